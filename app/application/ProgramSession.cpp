@@ -29,10 +29,15 @@ ProgramSession::ProgramSession()
       projectSession(std::make_unique<ProjectSession>()), machineSession(std::make_unique<MachineSession>())
 {
     setPreferencesShell(this);
-    // Every new-device wizard reads the galvo kinds' foreign files through the same importers.
+    // Every new-device wizard reads the galvo kinds' foreign files through the
+    // same importers, and the program's state through its sessions.
     auto galvoImporters = std::make_shared<ProgramGalvoImporters>();
     setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>(
-        [galvoImporters](NewDeviceWizard& wizard) { wizard.setGalvoImporters(galvoImporters); }));
+        [galvoImporters, project = projectSession.get(), machine = machineSession.get(),
+         prefs = &preferencesSession->preferences()](NewDeviceWizard& wizard) {
+            wizard.setGalvoImporters(galvoImporters);
+            wizard.setProgram(*project, *machine, prefs);
+        }));
     mainWindow = std::make_unique<MainWindow>(*projectSession, *machineSession);
 }
 

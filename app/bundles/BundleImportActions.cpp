@@ -10,7 +10,6 @@
 #include "prefs/Preferences.h"
 
 #include "base/FileContents.h"
-#include "base/LaserEvent.h"
 #include "document/BundleManifest.h"
 
 #include <QDir>
@@ -108,7 +107,7 @@ ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, Ap
     imported.fromJson(item.values.value(u"import-json"_s).toJsonObject());
     // Replacing the device records also leaves no device selected.
     *prefs = imported;
-    sendLaserEvent(LE_ReloadPreferences);
+    emit prefs->changed(QString());
     return ItemImportResult::Imported;
 }
 

@@ -49,7 +49,8 @@ QString freePresetName(const QJsonObject& presets, const QString& name, int limi
 
 // The imports of the checked items. The settings item replaces the global
 // preferences after the window saved them with their dated backup
-// (AppContext::savePreferences), then sends the reload event.
+// (AppContext::savePreferences), then announces the record read anew
+// (Preferences::changed with no key).
 ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, AppContext& context);
 // Keeps the replaced "hotkeys.json" beside it as "hotkeys.json.old".
 ItemImportResult importHotkeysItem(const ZipReader& reader, const ZipAction& item, AppContext& context);

@@ -15,7 +15,7 @@
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 
-#include "base/LaserEvent.h"
+#include "context/MachineSession.h"
 #include "document/BundleManifest.h"
 #include "image/Base64Png.h"
 #include "context/AppContext.h"
@@ -291,7 +291,7 @@ void BundleImportDialog::ImportSelected()
         }
     }
     if (devicesChanged)
-        sendLaserEvent(LE_DeviceProfilesChanged);
+        emit context.machine().deviceProfilesChanged();
     if (!failedNames.isEmpty()) {
         const QString text = tr("These items could not be imported:") + u'\n' + failedNames.join(u'\n');
         showWarningMessage(tr("Bundle Import"), plainAlertText(text), false, false, this);

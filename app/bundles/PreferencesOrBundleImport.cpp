@@ -4,16 +4,15 @@
 #include "context/AppContext.h"
 #include "files/PreferencesImport.h"
 #include "prefs/PreferenceFiles.h"
-
-#include "base/LaserEvent.h"
+#include "prefs/Preferences.h"
 
 void importPreferencesOrBundle(AppContext& context, QWidget* parent)
 {
     const QString path = choosePreferencesImportFile(parent, context.document(), true);
     switch (importPreferencesFile(path, parent)) {
     case PreferencesImportResult::Preferences:
-        if (loadPreferencesWithBackup())
-            sendLaserEvent(LE_ReloadPreferences);
+        if (Preferences* prefs = context.preferences(); prefs && loadPreferencesWithBackup())
+            emit prefs->changed(QString());
         break;
     case PreferencesImportResult::Bundle:
         runBundleImport(path, parent, false, false, context);

@@ -21,6 +21,7 @@ void scanForWirelessDevices(AppContext& context)
 void connectToWifi(AppContext& context)
 {
     Vexlar3WifiWizard wizard(context.machine().driver(), context.currentDevice(), context.dialogParent());
+    QObject::connect(&wizard, &Vexlar3WifiWizard::joined, &context.machine(), &MachineSession::deviceWizardDone);
     wizard.exec();
 }
 

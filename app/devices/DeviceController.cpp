@@ -138,8 +138,12 @@ void DeviceController::on_pbRescan_clicked()
 void DeviceController::openDeviceManagement()
 {
     // The dialog edits the device records: the current layers go into the device's first.
-    storeDeviceLayerSettings(context.currentDevice(), context.preferences(), true);
-    DevicesDialog devices(context.dialogParent(), deviceWizardFactory(), &context);
+    Preferences* prefs = context.preferences();
+    if (!prefs)
+        return;
+    if (storeDeviceLayerSettings(context.currentDevice(), prefs))
+        emit context.machine().deviceChanged();
+    DevicesDialog devices(context.machine(), *prefs, context.dialogParent(), deviceWizardFactory(), &context);
     devices.exec();
 }
 

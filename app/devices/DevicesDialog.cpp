@@ -3,6 +3,7 @@
 #include "ui_DevicesDialog.h"
 
 #include "prefs/Preferences.h"
+#include "context/MachineSession.h"
 #include "bundles/BundleExportDialog.h"
 #include "bundles/BundleImportDialog.h"
 #include "bundles/PreferencesOrBundleImport.h"
@@ -15,7 +16,6 @@
 
 #include "AppStartupRecord.h"
 #include "base/Core_Docs.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/BundleManifest.h"
 #include "laser/framework/Protocol.h"
@@ -55,14 +55,16 @@ bool showsAddress(int connectionKind)
     return false;
 }
 
-Preferences& prefs()
-{
-    return *globalPreferences();
-}
 } // namespace
 
-DevicesDialog::DevicesDialog(QWidget* parent, DeviceWizardFactory wizards, AppContext* context)
-    : QDialog(parent), form(new Ui::DevicesDialog), wizardFactory(std::move(wizards)), appContext(context)
+DevicesDialog::DevicesDialog(MachineSession& machine, Preferences& prefs, QWidget* parent,
+                             DeviceWizardFactory wizards, AppContext* context)
+    : QDialog(parent)
+    , machine(machine)
+    , prefsRecord(prefs)
+    , form(new Ui::DevicesDialog)
+    , wizardFactory(std::move(wizards))
+    , appContext(context)
 {
     form->setupUi(this);
     createActions();
@@ -265,7 +267,7 @@ void DevicesDialog::on_pbRemove_clicked()
 
 bool DevicesDialog::refusedWhileBusy()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = machine.driver();
     if (!driver || !driver->IsBusy())
         return false;
     showWarningMessage(windowTitle(),
@@ -291,7 +293,7 @@ void DevicesDialog::commit()
     p.removeUnknownDevices();
     // The driver lets go of its record before the record is freed.
     appStartupRecord().device = nullptr;
-    if (Protocol* driver = currentProtocol())
+    if (Protocol* driver = machine.driver())
         driver->ApplySettings(nullptr);
     p.clearDevices();
     // No default device is stored as -1, so a start never opens a machine
@@ -304,8 +306,8 @@ void DevicesDialog::commit()
     }
     workingDevices.clear();
     defaultDevice = nullptr;
-    sendLaserEvent(LE_SettingsChanged);
-    sendLaserEvent(LE_DeviceProfilesChanged);
+    emit machine.deviceChanged();
+    emit machine.deviceProfilesChanged();
 }
 
 void DevicesDialog::on_pbImport_clicked()

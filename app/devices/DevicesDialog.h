@@ -9,6 +9,8 @@
 #include <vector>
 
 class AppContext;
+class MachineSession;
+class Preferences;
 class QAction;
 class QListWidgetItem;
 class UserItem;
@@ -38,10 +40,13 @@ class DevicesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // context: the window a bundle import works for (not owned); without
-    // one, bundles are not offered.
-    explicit DevicesDialog(QWidget* parent = nullptr, DeviceWizardFactory wizards = deviceWizardFactory(),
-                           AppContext* context = nullptr);
+    // machine: whose driver lets go of the records and learns of the new
+    // list; prefs: the record whose device list the dialog edits. context:
+    // the window a bundle import works for (not owned); without one, bundles
+    // are not offered. All outlive the dialog.
+    DevicesDialog(MachineSession& machine, Preferences& prefs,
+                  QWidget* parent = nullptr, DeviceWizardFactory wizards = deviceWizardFactory(),
+                  AppContext* context = nullptr);
     ~DevicesDialog() override;
 
     // The working list, in order (for the tests and the discovery flow).
@@ -110,6 +115,10 @@ private:
     void switchToPerMinuteUnits(bool perMinute);
     void finishInWizard(const UserDevice& found, int startPage, bool perMinute);
 
+    Preferences& prefs() const { return prefsRecord; }
+
+    MachineSession& machine;
+    Preferences& prefsRecord;
     std::unique_ptr<Ui::DevicesDialog> form;
     // hook-given: by the dialog's maker, from the device wizard seam
     DeviceWizardFactory wizardFactory;

@@ -65,7 +65,7 @@ void DevicesDialog::on_pbAuto_clicked()
             return;
         found = wizard->selectedDevice;
     }
-    const UserDevice record = recordFromDiscovery(found, globalPreferences());
+    const UserDevice record = recordFromDiscovery(found, &prefs());
     if (addCncRouter(record, found))
         return;
     finishInWizard(record, galvoKind(record.Name) ? NewDeviceWizard::PageConfigImport : NewDeviceWizard::PageDeviceName,
@@ -104,13 +104,12 @@ bool DevicesDialog::addCncRouter(const UserDevice& record, const DiscoveredDevic
 
 void DevicesDialog::switchToPerMinuteUnits(bool perMinute)
 {
-    Preferences* preferences = globalPreferences();
-    if (!perMinute || !devices().empty() || !preferences)
+    if (!perMinute || !devices().empty())
         return;
-    const int mode = preferences->units();
+    const int mode = prefs().units();
     // 0, 2 and 4 are the per-second modes of mm, inches and inches with mm/s.
     if (mode == 0 || mode == 2 || mode == 4)
-        preferences->setUnits(mode + 1);
+        prefs().setUnits(mode + 1);
 }
 
 void DevicesDialog::finishInWizard(const UserDevice& found, int startPage, bool perMinute)
@@ -143,8 +142,7 @@ void DevicesDialog::on_pbBridge_clicked()
         record.DisplayName = wizard->label;
         record.Info = wizard->address;
     }
-    if (Preferences* preferences = globalPreferences())
-        record.GUID = preferences->makeUniqueId();
+    record.GUID = prefs().makeUniqueId();
     record.MirrorY = true;
     record.HomeOnStartup = true;
     finishInWizard(record, NewDeviceWizard::PageDeviceName, false);

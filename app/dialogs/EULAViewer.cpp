@@ -2,7 +2,6 @@
 
 #include "base/FileContents.h"
 #include "prefs/Preferences.h"
-#include "base/LaserEvent.h"
 #include "dialogs/AcceptedText.h"
 #include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
@@ -57,9 +56,10 @@ EULAViewer::~EULAViewer()
 
 void EULAViewer::on_buttonBox_accepted()
 {
-    if (prefs)
-        prefs->LastAcceptedEULA = QString::fromLatin1(print);
-    sendLaserEvent(LE_SettingsChanged); // the main window stores the preferences
+    if (!prefs)
+        return;
+    prefs->LastAcceptedEULA = QString::fromLatin1(print);
+    emit prefs->changed(QStringLiteral("LastAcceptedEULA"));
 }
 
 void EULAViewer::on_pbSave_clicked()

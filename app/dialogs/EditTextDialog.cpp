@@ -1,5 +1,7 @@
 #include "dialogs/EditTextDialog.h"
 
+#include "context/ProjectSession.h"
+
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "shapes/text/TextShape.h"
@@ -18,8 +20,9 @@ bool mayRemoveShapes(int type)
 }
 } // namespace
 
-EditTextDialog::EditTextDialog(QWidget* parent)
+EditTextDialog::EditTextDialog(ProjectSession& project, QWidget* parent)
     : QDialog(parent)
+    , project(project)
     , form(new Ui::EditTextDialog)
     , savedInteractiveEdit(interactiveDragActive())
     , renderTimer(new QTimer(this))
@@ -29,6 +32,10 @@ EditTextDialog::EditTextDialog(QWidget* parent)
     renderTimer->setSingleShot(true);
     connect(renderTimer, &QTimer::timeout, this, &EditTextDialog::renderTimerFired);
     form->textEdit->installEventFilter(this);
+    // The program's own changes come as the session's signals, the core's as events.
+    for (auto change : {&ProjectSession::shapesAddedRemoved, &ProjectSession::undoPerformed,
+                        &ProjectSession::undoHistoryChanged, &ProjectSession::projectReplaced})
+        connect(&project, change, this, &EditTextDialog::checkShapeStays);
 }
 
 EditTextDialog::~EditTextDialog()
@@ -40,7 +47,7 @@ EditTextDialog::~EditTextDialog()
 void EditTextDialog::setShape(TextShape* shape)
 {
     edited = shape;
-    document = currentDocument();
+    document = project.document();
     copy.reset(shape ? static_cast<TextShape*>(shape->Clone()) : nullptr);
     startText = shape ? shape->text : QString();
     {
@@ -73,8 +80,14 @@ TextShape* EditTextDialog::shape() const
 bool EditTextDialog::documentHoldsShape() const
 {
     // Only addresses are compared: a shape that left may already be freed.
-    ProjectDocument* current = currentDocument();
+    ProjectDocument* current = project.document();
     return edited && current && current == document && current->AllShapes(true).contains(edited);
+}
+
+void EditTextDialog::checkShapeStays()
+{
+    if (edited && !documentHoldsShape())
+        letGoOfShape();
 }
 
 void EditTextDialog::letGoOfShape()
@@ -95,8 +108,8 @@ void EditTextDialog::writeText(bool interactive)
     }
     edited->SetText(form->textEdit->toPlainText());
     setInteractiveDragActive(interactive);
-    sendLaserEvent(LE_SelectionChanged);
-    sendLaserEvent(LE_Repaint);
+    emit project.selectionChanged();
+    emit project.repaintRequested();
 }
 
 void EditTextDialog::on_textEdit_textChanged()
@@ -117,7 +130,7 @@ bool EditTextDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == form->textEdit && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
         return true; // neither a tab character nor a focus move
-    if (watched == eventTarget && edited && mayRemoveShapes(int(event->type())) && !documentHoldsShape())
-        letGoOfShape();
+    if (watched == eventTarget && mayRemoveShapes(int(event->type())))
+        checkShapeStays();
     return QDialog::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ProjectDocument;
+class ProjectSession;
 class QTextOptions;
 class QTimer;
 class TextShape;
@@ -20,8 +21,8 @@ class EditTextDialog;
 // rendering. Shown modeless by the main window, which keeps savedCopy() to
 // restore the shape on Cancel or to record the undo step on Ok.
 //
-// The shape belongs to the open document. The dialog watches the
-// application events; when the shape leaves the document (an undo, a delete)
+// The shape belongs to the project's open document. The dialog follows the
+// project session's changes and watches the core's application events; when the shape leaves the document (an undo, a delete)
 // or the project is replaced, it lets go of the shape and rejects itself, and
 // it never writes to a shape the document no longer holds.
 class EditTextDialog : public QDialog
@@ -30,7 +31,7 @@ class EditTextDialog : public QDialog
 public:
     static constexpr int renderDelayMs = 400;
 
-    explicit EditTextDialog(QWidget* parent = nullptr);
+    explicit EditTextDialog(ProjectSession& project, QWidget* parent = nullptr);
     // Puts the interactive-edit flag back as it was when the dialog was made.
     ~EditTextDialog() override;
 
@@ -56,8 +57,11 @@ private:
     bool documentHoldsShape() const;
     // Stops all work on the shape and rejects the dialog.
     void letGoOfShape();
+    // After a change that may have removed shapes: lets go of one that left.
+    void checkShapeStays();
     void writeText(bool interactive);
 
+    ProjectSession& project;
     Ui::EditTextDialog* form;
     TextShape* edited = nullptr;
     ProjectDocument* document = nullptr;

@@ -80,15 +80,19 @@ void GalvoConfigImportPage::enter()
     ui.pbImportCorFile->setVisible(kind == ezCad3);
 }
 
+void GalvoConfigImportPage::setPreferences(Preferences* record)
+{
+    prefs = record;
+}
+
 QString GalvoConfigImportPage::startFolder() const
 {
-    const Preferences* prefs = globalPreferences();
     return prefs ? prefs->LastImportPath : QString();
 }
 
 void GalvoConfigImportPage::rememberFolder(const QString& file)
 {
-    if (Preferences* prefs = globalPreferences())
+    if (prefs)
         prefs->LastImportPath = QFileInfo(file).absolutePath();
 }
 

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class GalvoConfigImporters;
+class Preferences;
 class QWidget;
 struct DeviceEntry;
 
@@ -35,6 +37,9 @@ public:
 
     // The file readers; the import buttons stay disabled without them.
     void setImporters(std::shared_ptr<GalvoConfigImporters> importers);
+    // The preferences whose last import folder the file choices start in and
+    // keep; none: the choices start anywhere and nothing is kept.
+    void setPreferences(Preferences* record);
     // The page is entered: its texts and buttons follow the kind.
     void enter();
 
@@ -52,6 +57,7 @@ private:
     QWidget* wizard;
     std::function<void(bool)> nextEnabled; // hook-given: the wizard, with the page
     std::shared_ptr<GalvoConfigImporters> importers;
+    QPointer<Preferences> prefs;
     QString configSummary;
     QString motorsSummary;
     QString correctionSummary;

@@ -1,6 +1,8 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "ui_NewDeviceWizard.h"
 
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "base/NetworkAddress.h"
 #include "dialogs/GalvoConfigImportPage.h"
@@ -74,12 +76,6 @@ void showIcon(QLabel* label, const QPixmap& pixmap)
         label->setPixmap(pixmap.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-QString newDeviceGuid()
-{
-    const Preferences* prefs = globalPreferences();
-    return prefs ? prefs->makeUniqueId() : Preferences().makeUniqueId();
-}
-
 // A box's length in mm. While the box still shows the stored length (rounded
 // to its decimals) the stored one is kept: paging through a device shown in
 // inches must not round its work area (600 mm shown as 23.62 in is 599.95 mm).
@@ -104,7 +100,6 @@ NewDeviceWizard::NewDeviceWizard(QWidget* parent)
     ui->setupUi(this);
     importPage = new GalvoConfigImportPage(*ui, definition, this, [this](bool enabled) { setNextEnabled(enabled); });
     setWindowIcon(QIcon(kWindowIcon));
-    units.setMode(designUnits().mode);
     ui->tbAddress->validator = isValidNetworkAddress;
     ui->addressStatWidget->setStatus(tr("Invalid IP Address/Hostname"), StatusWidget::Warning);
     ui->addressStatWidget->hide();
@@ -117,12 +112,19 @@ NewDeviceWizard::~NewDeviceWizard()
     delete ui;
 }
 
+void NewDeviceWizard::setProgram(const ProjectSession& project, const MachineSession& session, Preferences* record)
+{
+    units.setMode(project.designUnits().mode);
+    machine = &session;
+    prefs = record;
+    importPage->setPreferences(record);
+}
+
 // The connected GRBL-family controller's homing cycle as its listing
 // reported it ($22); nothing when none is connected or none was read.
-std::optional<bool> NewDeviceWizard::connectedFirmwareHoming()
+std::optional<bool> NewDeviceWizard::connectedFirmwareHoming() const
 {
-    Protocol* driver = currentProtocol();
-    auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
+    auto* gcode = qobject_cast<Protocol_GCode_Base*>(machine ? machine->driver() : nullptr);
     if (!gcode || !gcode->IsConnected() || !gcode->IsGrblDialect() || !gcode->streamThread())
         return std::nullopt;
     return gcode->streamThread()->grblHomingCycle();
@@ -692,7 +694,7 @@ void NewDeviceWizard::on_NewDeviceWizard_accepted()
         settings.insert(QStringLiteral("ControlUnits"), mode);
     }
     if (definition.path != originalTemplatePath)
-        definition.guid = newDeviceGuid();
+        definition.guid = prefs ? prefs->makeUniqueId() : Preferences().makeUniqueId();
 }
 
 void NewDeviceWizard::on_cbAutoHome_clicked(bool checked)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QWizard>
 
@@ -16,6 +17,9 @@
 
 class GalvoConfigImportPage;
 class GalvoConfigImporters;
+class MachineSession;
+class Preferences;
+class ProjectSession;
 class ProtocolDescriptor;
 
 namespace Ui {
@@ -59,6 +63,12 @@ public:
     UserDevice buildDevice() const;
     // The galvo file readers; the import buttons stay disabled without them.
     void setGalvoImporters(std::shared_ptr<GalvoConfigImporters> importers);
+    // What the wizard reads of the program, handed over right after it was
+    // built (its factory does so): the design units its sizes are shown in,
+    // the machine whose connected controller answers the homing question,
+    // and the preferences (the identifiers taken, the last import folder).
+    // Without them: millimetres, no controller and a fresh identifier.
+    void setProgram(const ProjectSession& project, const MachineSession& machine, Preferences* prefs);
 
     bool validateCurrentPage() override;
     int nextId() const override;
@@ -97,7 +107,7 @@ private slots:
     void on_rbImperial_clicked();
 
 private:
-    static std::optional<bool> connectedFirmwareHoming();
+    std::optional<bool> connectedFirmwareHoming() const;
     // Page entry actions.
     void fillDeviceList();
     void enterCommPage();
@@ -127,6 +137,8 @@ private:
     DeviceCatalogue catalogue;
     GalvoConfigImportPage* importPage = nullptr; // a child
     DisplayUnits units;
+    const MachineSession* machine = nullptr;
+    QPointer<Preferences> prefs;
     QString connectionName;
     QString enteredName;
     QString originalTemplatePath;

@@ -4,7 +4,6 @@
 
 #include "prefs/Preferences.h"
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "dialogs/SettingsDialogBindings.h"
 #include "dialogs/SettingsDialogHost.h"
 #include "messages/MessageBoxes.h"
@@ -16,6 +15,8 @@
 using SettingsBindings::isMetricMode;
 
 namespace {
+
+constexpr QLatin1StringView nodeSizeKey("NodeCursorSize");
 
 // A value label's text with its translation disambiguation.
 struct Named {
@@ -58,7 +59,7 @@ SettingsDialog::~SettingsDialog()
     // Previews the user did not confirm with OK go back.
     if (prefs.NodeCursorSize != savedNodeSize) {
         prefs.NodeCursorSize = savedNodeSize;
-        sendLaserEvent(LE_Repaint);
+        emit prefs.changed(nodeSizeKey);
     }
     SettingsDialogHost* host = settingsDialogHost();
     if (host && ui->hsFontSize->value() != savedFontSize)
@@ -137,7 +138,7 @@ void SettingsDialog::on_hsNodeSize_valueChanged(int value)
                                   QT_TRANSLATE_NOOP3("SettingsDialog", "Largest", "node size display")};
     ui->lblNodeSize->setText(named(names, value));
     prefs.NodeCursorSize = value;
-    sendLaserEvent(LE_Repaint);
+    emit prefs.changed(nodeSizeKey);
 }
 
 void SettingsDialog::showIconSizeLabel(int value)

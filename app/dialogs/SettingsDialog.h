@@ -18,6 +18,8 @@ class SettingsDialog;
 // taken back when it closes without OK; the SHX font folder is applied at
 // once and kept. The default display units follow the unit buttons while it
 // is open; the main window resets them from the preferences afterwards.
+// Values that take effect while it is open (node size) and the camera's
+// values are announced on the record (Preferences::changed) under their keys.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -30,6 +32,10 @@ public:
     // the same mode when the distance unit did not change, else the other
     // distance unit with the speed's time base kept.
     static int unitsModeFor(int storedMode, bool inches);
+
+signals:
+    // OK changed the single-copy reuse setting (not a preference).
+    void reuseSettingChanged();
 
 public slots:
     // Shows the distance boxes in the units of the mode (DisplayUnits modes).

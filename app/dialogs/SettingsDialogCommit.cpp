@@ -11,17 +11,11 @@
 
 #include "shell/ApplicationRestart.h"
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "shell/EnvironmentSettings.h"
 #include "shell/InstanceSettings.h"
 #include "widgets/EditedControls.h"
 
 using namespace SettingsBindings;
-
-namespace {
-// Application event: the single-copy reuse setting changed (the main window stores it).
-constexpr int reuseSettingChangedEvent = 1004;
-} // namespace
 
 void SettingsDialog::on_buttonBox_accepted()
 {
@@ -134,18 +128,19 @@ void SettingsDialog::commitImportExport()
 
 void SettingsDialog::commitCamera()
 {
-    bool changed = false;
-    const auto store = [&](QWidget* control, auto& field, auto value) {
+    // Announced under its key to whoever shows the camera.
+    const auto store = [&](QWidget* control, QLatin1StringView key, auto& field, auto value) {
         if (!edits->isEdited(control) || field == value)
             return;
         field = value;
-        changed = true;
+        emit prefs.changed(key);
     };
-    store(ui->sbCameraPreviewFps, prefs.CameraPreviewFps, float(ui->sbCameraPreviewFps->value()));
-    store(ui->hsCameraPreviewQuality, prefs.CameraPreviewQuality, ui->hsCameraPreviewQuality->value());
-    store(ui->sbCameraModeFps, prefs.CameraModeFps, float(ui->sbCameraModeFps->value()));
-    if (changed)
-        sendLaserEvent(LE_CameraControlsRefresh);
+    store(ui->sbCameraPreviewFps, QLatin1StringView("CameraPreviewFps"), prefs.CameraPreviewFps,
+          float(ui->sbCameraPreviewFps->value()));
+    store(ui->hsCameraPreviewQuality, QLatin1StringView("CameraPreviewQuality"), prefs.CameraPreviewQuality,
+          ui->hsCameraPreviewQuality->value());
+    store(ui->sbCameraModeFps, QLatin1StringView("CameraModeFps"), prefs.CameraModeFps,
+          float(ui->sbCameraModeFps->value()));
 }
 
 void SettingsDialog::commitReuse()
@@ -155,7 +150,7 @@ void SettingsDialog::commitReuse()
     if (!instance || !edits->isEdited(ui->cbAutoReuseCorvane) || instance->reuseSingleInstance() == reuse)
         return;
     instance->setReuseSingleInstance(reuse);
-    sendLaserEvent(reuseSettingChangedEvent);
+    emit reuseSettingChanged();
 }
 
 void SettingsDialog::commitTheme()

@@ -1,6 +1,5 @@
 #include "discovery/Vexlar3WifiWizard.h"
 
-#include "base/LaserEvent.h"
 #include "base/NetworkAddress.h"
 #include "device/UserDevice.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
@@ -345,7 +344,7 @@ void Vexlar3WifiWizard::pollJoin(const QByteArray& reply)
             device->ConnectionKind = kTcpConnectionKind;
             device->Info = address;
         }
-        sendLaserEvent(LE_DeviceWizardDone);
+        emit joined();
         return;
     }
     if (reply.contains("Fail"))

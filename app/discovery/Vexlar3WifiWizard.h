@@ -55,6 +55,11 @@ public:
 
     bool validateCurrentPage() override;
 
+signals:
+    // The machine joined the network and the record now names it by its
+    // address: whoever opened the wizard has the window select it anew.
+    void joined();
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 

@@ -76,7 +76,7 @@ void TextEditController::openTextEditor(TextShape* text)
     // The pan tool leaves the shape alone while the dialog takes the typed keys.
     context.selectTool(Tool_Pan);
     canvas->toolDialogOpen = true;
-    textDialog = new EditTextDialog(context.dialogParent());
+    textDialog = new EditTextDialog(context.project(), context.dialogParent());
     textDialog->textOptions()->setContext(context);
     textDialog->setShape(text);
     if (!toolWindow.show(textDialog, {keep}, {}, [this](int result) { closed(result); })) {

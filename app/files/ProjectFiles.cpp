@@ -21,7 +21,6 @@
 #include "base/DebugLogFlag.h"
 #include "base/SeamRegistry.h"
 #include "base/FileContents.h"
-#include "base/LaserEvent.h"
 #include "base/ProjectLoadWarnings.h"
 #include "clipboard/TranslatorDescriptor.h"
 #include "io/Translator.h"
@@ -207,7 +206,7 @@ bool ProjectFiles::closeProject()
     context.undo().clear();
     derivedProjectName.clear();
     emit context.project().selectionChanged();
-    sendLaserEvent(LE_ProjectReplaced);
+    emit context.project().projectReplaced();
     return true;
 }
 
@@ -225,7 +224,7 @@ void ProjectFiles::newProject()
         document->MirrorY = prefs->mirrorY();
     }
     leaveProjectState();
-    sendLaserEvent(LE_ProjectReplaced);
+    emit context.project().projectReplaced();
 }
 
 void ProjectFiles::leaveProjectState()
@@ -277,8 +276,8 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
             prefs->addRecentFile(path);
     }
     recent->refresh();
-    sendLaserEvent(LE_LayerListChanged);
-    sendLaserEvent(LE_ProjectReplaced);
+    emit context.project().layerListChanged();
+    emit context.project().projectReplaced();
     if (EditWindow* view = context.canvas())
         view->update();
     if (showNotes && ownDocument->ShowOnLoad == 1) {
@@ -478,7 +477,7 @@ void ProjectFiles::offerCrashRestore()
                 record.projectName == AutosaveKeeper::untitledName ? QString() : record.projectName;
             document->modified = true;
             keeper->start();
-            sendLaserEvent(LE_ProjectReplaced);
+            emit context.project().projectReplaced();
             if (EditWindow* view = context.canvas())
                 view->update();
         }

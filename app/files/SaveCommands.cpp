@@ -6,7 +6,7 @@
 #include "files/AutosaveKeeper.h"
 
 #include "prefs/Preferences.h"
-#include "base/LaserEvent.h"
+#include "context/ProjectSession.h"
 #include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
@@ -103,7 +103,7 @@ void recordSavedProject(AppContext& context, const QString& target, Preferences*
         prefs->addRecentFile(target);
     }
     context.showMessage(MsgStatus, tr("Project file saved as %1.").arg(QFileInfo(target).completeBaseName()));
-    sendLaserEvent(LE_ProjectReplaced);
+    emit context.project().projectReplaced();
 }
 
 // The image of an exported bitmap, laid out as the device's output: mirrored

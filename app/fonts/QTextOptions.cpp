@@ -270,9 +270,10 @@ void QTextOptions::applyToShapes()
         return;
     for (TextShape* t : std::as_const(attached))
         renewText(t);
-    sendLaserEvent(LE_Repaint);
-    if (context)
-        emit context->project().transformsChanged();
+    if (!context)
+        return;
+    emit context->project().repaintRequested();
+    emit context->project().transformsChanged();
 }
 
 void QTextOptions::changeInt(int kind, qint32 value)
@@ -419,8 +420,8 @@ void QTextOptions::on_fcFont_popupStateChanged(bool open)
         font = attached.isEmpty() ? own : withKerning(savedFonts.value(1));
         applyToShapes();
         // The canvas takes the keys back, but a dialog's own panel leaves them in the dialog.
-        if (window() == laserEventTarget())
-            sendLaserEvent(LE_CanvasFocus);
+        if (context && window() == laserEventTarget())
+            emit context->project().canvasFocusRequested();
     }
     popupOpen = open;
 }

@@ -239,12 +239,13 @@ void MachinePanel::startPolling()
 {
     messageRouter = new WindowMessageRouter(this);
     messageRouter->setStatusLabel(statusMessageLabel);
+    messageRouter->setPreferences(context.preferences());
     messageRouter->setConsole(consoleWidget);
     messageRouter->setConsoleRaiser([this] {
         consoleWidget->show();
         consoleWidget->raise();
     });
-    deviceNotices = new DeviceNotices(DeviceNotices::programHost(), this);
+    deviceNotices = new DeviceNotices(context, DeviceNotices::programHost(), this);
     connect(deviceNotices, &DeviceNotices::reselectDeviceRequested, this, &MachinePanel::reselectDeviceRequested);
     messageRouter->setNoticeHandler([this](WindowMessageRouter::Notice notice) {
         using Notice = WindowMessageRouter::Notice;
@@ -255,7 +256,7 @@ void MachinePanel::startPolling()
         case Notice::WorkOffsets: deviceNotices->ShowWorkpieceOffsetsWarning(); break;
         }
     });
-    machinePoller = new MachinePoller({form.pause, form.rotary}, pauseTextShown, *messageRouter, this);
+    machinePoller = new MachinePoller(context.machine(), {form.pause, form.rotary}, pauseTextShown, *messageRouter, this);
     // The poll's findings go to the laser status line and choose the Move panel's page.
     machinePoller->showStatus = [this](const MachinePoller::Status& status) {
         LaserStatus* line = form.laserStatus;

@@ -174,7 +174,7 @@ void MainWindow::createFormParts()
     hotkeyBindings = std::make_unique<WindowHotkeys>(*this);
     // The form's size is the designer's; the first show decides the window's.
     setAttribute(Qt::WA_Resized, false);
-    surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
+    surfaceHeights = std::make_unique<SurfaceHeights>(*this, ui->sbSupportHeight, ui->sbMaterialHeight);
     setSurfaceHeightSource(surfaceHeights.get());
     // Camera alignment targets print as designs do, in grey.
     setShapePrintHandler([this](const QList<Shape*>& shapes, const Rect2& bounds) {
@@ -241,7 +241,7 @@ void MainWindow::createEditingControls()
             return !tool || tool->isIdle();
         },
         this);
-    statusBarView = new StatusBarControls(statusBar(), this);
+    statusBarView = new StatusBarControls(statusBar(), *this, this);
     machinePanel->setStatusLabels(statusBarView->messageLabel(), statusBarView->rightLabel());
     createWindowControls();
     deviceSteps = std::make_unique<DeviceSwitchSteps>(*this, DeviceSwitchSteps::Parts{

@@ -124,7 +124,7 @@ void MainWindow::runStartupChecks()
     }
     Preferences* prefs = preferences();
     if (prefs && prefs->DeviceList.isEmpty()) {
-        DevicesDialog devices(this, deviceWizardFactory(), this);
+        DevicesDialog devices(machine(), *prefs, this, deviceWizardFactory(), this);
         devices.exec();
     }
     if (prefs && prefs->DeviceList.isEmpty()) {
@@ -202,7 +202,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     filesController->acceptClose();
-    steps.storeDockStates();
+    steps.storeDockStates(machine().device());
     event->accept();
 }
 

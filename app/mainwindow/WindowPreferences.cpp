@@ -85,6 +85,8 @@ WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, 
     connectActions();
     host.hostWindow().installEventFilter(this);
     connect(&context.project(), &ProjectSession::viewChanged, this, &WindowPreferences::showViewStyle);
+    if (Preferences* prefs = context.preferences())
+        connect(prefs, &Preferences::changed, this, &WindowPreferences::followPreference);
     if (requests) {
         connect(requests, &LaserEventSignals::reloadPreferencesRequested, this, &WindowPreferences::reloadPreferences);
         connect(requests, &LaserEventSignals::savePreferencesRequested, this, &WindowPreferences::savePreferences);
@@ -349,7 +351,7 @@ bool WindowPreferences::savePreferences()
     Preferences* prefs = context.preferences();
     if (!prefs)
         return false;
-    storeDeviceLayerSettings(context.currentDevice(), prefs, false);
+    storeDeviceLayerSettings(context.currentDevice(), prefs);
     prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / context.machine().controlUnits().distanceFactor);
     prefs->LockAspect = ui.actionLock_Aspect->isChecked();
     host.anchorSelector()->getOrigin(prefs->AnchorH, prefs->AnchorV);
@@ -453,6 +455,14 @@ void WindowPreferences::reloadPreferences()
 {
     loadPreferences(true);
     postPrefsSetup();
+}
+
+void WindowPreferences::followPreference(const QString& key)
+{
+    if (key.isEmpty())
+        reloadPreferences();
+    else if (key == QLatin1StringView("NodeCursorSize"))
+        emit context.project().repaintRequested();
 }
 
 void WindowPreferences::showViewStyle()
@@ -657,6 +667,8 @@ void WindowPreferences::showSettingsDialog()
     const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
         SettingsDialog dialog(*prefs);
+        connect(&dialog, &SettingsDialog::reuseSettingChanged, &context.machine(),
+                &MachineSession::instanceSettingChanged);
         dialog.setStyleSheet(host.hostWindow().styleSheet());
         host.execModal(dialog);
     }

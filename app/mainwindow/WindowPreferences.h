@@ -53,6 +53,9 @@ public:
     void reloadPreferences();
     // The view settings changed: the view style's check marks follow the preferences.
     void showViewStyle();
+    // A feature changed the preference stored under key (Preferences::changed):
+    // the window shows it; an empty key applies the record read anew.
+    void followPreference(const QString& key);
 signals:
     // loadPreferences applied a record.
     void preferencesApplied();

@@ -3,7 +3,6 @@
 #include "prefs/Preferences.h"
 #include "prefs/PreferenceFiles.h"
 
-#include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
 #include "cutsettings/LayerTables.h"
@@ -70,37 +69,34 @@ bool keepsOwnLayers(const UserDevice& device)
 
 } // namespace
 
-void storeDeviceLayerSettings(UserDevice* device, const Preferences* prefs, bool notify)
+bool storeDeviceLayerSettings(UserDevice* device, const Preferences* prefs)
 {
     if (!device || !prefs || prefs->LoadDefaultCutLayers)
-        return;
+        return false;
     if (keepsOwnLayers(*device)) {
         device->setLayerTables(layerSettings(), false);
         device->setLayerTables(imageLayerSettings(), true);
     }
-    if (notify)
-        sendLaserEvent(LE_SettingsChanged);
+    return true;
 }
 
-void resetLayersForDevice(const UserDevice* device, const Preferences* prefs)
+bool resetLayersForDevice(const UserDevice* device, const Preferences* prefs)
 {
     if (!prefs)
-        return;
-    if (!prefs->LoadDefaultCutLayers) {
-        restoreDeviceLayers(device);
-        return;
-    }
+        return false;
+    if (!prefs->LoadDefaultCutLayers)
+        return restoreDeviceLayers(device);
     if (!device)
-        return;
+        return false;
     applyStored(layerSettings(), bySlot(device->DefaultCutList), false, true);
     applyStored(imageLayerSettings(), bySlot(device->DefaultImageCutList), true, true);
-    sendLaserEvent(LE_LayerListChanged);
+    return true;
 }
 
-void restoreDeviceLayers(const UserDevice* device)
+bool restoreDeviceLayers(const UserDevice* device)
 {
     if (!device)
-        return;
+        return false;
     if (!keepsOwnLayers(*device) || (device->CutList.isEmpty() && device->ImageCutList.isEmpty())) {
         // Reading the document fills the global tables in place; the rest of
         // the scratch record is dropped.
@@ -110,5 +106,5 @@ void restoreDeviceLayers(const UserDevice* device)
         applyStored(layerSettings(), bySlot(device->CutList), false, false);
         applyStored(imageLayerSettings(), bySlot(device->ImageCutList), true, false);
     }
-    sendLaserEvent(LE_LayerListChanged);
+    return true;
 }

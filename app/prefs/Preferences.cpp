@@ -95,6 +95,11 @@ Preferences& Preferences::operator=(const Preferences& source)
     return *this;
 }
 
+bool Preferences::concerns(const QString& changedKey, QLatin1StringView key)
+{
+    return changedKey.isEmpty() || changedKey == key;
+}
+
 void Preferences::clearDevices()
 {
     AppStartupRecord* record = existingAppStartupRecord();

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,9 +32,12 @@ using FontRecordList = QList<TextFont>;
 // uses; further records are temporaries that a file is loaded into before it
 // is copied into the global one. Fields whose name starts with an upper-case
 // letter (and defaultUnitsMode, stored as "units") are stored under that name;
-// the table of PreferenceFields.h lists the plain ones. GUI thread only.
-class Preferences
+// the table of PreferenceFields.h lists the plain ones. A feature that changes
+// a value while the program runs announces it (changed), and whoever shows the
+// value follows its own keys. GUI thread only.
+class Preferences : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int maxRecentFiles = 24;
     static inline const QString systemThemePath = QStringLiteral("SYSTEM");
@@ -45,6 +49,18 @@ public:
     // records are duplicated. The drag-handle switches follow only when the
     // source keeps them (SaveDragHandleStates). Run-time state stays.
     Preferences& operator=(const Preferences& source);
+
+    // Whether a change announced under changedKey concerns the value stored
+    // under key: its own key, or every key after the record was read anew.
+    static bool concerns(const QString& changedKey, QLatin1StringView key);
+
+signals:
+    // A feature changed the value stored under key (its name in the document,
+    // "NodeCursorSize"); an empty key: the record was read anew (a preferences
+    // file or a bundle's settings) and any value may differ.
+    void changed(const QString& key);
+
+public:
 
     // Deletes every device record and empties the list (DefaultDevice stays).
     // A record that was the selected machine stops being selected.

@@ -5,6 +5,7 @@
 
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 
 #include "base/LaserEvent.h"
@@ -46,6 +47,13 @@ BarCodeWidget::BarCodeWidget(AppContext& context, QWidget* parent)
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     fillTypeList();
+    // The program's own changes come as the session's signals, the core's as events.
+    for (auto change : {&ProjectSession::shapesAddedRemoved, &ProjectSession::undoPerformed,
+                        &ProjectSession::undoHistoryChanged, &ProjectSession::projectReplaced})
+        connect(&context.project(), change, this, [this] {
+            if (shape && !documentHoldsShape())
+                letGoOfShape();
+        });
 }
 
 BarCodeWidget::~BarCodeWidget()

@@ -1,5 +1,7 @@
 #include "window/DeviceNotices.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "prefs/Preferences.h"
 #include "messages/AlertBox.h"
 #include "messages/AlertIcons.h"
@@ -83,18 +85,21 @@ bool ProgramNoticeHost::openDocs(const QString& key)
     return !programEnding() && Core_Docs::openDocs(key);
 }
 
-int ProgramNoticeHost::startFromMode() const
+int ProgramNoticeHost::startFromMode(const AppContext& context) const
 {
-    const ProjectDocument* project = currentDocument();
+    const ProjectDocument* project = context.document();
     return project ? project->uiPrefs.cutOrigin() : JobSettings::AbsoluteCoords;
 }
 
-std::optional<QSizeF> ProgramNoticeHost::travel() const
+std::optional<QSizeF> ProgramNoticeHost::travel(const AppContext& context) const
 {
-    return DeviceNotices::reportedTravel(currentProtocol());
+    return DeviceNotices::reportedTravel(context.machine().driver());
 }
 
-DeviceNotices::DeviceNotices(DeviceNoticeHost& host, QObject* parent) : QObject(parent), noticeHost(&host) {}
+DeviceNotices::DeviceNotices(AppContext& context, DeviceNoticeHost& host, QObject* parent)
+    : QObject(parent), context(context), noticeHost(&host)
+{
+}
 
 DeviceNoticeHost& DeviceNotices::programHost()
 {
@@ -127,14 +132,14 @@ void DeviceNotices::askForHelp(const QString& title, const QString& text, const 
     if (answer == HelpYes) {
         noticeHost->openDocs(docsKey);
     } else if (answer == HelpNeverAgain) {
-        if (Preferences* prefs = globalPreferences())
+        if (Preferences* prefs = context.preferences())
             prefs->*helper = false;
     }
 }
 
 void DeviceNotices::ShowAlarm2Help()
 {
-    if (noticeHost->startFromMode() == JobSettings::AbsoluteCoords)
+    if (noticeHost->startFromMode(context) == JobSettings::AbsoluteCoords)
         return;
     askForHelp(tr("ALARM:2 - Common user error"),
                tr("ALARM:2 is a GRBL error that means you have tried to send your laser\n"
@@ -158,8 +163,8 @@ void DeviceNotices::ShowConnectionLostHelp()
 void DeviceNotices::ShowMachineSizeMismatch()
 {
     UserDevice* device = appStartupRecord().device;
-    const std::optional<QSizeF> reported = noticeHost->travel();
-    if (!currentProtocol() || !device || !reported || sizeNoticeOpen)
+    const std::optional<QSizeF> reported = noticeHost->travel(context);
+    if (!context.machine().driver() || !device || !reported || sizeNoticeOpen)
         return;
     // Ignore turned the checks off for this device: a listing read for
     // another reason (the laser-mode check of a job) does not bring it back.
@@ -168,7 +173,7 @@ void DeviceNotices::ShowMachineSizeMismatch()
     QSizeF travel = *reported;
     if (readSettingBool(device->Settings, QStringLiteral("SwapXYOutput"), false))
         travel.transpose();
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = context.machine().controlUnits();
     const float f = units.distanceFactor;
     const QString title = QObject::tr("Device Size Mismatch");
     const QString text =

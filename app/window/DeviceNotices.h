@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AppContext;
 class Preferences;
 class Protocol;
 struct UserDevice;
@@ -37,18 +38,18 @@ public:
     // Brings the waiting warning to the front.
     virtual void raiseWaitingWarning() = 0;
     virtual bool openDocs(const QString& key) = 0;
-    // The job's Start From mode (JobSettings::OriginMode).
-    virtual int startFromMode() const = 0;
-    // The current driver's reported travel.
-    virtual std::optional<QSizeF> travel() const = 0;
+    // The job's Start From mode (JobSettings::OriginMode) of the context's project.
+    virtual int startFromMode(const AppContext& context) const = 0;
+    // The reported travel of the context's driver.
+    virtual std::optional<QSizeF> travel(const AppContext& context) const = 0;
 
 protected:
     ~DeviceNoticeHost() = default;
 };
 
 // The program's answers: its message boxes, the installed documentation, the
-// open project's Start From mode and DeviceNotices::reportedTravel of the
-// current driver. A test overrides what it answers itself.
+// Start From mode of the context's project and DeviceNotices::reportedTravel
+// of its driver. A test overrides what it answers itself.
 class ProgramNoticeHost : public DeviceNoticeHost
 {
 public:
@@ -64,8 +65,8 @@ public:
                             std::function<void(int)> answered) override;
     void raiseWaitingWarning() override;
     bool openDocs(const QString& key) override;
-    int startFromMode() const override;
-    std::optional<QSizeF> travel() const override;
+    int startFromMode(const AppContext& context) const override;
+    std::optional<QSizeF> travel(const AppContext& context) const override;
 
 private:
     QPointer<QMessageBox> waiting;
@@ -79,8 +80,9 @@ class DeviceNotices : public QObject
 {
     Q_OBJECT
 public:
-    // The host lives as long as the notices.
-    explicit DeviceNotices(DeviceNoticeHost& host, QObject* parent = nullptr);
+    // The host and the context (the machine, its units and the preferences
+    // the notices read) live as long as the notices.
+    DeviceNotices(AppContext& context, DeviceNoticeHost& host, QObject* parent = nullptr);
 
     // The program's own host (a ProgramNoticeHost).
     static DeviceNoticeHost& programHost();
@@ -116,6 +118,7 @@ private:
     void offerIgnore(UserDevice& device);
     void takeSizeAnswer(int answer, const QSizeF& travel, bool usable);
 
+    AppContext& context;
     DeviceNoticeHost* noticeHost; // never null
     bool sizeNoticeOpen = false;
 };

@@ -133,7 +133,7 @@ int countDockRows(const QMainWindow& window, Qt::DockWidgetArea area)
     return rows;
 }
 
-void useMinimalDockLayout(QMainWindow& window)
+void useMinimalDockLayout(QMainWindow& window, Preferences* prefs)
 {
     for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
         QList<QDockWidget*> docked;
@@ -144,7 +144,7 @@ void useMinimalDockLayout(QMainWindow& window)
         for (int i = 1; i < docked.size(); ++i)
             window.tabifyDockWidget(docked.first(), docked[i]);
     }
-    if (Preferences* prefs = globalPreferences())
+    if (prefs)
         prefs->WindowState = window.saveState(0);
 }
 
@@ -173,7 +173,7 @@ bool fitWindowToScreen(QMainWindow* window)
 }
 
 bool proposeDisplaySettingChanges(const QString& message, bool highDpiScaling, int fontSize, int iconStep,
-                                  bool minimalDocks, QMainWindow* parent)
+                                  bool minimalDocks, Preferences* prefs, QMainWindow* parent)
 {
     prepareAlertIcons(float(parent ? parent->devicePixelRatioF() : qApp->devicePixelRatio()));
     QMessageBox box(parent);
@@ -190,7 +190,6 @@ bool proposeDisplaySettingChanges(const QString& message, bool highDpiScaling, i
                       grid->columnCount());
     box.setMinimumWidth(qMax(500, box.sizeHint().width()));
     box.exec();
-    Preferences* prefs = globalPreferences();
     if (box.clickedButton() == ignore)
         return false;
     if (box.clickedButton() != accept) {
@@ -203,7 +202,7 @@ bool proposeDisplaySettingChanges(const QString& message, bool highDpiScaling, i
         prefs->ToolButtonSize = iconStep;
     }
     if (minimalDocks && parent)
-        useMinimalDockLayout(*parent);
+        useMinimalDockLayout(*parent, prefs);
     EnvironmentSettings environment;
     environment.load();
     environment.setHighDpiScaling(highDpiScaling);
@@ -211,9 +210,8 @@ bool proposeDisplaySettingChanges(const QString& message, bool highDpiScaling, i
     return true;
 }
 
-bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckTarget& target)
+bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckTarget& target, Preferences* prefs)
 {
-    Preferences* prefs = globalPreferences();
     if (!window || !prefs)
         return false;
     const bool fontReducible = prefs->DisplayFontHeight != float(smallestFont);
@@ -251,7 +249,7 @@ bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckTarget& targ
         }
         message += proposalText(fontReducible, iconStep >= 1, rows > 1, highDpi);
         return proposeDisplaySettingChanges(message, false, fontReducible ? smallestFont : int(prefs->DisplayFontHeight),
-                                            iconStep >= 1 ? 0 : iconStep, true, window);
+                                            iconStep >= 1 ? 0 : iconStep, true, prefs, window);
     }
 
     const int stored = findScreenByIdentity(prefs->WindowScreenHash);
@@ -285,16 +283,15 @@ bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckTarget& targ
         icons = scaleIssue ? 2 : fitting.iconStep;
     }
     message += proposalText(fontLine, iconLine, false, highDpi);
-    return proposeDisplaySettingChanges(message, false, font, icons, true, window);
+    return proposeDisplaySettingChanges(message, false, font, icons, true, prefs, window);
 }
 
-void runDisplayChecks(QMainWindow* window, DisplayCheckTarget& target)
+void runDisplayChecks(QMainWindow* window, DisplayCheckTarget& target, Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     if (!window || (prefs && prefs->WindowScaleIgnoreChecks))
         return;
     if (debugLogFlag())
         qDebug() << "Right Dock Area Row Count = " << countDockRows(*window, Qt::RightDockWidgetArea);
-    if (!fitWindowToScreen(window) && checkDisplaySuitability(window, target))
+    if (!fitWindowToScreen(window) && checkDisplaySuitability(window, target, prefs))
         target.restart();
 }

@@ -1,10 +1,10 @@
 #include "window/JobOriginControl.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "window/WindowTitle.h"
 
-#include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 
 JobOriginControl::JobOriginControl(AppContext& context, OriginWidget* selector, WindowTitle& title,
@@ -23,6 +23,6 @@ void JobOriginControl::originChanged(ALIGN_H h, ALIGN_V v)
     document->uiPrefs.setAlignV(v);
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveJobOriginPrefsToProject)
         document->modified = true;
-    sendLaserEvent(LE_Repaint);
+    emit context.project().repaintRequested();
     title.update(false);
 }

@@ -1,5 +1,6 @@
 #include "window/MachinePoller.h"
 
+#include "context/MachineSession.h"
 #include "window/WindowMessageRouter.h"
 
 #include "laser/framework/Protocol.h"
@@ -8,9 +9,9 @@
 #include <QAbstractButton>
 #include <QDebug>
 
-MachinePoller::MachinePoller(const Controls& controls, bool& pauseTextShown, WindowMessageRouter& router,
-                             QObject* parent)
-    : QObject(parent), controls(controls), pauseTextShown(pauseTextShown), router(router)
+MachinePoller::MachinePoller(const MachineSession& machine, const Controls& controls, bool& pauseTextShown,
+                             WindowMessageRouter& router, QObject* parent)
+    : QObject(parent), machine(machine), controls(controls), pauseTextShown(pauseTextShown), router(router)
 {
 }
 
@@ -62,7 +63,7 @@ void MachinePoller::show(const Status& status)
 void MachinePoller::tick()
 {
     using State = Status::State;
-    Protocol* driver = currentProtocol();
+    Protocol* driver = machine.driver();
     if (!driver) {
         show(stateOnly(State::Disconnected));
         return;
@@ -82,7 +83,7 @@ void MachinePoller::tick()
         runOneIdleJob(driver);
     }
     // An idle job may have released the driver.
-    driver = currentProtocol();
+    driver = machine.driver();
     if (!driver)
         return;
     updateDriverControls(driver, ready);

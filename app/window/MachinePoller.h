@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class MachineSession;
 class Protocol;
 class QAbstractButton;
 class WindowMessageRouter;
@@ -50,8 +51,9 @@ public:
     };
 
     // pauseTextShown: the window's flag, true while the pause button reads "Pause".
-    MachinePoller(const Controls& controls, bool& pauseTextShown, WindowMessageRouter& router,
-                  QObject* parent = nullptr);
+    // Polls the driver of the machine session.
+    MachinePoller(const MachineSession& machine, const Controls& controls, bool& pauseTextShown,
+                  WindowMessageRouter& router, QObject* parent = nullptr);
 
     // Shows a poll's findings; set by the owner (nothing is shown while unset).
     std::function<void(const Status&)> showStatus;
@@ -74,6 +76,7 @@ private:
     void updateLaserState(Protocol* driver, bool busy, float elapsed);
     void updateDriverControls(Protocol* driver, bool ready);
 
+    const MachineSession& machine;
     Controls controls;
     bool& pauseTextShown;
     WindowMessageRouter& router;

@@ -1,9 +1,9 @@
 #include "window/StatusBarControls.h"
 
+#include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "context/WindowTr.h"
 #include "prefs/Preferences.h"
-
-#include "base/LaserEvent.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,16 +17,16 @@ QString handleName(const char* text, const char* padding)
     return QCoreApplication::translate("Status Bar", text) + QLatin1String(padding);
 }
 
-void storeHandleSwitch(bool Preferences::*field, bool checked)
+void storeHandleSwitch(AppContext& context, bool Preferences::*field, bool checked)
 {
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = context.preferences())
         prefs->*field = checked;
-    sendLaserEvent(LE_TransformsChanged);
+    emit context.project().transformsChanged();
 }
 
 } // namespace
 
-StatusBarControls::StatusBarControls(QStatusBar* bar, QObject* parent) : QObject(parent)
+StatusBarControls::StatusBarControls(QStatusBar* bar, AppContext& context, QObject* parent) : QObject(parent)
 {
     move = addHandleSwitch(bar, handleName("Move", "  "), windowTr("Allow drag-movement of selected objects"), 1);
     size = addHandleSwitch(bar, handleName("Size", "  "), windowTr("Allow drag-scaling of selected objects"), 2);
@@ -39,7 +39,8 @@ StatusBarControls::StatusBarControls(QStatusBar* bar, QObject* parent) : QObject
                                                                  {rotate, &Preferences::ShowRotateHandles},
                                                                  {shear, &Preferences::ShowShearHandles}};
     for (const auto& [box, field] : fields)
-        connect(box, &QCheckBox::clicked, this, [f = field](bool checked) { storeHandleSwitch(f, checked); });
+        connect(box, &QCheckBox::clicked, this,
+                [c = &context, f = field](bool checked) { storeHandleSwitch(*c, f, checked); });
     info = new QLabel(bar);
     info->setMinimumWidth(300);
     message = new QLabel(bar);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 
+class AppContext;
 class QCheckBox;
 class QLabel;
 class QStatusBar;
@@ -15,8 +16,9 @@ class StatusBarControls : public QObject
 {
     Q_OBJECT
 public:
-    // Fills `bar`; the widgets are the bar's.
-    explicit StatusBarControls(QStatusBar* bar, QObject* parent = nullptr);
+    // Fills `bar`; the widgets are the bar's. The switches store into the
+    // context's preferences and announce the handles on its project.
+    StatusBarControls(QStatusBar* bar, AppContext& context, QObject* parent = nullptr);
 
     QCheckBox* moveHandles() const { return move; }
     QCheckBox* sizeHandles() const { return size; }

@@ -1,13 +1,14 @@
 #include "window/SurfaceHeights.h"
 
+#include "context/AppContext.h"
 #include "prefs/Preferences.h"
 
 #include "document/ProjectDocument.h"
 
 #include <QWidget>
 
-SurfaceHeights::SurfaceHeights(const QWidget* supportBox, const QWidget* materialBox)
-    : supportBox(supportBox), materialBox(materialBox)
+SurfaceHeights::SurfaceHeights(const AppContext& context, const QWidget* supportBox, const QWidget* materialBox)
+    : context(context), supportBox(supportBox), materialBox(materialBox)
 {
 }
 
@@ -15,7 +16,7 @@ bool SurfaceHeights::isSupportHeightShown() const { return !supportBox->isHidden
 
 float SurfaceHeights::supportHeight() const
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     return prefs ? prefs->supportHeight() : 0.0f;
 }
 
@@ -23,6 +24,6 @@ bool SurfaceHeights::isMaterialHeightShown() const { return !materialBox->isHidd
 
 float SurfaceHeights::materialHeight() const
 {
-    const ProjectDocument* project = currentDocument();
+    const ProjectDocument* project = context.document();
     return project ? project->MaterialHeight : 0.0f;
 }

@@ -7,7 +7,6 @@
 #include "canvas/UITool.h"
 #include "context/AppContext.h"
 #include "fonts/FontStandardItemModel.h"
-#include "context/AppContext.h"
 #include "context/MachineSession.h"
 #include "fonts/QTextOptions.h"
 #include "prefs/Preferences.h"
@@ -56,7 +55,7 @@ TextFontsController::~TextFontsController()
 void TextFontsController::preferencesLoaded()
 {
     loadShxFonts();
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = parts.context.preferences();
     if (!prefs)
         return;
     options->setFontByName(prefs->DefaultFontName);
@@ -70,7 +69,7 @@ void TextFontsController::loadShxFonts()
     FontRegistry& registry = FontRegistry::instance();
     registry.clearShxFonts();
     folderMissing = false;
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = parts.context.preferences();
     const QString folder = prefs ? prefs->SHXPath : QString();
     if (!folder.isEmpty() && !QDir(folder).exists()) {
         folderMissing = true;

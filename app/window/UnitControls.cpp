@@ -12,7 +12,6 @@
 
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
@@ -151,7 +150,7 @@ void UnitControls::setUnits(int mode)
     }
     update();
     emit context.machine().controlUnitsChanged();
-    sendLaserEvent(LE_Repaint);
+    emit context.project().repaintRequested();
     if (linked)
         emit context.machine().toolSettingsChanged(nullptr);
 }

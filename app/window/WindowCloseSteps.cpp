@@ -23,8 +23,8 @@ void WindowCloseSteps::closeToolWindow()
     QCoreApplication::processEvents();
 }
 
-void WindowCloseSteps::storeDockStates()
+void WindowCloseSteps::storeDockStates(UserDevice* device)
 {
     if (window.isVisible())
-        docks.store(currentDevice());
+        docks.store(device);
 }

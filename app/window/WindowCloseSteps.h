@@ -3,6 +3,7 @@
 class DockVisibility;
 class ModelessToolWindow;
 class QWidget;
+struct UserDevice;
 
 // The main window's own steps of its close, around its questions, the
 // machine's rest (LaserShutdown) and the project's close (ProjectFiles): an
@@ -16,10 +17,10 @@ public:
 
     // Closes the tool window when one is open and lets its close handling run.
     void closeToolWindow();
-    // After the close was accepted: each dock's visibility into the current
-    // device record, while the window is shown (a hidden window's docks would
+    // After the close was accepted: each dock's visibility into the device
+    // record (the current one), while the window is shown (a hidden window's docks would
     // all read hidden).
-    void storeDockStates();
+    void storeDockStates(UserDevice* device);
 
 private:
     QWidget& window;

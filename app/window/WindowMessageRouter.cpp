@@ -77,13 +77,17 @@ void WindowMessageRouter::routeToConsole(const QueuedProtocolMessage& message, P
     }
     if (console)
         console->addMessage(message.text, level);
-    const Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     if (prefs->ShowAlarm2Helper && message.text == QLatin1String("ALARM:2"))
         scheduleNotice(Notice::Alarm2);
     else if (prefs->ShowConnectionLostHelper && message.text == connectionLostText)
         scheduleNotice(Notice::ConnectionLost);
+}
+
+void WindowMessageRouter::setPreferences(const Preferences* record)
+{
+    prefs = record;
 }
 
 void WindowMessageRouter::scheduleNotice(Notice notice)

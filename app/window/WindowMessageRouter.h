@@ -4,12 +4,14 @@
 #include "laser/framework/ProtocolMessageQueue.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class ConsoleWidget;
+class Preferences;
 class Protocol;
 class QLabel;
 
@@ -49,6 +51,8 @@ public:
     void setConsoleRaiser(std::function<void()> raise) { raiseConsole = std::move(raise); }
     void setNoticeHandler(std::function<void(Notice)> handler) { showNotice = std::move(handler); }
     void setScheduler(Scheduler scheduler) { schedule = std::move(scheduler); }
+    // The preferences that say which helpful notices are still wanted; none: no such notice.
+    void setPreferences(const Preferences* record);
     // The console raiser and the notice handler, when not installed: unset,
     // an error would not raise the console and no notice would show.
     QStringList emptyHooks() const override;
@@ -70,5 +74,6 @@ private:
     std::function<void()> raiseConsole;
     std::function<void(Notice)> showNotice;
     Scheduler schedule; // hook-default: a single-shot timer
+    QPointer<const Preferences> prefs;
     const QString connectionLostText;
 };

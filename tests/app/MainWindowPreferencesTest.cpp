@@ -10,12 +10,14 @@
 #include "widgets/QNumEntry.h"
 
 #include "base/LaserEvent.h"
+#include "context/ProjectSession.h"
 #include "canvas/ToolBarButtons.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,19 @@ TEST_F(MainWindowPreferences, FontAndIconPreferencesReachTheWindow)
     sendLaserEvent(LE_ReloadPreferences);
     EXPECT_EQ(window->styleSheet().count("QMenu { font-size"), 1);
     EXPECT_TRUE(window->styleSheet().contains("QMenu { font-size: 13px; }"));
+}
+
+TEST_F(MainWindowPreferences, TheWindowFollowsTheKeysAnnouncedOnTheRecord)
+{
+    QSignalSpy repaints(&window->project(), &ProjectSession::repaintRequested);
+    emit prefs->changed(QStringLiteral("NodeCursorSize"));
+    EXPECT_EQ(repaints.size(), 1) << "the canvas draws the nodes in their new size";
+    emit prefs->changed(QStringLiteral("DefaultFontName"));
+    EXPECT_EQ(repaints.size(), 1) << "a key the window does not show";
+
+    prefs->ToolButtonSize = 9;
+    emit prefs->changed(QString());
+    EXPECT_EQ(form().tbMain->iconSize(), QSize(64, 64)) << "a record read anew is applied";
 }
 
 TEST_F(MainWindowPreferences, ANewWindowStartsWithTheSetUpThatNeedsThePreferences)

@@ -4,6 +4,7 @@
 #include "app/bundles/BundleExportFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "context/MachineSession.h"
 #include "devices/DevicesDialog.h"
 #include "theme/BuildVersion.h"
 
@@ -134,7 +135,8 @@ TEST_F(BundleExportDialogTest, NothingCheckedWritesAnEmptyManifestAndShowingAgai
 
 TEST_F(BundleExportDialogTest, FromTheDeviceListOnlyTheChosenDeviceIsChecked)
 {
-    auto list = std::make_unique<DevicesDialog>(nullptr, DeviceWizardFactory());
+    MachineSession machine;
+    auto list = std::make_unique<DevicesDialog>(machine, *prefs, nullptr, DeviceWizardFactory());
     list->show();
     auto* entries = list->findChild<QListWidget*>("lvDevices");
     ASSERT_EQ(entries->count(), 3);

@@ -8,7 +8,6 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "app/prefs/SettingsFolderFixture.h"
 
-#include "EventRecorder.h"
 #include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 
@@ -19,7 +18,6 @@
 #include "io/ZipActionModel.h"
 #include "io/ZipReader.h"
 
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/ArtLibrary.h"
 #include "document/BundleManifest.h"
@@ -29,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 namespace import_actions_test {
 
@@ -204,10 +203,11 @@ TEST_F(BundleImportActions, SettingsReplaceTheUsersButNeverTheirDevicesHistoryOr
     ZipAction& item = only({"import-settings", "settings.qvprefs", json(settings)});
     ASSERT_EQ(evaluate(item), "merge");
 
-    EventRecorder events;
+    QSignalSpy changes(prefs.get(), &Preferences::changed);
     EXPECT_EQ(importSettingsItem(*reader, item, context), ItemImportResult::Imported);
     EXPECT_EQ(context.saves, 1);
-    EXPECT_EQ(events.codes(), QVector<int>{LE_ReloadPreferences});
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toString(), QString()) << "the record was read anew: every key";
     EXPECT_EQ(prefs->DefaultFontName, "Bundle Sans");
     ASSERT_EQ(prefs->DeviceList.size(), 1);
     EXPECT_EQ(prefs->DeviceList.first()->GUID, "MINE");
@@ -229,10 +229,10 @@ TEST_F(BundleImportActions, SettingsAreNotReplacedWithoutTheWindowsBackup)
     ZipAction& item = only({"import-settings", "settings.qvprefs", json(settings)});
     ASSERT_EQ(evaluate(item), "merge");
     context.saveSucceeds = false;
-    EventRecorder events;
+    QSignalSpy changes(prefs.get(), &Preferences::changed);
     EXPECT_EQ(importSettingsItem(*reader, item, context), ItemImportResult::Failed);
     EXPECT_EQ(prefs->DefaultFontName, "Mine");
-    EXPECT_TRUE(events.codes().isEmpty());
+    EXPECT_TRUE(changes.isEmpty());
 }
 
 TEST_F(BundleImportActions, DragHandleFlagsFollowOnlyWhenTheBundleKeepsThem)

@@ -9,15 +9,14 @@
 #include "app/messages/ModalDialogDriver.h"
 #include "app/road/RoadSteps.h"
 
-#include "EventRecorder.h"
 
 #include "messages/AlertBox.h"
 #include "theme/BuildVersion.h"
 
-#include "base/LaserEvent.h"
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSplitter>
 
 namespace {
@@ -110,12 +109,12 @@ TEST_F(BundleImportDialogTest, ReplacingSettingsAsksFirstAndNoChangesNothing)
     clickCell("Settings", ZipActionModel::SizeColumn);
     clickCell("Hotkeys", ZipActionModel::SizeColumn);
     MessageBoxDriver none({});
-    EventRecorder events;
+    QSignalSpy profiles(&context.machine(), &MachineSession::deviceProfilesChanged);
     QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
     EXPECT_TRUE(none.seen().isEmpty());
     EXPECT_EQ(importer->result(), QDialog::Accepted);
     EXPECT_EQ(prefs->DeviceList.size(), 2);
-    EXPECT_EQ(events.codes().count(LE_DeviceProfilesChanged), 1) << "one device-list event for both devices";
+    EXPECT_EQ(profiles.size(), 1) << "one device-list change for both devices";
     EXPECT_EQ(readTestFile(path("fresh/hotkeys.json")), "{\"actionSave\": \"Ctrl+Shift+S\"}\n");
 }
 

@@ -3,6 +3,7 @@
 #include "app/PreferencesFixture.h"
 #include "Screenshots.h"
 
+#include "context/MachineSession.h"
 #include "devices/DeviceWizard.h"
 
 #include "device/UserDevice.h"
@@ -101,4 +102,5 @@ protected:
     }
 
     WizardScript wizard;
+    MachineSession machine; // the program's, whose driver a test sets
 };

@@ -76,7 +76,7 @@ TEST_F(DevicesDialogBusy, OkIsRefusedWhileAJobStreams)
     ASSERT_TRUE(fake.waitForLine("G1 X0 Y1 S100", 10000));
     ASSERT_TRUE(driver->IsBusy());
 
-    DevicesDialog dialog(nullptr, scriptedWizards());
+    DevicesDialog dialog(machine, *prefs, nullptr, scriptedWizards());
     dialog.show();
     {
         MessageBoxDriver boxes({MessageBoxDriver::close()});

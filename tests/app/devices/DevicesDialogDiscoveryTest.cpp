@@ -9,14 +9,12 @@
 #include "discovery/BridgeDiscoveryWizard.h"
 #include "discovery/DeviceDiscoveryWizard.h"
 
-#include "EventRecorder.h"
 #include "FakeGcodeController.h"
 #include "FakeSweepEnvironment.h"
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 
 #include "AppStartupRecord.h"
-#include "base/LaserEvent.h"
 #include "laser/gcode/DeviceDiscoverySources.h"
 
 #include <QHostAddress>
@@ -68,7 +66,6 @@ protected:
     void SetUp() override
     {
         DeviceListFixture::SetUp();
-        events.handled = {LE_SettingsChanged, LE_DeviceProfilesChanged};
     }
     void TearDown() override
     {
@@ -86,7 +83,7 @@ protected:
                                                            [scan](DiscoveredDeviceList& found) { found = scan; });
         });
         if (!dialog) {
-            dialog = std::make_unique<DevicesDialog>(nullptr, scriptedWizards());
+            dialog = std::make_unique<DevicesDialog>(machine, *prefs, nullptr, scriptedWizards());
             dialog->show();
         }
         onNextModalDialog<DeviceDiscoveryWizard>([row](DeviceDiscoveryWizard& wizard) {
@@ -100,7 +97,6 @@ protected:
 
     const UserDevice& lastAdded() const { return *dialog->devices().back(); }
 
-    EventRecorder events;
     std::unique_ptr<DevicesDialog> dialog;
 };
 
@@ -226,7 +222,7 @@ TEST_F(DevicesDialogDiscoveryTest, FindMyLaserIdentifiesABoardOverItsSerialPort)
         setDiscoveryWizardFactory([&sources](QWidget* parent) {
             return std::make_unique<DeviceDiscoveryWizard>(parent, DeviceDiscoveryWizard::programScan(sources));
         });
-        dialog = std::make_unique<DevicesDialog>(nullptr, scriptedWizards());
+        dialog = std::make_unique<DevicesDialog>(machine, *prefs, nullptr, scriptedWizards());
         dialog->show();
         QStringList rows;
         onNextModalDialog<DeviceDiscoveryWizard>([&rows](DeviceDiscoveryWizard& wizard) {
@@ -326,7 +322,7 @@ TEST_F(DevicesDialogDiscoveryTest, ABridgeFoundOnTheNetworkOpensTheWizardAtTheNa
         wizard->setProbePort(port);
         return wizard;
     });
-    dialog = std::make_unique<DevicesDialog>(nullptr, scriptedWizards());
+    dialog = std::make_unique<DevicesDialog>(machine, *prefs, nullptr, scriptedWizards());
     dialog->show();
     ASSERT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("pbBridge"))->isEnabled());
     onNextModalDialog<BridgeDiscoveryWizard>([](BridgeDiscoveryWizard& wizard) {

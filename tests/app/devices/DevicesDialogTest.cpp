@@ -5,7 +5,6 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "widgets/FileDialog.h"
 
-#include "EventRecorder.h"
 #include "Screenshots.h"
 #include "VirtualDisplay.h"
 #include "TestFiles.h"
@@ -61,7 +60,10 @@ protected:
     void SetUp() override
     {
         DeviceListFixture::SetUp();
-        events.handled = {LE_SettingsChanged, LE_DeviceProfilesChanged};
+        // What the dialog announces, as the codes of the events it replaced.
+        QObject::connect(&machine, &MachineSession::deviceChanged, [this] { announced << LE_SettingsChanged; });
+        QObject::connect(&machine, &MachineSession::deviceProfilesChanged,
+                         [this] { announced << LE_DeviceProfilesChanged; });
     }
     void TearDown() override
     {
@@ -72,7 +74,7 @@ protected:
 
     void open(DeviceWizardFactory factory)
     {
-        dialog = std::make_unique<DevicesDialog>(nullptr, std::move(factory));
+        dialog = std::make_unique<DevicesDialog>(machine, *prefs, nullptr, std::move(factory));
         dialog->show();
     }
     void open() { open(scriptedWizards()); }
@@ -108,7 +110,7 @@ protected:
         });
     }
 
-    EventRecorder events;
+    QVector<int> announced;
     std::unique_ptr<DevicesDialog> dialog;
 };
 
@@ -256,7 +258,7 @@ TEST_F(DevicesDialogTest, DefaultOrderAndDragAreCommittedWithUnknownKindsKept)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(displayNames(), (QStringList{"Zeta", "Alpha", "Future"}));
     EXPECT_EQ(prefs->DefaultDevice, 0);
-    EXPECT_EQ(events.codes(), (QVector<int>{LE_SettingsChanged, LE_DeviceProfilesChanged}));
+    EXPECT_EQ(announced, (QVector<int>{LE_SettingsChanged, LE_DeviceProfilesChanged}));
 
     ASSERT_TRUE(prefs->save(path("prefs.ini")));
     EXPECT_EQ(jq("[.DeviceList[].Name]", path("prefs.ini")), QStringLiteral("[\"GRBL\",\"Marlin\",\"FutureKind\"]"));
@@ -295,7 +297,7 @@ TEST_F(DevicesDialogTest, CancelWritesNothing)
     ASSERT_EQ(prefs->DeviceList.size(), 1);
     EXPECT_EQ(prefs->DeviceList[0], only);
     EXPECT_EQ(prefs->DefaultDevice, 0);
-    EXPECT_TRUE(events.codes().isEmpty());
+    EXPECT_TRUE(announced.isEmpty());
 }
 
 TEST_F(DevicesDialogTest, RenameRefusesAnEmptyName)

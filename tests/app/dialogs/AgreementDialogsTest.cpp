@@ -3,18 +3,17 @@
 #include "dialogs/EULAViewer.h"
 #include "dialogs/ModelessDialog.h"
 
-#include "EventRecorder.h"
 #include "GlobalStateFixture.h"
 #include "MessageCapture.h"
 #include "prefs/Preferences.h"
 #include "app/messages/MessageBoxDriver.h"
-#include "base/LaserEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -62,7 +61,7 @@ public:
 
 TEST_F(AgreementTest, FreshPreferencesAskAndAcceptingStoresTheFingerprint)
 {
-    EventRecorder events;
+    QSignalSpy announced(prefs.get(), &Preferences::changed);
     EULAViewer viewer(prefs.get());
     EXPECT_FALSE(viewer.agreementText().isEmpty()) << "the agreement resource is built in";
     EXPECT_EQ(viewer.findChild<QTextBrowser*>("txtEULA")->toPlainText().isEmpty(), false);
@@ -74,7 +73,8 @@ TEST_F(AgreementTest, FreshPreferencesAskAndAcceptingStoresTheFingerprint)
     EXPECT_EQ(viewer.exec(), QDialog::Accepted);
     EXPECT_EQ(prefs->LastAcceptedEULA.size(), 24);
     EXPECT_EQ(prefs->LastAcceptedEULA, QString::fromLatin1(textFingerprint(viewer.agreementText())));
-    EXPECT_EQ(events.codes(), QVector<int>{LE_SettingsChanged});
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced[0][0].toString(), "LastAcceptedEULA");
 
     // The same text on the next start: Ok alone.
     EULAViewer next(prefs.get());
@@ -86,12 +86,12 @@ TEST_F(AgreementTest, FreshPreferencesAskAndAcceptingStoresTheFingerprint)
 
 TEST_F(AgreementTest, RejectingLeavesThePreferencesAlone)
 {
-    EventRecorder events;
+    QSignalSpy announced(prefs.get(), &Preferences::changed);
     EULAViewer viewer(prefs.get());
     QTimer::singleShot(0, &viewer, [&] { QTest::keyClick(&viewer, Qt::Key_Escape); });
     EXPECT_EQ(viewer.exec(), QDialog::Rejected);
     EXPECT_TRUE(prefs->LastAcceptedEULA.isEmpty());
-    EXPECT_TRUE(events.codes().isEmpty());
+    EXPECT_TRUE(announced.isEmpty());
 }
 
 TEST_F(AgreementTest, ChangedTextIsAskedAgain)

@@ -1,6 +1,7 @@
 #include "dialogs/EditTextDialog.h"
 
 #include "CoreGui/undo/UndoFixture.h"
+#include "context/ProjectSession.h"
 #include "undo/UndoAddNewShapes.h"
 #include "undo/UndoDeleteShapes.h"
 
@@ -15,6 +16,12 @@ namespace {
 class EditTextDialogTest : public UndoFixture
 {
 public:
+    EditTextDialogTest()
+    {
+        // What the dialog announces, as the codes of the events it replaced.
+        QObject::connect(&project, &ProjectSession::selectionChanged, [this] { announced << LE_SelectionChanged; });
+        QObject::connect(&project, &ProjectSession::repaintRequested, [this] { announced << LE_Repaint; });
+    }
     TextShape* newText(const QString& text)
     {
         auto* shape = new TextShape;
@@ -38,6 +45,9 @@ public:
         dialog.show();
         editOf(dialog)->moveCursor(QTextCursor::End);
     }
+    ProjectSession project; // the program's: the fixture's current document
+    QVector<int> announced;
+
     QVector<int> repaintsAndSelections(int times)
     {
         QVector<int> codes;
@@ -52,7 +62,7 @@ TEST_F(EditTextDialogTest, EveryKeystrokePreviewsAndAPauseRenders)
 {
     setInteractiveDragActive(false);
     TextShape* shape = textInDocument("Arc");
-    EditTextDialog dialog;
+    EditTextDialog dialog(project);
     dialog.setShape(shape);
     EXPECT_EQ(dialog.windowTitle(), "Edit Text Shape");
     EXPECT_EQ(dialog.windowFlags() & Qt::WindowType_Mask, Qt::Window);
@@ -60,19 +70,19 @@ TEST_F(EditTextDialogTest, EveryKeystrokePreviewsAndAPauseRenders)
     ASSERT_NE(dialog.savedCopy(), nullptr);
     EXPECT_EQ(dialog.savedCopy()->text, "Arc");
     EXPECT_EQ(editOf(dialog)->toPlainText(), "Arc");
-    EXPECT_TRUE(events.codes().isEmpty()); // loading the text is no edit
+    EXPECT_TRUE(announced.isEmpty()); // loading the text is no edit
     open(dialog);
 
     QTest::keyClicks(editOf(dialog), "h2o");
     EXPECT_EQ(shape->text, "Arch2o");
-    EXPECT_EQ(events.codes(), repaintsAndSelections(3));
+    EXPECT_EQ(announced, repaintsAndSelections(3));
     EXPECT_TRUE(interactiveDragActive());
     ASSERT_TRUE(timerOf(dialog)->isActive());
     EXPECT_EQ(timerOf(dialog)->interval(), EditTextDialog::renderDelayMs);
 
-    events.clear();
+    announced.clear();
     ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "renderTimerFired")); // the pause
-    EXPECT_EQ(events.codes(), repaintsAndSelections(1));
+    EXPECT_EQ(announced, repaintsAndSelections(1));
     EXPECT_FALSE(interactiveDragActive());
     EXPECT_FALSE(timerOf(dialog)->isActive());
     EXPECT_EQ(shape->text, editOf(dialog)->toPlainText());
@@ -83,7 +93,7 @@ TEST_F(EditTextDialogTest, EveryKeystrokePreviewsAndAPauseRenders)
 TEST_F(EditTextDialogTest, TabIsNeitherTypedNorAFocusMove)
 {
     TextShape* shape = textInDocument("A");
-    EditTextDialog dialog;
+    EditTextDialog dialog(project);
     dialog.setShape(shape);
     open(dialog);
     dialog.activateWindow();
@@ -105,7 +115,7 @@ TEST_F(EditTextDialogTest, ClosingRestoresTheInteractiveFlag)
         setInteractiveDragActive(before);
         TextShape* shape = textInDocument("A");
         {
-            EditTextDialog dialog;
+            EditTextDialog dialog(project);
             dialog.setShape(shape);
             open(dialog);
             QTest::keyClicks(editOf(dialog), "b");
@@ -170,6 +180,15 @@ const RemovalCase removalCases[] = {
          replacement.reset(); // the old project and its shapes
      },
      [](EditTextDialogTest&) {}},
+    {"ProjectReplacedByTheProgram", [](EditTextDialogTest& t) { return t.textInDocument("Gone"); },
+     [](EditTextDialogTest& t, TextShape*) {
+         auto replacement = std::make_unique<ProjectDocument>();
+         setCurrentDocument(replacement.get());
+         std::swap(t.document, replacement);
+         emit t.project.projectReplaced(); // as the project files announce it
+         replacement.reset();
+     },
+     [](EditTextDialogTest&) {}},
 };
 } // namespace
 
@@ -177,7 +196,7 @@ TEST_P(EditTextDialogRemoval, RejectsAndNeverTouchesTheShapeAgain)
 {
     const RemovalCase& c = GetParam();
     TextShape* shape = c.arrange(*this);
-    EditTextDialog dialog;
+    EditTextDialog dialog(project);
     dialog.setShape(shape);
     open(dialog);
     QTest::keyClicks(editOf(dialog), "x");
@@ -193,10 +212,10 @@ TEST_P(EditTextDialogRemoval, RejectsAndNeverTouchesTheShapeAgain)
     EXPECT_FALSE(timerOf(dialog)->isActive());
 
     c.free(*this); // the shape's memory is gone now (the sanitizer watches)
-    events.clear();
+    announced.clear();
     QTest::keyClicks(editOf(dialog), "yz");
     ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "renderTimerFired"));
-    EXPECT_TRUE(events.codes().isEmpty());
+    EXPECT_TRUE(announced.isEmpty());
     EXPECT_EQ(finished.count(), 1);
 }
 

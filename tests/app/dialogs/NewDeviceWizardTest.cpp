@@ -2,6 +2,8 @@
 #include "Screenshots.h"
 
 #include "app/prefs/SettingsFolderFixture.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "dialogs/GalvoConfigImporters.h"
 #include "devices/ProgramGalvoImporters.h"
 #include "widgets/FileDialog.h"
@@ -108,7 +110,7 @@ protected:
     {
         SettingsFolderFixture::SetUp();
         designUnits().setMode(0);
-        wizard = std::make_unique<NewDeviceWizard>();
+        wizard = programWizard();
         pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
     }
     void TearDown() override
@@ -117,6 +119,14 @@ protected:
         pageSpy.reset();
         wizard.reset();
         SettingsFolderFixture::TearDown();
+    }
+
+    // A wizard as the program's factory builds it, over the program's state.
+    std::unique_ptr<NewDeviceWizard> programWizard()
+    {
+        auto built = std::make_unique<NewDeviceWizard>();
+        built->setProgram(project, machine, prefs.get());
+        return built;
     }
 
     template <class T>
@@ -312,6 +322,8 @@ protected:
         clickFinish();
     }
 
+    ProjectSession project; // the program's design units
+    MachineSession machine; // the program's driver
     std::unique_ptr<NewDeviceWizard> wizard;
     std::unique_ptr<QSignalSpy> pageSpy;
 };
@@ -434,7 +446,7 @@ TEST_F(NewDeviceWizardTest, OneConnectionKindSkipsTheConnectionPageAndTheRecordC
     };
     for (const ControllerCase& c : cases) {
         SCOPED_TRACE(c.kind);
-        wizard = std::make_unique<NewDeviceWizard>();
+        wizard = programWizard();
         pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
         bool driven = false;
         // The openers run the wizard modally.
@@ -593,7 +605,7 @@ TEST_F(NewDeviceWizardTest, EditedDeviceShowsItsUnitsAndKeepsItsGuidUnlessTheKin
 
     for (const bool changeKind : {false, true}) {
         SCOPED_TRACE(changeKind ? "another kind" : "same kind");
-        wizard = std::make_unique<NewDeviceWizard>();
+        wizard = programWizard();
         wizard->loadDevice(record);
         open();
         auto* kinds = child<QListWidget>("lwDevices");
@@ -729,7 +741,7 @@ TEST_F(NewDeviceWizardTest, AutoHomeStartsAsTheConnectedFirmwareReportsItElseOff
             setCurrentProtocol(driver.get());
         }
         pageSpy.reset();
-        wizard = std::make_unique<NewDeviceWizard>();
+        wizard = programWizard();
         open();
         chooseKind(QStringLiteral("GRBL"));
         clickNext();
@@ -971,7 +983,7 @@ TEST_F(NewDeviceWizardTest, TheProgramsImportersOfferWhatTheyRead)
     for (const Case& c :
          {Case{"JCZFiber", true, false}, Case{"KQWFiber", true, false}, Case{"EZCad 3", true, true}}) {
         pageSpy.reset();
-        wizard = std::make_unique<NewDeviceWizard>();
+        wizard = programWizard();
         pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
         wizard->setGalvoImporters(importers);
         open();

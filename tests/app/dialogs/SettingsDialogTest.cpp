@@ -3,12 +3,10 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "app/prefs/FakePreferencesShell.h"
 
-#include "EventRecorder.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/SettingsDialogHost.h"
 #include "shell/EnvironmentSettings.h"
@@ -27,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -347,11 +346,12 @@ TEST_F(SettingsDialogTest, OkWithoutTouchingAnythingKeepsTheDocument)
         prefs->systemThemeName = QStringLiteral("System Default");
         change(*prefs);
         const QJsonObject before = prefs->toJson();
-        EventRecorder events;
+        QSignalSpy announced(prefs.get(), &Preferences::changed);
         open();
         okAndClose();
         EXPECT_EQ(changedKeys(before, prefs->toJson()), QStringList());
-        EXPECT_FALSE(events.codes().contains(LE_CameraControlsRefresh));
+        for (const QList<QVariant>& change : std::as_const(announced))
+            EXPECT_FALSE(change[0].toString().startsWith("Camera")) << "no camera value changed";
     }
 }
 
@@ -466,12 +466,13 @@ TEST_F(SettingsDialogTest, EditedValuesAreWrittenInTheirStoredForm)
 TEST_F(SettingsDialogTest, CameraChangesAreAnnounced)
 {
     open();
-    EventRecorder events;
+    QSignalSpy announced(prefs.get(), &Preferences::changed);
     keys("hsCameraPreviewQuality", Qt::Key_Right);
     EXPECT_EQ(child<QLabel>("lblCameraPreviewQuality")->text(), "Mid");
     okAndClose();
     EXPECT_EQ(prefs->CameraPreviewQuality, 1);
-    EXPECT_EQ(events.codes(), QVector<int>{LE_CameraControlsRefresh});
+    ASSERT_EQ(announced.size(), 1) << "only the edited value";
+    EXPECT_EQ(announced[0][0].toString(), "CameraPreviewQuality");
 }
 
 TEST_F(SettingsDialogTest, IconSizePreviewIsTakenBackOnCancel)
@@ -495,14 +496,16 @@ TEST_F(SettingsDialogTest, IconSizePreviewIsTakenBackOnCancel)
 TEST_F(SettingsDialogTest, NodeSizeRepaintsAtOnceAndIsTakenBackOnCancel)
 {
     open();
-    EventRecorder events;
+    QSignalSpy announced(prefs.get(), &Preferences::changed);
     keys("hsNodeSize", Qt::Key_Right);
     EXPECT_EQ(prefs->NodeCursorSize, 1);
     EXPECT_EQ(child<QLabel>("lblNodeSize")->text(), "Medium");
-    EXPECT_EQ(events.codes(), QVector<int>{LE_Repaint});
+    ASSERT_EQ(announced.size(), 1) << "the canvas shows the new size at once";
+    EXPECT_EQ(announced[0][0].toString(), "NodeCursorSize");
     cancelAndClose();
     EXPECT_EQ(prefs->NodeCursorSize, 0);
-    EXPECT_EQ(events.codes(), (QVector<int>{LE_Repaint, LE_Repaint})) << "the canvas shows the old size again";
+    ASSERT_EQ(announced.size(), 2) << "the canvas shows the old size again";
+    EXPECT_EQ(announced[1][0].toString(), "NodeCursorSize");
 
     open();
     keys("hsNodeSize", Qt::Key_Right, 3);

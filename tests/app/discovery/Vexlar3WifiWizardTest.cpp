@@ -4,12 +4,10 @@
 #include "discovery/Vexlar3WifiWizard.h"
 
 #include "CoreGui/laser/framework/ConnectedDriverFixture.h"
-#include "EventRecorder.h"
 #include "MessageCapture.h"
 #include "Screenshots.h"
 
 #include "base/DebugLogFlag.h"
-#include "base/LaserEvent.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
 
 #include <QListWidget>
@@ -38,6 +36,7 @@ protected:
     void open()
     {
         wizard = std::make_unique<Vexlar3WifiWizard>(driver.get(), &record, nullptr, [this] { return clockMs; });
+        QObject::connect(wizard.get(), &Vexlar3WifiWizard::joined, [this] { ++joins; });
         wizard->show();
     }
 
@@ -84,7 +83,7 @@ protected:
     }
 
     std::unique_ptr<Vexlar3WifiWizard> wizard;
-    EventRecorder events;
+    int joins = 0; // the wizard's announcements that the machine joined
     qint64 clockMs = 0;
 };
 
@@ -109,7 +108,7 @@ TEST_F(Vexlar3WifiWizardTest, JoinsTheChosenNetworkAndPointsTheDeviceAtIt)
     EXPECT_EQ(fake.count("WIFI-JOIN:Home,pa,ss"), 1) << "name and password with their commas, unchanged";
     EXPECT_EQ(record.ConnectionKind, 3);
     EXPECT_EQ(record.Info, "127.0.0.5");
-    EXPECT_TRUE(events.codes().contains(LE_DeviceWizardDone));
+    EXPECT_EQ(joins, 1);
 
     const QStringList echoed = messagesAt(MsgEchoSent);
     EXPECT_EQ(echoed.filter("WIFI-JOIN:Home,********").size(), 1) << echoed.join('|').toStdString();
@@ -126,7 +125,7 @@ TEST_F(Vexlar3WifiWizardTest, AGarbledSuccessLeavesTheRecordAndOffersRetry)
     EXPECT_TRUE(connectMessage().startsWith("Connection failed")) << connectMessage().toStdString();
     EXPECT_EQ(record.ConnectionKind, 0);
     EXPECT_EQ(record.Info, "old");
-    EXPECT_FALSE(events.codes().contains(LE_DeviceWizardDone));
+    EXPECT_EQ(joins, 0);
 }
 
 TEST_F(Vexlar3WifiWizardTest, OnlyFailInItsOwnCapitalsFailsAndOneCommaKeepsWaiting)

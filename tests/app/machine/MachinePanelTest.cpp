@@ -100,7 +100,7 @@ TEST_F(MachinePanelTest, TakingTheFirmwareTravelAsksForTheDeviceAgain)
         {
             answered(0); // "Update Device Settings"
         }
-        std::optional<QSizeF> travel() const override { return QSizeF(380.0, 280.0); }
+        std::optional<QSizeF> travel(const AppContext&) const override { return QSizeF(380.0, 280.0); }
     } host;
     panel->notices()->setHost(host);
     record.Width = 400.0f;

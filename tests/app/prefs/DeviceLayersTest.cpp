@@ -2,9 +2,6 @@
 
 #include "prefs/DeviceLayers.h"
 
-#include "EventRecorder.h"
-
-#include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
 #include "cutsettings/LayerTables.h"
@@ -43,7 +40,6 @@ protected:
 
     QList<CutSetting*> vectorBefore;
     QList<CutSetting*> imageBefore;
-    EventRecorder events;
 };
 
 } // namespace
@@ -59,7 +55,7 @@ TEST_F(DeviceLayers, NewProjectTakesTheDeviceDefaultsIntoTheExistingEntries)
     imageLayerSettings()[5]->Params().speed = 99.0f;
     layerSettings()[toolSlot]->Params().speed = 7.0f;
 
-    resetLayersForDevice(currentDevice(), globalPreferences());
+    EXPECT_TRUE(resetLayersForDevice(currentDevice(), globalPreferences())) << "the layer list changed";
 
     expectSameEntries();
     EXPECT_EQ(layerSettings()[3]->name, "Device cut");
@@ -71,19 +67,17 @@ TEST_F(DeviceLayers, NewProjectTakesTheDeviceDefaultsIntoTheExistingEntries)
     EXPECT_EQ(imageLayerSettings()[5]->ConstParams().speed, CutSetting().ConstParams().speed);
     EXPECT_EQ(imageLayerSettings()[5]->ConstParams().type, CutType_Image);
     EXPECT_EQ(layerSettings()[toolSlot]->ConstParams().speed, 7.0f) << "tool layers are untouched";
-    EXPECT_EQ(events.codes(), QVector<int>{LE_LayerListChanged});
 }
 
 TEST_F(DeviceLayers, WithoutADeviceNothingChanges)
 {
     prefs->LoadDefaultCutLayers = true;
     layerSettings()[5]->Params().speed = 99.0f;
-    resetLayersForDevice(currentDevice(), globalPreferences());
+    EXPECT_FALSE(resetLayersForDevice(currentDevice(), globalPreferences()));
     prefs->LoadDefaultCutLayers = false;
-    resetLayersForDevice(currentDevice(), globalPreferences());
-    storeDeviceLayerSettings(currentDevice(), globalPreferences(), true);
+    EXPECT_FALSE(resetLayersForDevice(currentDevice(), globalPreferences()));
+    EXPECT_FALSE(storeDeviceLayerSettings(currentDevice(), globalPreferences())) << "no device change to announce";
     EXPECT_EQ(layerSettings()[5]->ConstParams().speed, 99.0f);
-    EXPECT_TRUE(events.codes().isEmpty());
 }
 
 TEST_F(DeviceLayers, OwnLayersOfTheDeviceAreStoredAndPutBackInPlace)
@@ -93,23 +87,20 @@ TEST_F(DeviceLayers, OwnLayersOfTheDeviceAreStoredAndPutBackInPlace)
     device->Name = "JCZFiber";
     layerSettings()[2]->Params().speed = 55.0f;
 
-    storeDeviceLayerSettings(currentDevice(), globalPreferences(), true);
+    EXPECT_TRUE(storeDeviceLayerSettings(currentDevice(), globalPreferences())) << "the device record changed";
     ASSERT_EQ(device->CutList.size(), layerSettings().size());
     ASSERT_EQ(device->ImageCutList.size(), imageLayerSettings().size());
     EXPECT_NE(device->CutList[2].get(), layerSettings()[2]) << "the device keeps copies";
     EXPECT_EQ(device->CutList[2]->ConstParams().speed, 55.0f);
-    EXPECT_EQ(events.codes(), QVector<int>{LE_SettingsChanged});
 
-    events.clear();
     layerSettings()[2]->Params().speed = 1.0f;
     layerSettings()[4]->Params().speed = 2.0f;
     device->CutList = {device->CutList[2]};
-    resetLayersForDevice(currentDevice(), globalPreferences());
+    EXPECT_TRUE(resetLayersForDevice(currentDevice(), globalPreferences()));
 
     expectSameEntries();
     EXPECT_EQ(layerSettings()[2]->ConstParams().speed, 55.0f);
     EXPECT_EQ(layerSettings()[4]->ConstParams().speed, 2.0f) << "a layer the device does not store keeps its values";
-    EXPECT_EQ(events.codes(), QVector<int>{LE_LayerListChanged});
 }
 
 TEST_F(DeviceLayers, OtherDevicesGetTheTablesStoredInThePreferences)
@@ -120,11 +111,10 @@ TEST_F(DeviceLayers, OtherDevicesGetTheTablesStoredInThePreferences)
     ASSERT_TRUE(prefs->save(prefsPath()));
     layerSettings()[4]->Params().speed = 1.0f;
 
-    storeDeviceLayerSettings(currentDevice(), globalPreferences(), false);
+    storeDeviceLayerSettings(currentDevice(), globalPreferences());
     EXPECT_TRUE(currentDevice()->CutList.isEmpty()) << "only JCZFiber devices keep their own layers";
-    restoreDeviceLayers(currentDevice());
+    EXPECT_TRUE(restoreDeviceLayers(currentDevice()));
 
     expectSameEntries();
     EXPECT_EQ(layerSettings()[4]->ConstParams().speed, 77.0f);
-    EXPECT_EQ(events.codes(), QVector<int>{LE_LayerListChanged});
 }

@@ -13,13 +13,14 @@
 #include "bundles/BundleExportDialog.h"
 #include "bundles/BundleImportActions.h"
 #include "bundles/BundleImportDialog.h"
+#include "context/MachineSession.h"
 #include "devices/DevicesDialog.h"
 #include "editing/ClipboardController.h"
 #include "io/ZipActionModel.h"
+#include "prefs/Preferences.h"
 #include "shell/SupportData.h"
 
 #include "AppStartupRecord.h"
-#include "base/LaserEvent.h"
 #include "cutsettings/CutLibrary.h"
 #include "device/UserDevice.h"
 #include "document/ArtLibrary.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -45,19 +47,6 @@ std::string roadLines(const QStringList& list)
     return list.join('\n').toStdString();
 }
 
-// Counts the application events the window receives, by code.
-class LaserEventCounter : public QObject
-{
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        const int code = int(event->type());
-        if (code >= QEvent::User)
-            ++counts[code];
-        return false;
-    }
-    QMap<int, int> counts;
-};
 
 // The rows of an import dialog's tree: "name [x] status" (groups bare).
 QStringList rowsOf(const BundleImportDialog& dialog)
@@ -201,8 +190,9 @@ TEST_F(BundleImportRoad, ImportBundleBringsTheFirstUsersSettingsLibrariesAndDevi
     ASSERT_TRUE(QDir().mkpath(documents("MaterialLibraries")));
     ASSERT_TRUE(QFile::link(home->filePath("outside/planted.clb"), documents("MaterialLibraries/Steel.clb")));
     const QStringList before = listing(home->root);
-    LaserEventCounter events;
-    window->installEventFilter(&events);
+    // What the window follows of the import: the device list and the record read anew.
+    QSignalSpy profiles(&window->machine(), &MachineSession::deviceProfilesChanged);
+    QSignalSpy preferences(window->preferences(), &Preferences::changed);
 
     ScriptedFileChoice files;
     files.answer = archive;
@@ -218,7 +208,6 @@ TEST_F(BundleImportRoad, ImportBundleBringsTheFirstUsersSettingsLibrariesAndDevi
     });
     clickMenus(*window->menuBar(), {form().menu_File, form().menuFileBundles}, *form().actionImport_Bundle);
     walk(steps);
-    window->removeEventFilter(&events);
 
     ASSERT_EQ(files.requests.size(), 1);
     EXPECT_EQ(files.requests[0].caption, "Import Bundle");
@@ -260,8 +249,11 @@ TEST_F(BundleImportRoad, ImportBundleBringsTheFirstUsersSettingsLibrariesAndDevi
     ASSERT_NE(materials, nullptr);
     EXPECT_GE(materials->findData(stored), 0) << "the material library dock lists it";
 
-    EXPECT_EQ(events.counts.value(LE_DeviceProfilesChanged), 1);
-    EXPECT_EQ(events.counts.value(LE_ReloadPreferences), 1);
+    EXPECT_EQ(profiles.size(), 1);
+    int rereads = 0;
+    for (const QList<QVariant>& change : std::as_const(preferences))
+        rereads += change[0].toString().isEmpty() ? 1 : 0;
+    EXPECT_EQ(rereads, 1);
 
     // Nothing else appeared in the home: the settings backup, the libraries.
     QStringList added;

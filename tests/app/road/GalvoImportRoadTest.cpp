@@ -91,7 +91,7 @@ TEST_F(GalvoImportRoad, TheDeviceListsWizardImportsEachGalvoKindsConfiguration)
                                       [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Cancel); }),
         });
         {
-            DevicesDialog devices(&session->window());
+            DevicesDialog devices(session->window().machine(), session->preferences(), &session->window());
             devices.exec();
         }
         walk(steps);

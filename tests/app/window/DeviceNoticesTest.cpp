@@ -1,6 +1,7 @@
 #include "window/DeviceNotices.h"
 
 #include "app/PreferencesFixture.h"
+#include "app/context/FakeAppContext.h"
 #include "app/window/ScriptedWindowDriver.h"
 
 #include "AppStartupRecord.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         PreferencesFixture::SetUp();
-        notices = std::make_unique<DeviceNotices>(*this);
+        notices = std::make_unique<DeviceNotices>(context, *this);
         QObject::connect(notices.get(), &DeviceNotices::reselectDeviceRequested, [this] { ++reselected; });
         device.Width = 400.0f;
         device.Height = 300.0f;
@@ -72,8 +73,8 @@ protected:
         pages << key;
         return true;
     }
-    int startFromMode() const override { return startFrom; }
-    std::optional<QSizeF> travel() const override { return reportedTravel; }
+    int startFromMode(const AppContext&) const override { return startFrom; }
+    std::optional<QSizeF> travel(const AppContext&) const override { return reportedTravel; }
 
     void TearDown() override
     {
@@ -82,6 +83,7 @@ protected:
         PreferencesFixture::TearDown();
     }
 
+    FakeAppContext context; // the program's driver, units and preferences
     std::unique_ptr<DeviceNotices> notices;
     ScriptedWindowDriver driver;
     UserDevice device;

@@ -3,8 +3,10 @@
 
 #include "app/PreferencesFixture.h"
 #include "app/context/FakeAppContext.h"
+#include "context/ProjectSession.h"
 #include "document/ProjectDocument.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 
 namespace {
@@ -38,6 +40,7 @@ TEST_F(JobOriginControlTest, ChoiceMarksTheProjectModifiedOnlyWhenItIsKeptThere)
         bool modified;
         const char* title;
     } cases[] = {{false, false, "plate"}, {true, true, "plate *"}};
+    QSignalSpy repaints(&context.project(), &ProjectSession::repaintRequested);
     for (const auto& c : cases) {
         document.modified = false;
         title.update(true);
@@ -49,6 +52,7 @@ TEST_F(JobOriginControlTest, ChoiceMarksTheProjectModifiedOnlyWhenItIsKeptThere)
         EXPECT_EQ(window.windowTitle(), c.title) << "kept in project: " << c.keptInProject;
         EXPECT_EQ(title.showsModified(), c.modified);
     }
+    EXPECT_EQ(repaints.size(), 2) << "the canvas shows each new origin";
 }
 
 TEST_F(JobOriginControlTest, ChoiceIsIgnoredWhileInitializingOrWithoutAProject)

@@ -2,6 +2,7 @@
 
 #include "app/PreferencesFixture.h"
 #include "app/window/ScriptedWindowDriver.h"
+#include "context/MachineSession.h"
 #include "move/LaserStatus.h"
 #include "window/WindowMessageRouter.h"
 
@@ -19,7 +20,8 @@ protected:
     {
         PreferencesFixture::SetUp();
         router.setStatusLabel(&label);
-        poller = std::make_unique<MachinePoller>(MachinePoller::Controls{&pause, nullptr}, pauseTextShown, router);
+        poller = std::make_unique<MachinePoller>(machine, MachinePoller::Controls{&pause, nullptr}, pauseTextShown,
+                                                 router);
         // As the window shows the findings on its laser status line.
         poller->showStatus = [this](const MachinePoller::Status& found) {
             reports.append(found);
@@ -38,6 +40,7 @@ protected:
     QString line() const { return status.statusLabel()->text(); }
 
     WindowMessageRouter router;
+    MachineSession machine; // the program's, whose driver the test sets
     LaserStatus status;
     QLabel label;
     QPushButton pause{QStringLiteral("Resume")};

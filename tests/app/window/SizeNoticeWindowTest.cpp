@@ -27,7 +27,7 @@ namespace {
 class ReportingTravelHost : public ProgramNoticeHost
 {
 public:
-    std::optional<QSizeF> travel() const override { return QSizeF(200.0, 200.0); }
+    std::optional<QSizeF> travel(const AppContext&) const override { return QSizeF(200.0, 200.0); }
     bool openDocs(const QString& key) override
     {
         pages << key;

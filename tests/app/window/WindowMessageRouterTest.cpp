@@ -25,6 +25,7 @@ protected:
         PreferencesFixture::SetUp();
         router.setConsole(&console);
         router.setStatusLabel(&status);
+        router.setPreferences(prefs.get());
         router.setConsoleRaiser([this] { ++raised; });
         router.setNoticeHandler([this](WindowMessageRouter::Notice notice) { notices << notice; });
         router.setScheduler([this](int delayMs, std::function<void()> work) {

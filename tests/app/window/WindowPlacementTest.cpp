@@ -129,7 +129,7 @@ TEST_F(DockLayout, RowsAreTabGroupsAndTheMinimalLayoutLeavesOnePerSide)
     EXPECT_EQ(countDockRows(window, Qt::LeftDockWidgetArea), 1) << "floating docks are no row";
     console->setFloating(false);
 
-    useMinimalDockLayout(window);
+    useMinimalDockLayout(window, prefs.get());
     EXPECT_EQ(countDockRows(window, Qt::RightDockWidgetArea), 1);
     EXPECT_EQ(countDockRows(window, Qt::LeftDockWidgetArea), 1);
     EXPECT_TRUE(window.tabifiedDockWidgets(move).contains(library));
@@ -161,7 +161,7 @@ TEST_F(DockLayout, PinnedDocksKeepTheirWidthAndFloatingOnesFollowTheScale)
 TEST_F(DockLayout, EscapeInTheSettingsProposalStopsLaterChecks)
 {
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
-    EXPECT_FALSE(proposeDisplaySettingChanges("Too small", false, 9, 1, true, &window));
+    EXPECT_FALSE(proposeDisplaySettingChanges("Too small", false, 9, 1, true, prefs.get(), &window));
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Apply Settings Change");
     EXPECT_THAT(boxes.seen()[0].buttons, ::testing::UnorderedElementsAre("&Accept", "&Ignore", "&Do Not Show Again"))
@@ -173,7 +173,7 @@ TEST_F(DockLayout, IgnoreChangesNothing)
 {
     const float font = prefs->DisplayFontHeight;
     MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Ignore")});
-    EXPECT_FALSE(proposeDisplaySettingChanges("Too small", false, 9, 1, true, &window));
+    EXPECT_FALSE(proposeDisplaySettingChanges("Too small", false, 9, 1, true, prefs.get(), &window));
     EXPECT_FALSE(prefs->WindowScaleIgnoreChecks);
     EXPECT_EQ(prefs->DisplayFontHeight, font);
 }
