@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QSemaphore>
+#include <QThread>
 #include <QTest>
 
 #include <cmath>
@@ -528,4 +529,36 @@ TEST(FrameJobs, ResultsKeepTheirPixelsAndTheirModel)
     EXPECT_EQ(results[1], before);
     EXPECT_EQ(results[2], after);
     EXPECT_EQ(results[3], picture);
+}
+
+// The configuration's functions read the core's state: a job asks them
+// when it is posted, on this thread, and works on those values.
+TEST(FrameJobs, ConfigurationIsReadWhenPosted)
+{
+    CameraCap service;
+    BareStream stream(nullptr, service);
+    AlignedScene scene;
+    std::atomic<int> elsewhere = 0;
+    QPointF workspace(300, 200);
+    StreamConfig config;
+    config.workspaceSize = [&]() -> std::optional<QPointF> {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++elsewhere;
+        return workspace;
+    };
+    config.headPosition = config.workspaceSize;
+    stream.setConfig(config);
+    stream.setOutputScale(0.25);
+    stream.setAlignment(scene.record(), 2);
+    GatedFrame blocker{scene.camera};
+    QList<QImage> results;
+    stream.alignAsync(blocker.frame(), [&](QImage i) { results.append(i); });
+    workspace = QPointF(400, 300); // the posted job keeps 300 x 200
+    stream.alignAsync(cameraFrame(scene.camera), [&](QImage i) { results.append(i); });
+    blocker.release->release();
+    ASSERT_TRUE(waitIdle(stream));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].size(), QSize(610, 410));
+    EXPECT_EQ(results[1].size(), QSize(610, 460)); // 400 x 300 at 1.5 px/mm
+    EXPECT_EQ(elsewhere, 0);
 }
