@@ -41,6 +41,8 @@ private:
     std::vector<cv::Point2f> cornersOf(int id);
     void pruneTo(int kept);
 
+protected:
+    // For overlays that draw the store under its mutex.
     mutable QMutex mutex;
     QList<int> ids; // in the order first accepted; never removed
     QMap<int, MarkerTrack> tracks;

@@ -12,6 +12,9 @@
 #include "values/ModeInfo.h"
 #include "values/VisionCameraSettings.h"
 
+#include "base/Cancellable.h"
+
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaObject>
@@ -166,6 +169,25 @@ public:
     CameraInfo cameraInfo() const;
     QString cameraInfoHtml() const;
 
+    // Frame processing on the current stream (see CalibratedStream); without
+    // a stream nothing is queued and nothing is called.
+    using ImageCallback = std::function<void(QImage)>;
+    using MatrixCallback = std::function<void(cv::Mat)>;
+    Cancellable undistortAsync(const VisionFrame& frame, ImageCallback callback);
+    Cancellable undistortLumaAsync(const VisionFrame& frame, MatrixCallback callback);
+    Cancellable alignAsync(const VisionFrame& frame, ImageCallback callback);
+    Cancellable alignLumaAsync(const VisionFrame& frame, MatrixCallback callback);
+    Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback);
+    // The aligned frame with the 10 mm grid in the grid colour and a head
+    // camera's tile area over it; placeholders and frames without a valid
+    // alignment get neither.
+    Cancellable alignWithGridAsync(const VisionFrame& frame, std::function<void(QPixmap)> callback);
+    // The aligned luminance as a premultiplied 32-bit picture with the grid.
+    Cancellable alignLumaWithGridAsync(const VisionFrame& frame, ImageCallback callback);
+    // A head camera's tile area ("TileGridX" x "TileGridY" mm of the
+    // alignment) around the image centre on the canvas.
+    void paintTileGrid(QPixmap& pixmap) const;
+
 signals:
     void stateChanged();
     void connectionStateChanged(Vision::ConnectionState newState);
@@ -214,6 +236,8 @@ private:
     void sendCameraEvents();
     void clearConnection();
     std::optional<int> zoomControlValue(SavedCameraControl& saved) const;
+    // The grid previews draw on frames of an aligned, non-placeholder stream.
+    bool drawsGridOn(bool placeholder) const;
 
     CameraCap& service;
     CameraReproject lens;

@@ -1,6 +1,7 @@
 #include "streams/CalibratedStream.h"
 
 #include "controls/VisionControl.h"
+#include "device/CameraReproject.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "modes/ModeList.h"

@@ -4,11 +4,13 @@
 #include "base/TaskQueue.h"
 #include "cameras/VisionDevice.h"
 #include "streams/CameraTarget.h"
+#include "streams/FrameProcessing.h"
 #include "streams/StreamConfig.h"
 #include "values/ModeInfo.h"
 
 #include <QList>
 #include <QMetaObject>
+#include <QImage>
 #include <QObject>
 #include <QSize>
 
@@ -99,6 +101,27 @@ public:
     const std::shared_ptr<UserDeviceCameraAlignment>& alignment() const { return alignmentRecord; }
     int alignmentKind() const { return mountKind; }
 
+    // Frame processing. The synchronous forms work on a lens copy of their
+    // own; the asynchronous ones post one job to the stream's queue, working
+    // on what the stream holds when they are called, and hand the result to
+    // the callback on this thread unless the returned Cancellable has been
+    // cancelled. An empty callback queues nothing.
+    using ImageCallback = std::function<void(QImage)>;
+    using MatrixCallback = std::function<void(cv::Mat)>;
+    QImage undistort(const VisionFrame& frame);
+    cv::Mat undistortLuma(const VisionFrame& frame);
+    QImage align(const VisionFrame& frame);
+    cv::Mat alignLuma(const VisionFrame& frame);
+    // In pixels of the canvas align produces.
+    std::optional<QPointF> imageCentreOnCanvas() const;
+    Cancellable undistortAsync(const VisionFrame& frame, ImageCallback callback);
+    Cancellable undistortLumaAsync(const VisionFrame& frame, MatrixCallback callback);
+    Cancellable alignAsync(const VisionFrame& frame, ImageCallback callback);
+    Cancellable alignLumaAsync(const VisionFrame& frame, MatrixCallback callback);
+    // No callback for a frame without a picture.
+    Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback);
+    bool isProcessingIdle() const { return queue.isIdle(); }
+
 signals:
     void controlEstablished();
     void controlDestroyed();
@@ -131,6 +154,16 @@ protected:
     void connectDeviceSignals(const std::shared_ptr<VisionDevice>& device);
     void disconnectDeviceSignals();
 
+private:
+    // What a job posted now works on; ownLens gives it a lens copy no job shares.
+    FrameProcessing processing(bool ownLens);
+    // The lens copy the jobs share, replaced when the model has changed since.
+    std::shared_ptr<CameraReproject> jobLens();
+    template <typename Result, typename Work>
+    Cancellable post(Work work, std::function<void(Result)> callback);
+
+protected:
+
     CameraCap& service;
     CameraReproject* lens;
     StreamConfig canvas;
@@ -150,6 +183,8 @@ protected:
     std::shared_ptr<VisionDevice> camera;
     std::shared_ptr<UserDeviceCameraAlignment> alignmentRecord;
     int mountKind = 1;
+    std::shared_ptr<CameraReproject> jobLensCopy;
+    std::unique_ptr<CameraReproject> jobLensSource; // what jobLensCopy was taken from
 };
 
 } // namespace Vision

@@ -26,7 +26,7 @@ FakeCaptureBackend::Camera frontCamera()
     return camera;
 }
 
-CameraTarget usbTarget(const QString& id)
+CameraTarget usbStreamTarget(const QString& id)
 {
     CameraTarget target;
     target.id = id;
@@ -86,13 +86,13 @@ TEST(UvcStream, StartsPausesResumesAndStopsOnTheFakeCamera)
     QList<ModeInfo> modes;
     int chosen = -2;
     QSize size;
-    stream.startStream(usbTarget("usb-front"), 14, [&](QList<ModeInfo> list, int index) {
+    stream.startStream(usbStreamTarget("usb-front"), 14, [&](QList<ModeInfo> list, int index) {
         modes = list;
         chosen = index;
     }, [&size](QSize given) { size = given; });
     EXPECT_FALSE(stream.isDeviceStopped());
     EXPECT_EQ(recorder.texts(), QStringList{"Connecting"});
-    stream.startStream(usbTarget("usb-front"), 14, {}, {}); // while connecting: nothing
+    stream.startStream(usbStreamTarget("usb-front"), 14, {}, {}); // while connecting: nothing
     EXPECT_EQ(recorder.texts(), QStringList{"Connecting"});
 
     ASSERT_TRUE(established.wait(UsbCameraRig::waitMs));
@@ -144,8 +144,8 @@ TEST(UvcStream, TargetsWithoutACameraReportWhy)
     WinUvcStream stream(nullptr, rig.service);
     recorder.attach(stream);
     bool called = false;
-    stream.startStream(usbTarget(""), 10, [&](QList<ModeInfo>, int) { called = true; }, {});
-    stream.startStream(usbTarget("usb-missing"), 10, [&](QList<ModeInfo>, int) { called = true; }, {});
+    stream.startStream(usbStreamTarget(""), 10, [&](QList<ModeInfo>, int) { called = true; }, {});
+    stream.startStream(usbStreamTarget("usb-missing"), 10, [&](QList<ModeInfo>, int) { called = true; }, {});
     EXPECT_EQ(recorder.texts(), (QStringList{"Select camera Source", "Disconnected"}));
     EXPECT_FALSE(stream.isConnecting());
     QTest::qWait(100);
@@ -174,7 +174,7 @@ TEST(UvcStream, StartTimeOutStopsASilentCamera)
             worker->modes().addMode(0, QSize(32, 16), "NV12", 30, false);
         WinUvcStream stream(nullptr, service);
         stream.setStartTimeoutMs(300);
-        stream.startStream(usbTarget(id), 30, {}, {});
+        stream.startStream(usbStreamTarget(id), 30, {}, {});
         QTest::qWait(800);
         const bool warned = messages.messages().join('\n').contains("UvcStream: Connection timeout, stopping device");
         EXPECT_EQ(warned, !answers);
@@ -192,7 +192,7 @@ TEST(UvcStream, DeviceStreamDeliversItsFramesThenEnds)
     ASSERT_TRUE(rig.listed);
     WinUvcStream stream(nullptr, rig.service);
     QSignalSpy established(&stream, &CalibratedStream::connectionEstablished);
-    stream.startStream(usbTarget("usb-front"), 14, {}, {});
+    stream.startStream(usbStreamTarget("usb-front"), 14, {}, {});
     ASSERT_TRUE(established.wait(UsbCameraRig::waitMs));
     int frames = 0;
     bool finished = false;
@@ -213,11 +213,11 @@ TEST(StreamFactory, MakesTheStreamOfTheTargetsKind)
     UsbCameraRig rig{{}};
     QObject parent;
     MessageCapture messages;
-    CameraTarget unknown = usbTarget("usb-front");
+    CameraTarget unknown = usbStreamTarget("usb-front");
     unknown.kind = static_cast<CameraKind>(3);
     EXPECT_EQ(StreamFactory(unknown, nullptr, &parent, rig.service), nullptr);
     EXPECT_EQ(messages.messages().filter("[StreamFactory] Unknown camera type: 3").size(), 1);
-    CalibratedStream* usb = StreamFactory(usbTarget("usb-front"), nullptr, &parent, rig.service);
+    CalibratedStream* usb = StreamFactory(usbStreamTarget("usb-front"), nullptr, &parent, rig.service);
     ASSERT_TRUE(qobject_cast<WinUvcStream*>(usb));
     EXPECT_EQ(usb->parent(), &parent);
     EXPECT_TRUE(usb->isDeviceStopped());
