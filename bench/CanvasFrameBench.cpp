@@ -14,6 +14,24 @@
 // yet; the first frame is mostly the building of 56,000 outlines.
 // (Earlier figures of 148 / 174 ms for the drag timed a scale of the whole
 // drawing: the file's one group reached the canvas as one shape.)
+// Profiled later the same day (release build, perf, load average 17 to 21):
+// - a warm full repaint at ratio 1 spends about half its time in the raster
+//   engine stroking the outlines, a quarter waiting for each shape's memory
+//   as the list is walked (the shapes lie scattered in the heap: the first
+//   read of each one, its type, misses the cache), a tenth in the outline
+//   cache's look-up and the path it returns, a twentieth in the backdrop.
+//   Preparing the pen and transform per shape costs under 1 %: keeping them
+//   while consecutive shapes share them was tried and measured no faster
+//   (interleaved medians, ms at ratio 1 / 2, before then after: full repaint
+//   23.6 / 33.5 and 23.9 / 34.2; zoom step 24.7 / 37.0 and 24.0 / 41.0; first
+//   drag frame 29.8 / 45.6 and 30.0 / 43.8; release 23.7 / 35.4 and
+//   23.9 / 35.1), so it was dropped;
+// - the first frame after the drawing arrives is three quarters the shapes'
+//   own first bounds and outlines (an ellipse's bounds map 516 samples of
+//   its outline through the world transform), not drawing.
+// What would meet the goal: a picture of the unchanged drawing kept per
+// view and reused for frames where only the selection or a tool changes,
+// which needs every change of a shape, layer or bitmap to reach the canvas.
 #include "app/io/TranslatorSetup.h"
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
