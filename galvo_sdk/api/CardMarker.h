@@ -90,6 +90,8 @@ public:
     void setHome(PointF home);
     // The laser source settings (CardMarkerSource.cpp), under the parameter lock.
     void setLaserMode(int32_t mode, bool redLight);
+    void setLaserPulses(float frequency, float width, uint16_t mopaPulse);
+    void setFirstPulseKiller(int32_t length);
     // Waits for a running list, then jumps there at once.
     SdkError gotoXy(PointF target);
 
@@ -112,6 +114,11 @@ private:
     void sendPower(uint8_t power);
     void sendPwm(float frequency, float width, uint16_t mopaPulse);
     void sendAnalogue(int32_t index, int32_t value);
+    void setQswitchDelay(int32_t delay);
+    void storeFirstPulseKiller(int32_t length);
+    void standby(float frequency, float width);
+    void setWobble(const ListEntry& entry);
+    void ifCond(uint32_t input);
     void endOfList();
     void finishRun();
 

@@ -60,7 +60,7 @@ int32_t n_set_laser_pulses(int32_t cardNo, double period, double pulseLength, ui
             return SdkError::OutOfRange;
         if (!(p > 0))
             return SdkError::InvalidArgument;
-        return r.append(uint32_t(cardNo), ListEntry::of(EntryKind::LaserPulses).put(0, 1000.0F / p).put(4, width).put(8, mopaPulse), 1);
+        return r.append(uint32_t(cardNo), ListEntry::of(EntryKind::LaserPulses).put(0, float(1000.0 / p)).put(4, width).put(8, mopaPulse), 1);
     });
 }
 

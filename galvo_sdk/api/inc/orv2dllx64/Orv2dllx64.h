@@ -190,12 +190,48 @@ ORV_EXPORT int32_t disable_laser(int32_t value);
 ORV_EXPORT int32_t n_disable_laser(int32_t cardNo, int32_t value);
 ORV_EXPORT int32_t laser_on_list(int32_t period);
 ORV_EXPORT int32_t n_laser_on_list(int32_t cardNo, int32_t period);
+ORV_EXPORT int32_t set_redLight(uint8_t bOpen);
+ORV_EXPORT int32_t n_set_redLight(int32_t cardNo, uint8_t bOpen);
+ORV_EXPORT int32_t set_laser_mode_list(int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t n_set_laser_mode_list(int32_t cardNo, int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t set_laser_pulses_ctrl(double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t n_set_laser_pulses_ctrl(int32_t cardNo, double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t set_firstpulse_killer(int32_t length);
+ORV_EXPORT int32_t n_set_firstpulse_killer(int32_t cardNo, int32_t length);
+ORV_EXPORT int32_t set_firstpulse_killer_list(int32_t length);
+ORV_EXPORT int32_t n_set_firstpulse_killer_list(int32_t cardNo, int32_t length);
+ORV_EXPORT int32_t set_qswitch_delay_list(int32_t delay);
+ORV_EXPORT int32_t n_set_qswitch_delay_list(int32_t cardNo, int32_t delay);
+ORV_EXPORT int32_t set_standby_list(double period, uint32_t pulseWidth);
+ORV_EXPORT int32_t n_set_standby_list(int32_t cardNo, double period, uint32_t pulseWidth);
+ORV_EXPORT int32_t set_wobble(double diaY, double diaX, double space);  // set_wobble_mode with mode 0
+ORV_EXPORT int32_t n_set_wobble(int32_t cardNo, double diaY, double diaX, double space);
+ORV_EXPORT int32_t set_wobble_mode(double diaY, double diaX, double space, int32_t mode);  // mode -1: off
+ORV_EXPORT int32_t n_set_wobble_mode(int32_t cardNo, double diaY, double diaX, double space, int32_t mode);
 ORV_EXPORT int32_t write_io_port_mask(uint32_t value, uint32_t mask);
 ORV_EXPORT int32_t n_write_io_port_mask(int32_t cardNo, uint32_t value, uint32_t mask);
 ORV_EXPORT int32_t write_io_port_mask_list(uint32_t value, uint32_t mask);
 ORV_EXPORT int32_t n_write_io_port_mask_list(int32_t cardNo, uint32_t value, uint32_t mask);
 ORV_EXPORT uint32_t read_io_port(void);  // the input port word; 0xFFFF when unreadable
 ORV_EXPORT uint32_t n_read_io_port(int32_t cardNo);
+ORV_EXPORT int32_t write_io_port(uint32_t value);  // write_io_port_mask with mask 0xFFFF
+ORV_EXPORT int32_t n_write_io_port(int32_t cardNo, uint32_t value);
+ORV_EXPORT int32_t write_io_port_list(uint32_t value);  // write_io_port_mask_list with mask 0xFFFF
+ORV_EXPORT int32_t n_write_io_port_list(int32_t cardNo, uint32_t value);
+ORV_EXPORT uint32_t get_io_status(void);  // the output port word; 0 when unreadable
+ORV_EXPORT uint32_t n_get_io_status(int32_t cardNo);
+ORV_EXPORT int32_t if_cond(uint8_t uIndex);
+ORV_EXPORT int32_t n_if_cond(int32_t cardNo, uint8_t uIndex);
+ORV_EXPORT int32_t write_da_1_list(int32_t value);
+ORV_EXPORT int32_t n_write_da_1_list(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t write_da_2_list(int32_t value);
+ORV_EXPORT int32_t n_write_da_2_list(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t clear_mark_count(void);
+ORV_EXPORT int32_t n_clear_mark_count(int32_t cardNo);
+ORV_EXPORT int32_t inc_mark_count(void);
+ORV_EXPORT int32_t n_inc_mark_count(int32_t cardNo);
+ORV_EXPORT uint32_t get_mark_count(void);  // the board's count, or 0x220000 / 0x230000 for the card checks
+ORV_EXPORT uint32_t n_get_mark_count(int32_t cardNo);
 ORV_EXPORT int32_t write_da_x_list(int32_t index, int32_t value);
 ORV_EXPORT int32_t n_write_da_x_list(int32_t cardNo, int32_t index, int32_t value);
 
