@@ -23,6 +23,10 @@
 
 namespace orv {
 
+// Selects the head's correction: 0 box, 1 lens file, 2 grid; above 2 only the file switched on,
+// below 0 only off.
+void selectCorTable(param::GalvoParam& head, int32_t table);
+
 // One registered card: its parameters, its board driver and link, its command lists and the
 // hand-over of list runs to its worker thread. List loading and the immediate commands run on
 // the host's thread, list runs on the worker (CardMarkerWorker.cpp), moves in CardMarkerMotion.cpp.

@@ -13,6 +13,16 @@ constexpr uint16_t kPowerWait = 20;
 
 } // namespace
 
+void selectCorTable(param::GalvoParam& head, int32_t table)
+{
+    enum Table : int32_t { Box = 0, LensFile = 1, Grid = 2 };
+    if (table == Box || table == LensFile)
+        head.corType = param::GalvoCorType::Lens;
+    else if (table == Grid)
+        head.corType = param::GalvoCorType::Grid;
+    head.bUseCorFile = table > Box;
+}
+
 void CardMarker::dispatchSource(const ListEntry& entry)
 {
     switch (entry.kind) {
@@ -52,6 +62,9 @@ void CardMarker::dispatchSource(const ListEntry& entry)
     case EntryKind::Wobble:
         setWobble(entry);
         return;  // nothing reaches the board, so nothing is counted
+    case EntryKind::CorTable:
+        selectCorTable(m_lmcParam.galvoParam, entry.get<int32_t>(0));
+        return;
     case EntryKind::IncMarkCount:
         m_executor->sendCountOnce();
         break;

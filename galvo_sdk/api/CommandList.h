@@ -33,6 +33,7 @@ enum class EntryKind : uint32_t {
     HeadAngle = 22,
     AimingOffset = 23,
     AimingScale = 24,
+    CorTable = 26,
     Wobble = 27,
     MarkSpeed = 28,
     JumpSpeed = 29,

@@ -227,7 +227,31 @@ namespace kittest {
     X(set_manual_correction_params) \
     X(n_set_manual_correction_params) \
     X(set_scanahead_params) \
-    X(n_set_scanahead_params)
+    X(n_set_scanahead_params) \
+    X(mark_char) \
+    X(n_mark_char) \
+    X(mark_char_abs) \
+    X(n_mark_char_abs) \
+    X(mark_text) \
+    X(n_mark_text) \
+    X(mark_text_abs) \
+    X(n_mark_text_abs) \
+    X(list_continue) \
+    X(n_list_continue) \
+    X(set_scanahead_params2) \
+    X(n_set_scanahead_params2) \
+    X(select_cor_table) \
+    X(n_select_cor_table) \
+    X(select_cor_table_list) \
+    X(n_select_cor_table_list) \
+    X(set_gridcor_params) \
+    X(n_set_gridcor_params) \
+    X(clear_gridcor_layer) \
+    X(n_clear_gridcor_layer) \
+    X(set_gridcor_layer) \
+    X(n_set_gridcor_layer) \
+    X(save_correction_file) \
+    X(n_save_correction_file)
 
 struct OrvApi {
 #define ORV_API_POINTER(name) decltype(&::name) name = nullptr;

@@ -118,6 +118,17 @@ ORV_EXPORT int32_t n_set_list_jump(int32_t cardNo, int32_t pos);
 ORV_EXPORT int32_t list_jump_rel(int32_t offset);
 ORV_EXPORT int32_t n_list_jump_rel(int32_t cardNo, int32_t offset);
 
+ORV_EXPORT int32_t mark_char(int32_t ch);  // character lists are not marked: 0x230004 once started
+ORV_EXPORT int32_t n_mark_char(int32_t cardNo, int32_t ch);
+ORV_EXPORT int32_t mark_char_abs(int32_t ch);
+ORV_EXPORT int32_t n_mark_char_abs(int32_t cardNo, int32_t ch);
+ORV_EXPORT int32_t mark_text(const char* text);
+ORV_EXPORT int32_t n_mark_text(int32_t cardNo, const char* text);
+ORV_EXPORT int32_t mark_text_abs(const char* text);
+ORV_EXPORT int32_t n_mark_text_abs(int32_t cardNo, const char* text);
+ORV_EXPORT int32_t list_continue(void);  // no effect
+ORV_EXPORT int32_t n_list_continue(int32_t cardNo);
+
 // Motion, speeds, delays and transforms.
 ORV_EXPORT int32_t mark_abs(double x, double y);
 ORV_EXPORT int32_t n_mark_abs(int32_t cardNo, double x, double y);
@@ -247,6 +258,29 @@ ORV_EXPORT int32_t set_scanahead_params(double galvoSize, uint8_t xyFlip, uint8_
                                         double rotateAngle, double offsetX, double offsetY);
 ORV_EXPORT int32_t n_set_scanahead_params(int32_t cardNo, double galvoSize, uint8_t xyFlip, uint8_t xInvert,
                                           uint8_t yInvert, double rotateAngle, double offsetX, double offsetY);
+
+ORV_EXPORT int32_t set_scanahead_params2(double galvoSize, int32_t resolution, uint8_t xyFlip, uint8_t xInvert,
+                                         uint8_t yInvert, double rotateAngle, double offsetX, double offsetY);
+ORV_EXPORT int32_t n_set_scanahead_params2(int32_t cardNo, double galvoSize, int32_t resolution, uint8_t xyFlip,
+                                           uint8_t xInvert, uint8_t yInvert, double rotateAngle, double offsetX,
+                                           double offsetY);
+ORV_EXPORT int32_t select_cor_table(int32_t table);  // 0 box, 1 lens file, 2 grid
+ORV_EXPORT int32_t n_select_cor_table(int32_t cardNo, int32_t table);
+ORV_EXPORT int32_t select_cor_table_list(int32_t table);
+ORV_EXPORT int32_t n_select_cor_table_list(int32_t cardNo, int32_t table);
+ORV_EXPORT int32_t set_gridcor_params(double fieldSize, int32_t resolution, uint8_t xyFlip, uint8_t xInvert,
+                                      uint8_t yInvert);
+ORV_EXPORT int32_t n_set_gridcor_params(int32_t cardNo, double fieldSize, int32_t resolution, uint8_t xyFlip,
+                                        uint8_t xInvert, uint8_t yInvert);
+ORV_EXPORT int32_t clear_gridcor_layer(void);
+ORV_EXPORT int32_t n_clear_gridcor_layer(int32_t cardNo);
+// n x n values in each array (n at most 65); 1 when the grid cannot be built.
+ORV_EXPORT int32_t set_gridcor_layer(int32_t n, const double* logicX, const double* logicY, const double* measX,
+                                     const double* measY);
+ORV_EXPORT int32_t n_set_gridcor_layer(int32_t cardNo, int32_t n, const double* logicX, const double* logicY,
+                                       const double* measX, const double* measY);
+ORV_EXPORT int32_t save_correction_file(const char* path, int32_t type);  // 1 when nothing was saved
+ORV_EXPORT int32_t n_save_correction_file(int32_t cardNo, const char* path, int32_t type);
 
 #ifdef __cplusplus
 }
