@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -97,6 +98,33 @@ TEST_F(OrvCorrectionTest, GridLayersAreReadWithinTheirSizeAndSaved)
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_EQ(api.clear_gridcor_layer(), 0);
     EXPECT_EQ(api.n_clear_gridcor_layer(9), kUnknownCard);
+}
+
+TEST_F(OrvCorrectionTest, TheGridPatternMarksRowsFromTheTopAndRefusesASingleRow)
+{
+    EXPECT_EQ(api.mark_max_rect(0, 50, 0, 0, 0), 0) << "before a start: nothing happens";
+    startWithCard();
+    board.clearLogs();
+    ASSERT_EQ(api.mark_cor_pnt(2, 50, 20, 1, 2, 0, 2), 0);
+    EXPECT_TRUE(recordsOf(kLineCode).empty()) << "one row has no spacing";
+    EXPECT_TRUE(logged("markCorPnt refused"));
+    ASSERT_EQ(api.mark_cor_pnt(2, 50, 20, 3, 2, 0, 2), 0);
+    // Where each marked polyline starts: the end of the jump before its first line.
+    std::vector<long> xs;
+    uint16_t previous = 0;
+    long jumpedTo = 0;
+    for (const auto& record : board.records()) {
+        if (record.code == kJumpCode)
+            jumpedTo = std::lround((double(fieldOf(record, 8, 3)) - 32768) * 120 / 65535.0);
+        else if (record.code == kLineCode && previous == kJumpCode)
+            xs.push_back(jumpedTo);
+        if (record.code == kJumpCode || record.code == kLineCode)
+            previous = record.code;
+    }
+    // Each cross starts at its top and then at its left end, 1 mm from the point.
+    const std::vector<long> expected = {-10, -11, 10, 9, -10, -11, 10, 9, -10, -11, 10, 9};
+    EXPECT_EQ(xs, expected);
+    EXPECT_EQ(api.set_start_list(1), 0) << "the list is given back when the job returns";
 }
 
 } // namespace

@@ -251,7 +251,9 @@ namespace kittest {
     X(set_gridcor_layer) \
     X(n_set_gridcor_layer) \
     X(save_correction_file) \
-    X(n_save_correction_file)
+    X(n_save_correction_file) \
+    X(mark_max_rect) \
+    X(mark_cor_pnt)
 
 struct OrvApi {
 #define ORV_API_POINTER(name) decltype(&::name) name = nullptr;

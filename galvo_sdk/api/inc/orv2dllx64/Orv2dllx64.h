@@ -282,6 +282,11 @@ ORV_EXPORT int32_t n_set_gridcor_layer(int32_t cardNo, int32_t n, const double* 
 ORV_EXPORT int32_t save_correction_file(const char* path, int32_t type);  // 1 when nothing was saved
 ORV_EXPORT int32_t n_save_correction_file(int32_t cardNo, const char* path, int32_t type);
 
+// Test jobs on the selected card; they wait for the list's end and always answer 0.
+ORV_EXPORT int32_t mark_max_rect(int32_t mode, uint8_t power, uint8_t xyFlip, uint8_t xInvert, uint8_t yInvert);
+ORV_EXPORT int32_t mark_cor_pnt(int32_t mode, uint8_t power, float size, int32_t rows, int32_t cols, int32_t type,
+                                int32_t markSize);
+
 #ifdef __cplusplus
 }
 #endif
