@@ -23,6 +23,10 @@
 
 namespace orv {
 
+// Selects the head's correction: 0 box, 1 lens file, 2 grid; above 2 only the file switched on,
+// below 0 only off.
+void selectCorTable(param::GalvoParam& head, int32_t table);
+
 // One registered card: its parameters, its board driver and link, its command lists and the
 // hand-over of list runs to its worker thread. List loading and the immediate commands run on
 // the host's thread, list runs on the worker (CardMarkerWorker.cpp), moves in CardMarkerMotion.cpp.
@@ -90,6 +94,8 @@ public:
     void setHome(PointF home);
     // The laser source settings (CardMarkerSource.cpp), under the parameter lock.
     void setLaserMode(int32_t mode, bool redLight);
+    void setLaserPulses(float frequency, float width, uint16_t mopaPulse);
+    void setFirstPulseKiller(int32_t length);
     // Waits for a running list, then jumps there at once.
     SdkError gotoXy(PointF target);
 
@@ -112,6 +118,11 @@ private:
     void sendPower(uint8_t power);
     void sendPwm(float frequency, float width, uint16_t mopaPulse);
     void sendAnalogue(int32_t index, int32_t value);
+    void setQswitchDelay(int32_t delay);
+    void storeFirstPulseKiller(int32_t length);
+    void standby(float frequency, float width);
+    void setWobble(const ListEntry& entry);
+    void ifCond(uint32_t input);
     void endOfList();
     void finishRun();
 

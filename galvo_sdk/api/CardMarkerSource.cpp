@@ -13,6 +13,16 @@ constexpr uint16_t kPowerWait = 20;
 
 } // namespace
 
+void selectCorTable(param::GalvoParam& head, int32_t table)
+{
+    enum Table : int32_t { Box = 0, LensFile = 1, Grid = 2 };
+    if (table == Box || table == LensFile)
+        head.corType = param::GalvoCorType::Lens;
+    else if (table == Grid)
+        head.corType = param::GalvoCorType::Grid;
+    head.bUseCorFile = table > Box;
+}
+
 void CardMarker::dispatchSource(const ListEntry& entry)
 {
     switch (entry.kind) {
@@ -37,6 +47,29 @@ void CardMarker::dispatchSource(const ListEntry& entry)
         break;
     case EntryKind::WriteAnalogue:
         sendAnalogue(entry.get<int32_t>(0), entry.get<int32_t>(4));
+        break;
+    case EntryKind::QswitchDelay:
+        setQswitchDelay(entry.get<int32_t>(0));
+        break;
+    case EntryKind::FirstPulseKiller:
+        storeFirstPulseKiller(entry.get<int32_t>(0));
+        if (m_lmcParam.laserParam.laserType == param::LaserType::YAG || m_lmcParam.laserParam.laserType == param::LaserType::UV)
+            m_executor->sendPreionFPS(m_lmcParam.laserParam);
+        break;
+    case EntryKind::Standby:
+        standby(entry.get<float>(0), entry.get<float>(4));
+        break;
+    case EntryKind::Wobble:
+        setWobble(entry);
+        return;  // nothing reaches the board, so nothing is counted
+    case EntryKind::CorTable:
+        selectCorTable(m_lmcParam.galvoParam, entry.get<int32_t>(0));
+        return;
+    case EntryKind::IncMarkCount:
+        m_executor->sendCountOnce();
+        break;
+    case EntryKind::IfCond:
+        ifCond(entry.get<uint32_t>(0));
         break;
     default:
         return;  // kinds without an action here do nothing
@@ -102,6 +135,78 @@ void CardMarker::sendAnalogue(int32_t index, int32_t value)
         m_executor->sendDASignal(uint16_t(value), false, false);
     else if (index == 2)
         m_executor->sendDA2Signal(uint16_t(value), false, false);
+}
+
+void CardMarker::setQswitchDelay(int32_t delay)
+{
+    line().write("CardMarker::setOpenBehind delay=").write(delay);
+    param::PenParam& pen = currentPen();
+    pen.openBehind = delay;
+    m_executor->sendLightOnDelay(pen);
+}
+
+void CardMarker::storeFirstPulseKiller(int32_t length)
+{
+    param::LaserParam& laser = m_lmcParam.laserParam;
+    laser.yagPar.fpsEnable = true;
+    laser.yagPar.fpsTime = length;
+    laser.uvPar.fpsEnable = true;
+    laser.uvPar.fpsTime = length;
+}
+
+// Standby pulses keep a CO2 tube ionised between marks; other sources only keep the settings.
+void CardMarker::standby(float frequency, float width)
+{
+    param::LaserParamCO2& co2 = m_lmcParam.laserParam.co2Par;
+    co2.preionEnable = true;
+    co2.preionPw = int32_t(width);
+    co2.preionFreq = frequency;
+    if (m_lmcParam.laserParam.laserType != param::LaserType::CO2)
+        return;
+    const int version = m_executor->getProtVer();
+    if (version == 5)
+        m_executor->sendCO2PreionFPS(m_lmcParam.laserParam, currentPen().laserFreq, float(currentPen().laserPower));
+    else if (version == 7)
+        m_executor->sendPreionFPS(m_lmcParam.laserParam);
+}
+
+// Payload: on (byte), shape (byte), x and y diameters and spacing (floats at 4, 8 and 12).
+void CardMarker::setWobble(const ListEntry& entry)
+{
+    param::WobbleParam& wobble = currentPen().wobble;
+    wobble.bEnable = entry.get<uint8_t>(0) != 0;
+    wobble.wobbleType = entry.get<uint8_t>(1);
+    wobble.wobbleDiaX = entry.get<float>(4);
+    wobble.wobbleDiaY = entry.get<float>(8);
+    wobble.wobbleSpace = entry.get<float>(12);
+}
+
+void CardMarker::ifCond(uint32_t input)
+{
+    m_lmcParam.ioParam.triggerMarkGpi.bEnable = true;
+    m_lmcParam.ioParam.triggerMarkGpi.index = input;
+    m_executor->sendPortPara(m_lmcParam.ioParam);
+    m_executor->sendHardwareBlock(input, false);
+}
+
+void CardMarker::setLaserPulses(float frequency, float width, uint16_t mopaPulse)
+{
+    std::lock_guard guard(m_paramMutex);
+    param::PenParam& pen = currentPen();
+    pen.laserFreq = frequency;
+    pen.pulseWidth = width;
+    pen.mopaPulse = mopaPulse;
+    sendPwm(frequency, width, mopaPulse);
+}
+
+void CardMarker::setFirstPulseKiller(int32_t length)
+{
+    {
+        std::lock_guard guard(m_paramMutex);
+        storeFirstPulseKiller(length);
+        m_executor->sendPreionFPS(m_lmcParam.laserParam);
+    }
+    m_executor->exeCurCmd(false);
 }
 
 void CardMarker::setLaserMode(int32_t mode, bool redLight)

@@ -13,11 +13,15 @@ namespace orv {
 enum class EntryKind : uint32_t {
     Nop = 0,
     LongDelay = 1,
+    QswitchDelay = 2,
     SubCall = 3,
     Jump = 4,
     Mark = 5,
     LaserOn = 6,
+    IncMarkCount = 7,
     LaserPower = 8,
+    FirstPulseKiller = 9,
+    Standby = 10,
     LaserPulses = 11,
     LaserMode = 14,
     EnableLaser = 15,
@@ -29,6 +33,8 @@ enum class EntryKind : uint32_t {
     HeadAngle = 22,
     AimingOffset = 23,
     AimingScale = 24,
+    CorTable = 26,
+    Wobble = 27,
     MarkSpeed = 28,
     JumpSpeed = 29,
     LaserDelays = 30,
@@ -40,6 +46,7 @@ enum class EntryKind : uint32_t {
     ListJumpRel = 37,
     ListRepeat = 38,
     ListUntil = 39,
+    IfCond = 40,
 };
 
 // One entry: its kind and up to 24 bytes of arguments at the offsets its kind gives them; bytes

@@ -282,3 +282,26 @@ int32_t n_list_jump_rel(int32_t cardNo, int32_t offset)
     orv::line().write("listJumpRel cardNo=").write(cardNo).write(" pos=").write(offset);
     return orv::appendTo(cardNo, ListEntry::of(EntryKind::ListJumpRel).put(0, offset), 0, false);
 }
+
+namespace {
+
+// Character lists can be loaded, but no command marks them.
+int32_t charactersNotMarked()
+{
+    return orv::started() ? int32_t(SdkError::NotOpen) : int32_t(SdkError::NotInitialised);
+}
+
+} // namespace
+
+int32_t mark_char(int32_t) { return charactersNotMarked(); }
+int32_t n_mark_char(int32_t, int32_t) { return charactersNotMarked(); }
+int32_t mark_char_abs(int32_t) { return charactersNotMarked(); }
+int32_t n_mark_char_abs(int32_t, int32_t) { return charactersNotMarked(); }
+int32_t mark_text(const char*) { return charactersNotMarked(); }
+int32_t n_mark_text(int32_t, const char*) { return charactersNotMarked(); }
+int32_t mark_text_abs(const char*) { return charactersNotMarked(); }
+int32_t n_mark_text_abs(int32_t, const char*) { return charactersNotMarked(); }
+
+// Kept for hosts that call it between list parts; the lists need no such call.
+int32_t list_continue() { return orv::started() ? 0 : int32_t(SdkError::NotInitialised); }
+int32_t n_list_continue(int32_t) { return list_continue(); }

@@ -1,7 +1,6 @@
-// The laser source, port, analogue-output and head-correction exports of the program's driver.
+// The laser source, port, analogue-output and head placement exports of the program's driver.
 #include "LibraryState.h"
 #include "OrvLog.h"
-#include "executor/calib/CalibFunc.h"
 #include "orv2dllx64/Orv2dllx64.h"
 
 using orv::CardMarker;
@@ -14,8 +13,6 @@ namespace {
 
 constexpr uint32_t kPortUnreadable = 0xFFFF;
 constexpr int32_t kFullResolution = 0xFFFF;
-
-enum class CorrectionFile : int32_t { Lens = 1, Grid = 2 };
 
 } // namespace
 
@@ -60,7 +57,7 @@ int32_t n_set_laser_pulses(int32_t cardNo, double period, double pulseLength, ui
             return SdkError::OutOfRange;
         if (!(p > 0))
             return SdkError::InvalidArgument;
-        return r.append(uint32_t(cardNo), ListEntry::of(EntryKind::LaserPulses).put(0, 1000.0F / p).put(4, width).put(8, mopaPulse), 1);
+        return r.append(uint32_t(cardNo), ListEntry::of(EntryKind::LaserPulses).put(0, float(1000.0 / p)).put(4, width).put(8, mopaPulse), 1);
     });
 }
 
@@ -160,37 +157,6 @@ int32_t n_write_da_x_list(int32_t cardNo, int32_t index, int32_t value)
     return orv::appendTo(cardNo, ListEntry::of(EntryKind::WriteAnalogue).put(0, index).put(4, value), 1, false);
 }
 
-int32_t load_correction_file(const char* path, int32_t type)
-{
-    return n_load_correction_file(orv::plainCard(), path, type);
-}
-int32_t n_load_correction_file(int32_t cardNo, const char* path, int32_t type)
-{
-    if (!orv::started())
-        return int32_t(SdkError::NotInitialised);
-    orv::line().printf("loadCorrectionFile:%d", int(cardNo));
-    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
-        SdkError result = SdkError::Success;
-        m.changeParams([&](param::LmcParam& lmc, param::PenParam&, param::MarkCtrlData&) {
-            param::GalvoParam& head = lmc.galvoParam;
-            if (type == int32_t(CorrectionFile::Lens) || type == int32_t(CorrectionFile::Grid)) {
-                const bool lens = type == int32_t(CorrectionFile::Lens);
-                const bool read = path && (lens ? executor::CalibFunc::loadUcf(path, head)
-                                                : executor::CalibFunc::readCor(path, head.gridCorPar));
-                if (!read) {
-                    result = SdkError::Unspecified;
-                    return;
-                }
-                head.corType = lens ? param::GalvoCorType::Lens : param::GalvoCorType::Grid;
-                head.bUseCorFile = true;
-            } else {
-                head.bUseCorFile = type > 0;
-            }
-        });
-        return result;
-    });
-}
-
 int32_t set_manual_correction_params(double scaleX, double scaleY, double bucketX, double bucketY, double prrlX,
                                      double prrlY, double trapeX, double trapeY)
 {
@@ -229,24 +195,6 @@ int32_t set_scanahead_params(double galvoSize, uint8_t xyFlip, uint8_t xInvert, 
 int32_t n_set_scanahead_params(int32_t cardNo, double galvoSize, uint8_t xyFlip, uint8_t xInvert, uint8_t yInvert,
                                double rotateAngle, double offsetX, double offsetY)
 {
-    if (!orv::started())
-        return int32_t(SdkError::NotInitialised);
-    orv::line().printf("setScanaheadParams:%d", int(cardNo));
-    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
-        m.changeParams([&](param::LmcParam& lmc, param::PenParam&, param::MarkCtrlData&) {
-            param::GalvoParam& head = lmc.galvoParam;
-            head.galvoSize = galvoSize;
-            head.setResolution(kFullResolution);
-            head.bXYFlip = xyFlip != 0;
-            head.bXInvert = xInvert != 0;
-            head.bYInvert = yInvert != 0;
-            head.calPar.nXYFlip = xyFlip;
-            head.calPar.nXInvert = xInvert;
-            head.calPar.nYInvert = yInvert;
-            head.corType = param::GalvoCorType::Lens;
-            head.rotateAngle = float(rotateAngle);
-            head.offset = {float(offsetX), float(offsetY)};
-        });
-        return SdkError::Success;
-    });
+    return n_set_scanahead_params2(cardNo, galvoSize, kFullResolution, xyFlip, xInvert, yInvert, rotateAngle, offsetX,
+                                   offsetY);
 }

@@ -178,12 +178,48 @@ namespace kittest {
     X(n_disable_laser) \
     X(laser_on_list) \
     X(n_laser_on_list) \
+    X(set_redLight) \
+    X(n_set_redLight) \
+    X(set_laser_mode_list) \
+    X(n_set_laser_mode_list) \
+    X(set_laser_pulses_ctrl) \
+    X(n_set_laser_pulses_ctrl) \
+    X(set_firstpulse_killer) \
+    X(n_set_firstpulse_killer) \
+    X(set_firstpulse_killer_list) \
+    X(n_set_firstpulse_killer_list) \
+    X(set_qswitch_delay_list) \
+    X(n_set_qswitch_delay_list) \
+    X(set_standby_list) \
+    X(n_set_standby_list) \
+    X(set_wobble) \
+    X(n_set_wobble) \
+    X(set_wobble_mode) \
+    X(n_set_wobble_mode) \
     X(write_io_port_mask) \
     X(n_write_io_port_mask) \
     X(write_io_port_mask_list) \
     X(n_write_io_port_mask_list) \
     X(read_io_port) \
     X(n_read_io_port) \
+    X(write_io_port) \
+    X(n_write_io_port) \
+    X(write_io_port_list) \
+    X(n_write_io_port_list) \
+    X(get_io_status) \
+    X(n_get_io_status) \
+    X(if_cond) \
+    X(n_if_cond) \
+    X(write_da_1_list) \
+    X(n_write_da_1_list) \
+    X(write_da_2_list) \
+    X(n_write_da_2_list) \
+    X(clear_mark_count) \
+    X(n_clear_mark_count) \
+    X(inc_mark_count) \
+    X(n_inc_mark_count) \
+    X(get_mark_count) \
+    X(n_get_mark_count) \
     X(write_da_x_list) \
     X(n_write_da_x_list) \
     X(load_correction_file) \
@@ -191,7 +227,33 @@ namespace kittest {
     X(set_manual_correction_params) \
     X(n_set_manual_correction_params) \
     X(set_scanahead_params) \
-    X(n_set_scanahead_params)
+    X(n_set_scanahead_params) \
+    X(mark_char) \
+    X(n_mark_char) \
+    X(mark_char_abs) \
+    X(n_mark_char_abs) \
+    X(mark_text) \
+    X(n_mark_text) \
+    X(mark_text_abs) \
+    X(n_mark_text_abs) \
+    X(list_continue) \
+    X(n_list_continue) \
+    X(set_scanahead_params2) \
+    X(n_set_scanahead_params2) \
+    X(select_cor_table) \
+    X(n_select_cor_table) \
+    X(select_cor_table_list) \
+    X(n_select_cor_table_list) \
+    X(set_gridcor_params) \
+    X(n_set_gridcor_params) \
+    X(clear_gridcor_layer) \
+    X(n_clear_gridcor_layer) \
+    X(set_gridcor_layer) \
+    X(n_set_gridcor_layer) \
+    X(save_correction_file) \
+    X(n_save_correction_file) \
+    X(mark_max_rect) \
+    X(mark_cor_pnt)
 
 struct OrvApi {
 #define ORV_API_POINTER(name) decltype(&::name) name = nullptr;

@@ -118,6 +118,17 @@ ORV_EXPORT int32_t n_set_list_jump(int32_t cardNo, int32_t pos);
 ORV_EXPORT int32_t list_jump_rel(int32_t offset);
 ORV_EXPORT int32_t n_list_jump_rel(int32_t cardNo, int32_t offset);
 
+ORV_EXPORT int32_t mark_char(int32_t ch);  // character lists are not marked: 0x230004 once started
+ORV_EXPORT int32_t n_mark_char(int32_t cardNo, int32_t ch);
+ORV_EXPORT int32_t mark_char_abs(int32_t ch);
+ORV_EXPORT int32_t n_mark_char_abs(int32_t cardNo, int32_t ch);
+ORV_EXPORT int32_t mark_text(const char* text);
+ORV_EXPORT int32_t n_mark_text(int32_t cardNo, const char* text);
+ORV_EXPORT int32_t mark_text_abs(const char* text);
+ORV_EXPORT int32_t n_mark_text_abs(int32_t cardNo, const char* text);
+ORV_EXPORT int32_t list_continue(void);  // no effect
+ORV_EXPORT int32_t n_list_continue(int32_t cardNo);
+
 // Motion, speeds, delays and transforms.
 ORV_EXPORT int32_t mark_abs(double x, double y);
 ORV_EXPORT int32_t n_mark_abs(int32_t cardNo, double x, double y);
@@ -190,12 +201,48 @@ ORV_EXPORT int32_t disable_laser(int32_t value);
 ORV_EXPORT int32_t n_disable_laser(int32_t cardNo, int32_t value);
 ORV_EXPORT int32_t laser_on_list(int32_t period);
 ORV_EXPORT int32_t n_laser_on_list(int32_t cardNo, int32_t period);
+ORV_EXPORT int32_t set_redLight(uint8_t bOpen);
+ORV_EXPORT int32_t n_set_redLight(int32_t cardNo, uint8_t bOpen);
+ORV_EXPORT int32_t set_laser_mode_list(int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t n_set_laser_mode_list(int32_t cardNo, int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t set_laser_pulses_ctrl(double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t n_set_laser_pulses_ctrl(int32_t cardNo, double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t set_firstpulse_killer(int32_t length);
+ORV_EXPORT int32_t n_set_firstpulse_killer(int32_t cardNo, int32_t length);
+ORV_EXPORT int32_t set_firstpulse_killer_list(int32_t length);
+ORV_EXPORT int32_t n_set_firstpulse_killer_list(int32_t cardNo, int32_t length);
+ORV_EXPORT int32_t set_qswitch_delay_list(int32_t delay);
+ORV_EXPORT int32_t n_set_qswitch_delay_list(int32_t cardNo, int32_t delay);
+ORV_EXPORT int32_t set_standby_list(double period, uint32_t pulseWidth);
+ORV_EXPORT int32_t n_set_standby_list(int32_t cardNo, double period, uint32_t pulseWidth);
+ORV_EXPORT int32_t set_wobble(double diaY, double diaX, double space);  // set_wobble_mode with mode 0
+ORV_EXPORT int32_t n_set_wobble(int32_t cardNo, double diaY, double diaX, double space);
+ORV_EXPORT int32_t set_wobble_mode(double diaY, double diaX, double space, int32_t mode);  // mode -1: off
+ORV_EXPORT int32_t n_set_wobble_mode(int32_t cardNo, double diaY, double diaX, double space, int32_t mode);
 ORV_EXPORT int32_t write_io_port_mask(uint32_t value, uint32_t mask);
 ORV_EXPORT int32_t n_write_io_port_mask(int32_t cardNo, uint32_t value, uint32_t mask);
 ORV_EXPORT int32_t write_io_port_mask_list(uint32_t value, uint32_t mask);
 ORV_EXPORT int32_t n_write_io_port_mask_list(int32_t cardNo, uint32_t value, uint32_t mask);
 ORV_EXPORT uint32_t read_io_port(void);  // the input port word; 0xFFFF when unreadable
 ORV_EXPORT uint32_t n_read_io_port(int32_t cardNo);
+ORV_EXPORT int32_t write_io_port(uint32_t value);  // write_io_port_mask with mask 0xFFFF
+ORV_EXPORT int32_t n_write_io_port(int32_t cardNo, uint32_t value);
+ORV_EXPORT int32_t write_io_port_list(uint32_t value);  // write_io_port_mask_list with mask 0xFFFF
+ORV_EXPORT int32_t n_write_io_port_list(int32_t cardNo, uint32_t value);
+ORV_EXPORT uint32_t get_io_status(void);  // the output port word; 0 when unreadable
+ORV_EXPORT uint32_t n_get_io_status(int32_t cardNo);
+ORV_EXPORT int32_t if_cond(uint8_t uIndex);
+ORV_EXPORT int32_t n_if_cond(int32_t cardNo, uint8_t uIndex);
+ORV_EXPORT int32_t write_da_1_list(int32_t value);
+ORV_EXPORT int32_t n_write_da_1_list(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t write_da_2_list(int32_t value);
+ORV_EXPORT int32_t n_write_da_2_list(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t clear_mark_count(void);
+ORV_EXPORT int32_t n_clear_mark_count(int32_t cardNo);
+ORV_EXPORT int32_t inc_mark_count(void);
+ORV_EXPORT int32_t n_inc_mark_count(int32_t cardNo);
+ORV_EXPORT uint32_t get_mark_count(void);  // the board's count, or 0x220000 / 0x230000 for the card checks
+ORV_EXPORT uint32_t n_get_mark_count(int32_t cardNo);
 ORV_EXPORT int32_t write_da_x_list(int32_t index, int32_t value);
 ORV_EXPORT int32_t n_write_da_x_list(int32_t cardNo, int32_t index, int32_t value);
 
@@ -211,6 +258,34 @@ ORV_EXPORT int32_t set_scanahead_params(double galvoSize, uint8_t xyFlip, uint8_
                                         double rotateAngle, double offsetX, double offsetY);
 ORV_EXPORT int32_t n_set_scanahead_params(int32_t cardNo, double galvoSize, uint8_t xyFlip, uint8_t xInvert,
                                           uint8_t yInvert, double rotateAngle, double offsetX, double offsetY);
+
+ORV_EXPORT int32_t set_scanahead_params2(double galvoSize, int32_t resolution, uint8_t xyFlip, uint8_t xInvert,
+                                         uint8_t yInvert, double rotateAngle, double offsetX, double offsetY);
+ORV_EXPORT int32_t n_set_scanahead_params2(int32_t cardNo, double galvoSize, int32_t resolution, uint8_t xyFlip,
+                                           uint8_t xInvert, uint8_t yInvert, double rotateAngle, double offsetX,
+                                           double offsetY);
+ORV_EXPORT int32_t select_cor_table(int32_t table);  // 0 box, 1 lens file, 2 grid
+ORV_EXPORT int32_t n_select_cor_table(int32_t cardNo, int32_t table);
+ORV_EXPORT int32_t select_cor_table_list(int32_t table);
+ORV_EXPORT int32_t n_select_cor_table_list(int32_t cardNo, int32_t table);
+ORV_EXPORT int32_t set_gridcor_params(double fieldSize, int32_t resolution, uint8_t xyFlip, uint8_t xInvert,
+                                      uint8_t yInvert);
+ORV_EXPORT int32_t n_set_gridcor_params(int32_t cardNo, double fieldSize, int32_t resolution, uint8_t xyFlip,
+                                        uint8_t xInvert, uint8_t yInvert);
+ORV_EXPORT int32_t clear_gridcor_layer(void);
+ORV_EXPORT int32_t n_clear_gridcor_layer(int32_t cardNo);
+// n x n values in each array (n at most 65); 1 when the grid cannot be built.
+ORV_EXPORT int32_t set_gridcor_layer(int32_t n, const double* logicX, const double* logicY, const double* measX,
+                                     const double* measY);
+ORV_EXPORT int32_t n_set_gridcor_layer(int32_t cardNo, int32_t n, const double* logicX, const double* logicY,
+                                       const double* measX, const double* measY);
+ORV_EXPORT int32_t save_correction_file(const char* path, int32_t type);  // 1 when nothing was saved
+ORV_EXPORT int32_t n_save_correction_file(int32_t cardNo, const char* path, int32_t type);
+
+// Test jobs on the selected card; they wait for the list's end and always answer 0.
+ORV_EXPORT int32_t mark_max_rect(int32_t mode, uint8_t power, uint8_t xyFlip, uint8_t xInvert, uint8_t yInvert);
+ORV_EXPORT int32_t mark_cor_pnt(int32_t mode, uint8_t power, float size, int32_t rows, int32_t cols, int32_t type,
+                                int32_t markSize);
 
 #ifdef __cplusplus
 }
