@@ -22,6 +22,7 @@ QList<CommandRow> windowCommands()
     rows += testPatternCommands();
     rows += vendorCommands();
     rows += artLibraryCommands();
+    rows += cameraCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
     rows += hiddenCommands();

@@ -28,6 +28,7 @@ QList<CommandRow> discoveryCommands();
 QList<CommandRow> testPatternCommands();
 QList<CommandRow> vendorCommands();
 QList<CommandRow> artLibraryCommands();
+QList<CommandRow> cameraCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.
 QList<CommandRow> featureCommandStates();

@@ -28,8 +28,7 @@ QList<CommandRow> pendingCommands()
         // Galvo: the lens correction needs a galvo driver.
         {"action9_Point_Correction", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
-        // Cameras: no camera to choose or test a lens with.
-        {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
+        // Cameras: no camera to test a lens with.
         {"actionLens_Correction_Test", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.
         // Cameras: no camera image to capture.

@@ -147,7 +147,6 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
               QStringList({"actionSave_Background_Capture", "actionMulti_Trace", "actionCameraDevice_Management",
                            "actionRotary_Setup", "actionFeeder_Setup", "actionCylinderProject",
                            "actionRepeat_Marking", "actionTaper_Warp", "action9_Point_Correction",
-                           "actionCamera_Chooser", "actionLens_Correction_Test", "actionCapture_Camera_Image",
-                           "actionSplit_Marking"}));
+                           "actionLens_Correction_Test", "actionCapture_Camera_Image", "actionSplit_Marking"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }
