@@ -45,6 +45,7 @@ QJsonObject deviceBundleForm(const UserDevice& device)
     if (written.size() != 1 || !written.first().isObject())
         return QJsonObject();
     QJsonObject form = withoutSecrets(written.first().toObject());
+    removeCameraLogins(form);
     inlineCorrectionFile(form);
     return form;
 }

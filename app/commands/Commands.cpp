@@ -24,6 +24,7 @@ QList<CommandRow> windowCommands()
     rows += vendorCommands();
     rows += artLibraryCommands();
     rows += runToolCommands();
+    rows += cameraCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
     rows += hiddenCommands();

@@ -30,6 +30,7 @@ QList<CommandRow> runToolCommands();
 QList<CommandRow> vendorCommands();
 QList<CommandRow> artLibraryCommands();
 QList<CommandRow> runToolCommands();
+QList<CommandRow> cameraCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.
 QList<CommandRow> featureCommandStates();

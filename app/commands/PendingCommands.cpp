@@ -23,9 +23,6 @@ QList<CommandRow> pendingCommands()
         {"actionCylinderProject", nullptr, nullptr, nullptr, false},
         // Taper Warp: only a summary describes its warp, too little to build it from.
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
-        // Commands of the Help menu.
-        // Cameras: no camera to choose or test a lens with.
-        {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.
         // Cameras: no camera image to capture.
         {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},

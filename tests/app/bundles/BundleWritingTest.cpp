@@ -14,7 +14,9 @@
 #include "io/ZipActionModel.h"
 #include "io/ZipReader.h"
 
+#include "device/CameraTypes.h"
 #include "device/UserDevice.h"
+#include "device/UserDeviceCamera.h"
 #include "document/BundleManifest.h"
 
 #include <QDir>
@@ -158,13 +160,18 @@ TEST_F(BundleWriting, TheDeviceObjectCarriesItsCorrectionFileAndNoSecrets)
                                   {"CloudToken", "abc"},
                                   {"StreamUrl", "rtsp://admin:pw@192.0.2.7/live"},
                                   {"LastMachineExportPath", path("exports")}};
+    auto camera = std::make_shared<UserDeviceCamera>();
+    camera->setCameraType(CameraHttp);
+    camera->json.insert("CameraURL", "http://zelpt:zelpt@192.168.4.1:8091/?action=stream");
+    device.Cameras = {camera};
     QJsonObject form = deviceBundleForm(device);
     dropDeviceFolders(form);
+    EXPECT_TRUE(QJsonDocument(form).toJson().contains("\"http://192.168.4.1:8091/?action=stream\""));
     const QJsonObject settings = form.value("Settings").toObject();
     EXPECT_EQ(settings.value("CorrectionFile").toString(), "lens.cor");
     EXPECT_EQ(QByteArray::fromBase64(settings.value("CorrectionData").toString().toLatin1()), correction);
     const QByteArray text = QJsonDocument(form).toJson();
-    for (const char* secret : {"hunter2", "abc\"", "admin", "Password", "Token", "LastMachineExportPath"})
+    for (const char* secret : {"hunter2", "abc\"", "admin", "zelpt", "Password", "Token", "LastMachineExportPath"})
         EXPECT_FALSE(text.contains(secret)) << secret;
     EXPECT_EQ(settings.value("StreamUrl").toString(), "rtsp://192.0.2.7/live");
     EXPECT_EQ(form.value("LastDevLibraryPath").toString(), "Steel.clb");
