@@ -53,7 +53,7 @@ QJsonObject defaultEzCad3Keys()
 
 // The record's keys but the motion model's, the units' and the camera list (which
 // the record file adds), which their own tests own.
-QJsonObject ownKeys(const QJsonObject& settings)
+QJsonObject ownGalvoKeys(const QJsonObject& settings)
 {
     QJsonObject own = settings;
     for (const QString& key : settings.keys())
@@ -62,7 +62,7 @@ QJsonObject ownKeys(const QJsonObject& settings)
     return own;
 }
 
-std::string json(const QJsonObject& object)
+std::string galvoSettingsJson(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson().toStdString();
 }
@@ -148,13 +148,13 @@ TEST_F(GalvoDeviceSettingsTest, ARecordWithoutKeysShowsAndWritesTheDefaults)
             for (auto it = board.begin(); it != board.end(); ++it)
                 expected.insert(it.key(), it.value());
         }
-        EXPECT_EQ(json(ownKeys(device->Settings)), json(expected));
+        EXPECT_EQ(galvoSettingsJson(ownGalvoKeys(device->Settings)), galvoSettingsJson(expected));
         // The record as its file keeps it still holds them.
         QJsonObject stored;
         ASSERT_TRUE(device->WriteJson(stored, false, connectionKindNames()));
         UserDevice back;
         back.ReadJson(stored, connectionKindNames());
-        EXPECT_EQ(json(ownKeys(back.Settings)), json(expected));
+        EXPECT_EQ(galvoSettingsJson(ownGalvoKeys(back.Settings)), galvoSettingsJson(expected));
         EXPECT_FLOAT_EQ(back.Width, 110.0f);
     }
 }
