@@ -75,6 +75,7 @@ private slots:
     void on_pbCalibrateG2_clicked();
     void on_pbCalibrateField_clicked();
     void on_pbChooseJczFirmware_clicked();
+    void on_pbEditChecklist_clicked();
 
 private:
     struct GalvoWidgets {

@@ -5,6 +5,7 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "dialogs/ChecklistEditDialog.h"
 #include "galvo/CalibrateGalvoFieldDialog.h"
 #include "machinesettings/CalibrateSingleAxisDialog.h"
 #include "widgets/FileDialog.h"
@@ -230,4 +231,13 @@ void DeviceSettingsDialog_Galvo::on_pbChooseJczFirmware_clicked()
                                              filter, QString(), OpenOneFile, QString(), QString());
     if (!paths.isEmpty() && QFileInfo(paths.first()).isFile())
         ui->leJczFirmwareFile->setText(paths.first());
+}
+
+void DeviceSettingsDialog_Galvo::on_pbEditChecklist_clicked()
+{
+    // The text goes into the record at once and stays after Cancel.
+    ChecklistEditDialog editor(this);
+    editor.setDevice(device);
+    if (editor.exec() == QDialog::Accepted && editor.isChanged() && device)
+        device->Checklist = editor.resultText();
 }
