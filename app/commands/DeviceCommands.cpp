@@ -6,6 +6,7 @@
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
 #include "devicesettings/DeviceSettingsDialog.h"
+#include "devicesettings/DeviceSettingsDialog_Galvo.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-using C = const AppContext&;
 
 // What an accepted dialog changed reaches the window, the driver and the
 // preferences file: the work area, the origin, the jog settings, the
@@ -47,12 +46,15 @@ void deviceSettings(AppContext& context)
             false, false, context.dialogParent());
         return;
     }
-    // The galvo machines' own settings dialog is not part of the program yet.
-    if (driver->IsGalvo())
-        return;
     bool accepted = false;
     bool reconnect = false;
-    {
+    if (driver->IsGalvo()) {
+        DeviceSettingsDialog_Galvo dialog(context.project().designUnits(), context.machine().controlUnits(),
+                                          context.preferences(), context.dialogParent());
+        dialog.device = device;
+        dialog.driver = driver;
+        accepted = dialog.exec() == QDialog::Accepted;
+    } else {
         DeviceSettingsDialog dialog(context.project().designUnits(), context.machine().controlUnits(),
                                     context.preferences(), context.dialogParent());
         dialog.device = device;
@@ -77,17 +79,11 @@ void deviceSettings(AppContext& context)
         emit machine.connectionSettingsChanged();
 }
 
-bool deviceSettingsAvailable(C context)
-{
-    Protocol* driver = context.machine().driver();
-    return !driver || !driver->IsGalvo();
-}
-
 } // namespace
 
 QList<CommandRow> deviceCommands()
 {
     return {
-        {"actionDevice_Settings", deviceSettings, deviceSettingsAvailable, "DeviceSettings"},
+        {"actionDevice_Settings", deviceSettings, nullptr, "DeviceSettings"},
     };
 }

@@ -601,6 +601,11 @@ void DeviceController::applyMaterialHeightControls(Protocol* driver, const UserD
     controls->applyMaterialHeightControls(driver, device);
 }
 
+void DeviceController::applyFrequencyRange(const UserDevice& device)
+{
+    controls->applyFrequencyRange(device);
+}
+
 void DeviceController::applyJobButtons(Protocol* driver, const UserDevice& device)
 {
     controls->applyJobButtons(driver, device);

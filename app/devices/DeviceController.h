@@ -111,6 +111,8 @@ public:
     // The material height box shows while the device's Z is in use
     // (enabled, and not relative moves only).
     void applyMaterialHeightControls(Protocol* driver, const UserDevice* device);
+    // The galvo frequency box's range from the record's limits.
+    void applyFrequencyRange(const UserDevice& device);
     // The device-dependent job buttons (texts follow the language).
     void applyJobButtons(Protocol* driver, const UserDevice& device);
 

@@ -150,14 +150,19 @@ void DeviceControls::applyVendorMenu(const QString& name, UserDevice& device)
     }
 }
 
-void DeviceControls::applyGalvoControls(Protocol* driver, UserDevice& device)
+void DeviceControls::applyFrequencyRange(const UserDevice& device)
 {
-    driver->LoadDeviceSettings();
     float minFrequency = 20.0f;
     float maxFrequency = 80.0f;
     readJsonFloat(device.Settings, "Laser_MinFreq"_L1, minFrequency);
     readJsonFloat(device.Settings, "Laser_MaxFreq"_L1, maxFrequency);
     ui->sbFrequency->setRange(minFrequency, maxFrequency);
+}
+
+void DeviceControls::applyGalvoControls(Protocol* driver, UserDevice& device)
+{
+    driver->LoadDeviceSettings();
+    applyFrequencyRange(device);
     showWidgets({ui->lblFrequency, ui->sbFrequency}, true);
     showWidgets({ui->lblQPulseWidth, ui->sbQPulseWidth}, driver->SupportsPulseWidth());
     ui->sbMaxPower->setEnabled(driver->SupportsMaxPower());

@@ -42,6 +42,8 @@ public:
     void applyMachineControls(bool simple, bool advanced, QDockWidget* moveDock, const JobPanel* jobs);
     void applyMaterialHeightControls(Protocol* driver, const UserDevice* device);
     void applyJobButtons(Protocol* driver, const UserDevice& device);
+    // The galvo frequency box's range from the record (20 to 80 kHz without keys).
+    void applyFrequencyRange(const UserDevice& device);
 
 private:
     void applyVendorMenu(const QString& name, UserDevice& device);

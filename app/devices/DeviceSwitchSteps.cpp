@@ -54,6 +54,12 @@ void DeviceSwitchSteps::deviceSettingsChanged()
     UserDevice* device = context.currentDevice();
     parts.devices.applyMaterialHeightControls(driver, device);
     parts.moveDock.applyDevice(driver, device);
+    if (!driver || !device || !driver->IsGalvo())
+        return;
+    // The galvo settings set the frequency limits and what simple mode hides.
+    parts.devices.applyFrequencyRange(*device);
+    if (const Preferences* prefs = context.preferences())
+        parts.simpleMode.apply(prefs->SimpleMode, jobPanel);
 }
 
 void DeviceSwitchSteps::onToolSettingsChanged(void* sender)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class ControlUnitsLink;
+
 namespace Ui {
 class DeviceSettingsDialog;
 }
@@ -25,11 +27,6 @@ public:
     static constexpr int inchDesignMode = 3;   // in with in/min
 
 private:
-    bool unitsLinked() const;
-    void listControlUnits();
-    void controlUnitsChosen(int index);
-    void linkClicked(bool checked);
-
     Ui::DeviceSettingsDialog& ui;
-    bool loading = false;
+    ControlUnitsLink* controlUnits;
 };

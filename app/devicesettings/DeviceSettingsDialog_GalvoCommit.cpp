@@ -1,0 +1,90 @@
+// The writing step of the galvo device settings: every key the form owns,
+// changed or not, into the record.
+#include "devicesettings/DeviceSettingsDialog_Galvo.h"
+
+#include "ui_DeviceSettingsDialog_Galvo.h"
+
+#include "devicesettings/DeviceUnitsPage.h"
+#include "devicesettings/GalvoSettingField.h"
+#include "devicesettings/SimulationSettingsTab.h"
+
+#include "prefs/Preferences.h"
+
+#include "base/DisplayUnits.h"
+#include "base/JsonValueHelpers.h"
+#include "device/UserDevice.h"
+#include "laser/framework/ProtocolDescriptor.h"
+
+using namespace Qt::StringLiterals;
+
+void DeviceSettingsDialog_Galvo::on_DeviceSettingsDialog_Galvo_accepted()
+{
+    stopTimer();
+    if (!device || !driver || !loaded)
+        return;
+    commitField();
+    if (Preferences* prefs = scope.preferences)
+        prefs->setUnits(ui->rbMetric->isChecked() ? DeviceUnitsPage::metricDesignMode
+                                                  : DeviceUnitsPage::inchDesignMode);
+    // Galvo markers have no process offset.
+    device->EnableProcessOffset = false;
+    device->ProcessOffsetX = 0.0f;
+    device->ProcessOffsetY = 0.0f;
+    QJsonObject& settings = device->Settings;
+    for (const GalvoSettingField& field : galvoBasicFields())
+        storeGalvoField(*this, settings, field);
+    commitCorrection();
+    commitFirmware();
+    simulation->saveGalvo(settings);
+    if (device->Name == "EZCad 3"_L1)
+        for (const GalvoSettingField& field : galvoEzCad3Fields())
+            storeGalvoField(*this, settings, field);
+}
+
+void DeviceSettingsDialog_Galvo::commitField()
+{
+    if (!ProtocolDescriptor::sizeEditable(scope.kind))
+        return;
+    device->Width = float(ui->sbPageWidth->value() / scope.design->distanceFactor);
+    device->Height = float(ui->sbPageHeight->value() / scope.design->distanceFactor);
+}
+
+void DeviceSettingsDialog_Galvo::commitCorrection()
+{
+    QJsonObject& settings = device->Settings;
+    writeJsonBool(settings, "Galvo_1_is_X"_L1, ui->cbGalvo1IsX->isChecked());
+    const QString path = ui->leCorFilePath->text();
+    if (path.isEmpty())
+        settings.remove("CorrectionFile"_L1);
+    else
+        writeJsonString(settings, "CorrectionFile"_L1, path);
+    commitGalvo(1);
+    commitGalvo(2);
+    const float scale1 = float(ui->sbG1_Scale->value() / 100.0);
+    const float scale2 = float(ui->sbG2_Scale->value() / 100.0);
+    corScaleOverride = corInEffect && (scale1 != 1.0f || scale2 != 1.0f);
+    writeJsonBool(settings, "CorScaleOverride"_L1, corScaleOverride);
+}
+
+void DeviceSettingsDialog_Galvo::commitGalvo(int galvo)
+{
+    QJsonObject& settings = device->Settings;
+    const GalvoGeometryKeys& keys = galvoGeometryKeys(galvo);
+    const GalvoWidgets boxes = galvoWidgets(galvo);
+    writeJsonFloat(settings, keys.sign, boxes.reverse->isChecked() ? -1.0f : 1.0f);
+    writeJsonFloat(settings, keys.scale, float(boxes.scale->value() / 100.0));
+    writeJsonFloat(settings, keys.bulge, float(boxes.bulge->value()));
+    writeJsonFloat(settings, keys.skew, float(boxes.skew->value()));
+    writeJsonFloat(settings, keys.trapezoid, float(boxes.trapezoid->value()));
+}
+
+void DeviceSettingsDialog_Galvo::commitFirmware()
+{
+    if (device->Name != "JCZFiber"_L1)
+        return;
+    const QString path = ui->leJczFirmwareFile->text();
+    if (path.isEmpty())
+        device->Settings.remove("JczFirmwareFile"_L1);
+    else
+        writeJsonString(device->Settings, "JczFirmwareFile"_L1, path);
+}

@@ -1,0 +1,306 @@
+#include "GalvoDeviceSettingsFixture.h"
+
+#include "NextModalDialog.h"
+#include "Screenshots.h"
+
+
+#include "laser/transport/ConnectionKindNames.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QSpinBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What OK writes into a record that held no galvo key.
+QJsonObject defaultGalvoKeys()
+{
+    return QJsonObject{
+        {"FrameSpeed", 4000.0},          {"MaxSpeed", 7000.0},           {"Galvo_1_is_X", true},
+        {"Default_LaserOn_TC", 100},      {"Default_LaserOff_TC", 100},   {"Default_End_TC", 100},
+        {"Default_Polygon_TC", 100},      {"FieldOffsetX", 0.0},          {"FieldOffsetY", 0.0},
+        {"FieldAngle", 0.0},              {"Galvo_1_Sign", 1.0},          {"Galvo_1_Scale", 1.0},
+        {"Galvo_1_Bulge", 1.0},           {"Galvo_1_Skew", 1.0},          {"Galvo_1_Trapezoid", 1.0},
+        {"Galvo_2_Sign", 1.0},            {"Galvo_2_Scale", 1.0},         {"Galvo_2_Bulge", 1.0},
+        {"Galvo_2_Skew", 1.0},            {"Galvo_2_Trapezoid", 1.0},     {"CorScaleOverride", false},
+        {"Default_JumpSpeed", 4000.0},    {"Default_MinJumpDelay", 200},  {"Default_MaxJumpDelay", 400},
+        {"Default_MaxJumpDistance", 10.0}, {"RedDotOffsetX", 0.0},        {"RedDotOffsetY", 0.0},
+        {"RedDotScaleX", 1.0},            {"RedDotScaleY", 1.0},          {"RedDotRestX", 0.0},
+        {"RedDotRestY", 0.0},             {"PlayCompletionSound", false}, {"RequireFrameBeforeStart", true},
+        {"Checklist", false},             {"SaveRotaryConfig", false},
+    };
+}
+
+QJsonObject defaultEzCad3Keys()
+{
+    return QJsonObject{
+        {"Laser_PulseWidthReverse", false}, {"AlwaysOpenMO", false},
+        {"EnableFirstOpenLaserDelay", false}, {"LaserOnTime", 0},
+        {"PWMOnDelay", 0},                  {"LaserCoolingTime", 0.0},
+        {"Laser_OnLagTime", 0.0},           {"ScannerType", 0},
+        {"EnableInPosition", false},        {"InPositionTime", 30},
+        {"InPositionTimeLimit", 300},       {"PositionTolerance", double(0.05f)},
+        {"HardFlyEnabled", false},          {"ParamIntEnHardFly", 0},
+        {"MinDistanceTriggerEnabled", false}, {"MinTimeTriggerEnabled", false},
+        {"FlyMinTriggerDistance", 5.0},     {"FlyMinTriggerTime", 1.0},
+        {"StepperPulseWidth", 5},           {"CmdList_Size", 1000},
+        {"ReverseZ", false},
+    };
+}
+
+// The record's keys but the motion model's, the units' and the camera list (which
+// the record file adds), which their own tests own.
+QJsonObject ownGalvoKeys(const QJsonObject& settings)
+{
+    QJsonObject own = settings;
+    for (const QString& key : settings.keys())
+        if (key.startsWith("Sim_"_L1) || key == "Units"_L1 || key == "Cameras"_L1)
+            own.remove(key);
+    return own;
+}
+
+std::string galvoSettingsJson(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson().toStdString();
+}
+
+} // namespace
+
+class GalvoDeviceSettingsTest : public GalvoDeviceSettingsFixture
+{
+};
+
+TEST_F(GalvoDeviceSettingsTest, TabsAndZGroupFollowTheKind)
+{
+    struct Case {
+        const char* kind;
+        int tabs;
+        bool ezcad3;
+    };
+    for (const Case& c : {Case{"JCZFiber", 3, false}, Case{"KQWFiber", 3, false}, Case{"EZCad 3", 4, true},
+                          Case{"ezcad 3", 3, false}}) {
+        SCOPED_TRACE(c.kind);
+        makeDevice(QString::fromLatin1(c.kind));
+        open();
+        auto* tabs = child<QTabWidget>("twTabs");
+        EXPECT_EQ(tabs->count(), c.tabs);
+        EXPECT_EQ(hasTab("tpEzCad3Settings"), c.ezcad3);
+        EXPECT_EQ(shown("grpZAxis"), c.ezcad3);
+        EXPECT_EQ(shown("pbStopZ"), c.ezcad3);
+        EXPECT_FALSE(shown("grpUnitAndGrids"));
+        EXPECT_EQ(dialog->windowTitle(), u"Device settings for Marker "_s + QString::fromLatin1(c.kind));
+        const QString kindName = QString::fromLatin1(c.kind).remove(u' ');
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            EXPECT_TRUE(saveScreenshot(*dialog, u"GalvoDeviceSettings_"_s + kindName + u'_' + QString::number(i)));
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(GalvoDeviceSettingsTest, TheDialogReopensOnTheTabLeft)
+{
+    makeDevice(u"EZCad 3"_s);
+    open();
+    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpBasicSettings"));
+    child<QTabWidget>("twTabs")->setCurrentWidget(child("tpSimulation"));
+    press(QDialogButtonBox::Cancel);
+    dialog.reset();
+    open();
+    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpSimulation"));
+    child<QTabWidget>("twTabs")->setCurrentWidget(child("tpEzCad3Settings"));
+    dialog.reset();
+    // The remembered EZCad 3 tab is removed for a JCZ marker: its neighbour shows.
+    makeDevice(u"JCZFiber"_s);
+    open();
+    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpSimulation"));
+}
+
+TEST_F(GalvoDeviceSettingsTest, ARecordWithoutKeysShowsAndWritesTheDefaults)
+{
+    for (const char* kind : {"JCZFiber", "KQWFiber", "EZCad 3"}) {
+        SCOPED_TRACE(kind);
+        makeDevice(QString::fromLatin1(kind));
+        open();
+        EXPECT_EQ(child<QSpinBox>("sbJumpSpeed")->value(), 4000);
+        EXPECT_EQ(child<QSpinBox>("sbMinJumpDelay")->value(), 200);
+        EXPECT_EQ(child<QSpinBox>("sbMaxJumpDelay")->value(), 400);
+        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbJumpDistLimit")->value(), 10.0);
+        for (const char* delay : {"sbLaserOnTC", "sbLaserOffTC", "sbEndTC", "sbPolygonTC"})
+            EXPECT_EQ(child<QSpinBox>(delay)->value(), 100) << delay;
+        EXPECT_EQ(child<QSpinBox>("sbFrameSpeed")->value(), 4000);
+        EXPECT_EQ(child<QSpinBox>("sbMaxSpeed")->value(), 7000);
+        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbPointerScaleX")->value(), 1.0);
+        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbPointerScaleY")->value(), 1.0);
+        for (const char* zero : {"sbPointerOffsetX", "sbPointerOffsetY", "sbPointerRestX", "sbPointerRestY",
+                                 "sbOffsetX", "sbOffsetY", "sbRotAngle"})
+            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(zero)->value(), 0.0) << zero;
+        EXPECT_TRUE(child<QCheckBox>("cbRequireFraming")->isChecked());
+        for (const char* off : {"cbJobFinishedSound", "cbChecklist", "cbSaveRotaryConfig"})
+            EXPECT_FALSE(child<QCheckBox>(off)->isChecked()) << off;
+        accept();
+        QJsonObject expected = defaultGalvoKeys();
+        if (QLatin1StringView(kind) == "EZCad 3"_L1) {
+            const QJsonObject board = defaultEzCad3Keys();
+            for (auto it = board.begin(); it != board.end(); ++it)
+                expected.insert(it.key(), it.value());
+        }
+        EXPECT_EQ(galvoSettingsJson(ownGalvoKeys(device->Settings)), galvoSettingsJson(expected));
+        // The record as its file keeps it still holds them.
+        QJsonObject stored;
+        ASSERT_TRUE(device->WriteJson(stored, false, connectionKindNames()));
+        UserDevice back;
+        back.ReadJson(stored, connectionKindNames());
+        EXPECT_EQ(galvoSettingsJson(ownGalvoKeys(back.Settings)), galvoSettingsJson(expected));
+        EXPECT_FLOAT_EQ(back.Width, 110.0f);
+    }
+}
+
+TEST_F(GalvoDeviceSettingsTest, StoredValuesAreShownAndWrittenAsTheBoxesHoldThem)
+{
+    struct Case {
+        const char* kind;
+        const char* key;
+        QJsonValue stored;
+        QJsonValue written;
+    };
+    const Case cases[] = {
+        {"JCZFiber", "Default_JumpSpeed", 2500.9, 2500.0},
+        {"JCZFiber", "Default_MinJumpDelay", 50000, 10000},
+        {"JCZFiber", "Galvo_1_Sign", -1.0, -1.0},
+        {"JCZFiber", "Galvo_1_Sign", 0.0, 1.0},
+        {"JCZFiber", "Galvo_1_Scale", 0.5, 0.5},
+        {"EZCad 3", "ParamIntEnHardFly", 7, 1},
+        {"EZCad 3", "InPositionTime", 12.9, 12},
+        {"EZCad 3", "CmdList_Size", 0, 1},
+        {"EZCad 3", "CmdList_Size", "many", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + QJsonDocument(QJsonArray{c.stored}).toJson().toStdString());
+        UserDevice& record = makeDevice(QString::fromLatin1(c.kind));
+        record.Settings.insert(QLatin1StringView(c.key), c.stored);
+        open();
+        accept();
+        EXPECT_EQ(record.Settings.value(QLatin1StringView(c.key)), c.written);
+    }
+}
+
+TEST_F(GalvoDeviceSettingsTest, AJczMarkerKeepsTheEzCad3KeysItHolds)
+{
+    UserDevice& record = makeDevice(u"JCZFiber"_s);
+    record.Settings.insert("CmdList_Size"_L1, 0);
+    open();
+    accept();
+    EXPECT_EQ(record.Settings.value("CmdList_Size"_L1), QJsonValue(0));
+    EXPECT_FALSE(record.Settings.contains("ReverseZ"_L1));
+}
+
+TEST_F(GalvoDeviceSettingsTest, JumpDelaysKeepTheirOrderWhenABoxIsLeft)
+{
+    makeDevice(u"JCZFiber"_s);
+    open();
+    auto* min = child<QSpinBox>("sbMinJumpDelay");
+    auto* max = child<QSpinBox>("sbMaxJumpDelay");
+    min->setValue(600);
+    emit min->editingFinished();
+    EXPECT_EQ(max->value(), 600);
+    min->setValue(200);
+    max->setValue(100);
+    emit max->editingFinished();
+    EXPECT_EQ(min->value(), 100);
+}
+
+TEST_F(GalvoDeviceSettingsTest, TheFieldIsShownInDesignUnitsAndStoredInMillimetres)
+{
+    UserDevice& record = makeDevice(u"JCZFiber"_s);
+    record.Height = 100.0f;
+    open();
+    auto* width = child<QDoubleSpinBox>("sbPageWidth");
+    auto* height = child<QDoubleSpinBox>("sbPageHeight");
+    EXPECT_DOUBLE_EQ(width->value(), 110.0);
+    EXPECT_DOUBLE_EQ(height->value(), 100.0);
+    EXPECT_FALSE(height->isEnabled());
+    width->setValue(120.0);
+    EXPECT_DOUBLE_EQ(height->value(), 120.0);
+    dialog.reset();
+
+    designUnits().setMode(3);
+    record.Width = record.Height = 110.0f;
+    open();
+    EXPECT_EQ(width = child<QDoubleSpinBox>("sbPageWidth"), width);
+    EXPECT_EQ(width->text(), u"4.331in"_s);
+    EXPECT_EQ(child<QDoubleSpinBox>("sbOffsetX")->suffix(), u"mm"_s);
+    accept();
+    EXPECT_NEAR(record.Width, 110.0f, 0.01f);
+    EXPECT_NEAR(record.Height, 110.0f, 0.01f);
+}
+
+TEST_F(GalvoDeviceSettingsTest, DesignUnitsReturnOnCancelAndUnitsAreStoredAsMetricOrImperial)
+{
+    struct Case {
+        int stored;
+        int written;
+    };
+    for (const Case& c : {Case{0, 1}, Case{4, 3}, Case{2, 3}}) {
+        SCOPED_TRACE(c.stored);
+        UserDevice& record = makeDevice(u"KQWFiber"_s);
+        record.Settings.insert("Units"_L1, c.stored);
+        open();
+        accept();
+        EXPECT_EQ(record.Settings.value("Units"_L1).toInt(), c.written);
+    }
+    makeDevice(u"KQWFiber"_s);
+    designUnits().setMode(1);
+    open();
+    dialog->UpdateUnits(3);
+    EXPECT_EQ(designUnits().mode, 3);
+    press(QDialogButtonBox::Cancel);
+    EXPECT_EQ(designUnits().mode, 1);
+}
+
+TEST_F(GalvoDeviceSettingsTest, TheXGalvoIsAlwaysOne)
+{
+    UserDevice& record = makeDevice(u"JCZFiber"_s);
+    open();
+    EXPECT_TRUE(child<QCheckBox>("cbGalvo1IsX")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("cbGalvo2IsX")->isChecked());
+    child<QCheckBox>("cbGalvo2IsX")->click();
+    EXPECT_FALSE(child<QCheckBox>("cbGalvo1IsX")->isChecked());
+    accept();
+    EXPECT_EQ(record.Settings.value("Galvo_1_is_X"_L1), QJsonValue(false));
+}
+
+TEST_F(GalvoDeviceSettingsTest, OkIsRefusedWhileTheMachineIsBusy)
+{
+    UserDevice& record = makeDevice(u"JCZFiber"_s);
+    open();
+    driver.busy = true;
+    bool warned = false;
+    onNextModalDialog<QMessageBox>([&](QMessageBox& box) {
+        warned = true;
+        box.accept();
+    });
+    press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(record.Settings.contains("FrameSpeed"_L1));
+    driver.busy = false;
+    accept();
+    EXPECT_TRUE(record.Settings.contains("FrameSpeed"_L1));
+}
+
+TEST_F(GalvoDeviceSettingsTest, TheTimerRunsFromLoadingToOkAndStartsOnce)
+{
+    makeDevice(u"JCZFiber"_s);
+    open();
+    EXPECT_TRUE(dialog->timerRunning());
+    child<QDoubleSpinBox>("sbOffsetX")->setValue(3.5);
+    dialog->showMinimized();
+    dialog->showNormal();
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbOffsetX")->value(), 3.5);
+    press(QDialogButtonBox::Ok);
+    EXPECT_FALSE(dialog->timerRunning());
+}
