@@ -14,6 +14,7 @@
 #include "job/CutBuilder.h"
 #include "job/FrameSlicePlanner.h"
 #include "job/SliceMotor.h"
+#include "base/SubnetSweep.h"
 #include "laser/framework/Protocol.h"
 
 #include <QCheckBox>
@@ -23,7 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -38,10 +41,16 @@ int runnerUnitDecimals(const DisplayUnits& units)
 
 } // namespace
 
-MarkingRunner_Galvo::MarkingRunner_Galvo(const MarkingRunJob& job, QWidget* parent)
+MarkingRunner_Galvo::MarkingRunner_Galvo(const MarkingRunJob& job, QWidget* parent, Clock runClock)
     : QDialog(parent), context(job.context), driver(job.driver), device(job.device), builder(job.builder), jobShapes(job.shapes),
-      outputTransform(job.transform)
+      outputTransform(job.transform), clock(runClock ? std::move(runClock) : monotonicClock())
 {
+}
+
+int MarkingRunner_Galvo::roundSteps(double steps)
+{
+    const double limit = double(std::numeric_limits<int>::max());
+    return std::isfinite(steps) ? int(std::llround(std::clamp(steps, -limit, limit))) : 0;
 }
 
 void MarkingRunner_Galvo::attachForm(const Form& widgets, const Ranges& ranges)
@@ -85,6 +94,7 @@ float MarkingRunner_Galvo::resolvedOutputCenter(float stored) const
 void MarkingRunner_Galvo::loadSettings()
 {
     loaded = readSettings(record);
+    showExtraBoxes();
     setDistance(form.splitSize, record.splitSize);
     setDistance(form.overlap, record.splitOverlap);
     setDistance(form.maxShapeSize, record.maxShapeSize);
@@ -129,7 +139,11 @@ void MarkingRunner_Galvo::saveOnFinish()
 void MarkingRunner_Galvo::updateMinSplitStatus()
 {
     const SliceMotor m = motor(0);
-    const float smallest = m.isUsable() ? m.stepTravel() : 0.0f;
+    if (!m.isUsable()) {
+        form.status->setText(unusableText());
+        return;
+    }
+    const float smallest = m.stepTravel();
     if (smallest > record.splitSize) {
         const DisplayUnits& u = units();
         form.status->setText(tr("Smallest possible split size is %1 %2")
@@ -158,11 +172,16 @@ void MarkingRunner_Galvo::showPosition()
         tr("Pos: %0%1").arg(positionMm * double(u.distanceFactor), 0, 'f', runnerUnitDecimals(u)).arg(u.unitAbbrev));
 }
 
+QString MarkingRunner_Galvo::unusableText() const
+{
+    return tr("The axis settings give no motor steps: set the axis up first");
+}
+
 bool MarkingRunner_Galvo::checkMotor()
 {
     if (motor(axisSteps).isUsable())
         return true;
-    form.status->setText(tr("The axis settings give no motor steps: set the axis up first"));
+    form.status->setText(unusableText());
     return false;
 }
 
@@ -228,7 +247,7 @@ void MarkingRunner_Galvo::sanityCheck()
             found += texts.vertical.arg(name).arg(sub);
     }
     if (!found.isEmpty())
-        showMessage(tr("Possible issues found"), found);
+        showMessage(MessageKind::Findings, tr("Possible issues found"), found);
 }
 
 float MarkingRunner_Galvo::workspaceWidth() const

@@ -5,8 +5,9 @@
 #include "job/MarkSlice.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QList>
+
+#include <functional>
 
 class AppContext;
 class CutBuilder;
@@ -56,10 +57,13 @@ public:
     enum class RunState : int { Finish = 0, Begin = 1, Move = 2, WaitMove = 3, Return = 4, WaitReturn = 5,
                                 Output = 6, WaitSlice = 7 };
 
+    // Milliseconds of a monotonic clock: the elapsed time of a run.
+    using Clock = std::function<qint64()>;
+
     ~MarkingRunner_Galvo() override;
 
     bool isRunning() const { return runTimer != 0; }
-    RunState state() const { return runState; }
+    RunState runState() const { return stage; }
     const GalvoRotaryConfig& settings() const { return record; }
     bool settingsLoaded() const { return loaded; }
     // The slices of the active run (empty between runs).
@@ -94,8 +98,22 @@ protected:
         float angleCheckWidth;
     };
 
-    MarkingRunner_Galvo(const MarkingRunJob& job, QWidget* parent);
+    // Which message box a runner shows: a refused action or the layer check's findings.
+    enum class MessageKind { Refusal, Findings };
+
+    MarkingRunner_Galvo(const MarkingRunJob& job, QWidget* parent,
+                        Clock clock = {}); // hook-default: monotonicClock()
     void attachForm(const Form& widgets, const Ranges& ranges);
+    // The common widgets of a form that names them as the runners' forms do.
+    template <class FormUi>
+    static Form widgetsOf(FormUi& ui)
+    {
+        return {ui.pbStart,     ui.pbPause,     ui.pbStop,         ui.pbFrame,       ui.pbSetup,
+                ui.pbSanityCheck, ui.pbShowCenter, ui.pbJogNeg,      ui.pbJogPos,      ui.pbJogZero,
+                ui.pbSetZero,   ui.lblStatus,   ui.lblPosition,    ui.lblTime,       ui.sbJogDist,
+                ui.sbSplitSize, ui.sbOverlap,   ui.sbMaxShapeSize, ui.sbOutputCenter, ui.cbRunWholeShapes,
+                ui.rbRunByShapes, ui.rbRunBySlices, ui.buttonBox};
+    }
 
     // The differences between the axes.
     virtual const DisplayUnits& units() const = 0;
@@ -106,17 +124,25 @@ protected:
     // Millimetres along the work piece of a motor position, and back.
     virtual double positionOfSteps(int steps) const = 0;
     virtual int stepsOfPosition(double position) const = 0;
+    // Whole motor steps of a step count, kept within an int (0 when not finite).
+    static int roundSteps(double steps);
     virtual float frameWidth() const = 0;
     virtual SanityTexts sanityTexts() const = 0;
     // A rotary reloads its drive currents before every move; slice jobs carry its flag.
     virtual bool reloadsDriveCurrents() const { return false; }
     virtual bool rotarySliceJobs() const { return false; }
-    // After the run's last step (the rotary ends the driver's marking run).
-    virtual void runEnded() {}
-    // The boxes the runner adds to the record (the rotary's diameter).
+    // Before a run's plan, with Start disabled; false keeps the run from starting.
+    virtual bool prepareStart() { return true; }
+    // After the run's last step (the rotary ends the driver's marking run);
+    // stopped when Stop or a refused slice ended it early.
+    virtual void runEnded(bool stopped) { Q_UNUSED(stopped); }
+    // The boxes the runner adds to the record (the rotary's diameter): shown
+    // after the record loads, read back into it.
+    virtual void showExtraBoxes() {}
     virtual void readExtraBoxes() {}
-    // The message boxes: a critical one or a plain one.
-    virtual void showMessage(const QString& title, const QString& text) = 0;
+    // Why the record cannot drive the axis (the status line).
+    virtual QString unusableText() const;
+    virtual void showMessage(MessageKind kind, const QString& title, const QString& text) = 0;
 
     // The operations behind the form's slots.
     void start();
@@ -158,12 +184,14 @@ private:
     void stepWaitSlice();
     void stepReturn();
     void finishRun();
-    void outputSlice(MarkSlice& slice);
+    // False when the driver refused the slice's job.
+    bool outputSlice(MarkSlice& slice);
     void outputClosingJob();
     void fillSliceJob(JobSettings& job, bool rotary) const;
     bool servePause();
     bool serveStop();
     void markPaused();
+    void restartClock();
     void updateElapsed();
     void pollInputs();
     void readBoxes();
@@ -177,7 +205,7 @@ private:
     float resolvedOutputCenter(float stored) const;
 
     QList<MarkSlice> slices;
-    RunState runState = RunState::Finish;
+    RunState stage = RunState::Finish;
     int runTimer = 0;
     int triggerTimer = 0;
     int sliceIndex = 0;
@@ -191,7 +219,11 @@ private:
     bool paused = false;
     bool stopRequested = false;
     bool stopPressed = false;
-    QElapsedTimer clock;
-    double secondsShown = -1.0;
+    Clock clock; // hook-default: monotonicClock()
+    bool timing = false;
+    qint64 clockStart = 0;
+    qint64 secondsShown = -1;
     double secondsBefore = 0.0;
+    // What the status line says once the run has ended (why it ended early).
+    QString endStatus;
 };

@@ -36,7 +36,8 @@ void setRunnerRunFlag(bool on)
 MarkingRunner_Galvo::~MarkingRunner_Galvo()
 {
     if (isRunning()) {
-        if (driver && driver->IsBusy())
+        // The slices would mark on with no one to follow them.
+        if (driver)
             driver->Stop();
         setRunnerRunFlag(false);
     }
@@ -75,14 +76,20 @@ void MarkingRunner_Galvo::start()
     if (!driver || !builder || isRunning())
         return;
     if (driver->IsDoorOpen()) {
-        showMessage(tr("Cannot start with door open"), tr("Please close door / check the door switch and try again"));
+        showMessage(MessageKind::Refusal, tr("Cannot start with door open"),
+                    tr("Please close door / check the door switch and try again"));
         return;
     }
+    readBoxes();
     if (!checkMotor())
         return;
     form.start->setEnabled(false);
+    if (!prepareStart()) {
+        form.start->setEnabled(true);
+        return;
+    }
     setRunnerRunFlag(true);
-    readBoxes();
+    // Settings the driver could not give are not written over its record.
     if (loaded)
         writeSettings(record);
     startSteps = axisSteps;
@@ -92,8 +99,16 @@ void MarkingRunner_Galvo::start()
     sliceIndex = 0;
     commanded = startSteps;
     stopPressed = stopRequested = pauseRequested = false;
+    endStatus.clear();
+    if (slices.isEmpty()) {
+        // Nothing falls in any slice: the run ends before anything is sent.
+        setRunnerRunFlag(false);
+        form.start->setEnabled(true);
+        form.status->setText(tr("Nothing to mark: the job has no paths"));
+        return;
+    }
     runTimer = startTimer(0, Qt::CoarseTimer);
-    runState = RunState::Begin;
+    stage = RunState::Begin;
     if (QPushButton* close = form.buttons->button(QDialogButtonBox::Close))
         close->setEnabled(false);
 }
@@ -107,17 +122,18 @@ void MarkingRunner_Galvo::pause()
         return;
     }
     if (driver->IsDoorOpen()) {
-        showMessage(tr("Cannot start with door open"), tr("Please close door / check the door switch and try again"));
+        showMessage(MessageKind::Refusal, tr("Cannot start with door open"),
+                    tr("Please close door / check the door switch and try again"));
         return;
     }
     if (driver->IsPaused()) {
         if (!driver->Resume())
             return;
-        clock.restart();
+        restartClock();
         for (int waited = 0; waited < runnerResumeSettleMs && driver->IsPaused(); waited += runnerResumePollMs)
             QThread::msleep(runnerResumePollMs);
     } else {
-        clock.restart();
+        restartClock();
     }
     paused = false;
     form.pause->setText(tr("Pause"));
@@ -130,7 +146,7 @@ void MarkingRunner_Galvo::stop()
     stopPressed = true;
     if (paused) {
         if (driver->Stop())
-            runState = RunState::Finish;
+            stage = RunState::Finish;
         else
             stopRequested = true;
         paused = false;
@@ -171,15 +187,21 @@ void MarkingRunner_Galvo::pollInputs()
         QTimer::singleShot(0, this, action);
 }
 
+void MarkingRunner_Galvo::restartClock()
+{
+    clockStart = clock();
+    timing = true;
+}
+
 void MarkingRunner_Galvo::updateElapsed()
 {
-    if (paused || !clock.isValid())
+    if (paused || !timing)
         return;
-    const double seconds = double(clock.elapsed()) / 1000.0 + secondsBefore;
-    if (std::floor(seconds) == std::floor(secondsShown))
+    const double seconds = double(clock() - clockStart) / 1000.0 + secondsBefore;
+    const qint64 whole = qint64(seconds);
+    if (whole == secondsShown)
         return;
-    secondsShown = seconds;
-    const int whole = int(seconds);
+    secondsShown = whole;
     const QString mm = QStringLiteral("%1").arg(whole / 60 % 60, 2, 10, QLatin1Char('0'));
     const QString ss = QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
     if (whole >= 3600)
@@ -190,16 +212,16 @@ void MarkingRunner_Galvo::updateElapsed()
 
 void MarkingRunner_Galvo::runStep()
 {
-    switch (runState) {
+    switch (stage) {
     case RunState::Finish:
         finishRun();
         return;
     case RunState::Begin:
         sliceIndex = 0;
-        clock.start();
-        secondsShown = -1.0;
+        restartClock();
+        secondsShown = -1;
         secondsBefore = 0.0;
-        runState = RunState::Move;
+        stage = RunState::Move;
         return;
     case RunState::Move:
         stepMove();
@@ -209,7 +231,7 @@ void MarkingRunner_Galvo::runStep()
         if (driver->IsMotorBusy() || driver->IsBusy())
             QThread::msleep(1);
         else
-            runState = RunState::Output;
+            stage = RunState::Output;
         return;
     case RunState::Output:
         stepOutput();
@@ -222,7 +244,7 @@ void MarkingRunner_Galvo::runStep()
         return;
     case RunState::WaitReturn:
         if (!driver->IsMotorBusy() && !driver->IsBusy())
-            runState = RunState::Finish;
+            stage = RunState::Finish;
         return;
     }
 }
@@ -237,8 +259,8 @@ void MarkingRunner_Galvo::finishRun()
     runTimer = 0;
     pauseRequested = false;
     stopRequested = false;
-    form.status->clear();
-    runEnded();
+    form.status->setText(endStatus);
+    runEnded(stopPressed);
     setRunnerRunFlag(false);
 }
 
@@ -251,7 +273,7 @@ bool MarkingRunner_Galvo::readyForStep()
         return false;
     if (stopRequested) {
         stopRequested = false;
-        runState = RunState::Finish;
+        stage = RunState::Finish;
         return false;
     }
     return true;
@@ -262,12 +284,12 @@ void MarkingRunner_Galvo::stepMove()
     if (!readyForStep())
         return;
     if (sliceIndex >= slices.size()) {
-        runState = RunState::WaitSlice; // an empty plan closes at once
+        stage = RunState::WaitSlice; // an empty plan closes at once
         return;
     }
     const int target = slices[sliceIndex].targetSteps;
     if (target == commanded) {
-        runState = RunState::Output;
+        stage = RunState::Output;
         return;
     }
     if (reloadsDriveCurrents())
@@ -276,7 +298,7 @@ void MarkingRunner_Galvo::stepMove()
         return; // asked again on the next tick
     commanded = target;
     form.status->setText(tr("Processing slice %0 of %1").arg(sliceIndex + 1).arg(slices.size()));
-    runState = RunState::WaitMove;
+    stage = RunState::WaitMove;
 }
 
 void MarkingRunner_Galvo::fillSliceJob(JobSettings& job, bool rotary) const
@@ -297,7 +319,7 @@ void MarkingRunner_Galvo::fillSliceJob(JobSettings& job, bool rotary) const
 
 // A plan of its own for the slice: the slice's shapes over the builder's
 // layer copies, which stay the builder's.
-void MarkingRunner_Galvo::outputSlice(MarkSlice& slice)
+bool MarkingRunner_Galvo::outputSlice(MarkSlice& slice)
 {
     const float half = halfField();
     Point2 centre = device ? Point2(device->Width / 2, device->Height / 2) : Point2();
@@ -310,12 +332,13 @@ void MarkingRunner_Galvo::outputSlice(MarkSlice& slice)
     sliceJob.layerCopies = builder->layerCopies;
     sliceJob.workArea = builder->workArea;
     QByteArray data;
-    driver->OutputCuts(sliceJob, job, data, false, centre);
+    const bool sent = driver->OutputCuts(sliceJob, job, data, false, centre);
     sliceJob.output.clear();
     sliceJob.layerCopies.clear();
     qDeleteAll(slice.ownedShapes);
     slice.ownedShapes.clear();
     slice.shapes.clear();
+    return sent;
 }
 
 void MarkingRunner_Galvo::stepOutput()
@@ -325,9 +348,14 @@ void MarkingRunner_Galvo::stepOutput()
     if (sliceIndex + 1 >= slices.size())
         setRunnerRunFlag(false); // the last slice ends the driver's job
     MarkSlice& slice = slices[sliceIndex];
-    if (!slice.shapes.isEmpty())
-        outputSlice(slice);
-    runState = RunState::WaitSlice;
+    if (!slice.shapes.isEmpty() && !outputSlice(slice)) {
+        // Moving on to the next slices would leave this one unmarked.
+        endStatus = tr("The controller refused slice %0 of %1").arg(sliceIndex + 1).arg(slices.size());
+        stopPressed = true;
+        stage = RunState::Finish;
+        return;
+    }
+    stage = RunState::WaitSlice;
     axisSteps = commanded;
     positionMm = positionOfSteps(commanded);
     showPosition();
@@ -337,7 +365,7 @@ void MarkingRunner_Galvo::markPaused()
 {
     paused = true;
     form.pause->setText(tr("Resume"));
-    secondsBefore += double(clock.elapsed()) / 1000.0;
+    secondsBefore += double(clock() - clockStart) / 1000.0;
 }
 
 bool MarkingRunner_Galvo::servePause()
@@ -359,7 +387,7 @@ bool MarkingRunner_Galvo::serveStop()
         return false;
     if (driver->Stop()) {
         stopRequested = false;
-        runState = RunState::Finish;
+        stage = RunState::Finish;
     } else {
         qDebug("stop request failed");
     }
@@ -391,12 +419,12 @@ void MarkingRunner_Galvo::stepWaitSlice()
     }
     if (sliceIndex + 1 < slices.size()) {
         ++sliceIndex;
-        runState = RunState::Move;
+        stage = RunState::Move;
         return;
     }
     setRunnerRunFlag(false);
     outputClosingJob();
-    runState = RunState::Return;
+    stage = RunState::Return;
 }
 
 void MarkingRunner_Galvo::stepReturn()
@@ -411,5 +439,5 @@ void MarkingRunner_Galvo::stepReturn()
         positionMm = positionOfSteps(startSteps);
         showPosition();
     }
-    runState = RunState::WaitReturn;
+    stage = RunState::WaitReturn;
 }

@@ -11,14 +11,13 @@ bool runMarkingRunner(AppContext& context, MarkingRunnerKind kind, JobRoad& road
     Protocol* driver = context.machine().driver();
     if (!driver)
         return false;
+    const MarkingRunJob job{&context, driver, context.currentDevice(), &cuts, shapes, road.jobOriginMarkerXform};
     if (kind == MarkingRunnerKind::Rotary) {
-        RotaryRunner_Galvo runner(road, {driver, context.currentDevice(), &cuts, shapes, road.jobOriginMarkerXform},
-                                  context.dialogParent());
+        RotaryRunner_Galvo runner(road, job, context.dialogParent());
         runner.exec();
         return true;
     }
-    SplitMarkRunner_Galvo runner({&context, driver, context.currentDevice(), &cuts, shapes, road.jobOriginMarkerXform},
-                                 context.dialogParent());
+    SplitMarkRunner_Galvo runner(job, context.dialogParent());
     runner.exec();
     return true;
 }

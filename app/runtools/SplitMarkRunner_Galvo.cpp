@@ -9,9 +9,6 @@
 #include "job/SliceMotor.h"
 #include "laser/framework/Protocol.h"
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 constexpr int splitRunnerAxis = 0; // the runner always drives external axis 0
@@ -26,11 +23,7 @@ SplitMarkRunner_Galvo::SplitMarkRunner_Galvo(const MarkingRunJob& job, QWidget* 
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     // The axis set-up dialog is not part of the program yet.
     ui->pbSetup->setEnabled(false);
-    attachForm({ui->pbStart, ui->pbPause, ui->pbStop, ui->pbFrame, ui->pbSetup, ui->pbSanityCheck, ui->pbShowCenter,
-                ui->pbJogNeg, ui->pbJogPos, ui->pbJogZero, ui->pbSetZero, ui->lblStatus, ui->lblPosition, ui->lblTime,
-                ui->sbJogDist, ui->sbSplitSize, ui->sbOverlap, ui->sbMaxShapeSize, ui->sbOutputCenter,
-                ui->cbRunWholeShapes, ui->rbRunByShapes, ui->rbRunBySlices, ui->buttonBox},
-               {{0.01, 100, 1}, {0, 5, 0.1}, {0, 1000, 2.5}, {0.01, 100, 1}, {0, 600, 1}});
+    attachForm(widgetsOf(*ui), {{0.01, 100, 1}, {0, 5, 0.1}, {0, 1000, 2.5}, {0.01, 100, 1}, {0, 600, 1}});
 }
 
 SplitMarkRunner_Galvo::~SplitMarkRunner_Galvo() = default;
@@ -70,9 +63,7 @@ double SplitMarkRunner_Galvo::positionOfSteps(int steps) const
 
 int SplitMarkRunner_Galvo::stepsOfPosition(double position) const
 {
-    const double steps = position * double(record.stepsPerUnit);
-    const double limit = double(std::numeric_limits<int>::max());
-    return std::isfinite(steps) ? int(std::llround(std::clamp(steps, -limit, limit))) : 0;
+    return roundSteps(position * double(record.stepsPerUnit));
 }
 
 float SplitMarkRunner_Galvo::frameWidth() const
@@ -90,7 +81,7 @@ MarkingRunner_Galvo::SanityTexts SplitMarkRunner_Galvo::sanityTexts() const
             2.0f};
 }
 
-void SplitMarkRunner_Galvo::showMessage(const QString& title, const QString& text)
+void SplitMarkRunner_Galvo::showMessage(MessageKind, const QString& title, const QString& text)
 {
     showPlainMessage(title, text, false, false, this);
 }

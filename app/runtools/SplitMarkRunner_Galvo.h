@@ -29,7 +29,7 @@ protected:
     int stepsOfPosition(double position) const override;
     float frameWidth() const override;
     SanityTexts sanityTexts() const override;
-    void showMessage(const QString& title, const QString& text) override;
+    void showMessage(MessageKind kind, const QString& title, const QString& text) override;
 
 private slots:
     void on_pbStart_clicked() { start(); }

@@ -42,7 +42,7 @@ protected:
     // the settings; the window's own trigger poll waits meanwhile).
     void open()
     {
-        const RotaryRunner_Galvo::Job job{&marker, &marker.device, builder.get(), shapes, XForm()};
+        const MarkingRunJob job{&road().appContext(), &marker, &marker.device, builder.get(), shapes, XForm()};
         runner = std::make_unique<RotaryRunner_Galvo>(road(), job, window.get(), [this] { return now; });
         runner->setModal(true);
         runner->show();

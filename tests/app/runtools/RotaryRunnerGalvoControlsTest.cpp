@@ -1,8 +1,12 @@
 // The controls of "Rotary Marking": pause and the elapsed time, stop, the
 // door, the jogs and Set Zero, the split size and layer checks, a record
-// that cannot drive the rotary, and closing or destroying it during a run.
+// that cannot drive the rotary, closing or destroying it during a run, and
+// framing the slices and the output centre.
 #include "RotaryRunnerFixture.h"
+#include "NextModalDialog.h"
 #include "app/messages/MessageBoxDriver.h"
+
+#include "runtools/RotaryRunner_Frame.h"
 
 #include "base/DisplayUnits.h"
 #include "context/MachineSession.h"
@@ -240,4 +244,52 @@ TEST_F(RotaryRunnerControls, TheControllersInputsStartAndStopTheRun)
     ASSERT_TRUE(runEnds());
     // Stopped while the first slice marked: no second slice, no turn back.
     EXPECT_EQ(marker.ops(), QStringList({"LoadRotaryDriveSettings", "MoveMotor", "OutputCuts", "Stop", "SignalMarkDone"}));
+}
+
+TEST_F(RotaryRunnerControls, FrameAndShowCenterFrameOnTheRotarysOwnMotor)
+{
+    marker.device.Settings.insert("rotaryPort", 2);
+    marker.device.Settings.insert("rotarySplitSize", 20.0);
+    build({50, 70, 90});
+    open();
+    EXPECT_FALSE(button("pbSetup")->isEnabled()) << "its dialog is not built";
+    ASSERT_TRUE(button("pbFrame")->isEnabled());
+    ASSERT_TRUE(button("pbShowCenter")->isEnabled());
+    marker.calls.clear();
+    int slices = 0;
+    QList<int> shown;
+    onNextModalDialog<RotaryRunner_Frame>([&](RotaryRunner_Frame& frame) {
+        EXPECT_FALSE(frame.inCenterMode());
+        slices = int(frame.sliceCount());
+        for (int i = 0; i < slices; ++i) {
+            shown << frame.currentIndex();
+            QTest::mouseClick(frame.findChild<QPushButton*>("pbNextSlice"), Qt::LeftButton);
+        }
+        frame.reject();
+    });
+    click("pbFrame");
+    ASSERT_GE(slices, 2);
+    EXPECT_EQ(shown.size(), slices);
+    const QList<FakeGalvoDriver::Call> moves = [&] {
+        QList<FakeGalvoDriver::Call> found;
+        for (const FakeGalvoDriver::Call& call : marker.calls)
+            if (call.op == "MoveMotor")
+                found << call;
+        return found;
+    }();
+    ASSERT_FALSE(moves.isEmpty());
+    for (const FakeGalvoDriver::Call& move : moves)
+        EXPECT_EQ(move.args[0].toInt(), 2) << "the rotary's port, not the galvo direction";
+    EXPECT_EQ(marker.count("LoadRotaryDriveSettings"), moves.size()) << "every turn reloads the drive currents";
+    EXPECT_FALSE(runner->isRunning());
+
+    bool centreMode = false;
+    onNextModalDialog<RotaryRunner_Frame>([&](RotaryRunner_Frame& frame) {
+        centreMode = frame.inCenterMode();
+        QTest::keyClick(&frame, Qt::Key_Left, Qt::ShiftModifier);
+        frame.reject();
+    });
+    click("pbShowCenter");
+    EXPECT_TRUE(centreMode);
+    EXPECT_DOUBLE_EQ(box("sbOutputCenter")->value(), 50.0) << "the nudged centre comes back";
 }

@@ -56,7 +56,7 @@ TEST_F(RotaryRun, EachSliceTurnsThenMarksCentredThenTheRunClosesAndTurnsBack)
         }
     }
     const FakeGalvoDriver::Call& closing = marker.calls[7];
-    EXPECT_EQ(closing.args, QVariantList({0, false, 55.0f, 55.0f}));
+    EXPECT_EQ(closing.args, QVariantList({0, false, 55.0f, 55.0f, false})) << "no rotary flag on the closing job";
     EXPECT_FALSE(closing.multiPartRun);
     EXPECT_EQ(marker.calls[9].args, QVariantList({0, 500, 2000, 100, 200, false}));
     EXPECT_FALSE(appStartupRecord().multiPartRun);
