@@ -46,5 +46,5 @@ private:
     std::unique_ptr<Ui::CameraChooser> ui;
     const UserDevice* device = nullptr;
     bool shown = false;
-    PageOpener openPage;
+    PageOpener openPage; // hook-default: Core_Docs::openDocs
 };
