@@ -23,7 +23,6 @@ QList<CommandRow> windowCommands()
     rows += runToolCommands();
     rows += vendorCommands();
     rows += artLibraryCommands();
-    rows += runToolCommands();
     rows += cameraCommands();
     rows += featureCommandStates();
     rows += pendingCommands();

@@ -29,7 +29,6 @@ QList<CommandRow> testPatternCommands();
 QList<CommandRow> runToolCommands();
 QList<CommandRow> vendorCommands();
 QList<CommandRow> artLibraryCommands();
-QList<CommandRow> runToolCommands();
 QList<CommandRow> cameraCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.

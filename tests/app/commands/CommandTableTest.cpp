@@ -1,8 +1,10 @@
 #include "commands/CommandTable.h"
+#include "commands/Commands.h"
 
 #include "app/context/FakeAppContext.h"
 
 #include <QAction>
+#include <QSet>
 #include <QToolBar>
 #include <QWidget>
 
@@ -165,6 +167,18 @@ TEST_F(CommandTableTest, HelpButtonsAreTheRowActionsButtonsInEveryToolBar)
     }
     EXPECT_EQ(found, (QSet<QWidget*>{first.widgetForAction(action("actionBuilt")),
                                      second.widgetForAction(action("actionBuilt"))}));
+}
+
+// The window connects each row to its action: a command listed twice would
+// run twice for one click, and a modal dialog would open again once closed.
+TEST(WindowCommands, EveryActionHasOneRow)
+{
+    QSet<QString> seen;
+    for (const CommandRow& row : windowCommands()) {
+        const QString name = QString::fromLatin1(row.actionName);
+        EXPECT_FALSE(seen.contains(name)) << name.toStdString() << " has more than one row";
+        seen.insert(name);
+    }
 }
 
 } // namespace

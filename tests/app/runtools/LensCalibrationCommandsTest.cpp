@@ -28,9 +28,6 @@ protected:
 
 TEST_F(LensCalibrationCommands, NinePointCorrectionOpensTheWizardOverTheWindow)
 {
-    // Held back: on the merged window the wizard, once open, is not closed by
-    // reject() or Escape (the case waits for ever), which is being looked into.
-    GTEST_SKIP() << "Skipped: the lens calibration wizard over the window does not close yet";
     applyMachineControls();
     EXPECT_TRUE(form().menuCalibrate_Galvo_Lens->menuAction()->isVisible());
     ASSERT_TRUE(form().action9_Point_Correction->isEnabled());

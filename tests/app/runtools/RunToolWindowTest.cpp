@@ -7,16 +7,8 @@
 #include "runtools/RepeatMarking_Galvo.h"
 #include "runtools/SplitMarkRunner_Galvo.h"
 
-// Held back: on the merged window, a run tool's modal dialog opened by these
-// cases is not answered in a loaded run (the case waits for ever), which is
-// being looked into; the runners' own suites cover their behaviour meanwhile.
 class RunToolWindow : public RunToolFixture
 {
-protected:
-    void SetUp() override
-    {
-        GTEST_SKIP() << "Skipped: a run tool's modal dialog over the window is not answered yet in a loaded run";
-    }
 };
 
 TEST_F(RunToolWindow, RepeatMarkingIsAGalvoCommand)

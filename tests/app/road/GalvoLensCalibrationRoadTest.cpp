@@ -1,0 +1,89 @@
+// The real program with a JCZ marker and no board: Laser Tools > Calibrate
+// Galvo Lens > 9-Point Correction (reached by a shortcut the user gave it)
+// opens the calibration wizard; Escape cancels it, and the device's galvo
+// keys are stored as they were.
+#include "GalvoProgramRun.h"
+
+#include "DebianTool.h"
+
+namespace {
+
+class GalvoLensCalibrationRoad : public GalvoProgramRun
+{
+protected:
+    QString windowNamed(const QString& title, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            const QString ids = xdo({"search", "--onlyvisible", "--name", title});
+            if (!ids.isEmpty())
+                return ids.split('\n').first();
+            QThread::msleep(200);
+        }
+        return {};
+    }
+
+    QString galvoKeys()
+    {
+        const DebianToolRun keys = runDebianTool(
+            QStringLiteral("jq"),
+            {"-c", R"([.DeviceList[0].Settings | to_entries[] | select(.key | startswith("Galvo_"))])",
+             home.filePath("settings/prefs.ini")});
+        return QString::fromUtf8(keys.output.trimmed());
+    }
+};
+
+} // namespace
+
+TEST_F(GalvoLensCalibrationRoad, NinePointCorrectionOpensTheWizardAndEscapeKeepsTheStoredKeys)
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty())
+        GTEST_SKIP() << "xdotool or xwininfo is not installed";
+    const QString missing = debianToolMissing(QStringLiteral("jq"));
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QJsonObject keys{{"Galvo_1_Scale", 0.98}, {"Galvo_2_Bulge", 1.01}, {"Galvo_1_is_X", true}};
+    const QJsonObject device{{"Name", "JCZFiber"}, {"DisplayName", "Marker"}, {"Type", "LibUSB"},
+                             {"GUID", "galvo-test-marker"}, {"Width", 110.0}, {"Height", 110.0},
+                             {"Settings", keys}};
+    const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
+                            {"DeviceList", QJsonArray{device}},
+                            {"DefaultDevice", 0}};
+    writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+    writeTestFile(home.filePath("settings/hotkeys.json"), R"({"action9_Point_Correction": "Ctrl+Alt+9"})");
+    const QString before = galvoKeys();
+    ASSERT_TRUE(before.contains("Galvo_1_Scale")) << before.toStdString();
+
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(testpaths::program(), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
+
+    xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+alt+9"});
+    const QString wizard = windowNamed(QStringLiteral("^Galvo Lens Calibration$"), 20000);
+    ASSERT_FALSE(wizard.isEmpty()) << "the wizard did not show\n" << log().toStdString();
+    QProcess info;
+    QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
+    display.insert("DISPLAY", xvfb.name());
+    display.insert("LC_ALL", "C.UTF-8"); // the title holds a dash outside ASCII
+    info.setProcessEnvironment(display);
+    info.start("xwininfo", {"-id", wizard});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains("Map State: IsViewable")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"Galvo Lens Calibration")) << shown.toStdString();
+
+    xdo({"windowfocus", "--sync", wizard, "key", "--clearmodifiers", "Escape"});
+    QDeadlineTimer closed(10000);
+    while (!xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty() && !closed.hasExpired())
+        QThread::msleep(100);
+    EXPECT_TRUE(xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty()) << "Escape closed it";
+
+    xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(galvoKeys(), before);
+}
