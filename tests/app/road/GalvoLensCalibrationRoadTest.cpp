@@ -80,7 +80,11 @@ TEST_F(GalvoLensCalibrationRoad, NinePointCorrectionOpensTheWizardAndEscapeKeeps
     QDeadlineTimer closed(10000);
     while (!xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty() && !closed.hasExpired())
         QThread::msleep(100);
-    EXPECT_TRUE(xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty()) << "Escape closed it";
+    EXPECT_TRUE(xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty()) << "Escape left it open";
+    // One key, one wizard: a command run twice would open it again once closed.
+    QThread::msleep(1000);
+    EXPECT_TRUE(xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty())
+        << "the wizard opened again after Escape";
 
     xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
     ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";

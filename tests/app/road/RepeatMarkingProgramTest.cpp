@@ -44,6 +44,9 @@ TEST_F(GalvoProgramRun, JczRepeatMarkingOpensAndEscapeClosesIt)
     while (!findDialog().isEmpty() && !closing.hasExpired())
         QThread::msleep(100);
     EXPECT_TRUE(findDialog().isEmpty()) << "Escape left Repeat Marking open";
+    // One key, one dialog: a command run twice would open it again once closed.
+    QThread::msleep(1000);
+    EXPECT_TRUE(findDialog().isEmpty()) << "Repeat Marking opened again after Escape";
 
     // Still answering: it opens again, and the window's Quit ends the program.
     xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "F9"});
