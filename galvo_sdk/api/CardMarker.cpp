@@ -261,6 +261,24 @@ SdkError CardMarker::setEndOfList()
     return SdkError::Success;
 }
 
+std::optional<CardMarker::ListMark> CardMarker::openListMark()
+{
+    std::lock_guard guard(m_paramMutex);
+    const CommandList* list = findOpenList();
+    if (!list)
+        return std::nullopt;
+    return ListMark{list->entries.size(), list->inputPointer};
+}
+
+void CardMarker::rollBackTo(ListMark mark)
+{
+    std::lock_guard guard(m_paramMutex);
+    if (CommandList* list = findOpenList(); list && list->entries.size() >= mark.entries) {
+        list->entries.resize(mark.entries);
+        list->inputPointer = mark.inputPointer;
+    }
+}
+
 int32_t CardMarker::inputPointer() const
 {
     const int32_t list = m_listNo;
@@ -293,6 +311,7 @@ SdkError CardMarker::executeListPos(uint32_t list, uint32_t position)
     if (!state.bFinished)
         return SdkError::CardBusy;
     m_curList = target;
+    m_shared->resetGcode();
     target->busy = true;
     m_startPos = position;
     m_cond.notify_all();
