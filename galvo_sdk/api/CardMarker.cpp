@@ -3,6 +3,8 @@
 #include "OrvLog.h"
 #include "utils/network/IPv4Helper.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace orv {
@@ -243,7 +245,9 @@ SdkError CardMarker::append(const ListEntry& entry, int32_t units)
         return SdkError::Success;
     if (!m_executor)
         return SdkError::NotInitialised;
-    list->inputPointer += units * unit();
+    // A job of far moves would carry the estimate past the counter's range: it stays at the top.
+    const int64_t pointer = int64_t(list->inputPointer) + int64_t(units) * unit();
+    list->inputPointer = int32_t(std::clamp<int64_t>(pointer, 0, std::numeric_limits<int32_t>::max()));
     return SdkError::Success;
 }
 

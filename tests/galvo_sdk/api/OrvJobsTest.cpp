@@ -74,6 +74,18 @@ TEST_F(OrvJobsTest, ARefusedJobLeavesTheListAsItWas)
     EXPECT_TRUE(closedWith(1));
 }
 
+// Far moves estimate a great many board commands; the input pointer stops at its top.
+TEST_F(OrvJobsTest, TheInputPointerStopsAtItsTop)
+{
+    startWithCard();
+    ASSERT_EQ(api.set_start_list(1), 0);
+    std::string job;
+    for (int i = 0; i < 8; ++i)
+        job += i % 2 ? "G1 X0\n" : "G1 X1000000000000\n";
+    ASSERT_EQ(gcode(job), 0);
+    EXPECT_EQ(api.get_input_pointer(), 0x7FFFFFFFu);
+}
+
 // The machine state carries from one text to the next until a list starts executing.
 TEST_F(OrvJobsTest, ExecutingAListResetsTheGcodeState)
 {
