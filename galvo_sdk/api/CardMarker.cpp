@@ -3,6 +3,8 @@
 #include "OrvLog.h"
 #include "utils/network/IPv4Helper.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace orv {
@@ -243,7 +245,9 @@ SdkError CardMarker::append(const ListEntry& entry, int32_t units)
         return SdkError::Success;
     if (!m_executor)
         return SdkError::NotInitialised;
-    list->inputPointer += units * unit();
+    // A job of far moves would carry the estimate past the counter's range: it stays at the top.
+    const int64_t pointer = int64_t(list->inputPointer) + int64_t(units) * unit();
+    list->inputPointer = int32_t(std::clamp<int64_t>(pointer, 0, std::numeric_limits<int32_t>::max()));
     return SdkError::Success;
 }
 
@@ -259,6 +263,24 @@ SdkError CardMarker::setEndOfList()
     m_listOpen = false;
     line().printf("setEndOfList cardNo=%d size=%d", int(m_cardNo), int(before));
     return SdkError::Success;
+}
+
+std::optional<CardMarker::ListMark> CardMarker::openListMark()
+{
+    std::lock_guard guard(m_paramMutex);
+    const CommandList* list = findOpenList();
+    if (!list)
+        return std::nullopt;
+    return ListMark{list->entries.size(), list->inputPointer};
+}
+
+void CardMarker::rollBackTo(ListMark mark)
+{
+    std::lock_guard guard(m_paramMutex);
+    if (CommandList* list = findOpenList(); list && list->entries.size() >= mark.entries) {
+        list->entries.resize(mark.entries);
+        list->inputPointer = mark.inputPointer;
+    }
 }
 
 int32_t CardMarker::inputPointer() const
@@ -293,6 +315,7 @@ SdkError CardMarker::executeListPos(uint32_t list, uint32_t position)
     if (!state.bFinished)
         return SdkError::CardBusy;
     m_curList = target;
+    m_shared->resetGcode();
     target->busy = true;
     m_startPos = position;
     m_cond.notify_all();

@@ -70,6 +70,15 @@ public:
     SdkError append(const ListEntry& entry, int32_t units);
     int32_t inputPointer() const;
     int32_t listNo() const { return m_listNo; }
+    // Where the open list stands, so that a job that cannot be loaded whole is taken out again.
+    struct ListMark {
+        size_t entries = 0;
+        int32_t inputPointer = 0;
+    };
+    std::optional<ListMark> openListMark();
+    void rollBackTo(ListMark mark);
+    bool stopRequested() const { return m_stop; }
+    LibraryShared& shared() { return *m_shared; }
     void autoChangePos(int32_t position);
 
     // Execution control.

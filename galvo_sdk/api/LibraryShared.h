@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GcodeState.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -31,10 +33,16 @@ public:
             callback(userData, cardNo, phase);
     }
 
+    // The G-code machine of the job loader, one for all cards, taken without a lock as the host
+    // calls in from one thread; every list start resets it.
+    GcodeState& gcode() { return gcode_; }
+    void resetGcode() { gcode_ = GcodeState{}; }
+
 private:
     mutable std::mutex lock_;
     DebugCallback callback_ = nullptr;
     void* userData_ = nullptr;
+    GcodeState gcode_;
 };
 
 } // namespace orv

@@ -46,6 +46,10 @@ namespace kittest {
     X(eth_assign_card_ip) \
     X(eth_assign_card) \
     X(eth_remove_card) \
+    X(load_json) \
+    X(n_load_json) \
+    X(load_gcode) \
+    X(n_load_gcode) \
     X(set_start_list) \
     X(n_set_start_list) \
     X(set_start_list_pos) \

@@ -287,6 +287,14 @@ ORV_EXPORT int32_t mark_max_rect(int32_t mode, uint8_t power, uint8_t xyFlip, ui
 ORV_EXPORT int32_t mark_cor_pnt(int32_t mode, uint8_t power, float size, int32_t rows, int32_t cols, int32_t type,
                                 int32_t markSize);
 
+// Jobs appended to the open list: a JSON document of dot blocks, or a G-code text; length bytes,
+// no terminating zero needed. 0x270001 for a G-code text that does not parse, 0x220001 for a job
+// beyond a load's entry limit (nothing of either stays in the list).
+ORV_EXPORT int32_t load_json(const char* text, uint32_t length);
+ORV_EXPORT int32_t n_load_json(int32_t cardNo, const char* text, uint32_t length);
+ORV_EXPORT int32_t load_gcode(const char* text, uint32_t length);
+ORV_EXPORT int32_t n_load_gcode(int32_t cardNo, const char* text, uint32_t length);
+
 #ifdef __cplusplus
 }
 #endif
