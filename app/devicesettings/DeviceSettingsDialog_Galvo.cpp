@@ -20,6 +20,7 @@
 #include "laser/framework/ProtocolDescriptor.h"
 
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimerEvent>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,10 @@ DeviceSettingsDialog_Galvo::DeviceSettingsDialog_Galvo(DisplayUnits& design, Dis
     connect(ui->rbImperial, &QRadioButton::clicked, this, [this] { UpdateUnits(DeviceUnitsPage::inchDesignMode); });
     simulation = new SimulationSettingsTab(ui->tpSimulation);
     connect(ui->pbReadSimParams, &QPushButton::clicked, this, [this] { simulation->readFromController(driver); });
+    for (auto [button, arrow] : {std::pair{ui->pbZUp, QStyle::SP_ArrowUp}, std::pair{ui->pbZDown, QStyle::SP_ArrowDown}}) {
+        button->setIcon(style()->standardIcon(arrow));
+        button->setIconSize(QSize(12, 12));
+    }
     QPalette warning = ui->lblEzc3Disclaimer->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         warning.setColor(group, QPalette::WindowText, QColor(140, 0, 0));
@@ -125,6 +130,7 @@ void DeviceSettingsDialog_Galvo::showEvent(QShowEvent* event)
     fillGalvo(1);
     fillGalvo(2);
     fillFirmware();
+    fillPortRows();
     if (device->Name != "EZCad 3"_L1) {
         ui->grpZAxis->hide();
         ui->pbStopZ->hide();

@@ -93,6 +93,7 @@ private:
     void fillCorrection();
     void fillGalvo(int galvo);
     void fillFirmware();
+    void fillPortRows();
     void removeTab(QWidget* page);
     // The accept step's parts.
     void commitField();

@@ -1,0 +1,114 @@
+// The real program with a JCZ marker whose record holds no galvo key and no
+// board attached: F3 opens the galvo device settings, Enter accepts them, and
+// the record the program saves holds the defaults the dialog showed.
+#include "GalvoProgramRun.h"
+
+#include "DebianTool.h"
+
+namespace {
+
+class GalvoDeviceSettingsRoad : public GalvoProgramRun
+{
+protected:
+    QString windowNamed(const QString& title, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            const QString ids = xdo({"search", "--onlyvisible", "--name", title});
+            if (!ids.isEmpty())
+                return ids.split('\n').first();
+            QThread::msleep(200);
+        }
+        return {};
+    }
+
+    bool goneWithin(const QString& title, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (xdo({"search", "--onlyvisible", "--name", title}).isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    QString windowInfo(const QString& id) const
+    {
+        QProcess info;
+        QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
+        display.insert("DISPLAY", xvfb.name());
+        display.insert("LC_ALL", "C.UTF-8"); // the title is read as UTF-8
+        info.setProcessEnvironment(display);
+        info.start("xwininfo", {"-id", id});
+        info.waitForFinished(10000);
+        return QString::fromUtf8(info.readAllStandardOutput());
+    }
+
+    // The saved record's keys, as jq reads them from the program's settings.
+    QJsonObject savedSettings()
+    {
+        const DebianToolRun keys = runDebianTool(QStringLiteral("jq"), {"-c", ".DeviceList[0].Settings",
+                                                                        home.filePath("settings/prefs.ini")});
+        return QJsonDocument::fromJson(keys.output).object();
+    }
+
+    // The marker's record without galvo keys; the web servers point at the
+    // loopback, so the run looks up no outside name.
+    void writeSettings()
+    {
+        const QJsonObject device{{"Name", "JCZFiber"}, {"DisplayName", "Marker"}, {"Type", "LibUSB"},
+                                 {"GUID", "galvo-test-marker"}, {"Width", 110.0}, {"Height", 110.0},
+                                 {"Settings", QJsonObject{}}};
+        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
+                                {"DeviceList", QJsonArray{device}},
+                                {"DefaultDevice", 0},
+                                {"DocsResourcesServer", "http://127.0.0.1:9/"},
+                                {"ReleaseFilesServer", "http://127.0.0.1:9"}};
+        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+    }
+};
+
+} // namespace
+
+TEST_F(GalvoDeviceSettingsRoad, F3OpensTheGalvoDialogAndOkStoresTheDefaults)
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty())
+        GTEST_SKIP() << "xdotool or xwininfo is not installed";
+    const QString missing = debianToolMissing(QStringLiteral("jq"));
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    writeSettings();
+    ASSERT_FALSE(savedSettings().contains("Default_JumpSpeed"));
+
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(testpaths::program(), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
+
+    const QString title = QStringLiteral("^Device settings for Marker");
+    xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "F3"});
+    const QString dialog = windowNamed(title, 20000);
+    ASSERT_FALSE(dialog.isEmpty()) << "the galvo dialog did not show\n" << log().toStdString();
+    const QString shown = windowInfo(dialog);
+    EXPECT_TRUE(shown.contains("Map State: IsViewable")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"Device settings for Marker")) << shown.toStdString();
+
+    xdo({"windowfocus", "--sync", dialog, "key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(goneWithin(title, 10000)) << "Enter closed the dialog";
+
+    xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+    const QJsonObject saved = savedSettings();
+    const QJsonObject expected{{"Default_JumpSpeed", 4000.0}, {"Default_MinJumpDelay", 200},
+                               {"Default_MaxJumpDelay", 400}, {"Default_MaxJumpDistance", 10.0},
+                               {"FrameSpeed", 4000.0},        {"MaxSpeed", 7000.0},
+                               {"Default_LaserOn_TC", 100},   {"RedDotScaleX", 1.0},
+                               {"Galvo_1_is_X", true},        {"RequireFrameBeforeStart", true}};
+    for (auto key = expected.begin(); key != expected.end(); ++key)
+        EXPECT_EQ(saved.value(key.key()), key.value()) << key.key().toStdString();
+}
