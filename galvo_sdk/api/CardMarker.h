@@ -134,6 +134,11 @@ private:
     void markAlong(std::vector<param::MPointF2d> path);
     void jumpAlong(std::vector<param::MPointF2d> path);
     void markPending();
+    // Sky writing (CardMarkerSkyWriting.cpp): the timing entry, and a path marked in pieces
+    // with run-in and run-out at speed.
+    void setSkyWritingTiming(const ListEntry& entry);
+    void skyWrite(const std::vector<param::MPointF2d>& path);
+    void skyWritePiece(const std::vector<param::MPointF2d>& piece);
     PointI deviceOf(PointF point) const;
     float pathSpeed();
     uint16_t jumpTime(float distance);
