@@ -77,7 +77,10 @@ public:
     void setLoop(bool on) { m_loop = on; }
     SdkError pause();
     SdkError restart();
+    // Stops the run and resets the board; 0x300002 when the board refused the reset twice.
     SdkError stopExecution();
+    // The board's reset tried once more after a refusal or no answer: 0 or 0x300002.
+    SdkError resetAgain();
     uint32_t readStatus() const;
     SdkError getStatus(uint32_t& status, int32_t& executedBytes);
     uint32_t lastError() const { return m_lastError; }
