@@ -345,13 +345,23 @@ SdkError CardMarker::stopExecution()
 {
     if (!m_executor)
         return SdkError::NotInitialised;
-    m_executor->setStopMark();
+    const bool accepted = m_executor->setStopMark();
     m_pause = false;
     m_stop = true;
     m_loop = false;
     m_cond.notify_all();
     line().printf("stopExecution cardNo=%d", int(m_cardNo));
-    return SdkError::Success;
+    return accepted ? SdkError::Success : resetAgain();
+}
+
+// A card that refused or missed the reset may still be running what its cache holds: one more
+// try, then the caller learns that the laser may still be on.
+SdkError CardMarker::resetAgain()
+{
+    if (m_executor->setStopMark())
+        return SdkError::Success;
+    line(utils::LogLevel::Warning).printf("card %d did not accept the reset", int(m_cardNo));
+    return SdkError::CardStatusUnreadable;
 }
 
 uint32_t CardMarker::readStatus() const

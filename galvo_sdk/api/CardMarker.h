@@ -86,7 +86,10 @@ public:
     void setLoop(bool on) { m_loop = on; }
     SdkError pause();
     SdkError restart();
+    // Stops the run and resets the board; 0x300002 when the board refused the reset twice.
     SdkError stopExecution();
+    // The board's reset tried once more after a refusal or no answer: 0 or 0x300002.
+    SdkError resetAgain();
     uint32_t readStatus() const;
     SdkError getStatus(uint32_t& status, int32_t& executedBytes);
     uint32_t lastError() const { return m_lastError; }
@@ -143,6 +146,11 @@ private:
     void markAlong(std::vector<param::MPointF2d> path);
     void jumpAlong(std::vector<param::MPointF2d> path);
     void markPending();
+    // Sky writing (CardMarkerSkyWriting.cpp): the timing entry, and a path marked in pieces
+    // with run-in and run-out at speed.
+    void setSkyWritingTiming(const ListEntry& entry);
+    void skyWrite(const std::vector<param::MPointF2d>& path);
+    void skyWritePiece(const std::vector<param::MPointF2d>& piece);
     PointI deviceOf(PointF point) const;
     float pathSpeed();
     uint16_t jumpTime(float distance);

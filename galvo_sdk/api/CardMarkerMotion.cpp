@@ -185,6 +185,8 @@ void CardMarker::markPending()
         std::vector<param::MPointF2d> wobbled;
         wobble.doWobble(m_pending, wobbled);
         markAlong(subdivide(wobbled));
+    } else if (pen.optFocus.bEnable) {
+        skyWrite(m_pending);
     } else {
         markAlong(subdivide(m_pending));
     }

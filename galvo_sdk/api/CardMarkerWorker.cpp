@@ -38,6 +38,8 @@ void CardMarker::runList()
     m_runEntries = std::exchange(m_curList->entries, {});
     m_executedBytes = 0;
     m_listPos = m_startPos;
+    // A loop end without its start in this run ends the run, never jumps into an earlier one's.
+    m_repeatStart = -1;
     runEntries();
     {
         std::lock_guard guard(m_paramMutex);
@@ -175,6 +177,9 @@ void CardMarker::dispatch(ListEntry& entry)
         break;
     case EntryKind::ListRepeat:
         m_repeatStart = int64_t(m_listPos) + 1;
+        break;
+    case EntryKind::SkyWritingPara:
+        setSkyWritingTiming(entry);
         break;
     case EntryKind::ListUntil:
         if (const uint32_t count = entry.get<uint32_t>(0); count != 0) {

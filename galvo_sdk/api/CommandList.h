@@ -47,6 +47,7 @@ enum class EntryKind : uint32_t {
     ListRepeat = 38,
     ListUntil = 39,
     IfCond = 40,
+    SkyWritingPara = 41,
 };
 
 // One entry: its kind and up to 24 bytes of arguments at the offsets its kind gives them; bytes

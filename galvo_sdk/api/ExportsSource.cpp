@@ -35,11 +35,11 @@ int32_t n_set_laser_control(int32_t cardNo, uint8_t bEnable)
         return int32_t(SdkError::NotInitialised);
     orv::line().printf("setLaserControl cardNo=%d bEnable=%d", int(cardNo), int(bEnable));
     return orv::onDriverOf(cardNo, [&](CardMarker& m) {
-        if (bEnable)
+        if (bEnable) {
             m.driver()->setStartMark();
-        else
-            m.driver()->setStopMark();
-        return SdkError::Success;
+            return SdkError::Success;
+        }
+        return m.driver()->setStopMark() ? SdkError::Success : m.resetAgain();
     });
 }
 

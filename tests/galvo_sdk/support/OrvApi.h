@@ -120,6 +120,12 @@ namespace kittest {
     X(n_set_list_jump) \
     X(list_jump_rel) \
     X(n_list_jump_rel) \
+    X(set_sky_writing_mode) \
+    X(n_set_sky_writing_mode) \
+    X(set_sky_writing_limit) \
+    X(n_set_sky_writing_limit) \
+    X(set_sky_writing_para_list) \
+    X(n_set_sky_writing_para_list) \
     X(mark_abs) \
     X(n_mark_abs) \
     X(mark_rel) \

@@ -117,6 +117,15 @@ ORV_EXPORT int32_t set_list_jump(int32_t pos);
 ORV_EXPORT int32_t n_set_list_jump(int32_t cardNo, int32_t pos);
 ORV_EXPORT int32_t list_jump_rel(int32_t offset);
 ORV_EXPORT int32_t n_list_jump_rel(int32_t cardNo, int32_t offset);
+// Sky writing: mode 3 on, 0 off; the corner angle (degrees) below which a path is split; the
+// timing entry (microseconds; a negative laser-on shift leads each piece instead).
+ORV_EXPORT int32_t set_sky_writing_mode(int32_t mode);
+ORV_EXPORT int32_t n_set_sky_writing_mode(int32_t cardNo, int32_t mode);
+ORV_EXPORT int32_t set_sky_writing_limit(float limit);
+ORV_EXPORT int32_t n_set_sky_writing_limit(int32_t cardNo, float limit);
+ORV_EXPORT int32_t set_sky_writing_para_list(int32_t timeLag, int32_t onShift, uint32_t startTime, uint32_t endTime);
+ORV_EXPORT int32_t n_set_sky_writing_para_list(int32_t cardNo, int32_t timeLag, int32_t onShift, uint32_t startTime,
+                                               uint32_t endTime);
 
 ORV_EXPORT int32_t mark_char(int32_t ch);  // character lists are not marked: 0x230004 once started
 ORV_EXPORT int32_t n_mark_char(int32_t cardNo, int32_t ch);
