@@ -11,6 +11,7 @@ set(corvane_own_process_suites
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
   GalvoLensCalibrationRoad
   GalvoDeviceSettingsRoad
+  CameraChooserRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
   GrblFirmwareText
   # Child processes: copies of the test program or the program itself, virtual displays.

@@ -284,6 +284,28 @@ QString cameraUrlForLog(const QString& url)
     return QUrl(url).toString(QUrl::RemoveUserInfo);
 }
 
+namespace {
+const QString kPasswordMask = QStringLiteral("****");
+} // namespace
+
+QString cameraUrlForDisplay(const QString& url)
+{
+    QUrl shown(url);
+    if (shown.password().isEmpty())
+        return url;
+    shown.setPassword(kPasswordMask);
+    return shown.toString();
+}
+
+QString committedCameraUrl(const QString& typed, const QString& stored)
+{
+    QUrl committed(typed);
+    if (committed.password() != kPasswordMask)
+        return typed;
+    committed.setPassword(QUrl(stored).password(QUrl::FullyDecoded), QUrl::DecodedMode);
+    return committed.toString();
+}
+
 QUrl resolveCameraHost(const QString& address)
 {
     QUrl url(address);

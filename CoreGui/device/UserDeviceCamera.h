@@ -90,6 +90,12 @@ bool writeCameraSettingsJson(UserDeviceCamera& camera, QJsonObject& object);
 // A camera address may carry a login ("http://user:secret@host/"): these
 // keep it out of logs and exported files.
 QString cameraUrlForLog(const QString& url);
+// For text fields and information texts: the address with its password (if
+// any) shown as "****".
+QString cameraUrlForDisplay(const QString& url);
+// The address a text field commits: a password still shown as "****" is the
+// stored address's password.
+QString committedCameraUrl(const QString& typed, const QString& stored);
 // A camera address as requested: the host "0.0.0.0" stands for the current
 // device's address ("Info"), taken when that is not empty.
 QUrl resolveCameraHost(const QString& address);

@@ -1,6 +1,8 @@
 #include "prefs/Preferences.h"
 
 #include "base/CompactUuid.h"
+#include "base/SecretStore.h"
+#include "device/CameraLogins.h"
 #include "device/UserDevice.h"
 #include "laser/transport/ConnectionKindNames.h"
 
@@ -86,6 +88,7 @@ QList<UserDevice*> Preferences::readDeviceList(const QJsonValue& value) const
         // as text and writes it back, so the machine is never lost.
         UserDevice device;
         device.ReadJson(element.toObject(), kinds);
+        restoreCameraPasswords(device, secretStore());
         device.Name = currentKindName(device.Name);
         if (device.Name == QLatin1StringView(kVexlar2Core))
             device.HomeOnStartup = false;
@@ -106,6 +109,7 @@ QJsonArray Preferences::deviceListToJson(const QList<UserDevice*>& devices)
             continue;
         QJsonObject profile;
         device->WriteJson(profile, false, kinds);
+        storeCameraPasswords(profile, secretStore());
         array.append(profile);
     }
     return array;

@@ -14,6 +14,7 @@ const QList<CameraControlName>& cameraControls()
         {CameraControl::Zoom, "Zoom", "zoom"},
         {CameraControl::Hue, "Hue", "hue"},
         {CameraControl::BacklightCompensation, "Backlight Compensation", "backlightcompensation"},
+        {CameraControl::Gamma, "Gamma", "gamma"},
     };
     return table;
 }

@@ -17,6 +17,7 @@ enum class CameraControl {
     Zoom,
     Hue,
     BacklightCompensation,
+    Gamma,
 };
 
 // A control's display name ("Backlight Compensation") and its key in the

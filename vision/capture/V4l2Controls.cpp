@@ -40,6 +40,8 @@ ControlIds idsOf(CameraControl control)
         return {V4L2_CID_HUE, V4L2_CID_HUE_AUTO, AutoKind::Switch};
     case CameraControl::BacklightCompensation:
         return {V4L2_CID_BACKLIGHT_COMPENSATION};
+    case CameraControl::Gamma:
+        return {V4L2_CID_GAMMA};
     }
     return {};
 }

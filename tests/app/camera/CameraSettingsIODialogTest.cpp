@@ -6,6 +6,7 @@
 
 #include "DebianTool.h"
 #include "FullDiskCheck.h"
+#include "MessageCapture.h"
 
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
@@ -191,11 +192,14 @@ TEST_F(CameraSettingsFiles, ExportWritesTheRecordsKeys)
     auto network = usbCamera();
     network->setCameraType(CameraHttp);
     network->json.insert("CameraURL"_L1, u"http://cam:secret@10.0.0.5:8091/?action=stream"_s);
+    MessageCapture exportMessages;
     EXPECT_EQ(exported(network, u"a.QVCM"_s).value("CameraURL"_L1), u"http://10.0.0.5:8091/?action=stream"_s);
     EXPECT_FALSE(fileBytes(path(u"a.QVCM"_s)).contains("secret"));
     EXPECT_FALSE(QFile::exists(path(u"a.QVCM.qvcm"_s)));
     EXPECT_EQ(network->json.value("CameraURL"_L1), u"http://cam:secret@10.0.0.5:8091/?action=stream"_s)
         << "the record keeps its login";
+    for (const QString& message : exportMessages.messages())
+        EXPECT_FALSE(message.contains(u"secret"_s)) << message.toStdString();
 
     auto aligned = usbCamera();
     auto bed = alignment(u"Bed"_s, 12.34567);

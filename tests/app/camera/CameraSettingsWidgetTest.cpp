@@ -50,6 +50,14 @@ FakeCaptureBackend::Camera cameraWithControls()
     return camera;
 }
 
+// A camera with gamma as V4L2 reports it (1 to 500, default 100), set to 300.
+FakeCaptureBackend::Camera cameraWithGamma()
+{
+    auto camera = cameraWithControls();
+    camera.controls.insert(CameraControl::Gamma, control(1, 500, 100, 300));
+    return camera;
+}
+
 CameraTarget usbTarget(const QString& id)
 {
     CameraTarget target;
@@ -64,6 +72,7 @@ CameraTarget usbTarget(const QString& id)
 class CameraSettingsPanel : public GlobalStateFixture
 {
 protected:
+    explicit CameraSettingsPanel(const FakeCaptureBackend::Camera& camera = cameraWithControls()) : rig{{camera}} {}
     void SetUp() override
     {
         GlobalStateFixture::SetUp();
@@ -94,7 +103,7 @@ protected:
         return rig.backend->controlWrites().mid(skip);
     }
 
-    UsbCameraRig rig{{cameraWithControls()}};
+    UsbCameraRig rig;
     StreamPlayer player{rig.service, nullptr};
     std::shared_ptr<UserDeviceCamera> record = std::make_shared<UserDeviceCamera>();
     CameraSettingsWidget panel{2};
@@ -189,6 +198,36 @@ TEST_F(CameraSettingsPanel, ExposureIsAListOfTheDevicesValues)
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent.at(1), u"1 auto 0"_s);
     EXPECT_TRUE(sent.at(2).startsWith(u"1 value -"_s)) << "then the row's value: " << sent.at(2).toStdString();
+}
+
+class CameraSettingsGamma : public CameraSettingsPanel
+{
+protected:
+    CameraSettingsGamma() : CameraSettingsPanel(cameraWithGamma()) {}
+};
+
+TEST_F(CameraSettingsGamma, SliderAndTypedValueSendDeviceValues)
+{
+    panel.attachStream(&player);
+    connectCamera();
+    QSlider* gamma = slider(Gamma);
+    auto* box = rowWidget<QDoubleSpinBox>(Gamma, 2);
+    ASSERT_TRUE(gamma && box);
+    EXPECT_FALSE(gamma->isHidden());
+    EXPECT_EQ(gamma->value(), 30) << "the camera's 300 shown as 3.0";
+
+    qsizetype before = rig.backend->controlWrites().size();
+    gamma->setValue(10);
+    EXPECT_EQ(writesAfter(before, 1), QStringList{u"gamma value 92"_s}) << "trunc((1.0 - 0.1) / 4.9 * 499 + 1)";
+
+    before = rig.backend->controlWrites().size();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, u"2.0"_s);
+    QTest::qWait(100);
+    EXPECT_EQ(rig.backend->controlWrites().size(), before) << "nothing is sent while typing";
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(writesAfter(before, 1), QStringList{u"gamma value 194"_s}) << "trunc((2.0 - 0.1) / 4.9 * 499 + 1)";
+    EXPECT_EQ(gamma->value(), 20);
 }
 
 TEST(CameraSettingsWidget, GammaAndResetWithoutControls)
