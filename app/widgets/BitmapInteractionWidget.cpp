@@ -1,6 +1,7 @@
 #include "widgets/BitmapInteractionWidget.h"
 
 #include "prefs/Preferences.h"
+#include "widgets/BitmapInteractionLayer.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -17,6 +18,9 @@ constexpr float kResetZoom = 0.92f;
 constexpr float kZoomInStep = 1.1764705f;
 constexpr float kZoomOutStep = 0.85f;
 constexpr int kWheelStep = 40;
+constexpr double kMinSelection = 5.0;
+constexpr int kCrossArm = 10;
+const QColor kSelectionColour(50, 130, 220);
 
 bool preference(bool Preferences::* field)
 {
@@ -152,26 +156,84 @@ void BitmapInteractionWidget::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, preference(&Preferences::Antialiasing));
         painter.setTransform(imageTransform * view);
-        if (image.isNull())
-            return;
-        const QRectF target(0.0, 0.0, image.width(), image.height());
-        if (!fineDisplayMode) {
-            painter.drawPixmap(target, image, QRectF(image.rect()));
-            return;
+        if (!image.isNull()) {
+            const QRectF target(0.0, 0.0, image.width(), image.height());
+            const float c = float(target.width() / image.width()) * scale;
+            if (!fineDisplayMode) {
+                painter.drawPixmap(target, image, QRectF(image.rect()));
+            } else if (c < 0.75f && !halfImage.isNull()) {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                painter.drawPixmap(target, halfImage, QRectF(halfImage.rect()));
+            } else {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, c < 0.99f);
+                painter.drawPixmap(target, image, QRectF(image.rect()));
+            }
         }
-        const float c = float(target.width() / image.width()) * scale;
-        if (c < 0.75f && !halfImage.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            painter.drawPixmap(target, halfImage, QRectF(halfImage.rect()));
-        } else {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, c < 0.99f);
-            painter.drawPixmap(target, image, QRectF(image.rect()));
-        }
+        drawLayers(painter);
+        drawSelection(painter);
+        drawMarkers(painter);
     } catch (const std::bad_alloc& error) {
         qDebug() << error.what() << ": ran out of memory allocating output data";
     } catch (...) {
         qDebug() << "something non-memory related died";
     }
+}
+
+void BitmapInteractionWidget::drawLayers(QPainter& painter)
+{
+    const QTransform combined = imageTransform * view;
+    for (const std::shared_ptr<BitmapInteractionLayer>& layer : std::as_const(layers)) {
+        if (!layer)
+            continue;
+        painter.save();
+        painter.setTransform(combined);
+        layer->draw(combined, painter);
+        painter.restore();
+    }
+}
+
+void BitmapInteractionWidget::drawSelection(QPainter& painter) const
+{
+    if (selectionRect.isEmpty())
+        return;
+    painter.save();
+    painter.setTransform(imageTransform * view);
+    QColor fill = kSelectionColour;
+    fill.setAlpha(40);
+    painter.fillRect(selectionRect, fill);
+    QColor outline = kSelectionColour;
+    outline.setAlpha(220);
+    painter.setPen(QPen(outline, 2.0 / nonZero(scale)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(selectionRect);
+    painter.restore();
+}
+
+void BitmapInteractionWidget::drawMarkers(QPainter& painter) const
+{
+    if (markerPoints.isEmpty())
+        return;
+    const QTransform toWidget = QTransform::fromScale(1.0, -1.0) * imageTransform * view;
+    QPolygonF shown;
+    for (const QPointF& point : markerPoints)
+        shown << toWidget.map(point);
+    painter.save();
+    painter.resetTransform();
+    if (showMarkerOutline && shown.size() >= 2) {
+        painter.setPen(QPen(QColor(255, 0, 0, 64), 1.0));
+        painter.drawPolygon(shown);
+    }
+    painter.setPen(QPen(QColor(255, 0, 0, 255), 1.0));
+    for (const QPointF& at : std::as_const(shown)) {
+        painter.drawLine(at - QPointF(kCrossArm, 0.0), at + QPointF(kCrossArm, 0.0));
+        painter.drawLine(at - QPointF(0.0, kCrossArm), at + QPointF(0.0, kCrossArm));
+    }
+    painter.restore();
+}
+
+QPointF BitmapInteractionWidget::toImage(const QPointF& widgetPoint) const
+{
+    return (imageTransform * view).inverted().map(widgetPoint);
 }
 
 void BitmapInteractionWidget::wheelEvent(QWheelEvent* event)
@@ -199,6 +261,15 @@ void BitmapInteractionWidget::wheelEvent(QWheelEvent* event)
 
 void BitmapInteractionWidget::mousePressEvent(QMouseEvent* event)
 {
+    event->accept();
+    if (selectionMode && event->button() == Qt::LeftButton) {
+        const bool fixedAnchor = selectionAnchorEnabled && selectionAnchorSet;
+        anchor = fixedAnchor ? selectionAnchorPoint : toImage(event->position());
+        selectionRect = QRectF(anchor, QSizeF(0.0, 0.0));
+        selecting = true;
+        update();
+        return;
+    }
     if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton) {
         buttonHeld = true;
         pressPos = lastPos = event->position().toPoint();
@@ -209,6 +280,15 @@ void BitmapInteractionWidget::mousePressEvent(QMouseEvent* event)
 void BitmapInteractionWidget::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    if (selecting) {
+        const QPointF at = toImage(event->position());
+        const double halfW = std::abs(at.x() - anchor.x());
+        const double halfH = std::abs(at.y() - anchor.y());
+        const QRectF around(anchor.x() - halfW, anchor.y() - halfH, 2.0 * halfW, 2.0 * halfH);
+        selectionRect = around.intersected(QRectF(0.0, 0.0, image.width(), image.height()));
+        update();
+        return;
+    }
     if (!buttonHeld || !panZoomEnabled)
         return;
     updateTransform();
@@ -225,6 +305,15 @@ void BitmapInteractionWidget::mouseMoveEvent(QMouseEvent* event)
 
 void BitmapInteractionWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (selecting && event->button() == Qt::LeftButton) {
+        selecting = false;
+        if (selectionRect.width() < kMinSelection || selectionRect.height() < kMinSelection)
+            selectionRect = QRectF();
+        emit selectionChanged(selectionRect);
+        update();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && buttonHeld) {
         const QPoint at = event->position().toPoint();
         if (std::hypot(at.x() - pressPos.x(), at.y() - pressPos.y()) < 3.0) {

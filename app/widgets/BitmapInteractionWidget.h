@@ -8,6 +8,10 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <memory>
+
+class BitmapInteractionLayer;
+
 // A zoomable, pannable view of one image. Image coordinates are the image's
 // pixels (y down); the image transform takes them to world coordinates (by
 // default a flip of y, so the image covers x 0..w, y -h..0); the view
@@ -52,12 +56,27 @@ public:
     bool fineDisplayMode = false; // draw a half-size copy when zoomed out, snap to 1:1 near it
     bool invertColours = false;
 
+    // Red crosses at these points (the clicked world coordinates), with a
+    // closed outline through them when showMarkerOutline is set.
+    QList<QPointF> markerPoints;
+    bool showMarkerOutline = false;
+    // Drawn over the image in list order; the owners keep them.
+    QList<std::shared_ptr<BitmapInteractionLayer>> layers;
+    // A left drag draws a selection (image coordinates) centred on the press
+    // point, or on selectionAnchorPoint when it is enabled and set.
+    bool selectionMode = false;
+    bool selectionAnchorEnabled = false;
+    bool selectionAnchorSet = false;
+    QPointF selectionAnchorPoint;
+    QRectF selection() const { return selectionRect; }
+
 signals:
     void imageClicked(QPointF& pt);
     void imageDoubleClicked(QPointF& pt);
     void viewCenterChanged(const Point2& newCenter);
     void viewScaleChanged(float newScale);
     void viewCenterAndScaleChanged(const Point2& newCenter, float newScale);
+    void selectionChanged(QRectF rect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +88,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    QPointF toImage(const QPointF& widgetPoint) const;
+    void drawLayers(QPainter& painter);
+    void drawSelection(QPainter& painter) const;
+    void drawMarkers(QPainter& painter) const;
+
     QRectF world;            // x, y, width, height
     QSizeF fitSize{1.0, 1.0}; // what the fit scale is computed from
     QPointF center;
@@ -85,4 +109,7 @@ private:
     QTransform viewInverse;
     QPixmap image;
     QPixmap halfImage;
+    bool selecting = false;
+    QPointF anchor;
+    QRectF selectionRect;
 };

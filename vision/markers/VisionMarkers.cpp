@@ -106,3 +106,11 @@ QList<int> VisionMarkers::markerIds() const
     QMutexLocker lock(&mutex);
     return ids;
 }
+
+void VisionMarkers::setMarkerState(int id, int state)
+{
+    QMutexLocker lock(&mutex);
+    const auto track = tracks.find(id);
+    if (track != tracks.end())
+        track->colourGroup = state;
+}

@@ -32,6 +32,8 @@ public:
     // Forgets the samples (ids and tracks stay) and the stability.
     void resetDetections();
 
+    // The colour set the overlay draws a known id in; unknown ids are ignored.
+    void setMarkerState(int id, int state);
     void setAcceptNewIds(bool on);
     int stability() const;
     int capacity() const;

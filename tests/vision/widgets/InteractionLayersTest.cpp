@@ -1,5 +1,6 @@
 #include "widgets/AlignmentInteractionLayer.h"
 #include "widgets/GridcrossInteractionLayer.h"
+#include "widgets/MarkerStateColours.h"
 #include "widgets/VisionMarkersInteractionLayer.h"
 
 #include "Screenshots.h"
@@ -135,4 +136,34 @@ TEST(InteractionLayers, ScreenshotOfTheLayersOverAFrame)
     label.setPixmap(QPixmap::fromImage(frame));
     label.resize(frame.size());
     EXPECT_TRUE(saveScreenshot(label, "camera-interaction-layers"));
+}
+
+TEST(InteractionLayers, TheMarkerStateColoursAreYellowGreenAndBlueWithGreenFirst)
+{
+    VisionMarkersInteractionLayer layer;
+    useMarkerStateColours(layer);
+    ASSERT_TRUE(layer.colourSets);
+    ASSERT_EQ(layer.colourSets->size(), 3);
+    using Set = VisionMarkersInteractionLayer::ColourSet;
+    const QColor text(255, 255, 255, 196), textOld(255, 255, 255, 128);
+    const Set detected{QColor(196, 196, 0, 64), QColor(196, 196, 0, 64), QColor(255, 255, 0, 255),
+                       QColor(255, 255, 0, 64), text, textOld};
+    const Set matched{QColor(0, 255, 0, 64), QColor(0, 255, 0, 64), QColor(0, 255, 0, 255),
+                      QColor(0, 255, 0, 64), text, textOld};
+    const Set collected{QColor(0, 0, 255, 64), QColor(0, 0, 255, 64), QColor(0, 0, 255, 255),
+                        QColor(0, 0, 255, 64), text, textOld};
+    EXPECT_EQ(layer.colourSets->value(int(MarkerState::Detected)), detected);
+    EXPECT_EQ(layer.colourSets->value(int(MarkerState::Matched)), matched);
+    EXPECT_EQ(layer.colourSets->value(int(MarkerState::Collected)), collected);
+    EXPECT_EQ(layer.penCurrent, QColor(0, 255, 0, 255));
+
+    // A tag's state picks its colours; an unknown id is ignored.
+    layer.addDetectionsAt(100, {square(10.5f, 10.5f, 80), square(110.5f, 10.5f, 80)}, {1, 2});
+    layer.setMarkerState(1, int(MarkerState::Collected));
+    layer.setMarkerState(99, int(MarkerState::Matched));
+    QImage image = blackImage();
+    layer.renderTo(image);
+    EXPECT_EQ(image.pixelColor(50, 10), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(150, 10), QColor(255, 255, 0));
+    EXPECT_FALSE(layer.markerIds().contains(99));
 }

@@ -1,0 +1,145 @@
+#include "camera/alignment/AlignmentPatternRules.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kOverheadMinPattern = 200.0 / 3.0;
+constexpr double kOverheadMinTag = 10.0;
+constexpr double kOverheadTagShare = 0.15;
+constexpr double kManualHeadTagFactor = 6.0;
+
+// Upper bound first: when high < low the result is high.
+double clampUpperFirst(double value, double low, double high)
+{
+    if (value > high)
+        return high;
+    return value < low ? low : value;
+}
+
+} // namespace
+
+int AlignmentPatternRules::modeCode() const
+{
+    switch (kind) {
+    case AlignProcedureKind::AutoHead: return 2;
+    case AlignProcedureKind::AutoOverhead: return 1;
+    case AlignProcedureKind::ManualHead:
+    case AlignProcedureKind::ManualOverhead: return 0;
+    }
+    return 0;
+}
+
+QString AlignmentPatternRules::targetImagePath() const
+{
+    switch (kind) {
+    case AlignProcedureKind::AutoHead: return QStringLiteral(":/res/graphics/alignment-headtags.png");
+    case AlignProcedureKind::AutoOverhead: return QStringLiteral(":/res/graphics/alignment-tagtargets.png");
+    case AlignProcedureKind::ManualHead:
+    case AlignProcedureKind::ManualOverhead: return QStringLiteral(":/res/graphics/alignment-targets.png");
+    }
+    return QString();
+}
+
+double AlignmentPatternRules::defaultPatternSize() const
+{
+    switch (kind) {
+    case AlignProcedureKind::AutoHead: return 60.0;
+    case AlignProcedureKind::ManualHead: return 40.0;
+    case AlignProcedureKind::AutoOverhead:
+    case AlignProcedureKind::ManualOverhead: return 220.0;
+    }
+    return 0.0;
+}
+
+double AlignmentPatternRules::defaultPatternHeight() const
+{
+    return kind == AlignProcedureKind::ManualHead ? 30.0 : defaultPatternSize();
+}
+
+double AlignmentPatternRules::defaultTagSize() const
+{
+    switch (kind) {
+    case AlignProcedureKind::AutoHead: return 4.0;
+    case AlignProcedureKind::ManualHead: return 5.0;
+    case AlignProcedureKind::AutoOverhead:
+    case AlignProcedureKind::ManualOverhead: return 20.0;
+    }
+    return 0.0;
+}
+
+PatternGeometry AlignmentPatternRules::defaultPatternGeometry() const
+{
+    if (isHead()) {
+        const double tag = defaultTagSize();
+        return {patternSizeForTag(tag), patternSizeForTag(tag), tag};
+    }
+    const double width = defaultPatternSize();
+    const double height = defaultPatternHeight();
+    return {width, height, tagSizeForPattern(std::min(width, height))};
+}
+
+double AlignmentPatternRules::tagSizeForPattern(double size) const
+{
+    if (kind == AlignProcedureKind::ManualHead)
+        return size / kManualHeadTagFactor;
+    return size * defaultTagSize() / defaultPatternSize();
+}
+
+double AlignmentPatternRules::patternSizeForTag(double tag) const
+{
+    if (kind == AlignProcedureKind::ManualHead)
+        return tag * kManualHeadTagFactor;
+    return tag * defaultPatternSize() / defaultTagSize();
+}
+
+double AlignmentPatternRules::minTagSize() const
+{
+    return isHead() ? 2.0 : kOverheadMinTag;
+}
+
+double AlignmentPatternRules::maxTagSize(float bedWidth, float bedHeight) const
+{
+    const double smaller = std::min(double(bedWidth), double(bedHeight));
+    return isHead() ? smaller * defaultTagSize() / defaultPatternSize() : smaller * kOverheadTagShare;
+}
+
+double AlignmentPatternRules::minPatternSize() const
+{
+    switch (kind) {
+    case AlignProcedureKind::AutoHead: return 1.0;
+    case AlignProcedureKind::ManualHead: return 20.0;
+    case AlignProcedureKind::AutoOverhead:
+    case AlignProcedureKind::ManualOverhead: return kOverheadMinPattern;
+    }
+    return 0.0;
+}
+
+double AlignmentPatternRules::maxPatternSize(float bedWidth, float bedHeight) const
+{
+    const double larger = std::max(double(bedWidth), double(bedHeight));
+    return isHead() ? larger : std::max(kOverheadMinPattern, larger);
+}
+
+PatternGeometry AlignmentPatternRules::clampPatternGeometry(const PatternGeometry& geometry, float bedWidth,
+                                                            float bedHeight) const
+{
+    PatternGeometry out = geometry;
+    if (kind == AlignProcedureKind::AutoHead) {
+        out.tag = clampUpperFirst(geometry.tag, minTagSize(), maxTagSize(bedWidth, bedHeight));
+        out.width = out.height = patternSizeForTag(out.tag);
+    } else if (kind == AlignProcedureKind::ManualHead) {
+        const double most = maxPatternSize(bedWidth, bedHeight);
+        out.width = clampUpperFirst(geometry.width, minPatternSize(), most);
+        out.height = clampUpperFirst(geometry.height, minPatternSize(), most);
+        out.tag = clampUpperFirst(geometry.tag, minTagSize(), maxTagSize(bedWidth, bedHeight));
+    } else {
+        // The overhead tag follows the clamped pattern, not the bed.
+        out.width = clampUpperFirst(geometry.width, kOverheadMinPattern, std::max(kOverheadMinPattern, double(bedWidth)));
+        out.height =
+            clampUpperFirst(geometry.height, kOverheadMinPattern, std::max(kOverheadMinPattern, double(bedHeight)));
+        const double tagMost = std::max(kOverheadMinTag, kOverheadTagShare * std::min(out.width, out.height));
+        out.tag = clampUpperFirst(geometry.tag, kOverheadMinTag, tagMost);
+    }
+    return out;
+}

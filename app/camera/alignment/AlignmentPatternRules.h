@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The four alignment procedures: head or overhead camera, tags found
+// automatically or markers clicked by hand.
+enum class AlignProcedureKind { AutoHead, ManualHead, AutoOverhead, ManualOverhead };
+
+// Width, height and tag size of a target pattern, in millimetres.
+struct PatternGeometry {
+    double width = 0.0;
+    double height = 0.0;
+    double tag = 0.0;
+};
+
+// How one procedure kind sizes its target: defaults, the tag and pattern
+// that belong together, and the limits on a bed of a given size (mm). Every
+// clamp tests the upper bound first, so a bound below the lower one wins.
+class AlignmentPatternRules
+{
+public:
+    explicit AlignmentPatternRules(AlignProcedureKind kind) : kind(kind) {}
+
+    // The layout type the target is stored under: 2 head tag grid,
+    // 1 overhead tags, 0 manual markers.
+    int modeCode() const;
+    QString targetImagePath() const;
+
+    double defaultPatternSize() const;
+    double defaultPatternHeight() const;
+    double defaultTagSize() const;
+    PatternGeometry defaultPatternGeometry() const;
+    double tagSizeForPattern(double size) const;
+    double patternSizeForTag(double tag) const;
+
+    double minTagSize() const;
+    double maxTagSize(float bedWidth, float bedHeight) const;
+    double minPatternSize() const;
+    double maxPatternSize(float bedWidth, float bedHeight) const;
+    PatternGeometry clampPatternGeometry(const PatternGeometry& geometry, float bedWidth, float bedHeight) const;
+
+private:
+    bool isHead() const { return kind == AlignProcedureKind::AutoHead || kind == AlignProcedureKind::ManualHead; }
+
+    AlignProcedureKind kind;
+};

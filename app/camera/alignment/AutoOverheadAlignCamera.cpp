@@ -1,0 +1,130 @@
+#include "camera/alignment/AutoOverheadAlignCamera.h"
+
+#include "widgets/AlignmentInteractionLayer.h"
+#include "widgets/MarkerStateColours.h"
+#include "widgets/VisionMarkersInteractionLayer.h"
+
+AutoOverheadAlignCamera::AutoOverheadAlignCamera(QObject* parent)
+    : OverheadAlignCamera(AlignProcedureKind::AutoOverhead, parent)
+{
+}
+
+void AutoOverheadAlignCamera::init(std::shared_ptr<Vision::StreamPlayer> given)
+{
+    AlignCamera::init(std::move(given));
+    emitTexts();
+}
+
+void AutoOverheadAlignCamera::emitTexts()
+{
+    if (currentStep == 0) {
+        emit headerChanged(tr("Step 1: Automatic Alignment"));
+        emit bodyChanged(tr("Do not move the camera during detection.\n\nAdjust camera image settings and lighting "
+                            "until at least 4 tags are detected.\n\nThen click Next to calculate alignment or "
+                            "Discard to clear detections."));
+        emit infoChanged(tr("%1 Tags Detected").arg(0));
+        emit infoVisibilityChanged(true);
+        markersLayer->visible = true;
+        alignmentLayer->visible = false;
+    } else if (currentStep == 1) {
+        emit headerChanged(tr("Step 2: Validate Detection"));
+        emit bodyChanged(tr("Verify the alignment appears correct in the warped preview.\n\nClick Next to save the "
+                            "alignment or Discard to try again."));
+        emit infoVisibilityChanged(false);
+        markersLayer->visible = false;
+        alignmentLayer->visible = false;
+    }
+}
+
+void AutoOverheadAlignCamera::advance()
+{
+    if (currentStep == 0) {
+        enterValidation();
+    } else if (currentStep == 1) {
+        currentStep = 2;
+        emit stateChanged();
+        emit completed();
+    }
+}
+
+void AutoOverheadAlignCamera::back()
+{
+    if (currentStep != 1)
+        return;
+    exitCommitDisplay();
+    currentStep = 0;
+    resetStep();
+}
+
+void AutoOverheadAlignCamera::cancel()
+{
+    if (currentStep == 1)
+        exitCommitDisplay();
+    currentStep = 0;
+    resetStep();
+}
+
+void AutoOverheadAlignCamera::resetStep()
+{
+    markersLayer->resetDetections();
+    detectedFeatures.clear();
+    lastJob.reset();
+    collection.clear();
+    ready = false;
+    emit stateChanged();
+    emitTexts();
+}
+
+bool AutoOverheadAlignCamera::canAdvance() const
+{
+    const bool mapped = lastJob && !lastJob->inverseHomography.empty();
+    if (currentStep == 0)
+        return ready && mapped;
+    return currentStep == 1 && mapped;
+}
+
+void AutoOverheadAlignCamera::handleFrame(const cv::Mat& frame)
+{
+    if (currentStep != 0)
+        return;
+    showFrame(frame);
+    const std::shared_ptr<OverheadFrameJob> job = makeJob(frame);
+    collectTags(*job);
+    adoptJob(job);
+    const int n = int(collection.size());
+    if (n > 0)
+        emit infoChanged(tr("%1 Tags Detected").arg(n));
+    if (ready != (n > 3)) {
+        ready = n > 3;
+        emit stateChanged();
+    }
+    markersLayer->visible = true;
+}
+
+void AutoOverheadAlignCamera::collectTags(OverheadFrameJob& job)
+{
+    job.runDetector = true;
+    job.useTags = true;
+    markersLayer->resetDetections();
+    auto addCollection = [this] {
+        std::vector<std::vector<cv::Point2f>> corners;
+        std::vector<int> ids;
+        for (auto it = collection.cbegin(); it != collection.cend(); ++it) {
+            ids.push_back(it.key());
+            corners.push_back(*it);
+        }
+        if (!ids.empty())
+            markersLayer->addDetections(corners, ids);
+    };
+    addCollection();
+    job.detectTags();
+    for (size_t k = 0; k < job.detectedIds.size(); ++k)
+        if (!collection.contains(job.detectedIds[k]))
+            collection.insert(job.detectedIds[k], job.detectedCorners[k]);
+    markersLayer->resetDetections();
+    addCollection();
+    for (auto it = collection.cbegin(); it != collection.cend(); ++it)
+        markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
+}
+
+#include "moc_AutoOverheadAlignCamera.cpp"

@@ -1,0 +1,101 @@
+#include "camera/alignment/OverheadAlignCamera.h"
+
+#include "widgets/BitmapInteractionWidget.h"
+
+#include "device/UserDeviceCameraAlignment.h"
+#include "tags/AprilTagDictionary.h"
+#include "widgets/GridcrossInteractionLayer.h"
+
+#include <QJsonArray>
+
+#include <opencv2/core.hpp>
+
+OverheadAlignCamera::OverheadAlignCamera(AlignProcedureKind kind, QObject* parent)
+    : AlignCamera(kind, parent), tagDictionary(makeAprilTagDictionary(false)),
+      extendedTagDictionary(makeAprilTagDictionary(true))
+{
+}
+
+void OverheadAlignCamera::setTargetFeatures(const FeatureMap& features)
+{
+    targetFeatures = features;
+}
+
+void OverheadAlignCamera::processFrame(cv::Mat frame)
+{
+    if (!imageView || !imageView->isVisible() || frameBusy)
+        return;
+    frameBusy = true;
+    try {
+        handleFrame(frame);
+    } catch (const cv::Exception& error) {
+        reportFrameFailure(kindName(), error.what(), true);
+    } catch (const std::exception& error) {
+        reportFrameFailure(kindName(), error.what(), false);
+    } catch (...) {
+        reportFrameFailure(kindName(), "unknown exception", false);
+    }
+    frameBusy = false;
+}
+
+std::shared_ptr<OverheadFrameJob> OverheadAlignCamera::makeJob(const cv::Mat& frame) const
+{
+    auto job = std::make_shared<OverheadFrameJob>();
+    job->imageSize = QSize(frame.cols, frame.rows);
+    job->frame = frame;
+    job->frameWidth = frame.cols;
+    job->frameHeight = frame.rows;
+    job->markersLayer = markersLayer;
+    job->targetFeatures = targetFeatures;
+    job->detectedFeatures = detectedFeatures;
+    job->tagSize = layoutTagSize();
+    job->tagGap = job->tagSize * 0.5f;
+    job->useExtendedDictionary = useExtendedDictionary;
+    job->dictionary = useExtendedDictionary ? extendedTagDictionary : tagDictionary;
+    return job;
+}
+
+void OverheadAlignCamera::showFrame(const cv::Mat& frame)
+{
+    if (frame.type() != CV_8UC1)
+        return;
+    const QImage view(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_Grayscale8);
+    lastFrameImage = view.copy();
+    showImage(lastFrameImage);
+}
+
+void OverheadAlignCamera::adoptJob(const std::shared_ptr<OverheadFrameJob>& job)
+{
+    gridCrossLayer->points.clear();
+    for (const cv::Point2d& p : job->crossPx)
+        gridCrossLayer->points.append(QPointF(p.x, p.y));
+    gridCrossLayer->visible = true;
+    lastJob = job;
+    imageSize = job->imageSize;
+    dotsPerMm = job->dotsPerMm;
+    alignmentMatrix = job->inverseHomography;
+    detectedFeatures = job->detectedFeatures;
+}
+
+void OverheadAlignCamera::enterValidation()
+{
+    currentStep = 1;
+    preview = std::make_shared<UserDeviceCameraAlignment>();
+    saveAlignment(preview, mountType(), QString());
+    enterCommitDisplay(preview);
+    emitTexts();
+    emit stateChanged();
+}
+
+void OverheadAlignCamera::writeOwnKeys(UserDeviceCameraAlignment& record) const
+{
+    // Column order, as the toolkit's 3 x 3 transforms read it.
+    const cv::Matx33d m(alignmentMatrix);
+    QJsonArray values;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            values.append(m(row, column));
+    record.json.insert(QStringLiteral("ImageProjection"), values);
+}
+
+#include "moc_OverheadAlignCamera.cpp"
