@@ -10,6 +10,7 @@ set(corvane_own_process_suites
   ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
   GalvoLensCalibrationRoad
+  RotarySetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
   GrblFirmwareText
   # Child processes: copies of the test program or the program itself, virtual displays.
