@@ -18,5 +18,10 @@ struct MarkSlice {
     QList<Shape*> ownedShapes;  // made for the slice; empty when shapes are the builder's own
 };
 
+// The order of a run's slices by centre, for a stable sort: true exactly
+// when b's centre is greater (equal centres keep their order, and a NaN
+// centre compares false either way).
+bool sliceCenterLess(const MarkSlice& a, const MarkSlice& b);
+
 // Deletes the shapes each slice owns and empties the list.
 void releaseMarkSlices(QList<MarkSlice>& slices);

@@ -139,8 +139,7 @@ QList<MarkSlice> planWholeShapes(const PlanContext& ctx, const QList<Shape*>& gr
     mergeContained(work);
     const bool rotaryKind = ctx.motor.kind() == SliceMotor::Kind::Rotary;
     if (rotaryKind == ctx.record.runWholeSlice)
-        std::stable_sort(work.begin(), work.end(),
-                         [](const MarkSlice& a, const MarkSlice& b) { return a.centre < b.centre; });
+        std::stable_sort(work.begin(), work.end(), sliceCenterLess);
     return work;
 }
 

@@ -7,6 +7,8 @@
 #include "context/ProjectSession.h"
 #include "devicesettings/DeviceSettingsDialog.h"
 #include "devicesettings/DeviceSettingsDialog_Galvo.h"
+#include "devicesettings/RotarySetupDialog.h"
+#include "devicesettings/RotarySetupDialog_Galvo.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 
@@ -79,11 +81,38 @@ void deviceSettings(AppContext& context)
         emit machine.connectionSettingsChanged();
 }
 
+void rotarySetup(AppContext& context)
+{
+    Protocol* driver = context.machine().driver();
+    UserDevice* device = context.currentDevice();
+    if (!driver || !device) {
+        showWarningMessage(
+            QCoreApplication::translate("MainWindow", "No device configured"),
+            QCoreApplication::translate("MainWindow", "You have not selected a device from the devices list"),
+            false, false, context.dialogParent());
+        return;
+    }
+    if (driver->IsGalvo()) {
+        RotarySetupDialog_Galvo dialog(context.machine().controlUnits(), context.dialogParent());
+        dialog.device = device;
+        dialog.driver = driver;
+        dialog.exec();
+    } else {
+        RotarySetupDialog dialog(context.machine().controlUnits(), context.dialogParent());
+        dialog.device = device;
+        dialog.driver = driver;
+        dialog.originMarkerReset = [&context](bool mirrored) { context.resetOriginMarker(mirrored); };
+        dialog.exec();
+    }
+    context.rotarySettingsChanged();
+}
+
 } // namespace
 
 QList<CommandRow> deviceCommands()
 {
     return {
         {"actionDevice_Settings", deviceSettings, nullptr, "DeviceSettings"},
+        {"actionRotary_Setup", rotarySetup, nullptr, "RotarySetup"},
     };
 }

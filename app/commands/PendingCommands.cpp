@@ -16,8 +16,7 @@ QList<CommandRow> pendingCommands()
         // Commands of the Laser Tools menu.
         // Cameras: the camera library and its device list are not built.
         {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
-        // The rotary set-up and auto-feed dialogs are not built yet (gantry and galvo alike).
-        {"actionRotary_Setup", nullptr, nullptr, "RotarySetup", false},
+        // The auto-feed dialog is not built yet.
         {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
         // Galvo: cylinder projection is a galvo marking mode.
         {"actionCylinderProject", nullptr, nullptr, nullptr, false},

@@ -100,6 +100,11 @@ public:
     // read them: the window fits its device controls (material height, test
     // fire) to them again.
     virtual void deviceSettingsChanged() {}
+    // The rotary set-up closed: the window's rotary controls read the
+    // driver and the record again.
+    virtual void rotarySettingsChanged() {}
+    // The job origin marker follows mirrored rotary output (true) or not.
+    virtual void resetOriginMarker(bool mirrored) { (void)mirrored; }
     // The routine that brings the machine to rest on every way out; null
     // where there is none (a test's context).
     virtual LaserShutdown* laserShutdown() const { return nullptr; }

@@ -97,6 +97,8 @@ public:
     void profilesChanged() override;
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;
+    void rotarySettingsChanged() override;
+    void resetOriginMarker(bool mirrored) override;
     // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info) override;
     HotkeySet* hotkeys() const override;

@@ -104,6 +104,16 @@ void MainWindow::deviceSettingsChanged()
     deviceSteps->deviceSettingsChanged();
 }
 
+void MainWindow::rotarySettingsChanged()
+{
+    deviceController->syncRotaryState(true);
+}
+
+void MainWindow::resetOriginMarker(bool mirrored)
+{
+    deviceController->resetOriginMarker(mirrored);
+}
+
 // --- Status line ---
 
 void MainWindow::showStatusMessage(const QString& text, bool info)

@@ -3,6 +3,7 @@
 
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
+#include "devicesettings/RotarySetupDialog_Galvo.h"
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
@@ -33,8 +34,6 @@ RotaryRunner_Galvo::RotaryRunner_Galvo(JobRoad& road, const MarkingRunJob& job, 
     : MarkingRunner_Galvo(job, parent, std::move(clock)), road(road), ui(std::make_unique<Ui::RotaryRunner_Galvo>())
 {
     ui->setupUi(this);
-    // The rotary set-up dialog is not part of the program yet.
-    ui->pbSetup->setEnabled(false);
     attachForm(widgetsOf(*ui), {{0.01, 500, 1}, {0, 5, 0}, {0, 10000, 2.5}, {0.01, 500, 1}, {0, 600, 1}});
     const DisplayUnits& u = units();
     const QSignalBlocker quiet(ui->sbObjDiameter);
@@ -126,6 +125,17 @@ void RotaryRunner_Galvo::showEvent(QShowEvent* event)
     }
     jogLoaded = true;
     MarkingRunner_Galvo::showEvent(event);
+}
+
+void RotaryRunner_Galvo::on_pbSetup_clicked()
+{
+    // The tool runs the rotary job itself: the set-up does not switch rotary mode.
+    RotarySetupDialog_Galvo dialog(units(), this);
+    dialog.device = device;
+    dialog.driver = driver;
+    dialog.hideEnableSwitch = true;
+    dialog.exec();
+    loadSettings();
 }
 
 void RotaryRunner_Galvo::showExtraBoxes()

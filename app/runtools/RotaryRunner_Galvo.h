@@ -63,6 +63,8 @@ private slots:
     void on_sbSplitSize_valueChanged(double value) { splitSizeChanged(value); }
     void on_sbObjDiameter_valueChanged(double value);
     void on_pbSanityCheck_clicked() { sanityCheck(); }
+    // The galvo rotary set-up without its enable switch; the record is read again after it.
+    void on_pbSetup_clicked();
 
 private:
     float circumference() const;

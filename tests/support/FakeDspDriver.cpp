@@ -16,6 +16,7 @@ FakeDspDriver::FakeDspDriver(const QString& deviceName)
         answers.frameBoundsCheck = true;
         answers.lasers = 2;
         answers.readsMotion = true;
+        answers.rotaryInController = true;
     } else if (name == QLatin1StringView("Trocen-AWC")) {
         answers.networkTimeout = true;
         answers.lasers = 2;
@@ -44,5 +45,30 @@ bool FakeDspDriver::WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int 
     if (laser < 0 || laser > 1)
         return false;
     tables[laser] = entries;
+    return true;
+}
+
+bool FakeDspDriver::LoadRotarySettings(bool* enabled, int* axis, float* stepsPerRotation, float* diameter)
+{
+    calls.append(QStringLiteral("LoadRotary"));
+    if (!answers.rotaryReadSucceeds)
+        return false;
+    *enabled = rotary.enabled;
+    *axis = rotary.axis;
+    *stepsPerRotation = rotary.steps;
+    *diameter = rotary.diameter;
+    return true;
+}
+
+bool FakeDspDriver::SaveRotarySettings(bool enabled, int axis, float stepsPerRotation, float diameter)
+{
+    calls.append(QStringLiteral("SaveRotary(%1,%2,%3,%4)")
+                     .arg(int(enabled))
+                     .arg(axis)
+                     .arg(double(stepsPerRotation))
+                     .arg(double(diameter)));
+    if (!answers.rotaryWriteSucceeds)
+        return false;
+    rotary = {enabled, axis, stepsPerRotation, diameter};
     return true;
 }

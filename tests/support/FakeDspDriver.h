@@ -35,7 +35,18 @@ public:
         bool frameBoundsCheck = false; // Ruida
         int lasers = 1;              // Ruida by model, Trocen 2
         bool readsMotion = false;    // Ruida, Trocen read their motion settings
+        bool rotaryInController = false; // Ruida keeps its rotary in registers
+        bool rotaryReadSucceeds = true;
+        bool rotaryWriteSucceeds = true;
     };
+    // The controller's rotary registers: what Load answers and Save replaces.
+    struct Rotary {
+        bool enabled = false;
+        int axis = 1;
+        float steps = 360.0f;
+        float diameter = 50.0f;
+    };
+    Rotary rotary;
     Answers answers;
     QList<ScanOffsetEntry> tables[2];
     // "Supports(0)", "Read(1)", "Write(0,17)": one entry per table call.
@@ -59,6 +70,10 @@ public:
     bool ChecksBoundsInController() override { return true; }
     int GetLaserCount() override { return answers.lasers; }
     bool CanReadMotionParams() override { return answers.readsMotion; }
+    bool RotaryNeedsController() override { return answers.rotaryInController; }
+    // "LoadRotary", "SaveRotary(1,3,360,50)": logged in calls.
+    bool LoadRotarySettings(bool* enabled, int* axis, float* stepsPerRotation, float* diameter) override;
+    bool SaveRotarySettings(bool enabled, int axis, float stepsPerRotation, float diameter) override;
     bool SupportsScanOffsets(int laser) override;
     bool ReadScanOffsets(QList<ScanOffsetEntry>& entries, int laser) override;
     bool WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int laser) override;

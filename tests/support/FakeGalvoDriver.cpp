@@ -84,13 +84,25 @@ void FakeGalvoDriver::StartRedLightLoop()
 bool FakeGalvoDriver::LoadGalvoRotarySettings(GalvoRotaryConfig& config)
 {
     config = loadGalvoRotaryRecord(device.Settings);
+    if (answers.deviceName == QLatin1StringView("EZCad 3"))
+        config.motor = device.Settings.value(QStringLiteral("rotaryWireAxis")).toInt(config.motor);
+    // The Kqw driver carries its drive-current keys in the record's extra object.
+    if (answers.deviceName == QLatin1StringView("KQWFiber"))
+        for (const auto* key : {"rotaryUseDriveCurrent", "rotaryDrivePeriod", "rotaryDriveStartPulse",
+                                "rotaryDriveRunningPulse", "rotaryDriveStandbyPulse"})
+            if (device.Settings.contains(QLatin1StringView(key)))
+                config.extra.insert(QLatin1StringView(key), device.Settings.value(QLatin1StringView(key)));
     return true;
 }
 
 bool FakeGalvoDriver::SaveGalvoRotarySettings(const GalvoRotaryConfig& config)
 {
     writeGalvoRotaryKeys(device.Settings, config);
-    device.Settings.insert(QStringLiteral("rotaryPort"), config.motor);
+    // EZCad 3 keeps the motor as its board axis number, the others as the output.
+    const bool axisNumber = answers.deviceName == QLatin1StringView("EZCad 3");
+    device.Settings.insert(axisNumber ? QStringLiteral("rotaryWireAxis") : QStringLiteral("rotaryPort"), config.motor);
+    for (auto it = config.extra.begin(); it != config.extra.end(); ++it)
+        device.Settings.insert(it.key(), it.value());
     return true;
 }
 
@@ -141,6 +153,12 @@ bool FakeGalvoDriver::ReadMotorPosition(int, int, int* position)
 {
     *position = motorPosition;
     return true;
+}
+
+bool FakeGalvoDriver::GetBoardMotors(QList<BoardMotorInfo>& motors)
+{
+    motors = boardMotors;
+    return !boardMotors.isEmpty();
 }
 
 bool FakeGalvoDriver::IsMotorBusy()

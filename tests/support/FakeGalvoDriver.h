@@ -3,6 +3,7 @@
 #include "app/window/ScriptedWindowDriver.h"
 #include "device/UserDevice.h"
 #include "job/FramePointList.h"
+#include "laser/framework/BoardMotorInfo.h"
 
 #include <QElapsedTimer>
 #include <QVariantList>
@@ -64,6 +65,8 @@ public:
     int motorPosition = 0;
     int motorBusyMs = 0;
     bool motorAccepted = true;
+    // The board's motor table (EZCad 3): empty answers that there is none.
+    QList<BoardMotorInfo> boardMotors;
     // Called inside GenerateCuts with the job it was handed (the plan as built).
     std::function<void(CutBuilder&, JobSettings&)> onGenerateCuts;
     // Split marking: whether the driver offers it, and whether its split
@@ -103,6 +106,8 @@ public:
     bool MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool relative) override;
     bool ReadMotorPosition(int motor, int timeoutMs, int* position) override;
     bool IsMotorBusy() override;
+    bool GetBoardMotors(QList<BoardMotorInfo>& motors) override;
+    int RotaryAxisUnits(int) override { return 2; }
     void LoadRotaryDriveSettings() override { log(QStringLiteral("LoadRotaryDriveSettings")); }
     // External axes 0 and 1 and their split settings live in the device's keys.
     bool LoadExternalAxisSettings(GalvoRotaryConfig& settings, int index) override;

@@ -56,6 +56,8 @@ public:
     bool SupportsSecondLaserPort() override { return galvoKind != GalvoKind::EzCad3; }
     bool CanAutoSelectLaser2() override;
     bool RotaryAxisAllowed(int axis) override { return axis == 0 || axis == 1; }
+    // The rotary turns by motor pulses, whichever scanner axis wraps the object.
+    int RotaryAxisUnits(int) override { return 2; }
     bool HasFocusLight() override;
     int GetInputPorts() override;
     bool SupportsUserOrigin() override { return true; }

@@ -145,7 +145,7 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
     };
     EXPECT_EQ(names(pendingCommands()),
               QStringList({"actionSave_Background_Capture", "actionMulti_Trace", "actionCameraDevice_Management",
-                           "actionRotary_Setup", "actionFeeder_Setup", "actionCylinderProject",
+                           "actionFeeder_Setup", "actionCylinderProject",
                            "actionTaper_Warp", "actionCapture_Camera_Image",
                            "actionSplit_Marking"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));

@@ -1,6 +1,7 @@
 // The galvo layer editor, driven through its real form with a galvo driver
 // whose device record holds a speed limit and a frequency range.
 #include "dialogs/CutSettingEditGalvo.h"
+#include "prefs/Preferences.h"
 
 #include "AppStartupRecord.h"
 #include "FakeGalvoDriver.h"

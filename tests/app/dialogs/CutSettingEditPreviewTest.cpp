@@ -1,6 +1,7 @@
 // The gantry editor's pictures and read-outs (scan pattern, dither sample,
 // overscan distance) and its tab boxes, driven through the real form.
 #include "dialogs/CutSettingEdit.h"
+#include "prefs/Preferences.h"
 
 #include "AppStartupRecord.h"
 #include "CoreGui/shapes/GroupFixtures.h"

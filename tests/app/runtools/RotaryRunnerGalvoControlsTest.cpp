@@ -6,6 +6,7 @@
 #include "NextModalDialog.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "devicesettings/RotarySetupDialog_Galvo.h"
 #include "runtools/RotaryRunner_Frame.h"
 
 #include "base/DisplayUnits.h"
@@ -252,7 +253,7 @@ TEST_F(RotaryRunnerControls, FrameAndShowCenterFrameOnTheRotarysOwnMotor)
     marker.device.Settings.insert("rotarySplitSize", 20.0);
     build({50, 70, 90});
     open();
-    EXPECT_FALSE(button("pbSetup")->isEnabled()) << "its dialog is not built";
+    EXPECT_TRUE(button("pbSetup")->isEnabled());
     ASSERT_TRUE(button("pbFrame")->isEnabled());
     ASSERT_TRUE(button("pbShowCenter")->isEnabled());
     marker.calls.clear();
@@ -292,4 +293,24 @@ TEST_F(RotaryRunnerControls, FrameAndShowCenterFrameOnTheRotarysOwnMotor)
     click("pbShowCenter");
     EXPECT_TRUE(centreMode);
     EXPECT_DOUBLE_EQ(box("sbOutputCenter")->value(), 50.0) << "the nudged centre comes back";
+}
+
+TEST_F(RotaryRunnerControls, SetupOpensTheRotarySetUpWithoutItsSwitchAndReadsTheRecordAgain)
+{
+    marker.device.Settings.insert("rotarySplitSize", 20.0);
+    marker.rotaryOn = true;
+    build({50, 70, 90});
+    open();
+    EXPECT_DOUBLE_EQ(box("sbSplitSize")->value(), 20.0);
+    bool opened = false;
+    onNextModalDialog<RotarySetupDialog_Galvo>([&](RotarySetupDialog_Galvo& dialog) {
+        opened = true;
+        EXPECT_TRUE(dialog.findChild<QWidget*>("cbEnableRotary")->isHidden());
+        dialog.findChild<QDoubleSpinBox*>("sbSplitSize")->setValue(12.5);
+        dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    button("pbSetup")->click();
+    ASSERT_TRUE(opened);
+    EXPECT_DOUBLE_EQ(box("sbSplitSize")->value(), 12.5);
+    EXPECT_TRUE(marker.rotaryOn); // the hidden switch wrote the loaded state back
 }
