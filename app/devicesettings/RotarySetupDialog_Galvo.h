@@ -79,6 +79,7 @@ private:
     bool driveCurrentShown() const;
     void storeDriveCurrent();
     void testEnded();
+    void applyTestDriveCurrent();
     void updateTestButton();
 
     std::unique_ptr<Ui::RotarySetupDialog_Galvo> ui;

@@ -102,6 +102,7 @@ void RotarySetupDialog_Galvo::on_pbTest_clicked()
     move.accelTimeMs = working.accelTimeMs;
     move.distance = int(working.stepsPerUnit) * (working.reverseDirection ? -1 : 1);
     const qint64 limit = MotorTestRun::waitLimitMs(working.stepsPerUnit, working.maxSpeed, working.accelTimeMs);
+    applyTestDriveCurrent();
     if (!testRun) {
         testRun = std::make_unique<MotorTestRun>(*driver, clock);
         connect(testRun.get(), &MotorTestRun::finished, this, &RotarySetupDialog_Galvo::testEnded);
@@ -112,6 +113,16 @@ void RotarySetupDialog_Galvo::on_pbTest_clicked()
     }
     ui->pbTest->setEnabled(false);
     ui->buttonBox->setEnabled(false);
+}
+
+// The test turns the motor with the drive current in the boxes; the stored
+// one comes back when it ends.
+void RotarySetupDialog_Galvo::applyTestDriveCurrent()
+{
+    if (!isKqw() || !ui->grpDriveCurrent->isChecked()) // unchecked whenever hidden
+        return;
+    driver->SetRotaryDriveCurrent(true, ui->sbDrivePeriod->value(), ui->sbDriveStartPulse->value(),
+                                  ui->sbDriveRunningPulse->value(), ui->sbDriveStandbyPulse->value());
 }
 
 void RotarySetupDialog_Galvo::testEnded()

@@ -109,6 +109,11 @@ public:
     bool GetBoardMotors(QList<BoardMotorInfo>& motors) override;
     int RotaryAxisUnits(int) override { return 2; }
     void LoadRotaryDriveSettings() override { log(QStringLiteral("LoadRotaryDriveSettings")); }
+    bool SetRotaryDriveCurrent(int use, int period, int startPulse, int runningPulse, int standbyPulse) override
+    {
+        log(QStringLiteral("SetRotaryDriveCurrent"), {use, period, startPulse, runningPulse, standbyPulse});
+        return true;
+    }
     // External axes 0 and 1 and their split settings live in the device's keys.
     bool LoadExternalAxisSettings(GalvoRotaryConfig& settings, int index) override;
     bool SaveExternalAxisSettings(const GalvoRotaryConfig& settings, int index) override;

@@ -157,6 +157,11 @@ bool Protocol::ReadMotorPosition(int, int, int*) { return false; }
 bool Protocol::IsMotorBusy() { return false; }
 bool Protocol::HomeMotor(int, int, int, int, int) { return false; }
 void Protocol::LoadRotaryDriveSettings() {}
+
+bool Protocol::SetRotaryDriveCurrent(int, int, int, int, int)
+{
+    return false;
+}
 bool Protocol::LoadExternalAxisSettings(GalvoRotaryConfig&, int) { return false; }
 bool Protocol::SaveExternalAxisSettings(const GalvoRotaryConfig&, int) { return false; }
 bool Protocol::GetControllerParamList(QVariantList&) { return false; }

@@ -246,6 +246,9 @@ public:
     virtual bool IsMotorBusy();
     virtual bool HomeMotor(int motor, int startSpeed, int homeSpeed, int accelTimeMs, int timeoutMs);
     virtual void LoadRotaryDriveSettings();
+    // The motor drive current of the next moves (period and pulse widths in µs), on boards
+    // that drive their motors with it; false where the board has no such control.
+    virtual bool SetRotaryDriveCurrent(int use, int period, int startPulse, int runningPulse, int standbyPulse);
     // External axis 0 or 1 of a galvo machine, in the rotary's record type.
     virtual bool LoadExternalAxisSettings(GalvoRotaryConfig& settings, int index);
     virtual bool SaveExternalAxisSettings(const GalvoRotaryConfig& settings, int index);

@@ -90,7 +90,7 @@ public:
     bool ReadMotorPosition(int axis, int timeoutMs, int* position) override;
     bool IsMotorBusy() override;
     bool HomeMotor(int axis, int startSpeed, int maxSpeed, int accelTimeMs, int timeoutMs) override;
-    bool SetRotaryDriveCurrent(int use, int period, int startPulse, int runningPulse, int standbyPulse);
+    bool SetRotaryDriveCurrent(int use, int period, int startPulse, int runningPulse, int standbyPulse) override;
 
     // --- Output ---
     bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;

@@ -288,6 +288,34 @@ TEST_F(RotarySetupDialogGalvoTest, TestTurnsForwardAndBackOnTheClock)
     }
 }
 
+// On a Kqw board with the drive group on, the test turns the motor with the
+// boxes' drive current; the stored one comes back after the turn.
+TEST_F(RotarySetupDialogGalvoTest, AKqwTestTurnsWithTheBoxesDriveCurrent)
+{
+    galvo.answers.deviceName = QStringLiteral("KQWFiber");
+    galvo.busyUntil = 0;
+    galvo.device.Settings = {{"rotarySteps", 5000.0}, {"rotaryMaxSpeed", 3000}, {"rotaryAccelTime", 100},
+                             {"EnableDriveCurrentControls", true}, {"rotaryUseDriveCurrent", true},
+                             {"rotaryDrivePeriod", 80}, {"rotaryDriveStartPulse", 20},
+                             {"rotaryDriveRunningPulse", 15}, {"rotaryDriveStandbyPulse", 60}};
+    open();
+    galvo.calls.clear();
+    galvo.now = 0;
+    find<QPushButton>("pbTest")->click();
+    ASSERT_TRUE(pollAt(100)); // idle: the pause begins
+    galvo.now = 10000;        // and ends
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->testRunning(); }, 10000));
+    QStringList order;
+    for (const auto& call : galvo.calls)
+        if (call.op == "SetRotaryDriveCurrent" || call.op == "MoveMotor" || call.op == "LoadRotaryDriveSettings")
+            order << call.op;
+    EXPECT_EQ(order, (QStringList{"SetRotaryDriveCurrent", "MoveMotor", "MoveMotor", "LoadRotaryDriveSettings"}));
+    ASSERT_EQ(galvo.count("SetRotaryDriveCurrent"), 1);
+    for (const auto& call : galvo.calls)
+        if (call.op == "SetRotaryDriveCurrent")
+            EXPECT_EQ(call.args, (QVariantList{1, 80, 20, 15, 60}));
+}
+
 TEST_F(RotarySetupDialogGalvoTest, NoSpeedNoTest)
 {
     galvo.device.Settings = {{"rotaryMaxSpeed", 0}, {"rotaryMinSpeed", 0}};
