@@ -7,6 +7,7 @@
 #include "GlobalStateFixture.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectPreferences.h"
+#include "prefs/Preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
