@@ -15,6 +15,10 @@ const QList<CameraControlName>& cameraControls()
         {CameraControl::Hue, "Hue", "hue"},
         {CameraControl::BacklightCompensation, "Backlight Compensation", "backlightcompensation"},
         {CameraControl::Gamma, "Gamma", "gamma"},
+        {CameraControl::Gain, "Gain", "gain"},
+        {CameraControl::Saturation, "Saturation", "saturation"},
+        {CameraControl::Sharpness, "Sharpness", "sharpness"},
+        {CameraControl::PowerLineFrequency, "Power Line Frequency", "powerlinefrequency"},
     };
     return table;
 }

@@ -18,6 +18,10 @@ enum class CameraControl {
     Hue,
     BacklightCompensation,
     Gamma,
+    Gain,
+    Saturation,
+    Sharpness,
+    PowerLineFrequency,
 };
 
 // A control's display name ("Backlight Compensation") and its key in the

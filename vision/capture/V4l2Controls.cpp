@@ -42,6 +42,14 @@ ControlIds idsOf(CameraControl control)
         return {V4L2_CID_BACKLIGHT_COMPENSATION};
     case CameraControl::Gamma:
         return {V4L2_CID_GAMMA};
+    case CameraControl::Gain:
+        return {V4L2_CID_GAIN};
+    case CameraControl::Saturation:
+        return {V4L2_CID_SATURATION};
+    case CameraControl::Sharpness:
+        return {V4L2_CID_SHARPNESS};
+    case CameraControl::PowerLineFrequency: // a menu: 0 off, 1 50 Hz, 2 60 Hz (3 automatic)
+        return {V4L2_CID_POWER_LINE_FREQUENCY};
     }
     return {};
 }

@@ -58,6 +58,19 @@ FakeCaptureBackend::Camera cameraWithGamma()
     return camera;
 }
 
+// Every control the panel has a row for, as UVC cameras report them: gain
+// 0 to 255 at 32, saturation 0 to 200 around 100 at 150, sharpness 0 to 7
+// at 7, the power-line frequency menu (0 off, 1 50 Hz, 2 60 Hz) at 50 Hz.
+FakeCaptureBackend::Camera cameraWithAllControls()
+{
+    auto camera = cameraWithGamma();
+    camera.controls.insert(CameraControl::Gain, control(0, 255, 0, 32));
+    camera.controls.insert(CameraControl::Saturation, control(0, 200, 100, 150));
+    camera.controls.insert(CameraControl::Sharpness, control(0, 7, 3, 7));
+    camera.controls.insert(CameraControl::PowerLineFrequency, control(0, 2, 2, 1));
+    return camera;
+}
+
 CameraTarget usbTarget(const QString& id)
 {
     CameraTarget target;
@@ -110,7 +123,21 @@ protected:
 };
 
 // Grid rows follow the control ids: row 1 exposure ... row 13 anti-flicker.
-enum Row { Exposure = 1, Focus = 2, Zoom = 3, WhiteBalance = 4, Brightness = 6, Contrast = 7, Gamma = 9, Hue = 10 };
+enum Row {
+    Exposure = 1,
+    Focus = 2,
+    Zoom = 3,
+    WhiteBalance = 4,
+    Gain = 5,
+    Brightness = 6,
+    Contrast = 7,
+    Saturation = 8,
+    Gamma = 9,
+    Hue = 10,
+    Sharpness = 11,
+    Backlight = 12,
+    AntiFlicker = 13,
+};
 
 } // namespace
 
@@ -228,6 +255,75 @@ TEST_F(CameraSettingsGamma, SliderAndTypedValueSendDeviceValues)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(writesAfter(before, 1), QStringList{u"gamma value 194"_s}) << "trunc((2.0 - 0.1) / 4.9 * 499 + 1)";
     EXPECT_EQ(gamma->value(), 20);
+}
+
+class CameraSettingsAllControls : public CameraSettingsPanel
+{
+protected:
+    CameraSettingsAllControls() : CameraSettingsPanel(cameraWithAllControls()) {}
+};
+
+TEST_F(CameraSettingsAllControls, ShowsThirteenRowsWithTheCamerasValues)
+{
+    panel.attachStream(&player);
+    connectCamera();
+    for (int row = Exposure; row <= AntiFlicker; ++row) {
+        ASSERT_NE(slider(row), nullptr) << "row " << row;
+        EXPECT_FALSE(slider(row)->isHidden()) << "row " << row;
+    }
+    auto* flicker = rowWidget<QComboBox>(AntiFlicker, 2);
+    ASSERT_NE(flicker, nullptr);
+    EXPECT_EQ(flicker->count(), 3);
+    EXPECT_EQ(flicker->itemText(0), u"Off"_s);
+    EXPECT_EQ(flicker->itemText(2), u"60 Hz"_s);
+
+    const struct {
+        Row row;
+        int minimum;
+        int maximum;
+        int value;
+        const char* why;
+    } shown[] = {{Gain, 0, 255, 32, "the device's own values"},
+                 {Saturation, -100, 100, 50, "150 is halfway from the default 100 to 200"},
+                 {Sharpness, 0, 100, 100, "the device's 7 of 0 to 7"},
+                 {AntiFlicker, 0, 2, 1, "the entry 50 Hz"}};
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.why);
+        EXPECT_EQ(slider(s.row)->minimum(), s.minimum);
+        EXPECT_EQ(slider(s.row)->maximum(), s.maximum);
+        EXPECT_EQ(slider(s.row)->value(), s.value);
+    }
+    EXPECT_EQ(flicker->currentIndex(), 1);
+
+    panel.setTitle(u"Camera Settings"_s);
+    panel.resize(520, panel.sizeHint().height());
+    panel.show();
+    EXPECT_TRUE(saveScreenshot(panel, u"CameraSettingsWidgetAllControls"_s));
+}
+
+TEST_F(CameraSettingsAllControls, SlidersSendDeviceValues)
+{
+    panel.attachStream(&player);
+    connectCamera();
+    const struct {
+        Row row;
+        int position;
+        const char* write;
+    } moves[] = {{Gain, 200, "gain value 200"},
+                 {Saturation, -100, "saturation value 0"},
+                 {Saturation, 0, "saturation value 100"},
+                 {Saturation, 100, "saturation value 200"},
+                 {Sharpness, 50, "sharpness value 3"},
+                 {Sharpness, 0, "sharpness value 0"},
+                 {AntiFlicker, 2, "powerlinefrequency value 2"},
+                 {AntiFlicker, 0, "powerlinefrequency value 0"}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.write);
+        const qsizetype before = rig.backend->controlWrites().size();
+        slider(m.row)->setValue(m.position);
+        EXPECT_EQ(writesAfter(before, 1), QStringList{QString::fromLatin1(m.write)});
+    }
+    EXPECT_EQ(rowWidget<QComboBox>(AntiFlicker, 2)->currentText(), u"Off"_s) << "the list follows its slider";
 }
 
 TEST(CameraSettingsWidget, GammaAndResetWithoutControls)

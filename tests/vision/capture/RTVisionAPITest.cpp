@@ -104,7 +104,7 @@ TEST(RTVisionAPI, ModesAreNumberedOverEveryFormatSizeAndInterval)
     EXPECT_TRUE(called) << "a failed listing still calls back";
 }
 
-TEST(RTVisionAPI, ControlsAreReadAsTwelveEntries)
+TEST(RTVisionAPI, ControlsAreReadAsSixteenEntries)
 {
     ApiRig rig;
     rig.backend->addCamera(controlledCamera());
@@ -114,7 +114,7 @@ TEST(RTVisionAPI, ControlsAreReadAsTwelveEntries)
 
     ASSERT_TRUE(rig.start("cam", 0));
     rig.api.RT_getStreamSettings("cam", 0, [&settings](const VisionCameraSettings& s) { settings = s; });
-    ASSERT_EQ(settings.size(), 12);
+    ASSERT_EQ(settings.size(), 16);
     EXPECT_EQ(settings["roll"], (QMap<QString, QVariant>{{"name", "Roll"}})) << "a control the camera lacks";
     EXPECT_EQ(settings["backlightcompensation"]["name"], "Backlight Compensation");
     const auto exposure = settings["exposure"];

@@ -70,8 +70,8 @@ TEST(RTVisionWorker, FollowsItsStateTable)
     rig.worker->startMode(1);
     EXPECT_EQ(rig.worker->state(), RTVisionWorker::State::Started);
     EXPECT_EQ(rig.worker->activeMode(), 1);
-    EXPECT_EQ(timesLogged(messages, "VISION_WINRT: cached 12 VDC properties for mode 1"), 1);
-    EXPECT_EQ(rig.worker->modeSettings(1).size(), 12);
+    EXPECT_EQ(timesLogged(messages, "VISION_WINRT: cached 16 VDC properties for mode 1"), 1);
+    EXPECT_EQ(rig.worker->modeSettings(1).size(), 16);
 
     rig.worker->startMode(2);
     EXPECT_EQ(timesLogged(messages, "VISION_WINRT: starting camera stream 2  - already started"), 1)
@@ -105,7 +105,7 @@ TEST(RTVisionWorker, SettingsTravelOnlyWhileAModeRuns)
     rig.worker->startMode(0);
     rig.worker->requestSettings();
     ASSERT_EQ(settings.count(), 1);
-    EXPECT_EQ(settings.front().front().value<VisionCameraSettings>().size(), 12);
+    EXPECT_EQ(settings.front().front().value<VisionCameraSettings>().size(), 16);
     rig.worker->stopMode(0);
 }
 
