@@ -10,41 +10,6 @@ namespace {
 class GalvoDeviceSettingsRoad : public GalvoProgramRun
 {
 protected:
-    QString windowNamed(const QString& title, int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            const QString ids = xdo({"search", "--onlyvisible", "--name", title});
-            if (!ids.isEmpty())
-                return ids.split('\n').first();
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
-    bool goneWithin(const QString& title, int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (xdo({"search", "--onlyvisible", "--name", title}).isEmpty())
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    QString windowInfo(const QString& id) const
-    {
-        QProcess info;
-        QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
-        display.insert("DISPLAY", xvfb.name());
-        display.insert("LC_ALL", "C.UTF-8"); // the title is read as UTF-8
-        info.setProcessEnvironment(display);
-        info.start("xwininfo", {"-id", id});
-        info.waitForFinished(10000);
-        return QString::fromUtf8(info.readAllStandardOutput());
-    }
-
     // The saved record's keys, as jq reads them from the program's settings.
     QJsonObject savedSettings()
     {
@@ -81,11 +46,7 @@ TEST_F(GalvoDeviceSettingsRoad, F3OpensTheGalvoDialogAndOkStoresTheDefaults)
     writeSettings();
     ASSERT_FALSE(savedSettings().contains("Default_JumpSpeed"));
 
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(home.path());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(testpaths::program(), {});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(startProgram());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
 

@@ -11,18 +11,6 @@ namespace {
 class GalvoLensCalibrationRoad : public GalvoProgramRun
 {
 protected:
-    QString windowNamed(const QString& title, int timeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            const QString ids = xdo({"search", "--onlyvisible", "--name", title});
-            if (!ids.isEmpty())
-                return ids.split('\n').first();
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
     QString galvoKeys()
     {
         const DebianToolRun keys = runDebianTool(
@@ -54,33 +42,19 @@ TEST_F(GalvoLensCalibrationRoad, NinePointCorrectionOpensTheWizardAndEscapeKeeps
     const QString before = galvoKeys();
     ASSERT_TRUE(before.contains("Galvo_1_Scale")) << before.toStdString();
 
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(home.path());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(testpaths::program(), {});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(startProgram());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
 
     xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+alt+9"});
     const QString wizard = windowNamed(QStringLiteral("^Galvo Lens Calibration$"), 20000);
     ASSERT_FALSE(wizard.isEmpty()) << "the wizard did not show\n" << log().toStdString();
-    QProcess info;
-    QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
-    display.insert("DISPLAY", xvfb.name());
-    display.insert("LC_ALL", "C.UTF-8"); // the title holds a dash outside ASCII
-    info.setProcessEnvironment(display);
-    info.start("xwininfo", {"-id", wizard});
-    ASSERT_TRUE(info.waitForFinished(10000));
-    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    const QString shown = windowInfo(wizard);
     EXPECT_TRUE(shown.contains("Map State: IsViewable")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("\"Galvo Lens Calibration")) << shown.toStdString();
 
     xdo({"windowfocus", "--sync", wizard, "key", "--clearmodifiers", "Escape"});
-    QDeadlineTimer closed(10000);
-    while (!xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty() && !closed.hasExpired())
-        QThread::msleep(100);
-    EXPECT_TRUE(xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty()) << "Escape left it open";
+    EXPECT_TRUE(goneWithin(QStringLiteral("^Galvo Lens Calibration$"), 10000)) << "Escape left it open";
     // One key, one wizard: a command run twice would open it again once closed.
     QThread::msleep(1000);
     EXPECT_TRUE(xdo({"search", "--onlyvisible", "--name", "^Galvo Lens Calibration$"}).isEmpty())

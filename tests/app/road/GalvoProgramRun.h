@@ -81,6 +81,64 @@ protected:
         return {};
     }
 
+    // The id of the first shown window whose title matches, once it shows
+    // (empty when it never does or the program ended).
+    QString windowNamed(const QString& title, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            const QString ids = xdo({"search", "--onlyvisible", "--name", title});
+            if (!ids.isEmpty())
+                return ids.split('\n').first();
+            QThread::msleep(200);
+        }
+        return {};
+    }
+    // Whether no shown window's title matches within the time.
+    bool goneWithin(const QString& title, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (xdo({"search", "--onlyvisible", "--name", title}).isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // The key pressed over the main window until a window of the title shows.
+    QString openWithKey(const QString& window, const QString& key, const QString& title)
+    {
+        QString dialog;
+        QDeadlineTimer deadline(kWindowTimeoutMs);
+        while (dialog.isEmpty() && !deadline.hasExpired() && program.state() == QProcess::Running) {
+            xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", key});
+            QThread::msleep(500);
+            dialog = xdo({"search", "--onlyvisible", "--name", title}).split('\n').first();
+        }
+        return dialog;
+    }
+    // What xwininfo says of the window, its title read as UTF-8.
+    QString windowInfo(const QString& id) const
+    {
+        QProcess info;
+        QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
+        display.insert("DISPLAY", xvfb.name());
+        display.insert("LC_ALL", "C.UTF-8");
+        info.setProcessEnvironment(display);
+        info.start("xwininfo", {"-id", id});
+        info.waitForFinished(10000);
+        return QString::fromUtf8(info.readAllStandardOutput());
+    }
+    // Starts the program in the test's home with its errors on ours.
+    bool startProgram(const QStringList& arguments = {})
+    {
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(testpaths::program(), arguments);
+        return program.waitForStarted();
+    }
+
     QString log() const
     {
         QFile file(home.filePath("Documents/CorvaneLog.txt"));

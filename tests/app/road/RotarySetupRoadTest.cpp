@@ -17,46 +17,22 @@ TEST_F(RotarySetupRoad, GrblRotarySetupOpensAndEscapeClosesIt)
     }
     writeMarkerSettings(QStringLiteral("GRBL"), QStringLiteral("Serial"), QStringLiteral("grbl-rotary-laser"));
     writeTestFile(home.filePath("settings/hotkeys.json"), R"({"actionRotary_Setup": "F9"})");
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(home.path());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(testpaths::program(), {});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(startProgram());
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
 
-    const auto findDialog = [&] { return xdo({"search", "--onlyvisible", "--name", "^Rotary Setup$"}); };
-    QString dialog;
-    QDeadlineTimer deadline(kWindowTimeoutMs);
-    while (dialog.isEmpty() && !deadline.hasExpired() && program.state() == QProcess::Running) {
-        xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "F9"});
-        QThread::msleep(500);
-        dialog = findDialog().split('\n').first();
-    }
+    const QString dialog = openWithKey(window, QStringLiteral("F9"), QStringLiteral("^Rotary Setup$"));
     ASSERT_FALSE(dialog.isEmpty()) << "Rotary Setup did not show\n" << log().toStdString();
-    QProcess info;
-    QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
-    display.insert("DISPLAY", xvfb.name());
-    display.insert("LC_ALL", "C.UTF-8"); // the title in the window's own encoding
-    info.setProcessEnvironment(display);
-    info.start("xwininfo", {"-id", dialog});
-    ASSERT_TRUE(info.waitForFinished(10000));
-    const QString shown = QString::fromUtf8(info.readAllStandardOutput());
+    const QString shown = windowInfo(dialog);
     EXPECT_TRUE(shown.contains("IsViewable")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("\"Rotary Setup")) << shown.toStdString();
 
     xdo({"windowfocus", "--sync", dialog, "key", "--clearmodifiers", "Escape"});
-    QDeadlineTimer closing(10000);
-    while (!findDialog().isEmpty() && !closing.hasExpired())
-        QThread::msleep(100);
-    EXPECT_TRUE(findDialog().isEmpty()) << "Escape left Rotary Setup open";
+    EXPECT_TRUE(goneWithin(QStringLiteral("^Rotary Setup$"), 10000)) << "Escape left Rotary Setup open";
 
     // Still answering: it opens again, and the window's Quit ends the program.
     xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "F9"});
-    QDeadlineTimer again(10000);
-    while (findDialog().isEmpty() && !again.hasExpired())
-        QThread::msleep(100);
-    EXPECT_FALSE(findDialog().isEmpty()) << "the program stopped answering";
+    EXPECT_FALSE(windowNamed(QStringLiteral("^Rotary Setup$"), 10000).isEmpty()) << "the program stopped answering";
     xdo({"key", "--clearmodifiers", "Escape"});
     QThread::msleep(500);
     xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
