@@ -1,4 +1,5 @@
 #include "api/OrvOnFakeCard.h"
+#include "support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,6 @@ template <typename Function>
 int32_t withWholeInt(Function function, int32_t value)
 {
     return reinterpret_cast<int32_t (*)(int32_t)>(reinterpret_cast<void (*)()>(function))(value);
-}
-
-std::string hex(const std::vector<uint8_t>& bytes)
-{
-    std::string text;
-    for (uint8_t b : bytes) {
-        char piece[4];
-        std::snprintf(piece, sizeof piece, "%02X ", b);
-        text += piece;
-    }
-    if (!text.empty())
-        text.pop_back();
-    return text;
 }
 
 // The laser source, port and counter commands at a protocol-7 fake card.
@@ -87,11 +75,11 @@ TEST_F(OrvLaserTest, PulsesAndPowerArriveAsTheirRecords)
     ASSERT_EQ(countOf(codes, kPwmCode), 1u) << "a fibre source gets PWM and PRR";
     const auto prr = recordsOf(kPrrCode);
     ASSERT_EQ(prr.size(), 1u);
-    EXPECT_EQ(hex(prr[0].bytes), "02 13 0C 00 03 C0 00 03 C0 00 00 00") << "50 kHz";
+    EXPECT_EQ(hexOf(prr[0].bytes), "02 13 0C 00 03 C0 00 03 C0 00 00 00") << "50 kHz";
     const auto power = recordsOf(kFiberPowerCode);
     ASSERT_EQ(power.size(), 2u);
-    EXPECT_EQ(hex(power[0].bytes), "02 14 0A 00 99 99 01 00 00 14") << "60 per cent";
-    EXPECT_EQ(hex(power[1].bytes).substr(0, 17), "02 14 0A 00 00 00") << "a power of 256 arrives as 0";
+    EXPECT_EQ(hexOf(power[0].bytes), "02 14 0A 00 99 99 01 00 00 14") << "60 per cent";
+    EXPECT_EQ(hexOf(power[1].bytes).substr(0, 17), "02 14 0A 00 00 00") << "a power of 256 arrives as 0";
     EXPECT_LT(std::find(codes.begin(), codes.end(), kPwmCode) - codes.begin(),
               std::find(codes.begin(), codes.end(), kFiberPowerCode) - codes.begin())
         << "in list order";
@@ -167,7 +155,7 @@ TEST_F(OrvLaserTest, PortsAndCountersAnswerFromTheBoard)
     EXPECT_EQ(api.write_io_port(5), 0);
     const auto now = commandsOf(kOutputsNowCode);
     ASSERT_EQ(now.size(), 1u);
-    EXPECT_NE(hex(now[0]).find("FF FF 00 00 05 00 00 00"), std::string::npos) << hex(now[0]);
+    EXPECT_NE(hexOf(now[0]).find("FF FF 00 00 05 00 00 00"), std::string::npos) << hexOf(now[0]);
     board.setMarkCount(7);
     EXPECT_EQ(api.get_mark_count(), 7u);
     EXPECT_EQ(api.n_get_mark_count(9), uint32_t(kUnknownCard));

@@ -1,4 +1,5 @@
 #include "api/OrvOnFakeCard.h"
+#include "support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@ using namespace kittest;
 namespace {
 
 constexpr uint16_t kReset5Code = 0x0105;
-
-std::string hexOf(const std::vector<uint8_t>& bytes)
-{
-    std::string text;
-    for (uint8_t b : bytes) {
-        char piece[4];
-        std::snprintf(piece, sizeof piece, "%02X ", b);
-        text += piece;
-    }
-    if (!text.empty())
-        text.pop_back();
-    return text;
-}
 
 // A protocol-5 card behind the fake USB back end, found at the start (so selected) and acquired.
 class OrvProtocol5Test : public OrvSession {

@@ -36,22 +36,6 @@ cv::Mat boardTexture()
     return board;
 }
 
-cv::Mat normalisedRays(const SyntheticLens& lens)
-{
-    std::vector<cv::Point2f> pixels;
-    pixels.reserve(size_t(lens.size.area()));
-    for (int y = 0; y < lens.size.height; ++y)
-        for (int x = 0; x < lens.size.width; ++x)
-            pixels.emplace_back(float(x), float(y));
-    std::vector<cv::Point2f> rays;
-    if (lens.fisheye)
-        cv::fisheye::undistortPoints(pixels, rays, lens.cameraMatrix, lens.coefficients);
-    else
-        cv::undistortPoints(pixels, rays, lens.cameraMatrix, lens.coefficients, cv::noArray(), cv::noArray(),
-                            {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 50, 1e-9});
-    return cv::Mat(rays, true).reshape(2, lens.size.height);
-}
-
 cv::Matx33d boardToRay(const BoardPose& pose)
 {
     cv::Matx33d r;
@@ -80,7 +64,7 @@ SyntheticLens SyntheticLens::wideFisheye()
 }
 
 SyntheticBoardCamera::SyntheticBoardCamera(SyntheticLens lens)
-    : model(std::move(lens)), rays(normalisedRays(model)), texture(boardTexture())
+    : model(std::move(lens)), rays(model.pixelRays()), texture(boardTexture())
 {
 }
 
@@ -140,4 +124,20 @@ std::vector<cv::Point2f> SyntheticBoardCamera::projectTag(const BoardPose& pose,
     else
         cv::projectPoints(corners, pose.rotation, pose.translation, model.cameraMatrix, model.coefficients, image);
     return image;
+}
+
+cv::Mat SyntheticLens::pixelRays() const
+{
+    std::vector<cv::Point2f> pixels;
+    pixels.reserve(size_t(size.area()));
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            pixels.emplace_back(float(x), float(y));
+    std::vector<cv::Point2f> rays;
+    if (fisheye)
+        cv::fisheye::undistortPoints(pixels, rays, cameraMatrix, coefficients);
+    else
+        cv::undistortPoints(pixels, rays, cameraMatrix, coefficients, cv::noArray(), cv::noArray(),
+                            {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 50, 1e-9});
+    return cv::Mat(rays, true).reshape(2, size.height);
 }

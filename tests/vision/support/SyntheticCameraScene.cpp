@@ -18,29 +18,13 @@ cv::Mat materialPicture(cv::Size size)
     return grain;
 }
 
-cv::Mat sceneRays(const SyntheticLens& lens)
-{
-    std::vector<cv::Point2f> pixels;
-    pixels.reserve(size_t(lens.size.area()));
-    for (int y = 0; y < lens.size.height; ++y)
-        for (int x = 0; x < lens.size.width; ++x)
-            pixels.emplace_back(float(x), float(y));
-    std::vector<cv::Point2f> out;
-    if (lens.fisheye)
-        cv::fisheye::undistortPoints(pixels, out, lens.cameraMatrix, lens.coefficients);
-    else
-        cv::undistortPoints(pixels, out, lens.cameraMatrix, lens.coefficients, cv::noArray(), cv::noArray(),
-                            {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 50, 1e-9});
-    return cv::Mat(out, true).reshape(2, lens.size.height);
-}
-
 } // namespace
 
 SyntheticCameraScene::SyntheticCameraScene(SyntheticLens lens, cv::Size2d bed, double pixelsPerMm)
     : model(std::move(lens)), bedMm(bed), bedScale(pixelsPerMm),
       bedPicture(materialPicture(cv::Size(int(std::lround(bed.width * pixelsPerMm)),
                                           int(std::lround(bed.height * pixelsPerMm))))),
-      rays(sceneRays(model))
+      rays(model.pixelRays())
 {
     placeOverhead(cv::Point2d(bed.width / 2, bed.height / 2), 500.0, 0.0);
 }
