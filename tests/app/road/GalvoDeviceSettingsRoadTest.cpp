@@ -20,11 +20,11 @@ protected:
 
     // The marker's record without galvo keys; the web servers point at the
     // loopback, so the run looks up no outside name.
-    void writeSettings()
+    void writeSettings(const QJsonObject& keys = {})
     {
         const QJsonObject device{{"Name", "JCZFiber"}, {"DisplayName", "Marker"}, {"Type", "LibUSB"},
                                  {"GUID", "galvo-test-marker"}, {"Width", 110.0}, {"Height", 110.0},
-                                 {"Settings", QJsonObject{}}};
+                                 {"Settings", keys}};
         const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
                                 {"DeviceList", QJsonArray{device}},
                                 {"DefaultDevice", 0},
@@ -72,4 +72,34 @@ TEST_F(GalvoDeviceSettingsRoad, F3OpensTheGalvoDialogAndOkStoresTheDefaults)
                                {"Galvo_1_is_X", true},        {"RequireFrameBeforeStart", true}};
     for (auto key = expected.begin(); key != expected.end(); ++key)
         EXPECT_EQ(saved.value(key.key()), key.value()) << key.key().toStdString();
+}
+
+// An imported record may hold a fibre model the JCZ kind does not offer and
+// a red-dot line no item stands for: OK gives both back as they were.
+TEST_F(GalvoDeviceSettingsRoad, OkKeepsAFibreModelAndAPortTheListsDoNotOffer)
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty())
+        GTEST_SKIP() << "xdotool or xwininfo is not installed";
+    const QString missing = debianToolMissing(QStringLiteral("jq"));
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    writeSettings({{"Laser_FiberType", 4}, {"RedLightPortBit", 20}});
+
+    ASSERT_TRUE(startProgram());
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
+    const QString title = QStringLiteral("^Device settings for Marker");
+    xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "F3"});
+    const QString dialog = windowNamed(title, 20000);
+    ASSERT_FALSE(dialog.isEmpty()) << "the galvo dialog did not show\n" << log().toStdString();
+    xdo({"windowfocus", "--sync", dialog, "key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(goneWithin(title, 10000)) << "Enter closed the dialog";
+
+    xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+    const QJsonObject saved = savedSettings();
+    EXPECT_EQ(saved.value("Laser_FiberType"), QJsonValue(4));
+    EXPECT_EQ(saved.value("RedLightPortBit"), QJsonValue(20));
+    EXPECT_EQ(saved.value("Laser_Type"), QJsonValue(1)) << "the dialog wrote its keys";
 }
