@@ -24,6 +24,17 @@ constexpr int ylpmModel = 3;
 constexpr int defaultLaserType = 1;
 constexpr float usPerMs = 1000.0f;
 
+// Selects the item holding the stored number; without one, shows no item and
+// answers the number, to be written back unless the user picks an item.
+std::optional<int> selectStored(QComboBox& box, int stored)
+{
+    const int index = box.findData(stored);
+    box.setCurrentIndex(index);
+    if (index < 0)
+        return stored;
+    return std::nullopt;
+}
+
 void enable(std::initializer_list<QWidget*> widgets, bool on)
 {
     for (QWidget* widget : widgets)
@@ -110,15 +121,9 @@ void GalvoLaserSourcePanel::fillFiberTypes()
     for (auto it = names.begin(); it != names.end(); ++it)
         if (offered.value(it.key()) || it.key() == stored)
             box.addItem(it.value(), it.key());
-    keptFiberType.reset();
-    const int index = box.findData(stored);
-    if (index < 0) {
-        keptFiberType = stored;
-        box.setCurrentIndex(-1);
-        return;
-    }
-    box.setCurrentIndex(index);
-    fiberTypeChanged(index);
+    keptFiberType = selectStored(box, stored);
+    if (!keptFiberType)
+        fiberTypeChanged(box.currentIndex());
 }
 
 void GalvoLaserSourcePanel::fillLaserTypes()
@@ -129,15 +134,9 @@ void GalvoLaserSourcePanel::fillLaserTypes()
     for (auto it = names.begin(); it != names.end(); ++it)
         box.addItem(it.value(), it.key());
     const int stored = readJsonOr(scope.device->Settings, "Laser_Type"_L1, defaultLaserType);
-    keptLaserType.reset();
-    const int index = box.findData(stored);
-    if (index < 0) {
-        keptLaserType = stored;
-        box.setCurrentIndex(-1);
-        return;
-    }
-    box.setCurrentIndex(index);
-    laserTypeChanged(index);
+    keptLaserType = selectStored(box, stored);
+    if (!keptLaserType)
+        laserTypeChanged(box.currentIndex());
 }
 
 void GalvoLaserSourcePanel::fillValues()

@@ -192,7 +192,7 @@ void GalvoZAxisPanel::home()
 void GalvoZAxisPanel::tick()
 {
     Protocol* driver = scope.driver;
-    if (!driver || !driver->IsConnected() || !ezCad3 || !ui.grpZAxis->isChecked())
+    if (!ezCad3 || !ui.grpZAxis->isChecked() || !driver || !driver->IsConnected())
         return;
     showPosition();
     showBusy();
