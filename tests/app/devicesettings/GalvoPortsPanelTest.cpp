@@ -5,8 +5,6 @@
 
 #include "Screenshots.h"
 
-#include "devicesettings/GalvoPortPicture.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPixmap>
@@ -48,21 +46,6 @@ protected:
     QPushButton* level(const char* name) const { return child<QPushButton>(name); }
     bool enabled(const char* name) const { return child(name)->isEnabled(); }
     void choosePort(const char* combo, int port) { child<QComboBox>(combo)->setCurrentIndex(port + 1); }
-    // The fill at the centre of a line's cell: the commonest colour of the
-    // cell's middle row, as the cell's number is drawn over its centre.
-    QColor cellColour(int line) const
-    {
-        const QImage picture = child<QLabel>("lblPortsDebug")->pixmap().toImage();
-        const QRect cell = GalvoPortPicture::cell(line);
-        QMap<QRgb, int> seen;
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            ++seen[picture.pixel(x, cell.center().y())];
-        QRgb most = 0;
-        for (auto it = seen.begin(); it != seen.end(); ++it)
-            if (it.value() > seen.value(most))
-                most = it.key();
-        return QColor::fromRgba(most);
-    }
     QList<QColor> colours(int from, int to) const
     {
         QList<QColor> all;

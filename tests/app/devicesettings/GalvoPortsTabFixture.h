@@ -2,11 +2,14 @@
 
 #include "GalvoDeviceSettingsFixture.h"
 
+#include "devicesettings/GalvoPortPicture.h"
 #include "laser/transport/ConnectionKindNames.h"
 
 #include <QComboBox>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
+#include <QPixmap>
 #include <QTest>
 
 // The galvo settings' "Ports and Laser Settings" tab over the galvo fake: a
@@ -35,6 +38,21 @@ protected:
         UserDevice back;
         back.ReadJson(stored, connectionKindNames());
         return back.Settings;
+    }
+    // The fill at the centre of a line's cell: the commonest colour of the
+    // cell's middle row, as the cell's number is drawn over its centre.
+    QColor cellColour(int line) const
+    {
+        const QImage picture = child<QLabel>("lblPortsDebug")->pixmap().toImage();
+        const QRect cell = GalvoPortPicture::cell(line);
+        QMap<QRgb, int> seen;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ++seen[picture.pixel(x, cell.center().y())];
+        QRgb most = 0;
+        for (auto it = seen.begin(); it != seen.end(); ++it)
+            if (it.value() > seen.value(most))
+                most = it.key();
+        return QColor::fromRgba(most);
     }
     QString text(const char* label) const { return child<QLabel>(label)->text(); }
     QString current(const char* combo) const { return child<QComboBox>(combo)->currentText(); }

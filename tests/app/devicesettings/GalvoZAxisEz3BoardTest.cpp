@@ -193,3 +193,22 @@ TEST_F(GalvoZAxisEz3BoardTest, ARecordWithoutZKeysShowsTheDefaultsOnTheDriversZM
     EXPECT_EQ(saved.value("ZMotorIndex"_L1), QJsonValue(2));
     EXPECT_EQ(saved.value("EnableZ"_L1), QJsonValue(false));
 }
+
+// The picture over the driver's own answers: the board's default masks make
+// lines 0 to 2 the lines in use, and the worker's polled inputs colour them.
+TEST_F(GalvoZAxisEz3BoardTest, ThePictureShowsTheBoardsInputs)
+{
+    Ez3BoardRun run;
+    run.board->setInputs(0x0202);
+    openOn(run);
+    const QColor grey(96, 96, 96), green(0, 192, 0), red(192, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QLabel>("lblPortsDebug")->pixmap().isNull()
+                                             && cellColour(1) == green; }, 3000));
+    EXPECT_EQ(cellColour(0), red);
+    EXPECT_EQ(cellColour(2), red);
+    for (int line = 3; line < 16; ++line)
+        EXPECT_EQ(cellColour(line), grey) << line << " is not in use";
+    child<QComboBox>("cbBusyPort")->setCurrentIndex(10); // line 9: an output now in use
+    EXPECT_EQ(cellColour(9), red) << "the board reports only the lines of its input mask";
+    dialog.reset();
+}
