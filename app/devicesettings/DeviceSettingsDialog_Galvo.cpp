@@ -6,7 +6,10 @@
 
 #include "devicesettings/ControlUnitsLink.h"
 #include "devicesettings/DeviceUnitsPage.h"
+#include "devicesettings/GalvoLaserSourcePanel.h"
+#include "devicesettings/GalvoPortsPanel.h"
 #include "devicesettings/GalvoSettingField.h"
+#include "devicesettings/GalvoZAxisPanel.h"
 #include "devicesettings/SimulationSettingsTab.h"
 
 #include "messages/MessageBoxes.h"
@@ -20,7 +23,6 @@
 #include "laser/framework/ProtocolDescriptor.h"
 
 #include <QKeyEvent>
-#include <QStyle>
 #include <QTimerEvent>
 
 using namespace Qt::StringLiterals;
@@ -60,10 +62,9 @@ DeviceSettingsDialog_Galvo::DeviceSettingsDialog_Galvo(DisplayUnits& design, Dis
     connect(ui->rbImperial, &QRadioButton::clicked, this, [this] { UpdateUnits(DeviceUnitsPage::inchDesignMode); });
     simulation = new SimulationSettingsTab(ui->tpSimulation);
     connect(ui->pbReadSimParams, &QPushButton::clicked, this, [this] { simulation->readFromController(driver); });
-    for (auto [button, arrow] : {std::pair{ui->pbZUp, QStyle::SP_ArrowUp}, std::pair{ui->pbZDown, QStyle::SP_ArrowDown}}) {
-        button->setIcon(style()->standardIcon(arrow));
-        button->setIconSize(QSize(12, 12));
-    }
+    laserSource = new GalvoLaserSourcePanel(*ui, scope, this);
+    ports = new GalvoPortsPanel(*ui, scope, this);
+    zAxis = new GalvoZAxisPanel(*ui, scope, this);
     QPalette warning = ui->lblEzc3Disclaimer->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         warning.setColor(group, QPalette::WindowText, QColor(140, 0, 0));
@@ -130,11 +131,9 @@ void DeviceSettingsDialog_Galvo::showEvent(QShowEvent* event)
     fillGalvo(1);
     fillGalvo(2);
     fillFirmware();
-    fillPortRows();
-    if (device->Name != "EZCad 3"_L1) {
-        ui->grpZAxis->hide();
-        ui->pbStopZ->hide();
-    }
+    laserSource->fill();
+    ports->fill();
+    zAxis->fill();
     simulation->load(device->Settings, driver, true);
     if (device->Name == "EZCad 3"_L1) {
         for (const GalvoSettingField& field : galvoEzCad3Fields())
@@ -156,8 +155,10 @@ void DeviceSettingsDialog_Galvo::timerEvent(QTimerEvent* event)
         QDialog::timerEvent(event);
         return;
     }
-    showZPosition();
-    showPortState();
+    // The levels first, the picture after the Z readout.
+    const int levels = ports->readLevels();
+    zAxis->tick();
+    ports->showLevels(levels);
 }
 
 void DeviceSettingsDialog_Galvo::stopTimer()

@@ -5,6 +5,9 @@
 #include <QDialog>
 
 class ControlUnitsLink;
+class GalvoLaserSourcePanel;
+class GalvoPortsPanel;
+class GalvoZAxisPanel;
 class QCheckBox;
 class QDoubleSpinBox;
 class Protocol;
@@ -17,8 +20,9 @@ class DeviceSettingsDialog_Galvo;
 
 // "Device Settings" of a galvo marker ("JCZFiber", "EZCad 3", "KQWFiber"):
 // the marking field, the red dot, the jump and delay defaults, the speeds,
-// the lens correction file and the galvo geometry, the motion model and the
-// EZCad 3 board's keys of one device record. The caller sets device and
+// the lens correction file and the galvo geometry, the laser source, the I/O
+// ports, the Z axis, the motion model and the EZCad 3 board's keys of one
+// device record. The caller sets device and
 // driver, then runs it; the first show fills the form, OK writes every key it
 // owns into the record (which the caller then applies and saves). The control
 // units and their link and the checklist text act at once and survive Cancel.
@@ -93,7 +97,6 @@ private:
     void fillCorrection();
     void fillGalvo(int galvo);
     void fillFirmware();
-    void fillPortRows();
     void removeTab(QWidget* page);
     // The accept step's parts.
     void commitField();
@@ -104,15 +107,15 @@ private:
     bool loadCorrection(const QString& path);
     void calibrateGalvo(int galvo);
     void stopTimer();
-    // The timer's ticks: the Z position and the port state readouts of the
-    // ports tab, which draws nothing yet.
-    void showZPosition() {}
-    void showPortState() {}
 
     Ui::DeviceSettingsDialog_Galvo* ui;
     DeviceSettingsScope scope;
     ControlUnitsLink* controlUnits = nullptr;
     SimulationSettingsTab* simulation = nullptr;
+    // The "Ports and Laser Settings" tab.
+    GalvoLaserSourcePanel* laserSource = nullptr;
+    GalvoPortsPanel* ports = nullptr;
+    GalvoZAxisPanel* zAxis = nullptr;
     QList<QWidget*> removedPages;
     int timerId = 0;
     int savedDesignUnits = 0;

@@ -5,7 +5,10 @@
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
 #include "devicesettings/DeviceUnitsPage.h"
+#include "devicesettings/GalvoLaserSourcePanel.h"
+#include "devicesettings/GalvoPortsPanel.h"
 #include "devicesettings/GalvoSettingField.h"
+#include "devicesettings/GalvoZAxisPanel.h"
 #include "devicesettings/SimulationSettingsTab.h"
 
 #include "prefs/Preferences.h"
@@ -35,6 +38,9 @@ void DeviceSettingsDialog_Galvo::on_DeviceSettingsDialog_Galvo_accepted()
         storeGalvoField(*this, settings, field);
     commitCorrection();
     commitFirmware();
+    laserSource->commit();
+    ports->commit();
+    zAxis->commit();
     simulation->saveGalvo(settings);
     if (device->Name == "EZCad 3"_L1)
         for (const GalvoSettingField& field : galvoEzCad3Fields())

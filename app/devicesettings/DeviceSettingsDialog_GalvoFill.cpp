@@ -66,22 +66,3 @@ void DeviceSettingsDialog_Galvo::fillFirmware()
     if (jcz)
         ui->leJczFirmwareFile->setText(readJsonOr(device->Settings, "JczFirmwareFile"_L1, QString()));
 }
-
-// The rows of the ports tab that only some kinds have: the Kqw card's analog
-// outputs, focus light and motor current, and the second source's port row.
-void DeviceSettingsDialog_Galvo::fillPortRows()
-{
-    const bool kqwKind = device->Name == "KQWFiber"_L1;
-    const bool kqwDriver = driver->GetDeviceName() == "KQWFiber"_L1;
-    const bool secondLaser = driver->SupportsSecondLaserPort();
-    ui->cbEnableAnalogOut->setVisible(kqwKind);
-    ui->cbEnableDriveCurrentControls->setVisible(kqwKind);
-    ui->lnDriveCurrent->setVisible(kqwKind);
-    for (QWidget* widget : {static_cast<QWidget*>(ui->lblFocusLight), static_cast<QWidget*>(ui->cbFocusLightPort),
-                            static_cast<QWidget*>(ui->pbFocusLightHiLo)})
-        widget->setVisible(kqwDriver);
-    for (QWidget* widget : {static_cast<QWidget*>(ui->lblChooseLaser2), static_cast<QWidget*>(ui->cbChooseLaser2Port),
-                            static_cast<QWidget*>(ui->pbChooseLaser2HiLo)})
-        widget->setVisible(secondLaser);
-    ui->cbEnableAnalogOut_Laser2->setVisible(secondLaser && kqwDriver);
-}

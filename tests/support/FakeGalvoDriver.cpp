@@ -151,6 +151,9 @@ bool FakeGalvoDriver::MoveMotor(int motor, int startSpeed, int maxSpeed, int acc
 
 bool FakeGalvoDriver::ReadMotorPosition(int, int, int* position)
 {
+    ++positionReads;
+    if (!motorPositionReadable)
+        return false;
     *position = motorPosition;
     return true;
 }
@@ -163,7 +166,7 @@ bool FakeGalvoDriver::GetBoardMotors(QList<BoardMotorInfo>& motors)
 
 bool FakeGalvoDriver::IsMotorBusy()
 {
-    return motorClock.isValid() && motorClock.elapsed() < motorBusyMs;
+    return motorBusy || (motorClock.isValid() && motorClock.elapsed() < motorBusyMs);
 }
 
 bool FakeGalvoDriver::Pause()
@@ -215,4 +218,18 @@ bool FakeGalvoDriver::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray&
 int FakeGalvoDriver::SendJob(const QByteArray&, int, bool)
 {
     return count(QStringLiteral("GenerateCuts")) > 0 ? TransferOk : TransferFailed;
+}
+
+bool FakeGalvoDriver::HomeMotor(int motor, int startSpeed, int homeSpeed, int accelTimeMs, int timeoutMs)
+{
+    log(QStringLiteral("HomeMotor"), {motor, startSpeed, homeSpeed, accelTimeMs, timeoutMs});
+    return motorAccepted;
+}
+
+bool FakeGalvoDriver::GetFocusPosition(float* position)
+{
+    if (!(focusPosition > 0.0f))
+        return false;
+    *position = focusPosition;
+    return true;
 }

@@ -67,6 +67,18 @@ public:
     bool motorAccepted = true;
     // The board's motor table (EZCad 3): empty answers that there is none.
     QList<BoardMotorInfo> boardMotors;
+    // The Z panel's answers: a position read that fails, a scripted busy
+    // motor, the board's Z-homed flag (taken by TakeZHomedFlag) and its focus
+    // position (none while not above 0), the input levels and the lines in
+    // use, and whether the second source is chosen automatically.
+    bool motorPositionReadable = true;
+    int positionReads = 0; // ReadMotorPosition calls
+    bool motorBusy = false;
+    bool zHomed = false;
+    float focusPosition = 0.0f;
+    int inputLevels = 0;
+    int inputPorts = 0xFFFF;
+    bool autoSelectLaser2 = false;
     // Called inside GenerateCuts with the job it was handed (the plan as built).
     std::function<void(CutBuilder&, JobSettings&)> onGenerateCuts;
     // Split marking: whether the driver offers it, and whether its split
@@ -120,6 +132,12 @@ public:
     bool LoadSplitMarkSettings(GalvoRotaryConfig& settings, int index) override;
     bool SaveSplitMarkSettings(const GalvoRotaryConfig& settings, int index) override;
     bool SupportsSplitMarking() override { return splitMarkingSupported; }
+    bool HomeMotor(int motor, int startSpeed, int homeSpeed, int accelTimeMs, int timeoutMs) override;
+    bool TakeZHomedFlag() override { return take(zHomed); }
+    bool GetFocusPosition(float* position) override;
+    int GetInputPortState() override { return inputLevels; }
+    int GetInputPorts() override { return inputPorts; }
+    bool CanAutoSelectLaser2() override { return autoSelectLaser2; }
     bool Pause() override;
     bool Resume() override;
     bool Stop() override;

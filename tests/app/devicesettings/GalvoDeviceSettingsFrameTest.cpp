@@ -153,10 +153,9 @@ TEST_F(GalvoDeviceSettingsFrameTest, ThePortsTabShowsTheRowsOfTheKind)
             EXPECT_EQ(shown(name), c.secondLaserRow) << name;
         EXPECT_EQ(shown("cbEnableAnalogOut_Laser2"), c.secondLaserAnalog);
         EXPECT_EQ(child<QComboBox>("cbReadyPort")->count(), 17) << "None and the sixteen lines";
-        // Their loading and writing are not built: the groups stay disabled.
-        EXPECT_FALSE(child("groupBox_6")->isEnabled());
-        EXPECT_FALSE(child("groupBox_4")->isEnabled());
-        EXPECT_FALSE(child("grpZAxis")->isEnabled());
+        EXPECT_TRUE(child("groupBox_6")->isEnabled());
+        EXPECT_TRUE(child("groupBox_4")->isEnabled());
+        EXPECT_EQ(shown("grpZAxis"), std::string(c.kind) == "EZCad 3");
         dialog.reset();
     }
 }

@@ -53,6 +53,36 @@ QJsonObject defaultEzCad3Keys()
 
 // The record's keys but the motion model's, the units' and the camera list (which
 // the record file adds), which their own tests own.
+// The "Ports and Laser Settings" tab's keys of a record without them (the
+// second source's row is not offered by the fake); the Kqw rows on Kqw only.
+QJsonObject defaultPortsAndLaserKeys(bool kqw)
+{
+    QJsonObject keys{
+        {"Laser_Type", 1},           {"Laser_FiberType", 0},         {"Laser_MinFreq", 20.0},
+        {"Laser_MaxFreq", 80.0},     {"Laser_PWMEnabled", true},     {"Laser_AnalogEnabled", false},
+        {"Laser_TickleEnable", true}, {"Laser_TicklePulse", 1.0},    {"Laser_TickleFreq", 5.0},
+        {"Laser_QPulseWidthEnabled", false}, {"Laser_OscillatorOnDemand", false}, {"Laser_OpenMODelay", 8000.0},
+        {"Laser_CO2FPKEnable", false}, {"Laser_CO2FPKStart", 10.0},  {"Laser_CO2FPKIncrement", 10.0},
+        {"Laser_UV_MinPulse", 1.0},  {"Laser_UV_MaxPulse", 20.0},    {"Laser_SPI_Simmer", 0.0},
+        {"StartMarkPulseMode", true}, {"DoneMarkDuration", 50},      {"RedLightAlways", false},
+        {"RedLightBlanking", false}, {"RedLightJumpDelay", 100},     {"EnableZ", false},
+        {"ZMotorIndex", 0},          {"ZStepsPerUnit", 100.0},       {"ZStepsUnits", 1.0},
+        {"ZminSpeed", 50},           {"ZmaxSpeed", 3000},            {"ZAccelTime", 250},
+        {"ZHomingSpeed", 2000},      {"ZHomingTimeout", 10},
+    };
+    for (const char* signal : {"Ready", "Busy", "RedLight", "StartFrame", "StartMark", "StopMark", "DoorProtect",
+                               "DoneMark"}) {
+        keys.insert(QLatin1StringView(signal) + "PortBit"_L1, -1);
+        keys.insert(QLatin1StringView(signal) + "BitHigh"_L1, true);
+    }
+    if (kqw) {
+        keys.insert("FocusLightPortBit"_L1, -1);
+        keys.insert("FocusLightBitHigh"_L1, true);
+        keys.insert("EnableDriveCurrentControls"_L1, false);
+    }
+    return keys;
+}
+
 QJsonObject ownGalvoKeys(const QJsonObject& settings)
 {
     QJsonObject own = settings;
@@ -148,6 +178,9 @@ TEST_F(GalvoDeviceSettingsTest, ARecordWithoutKeysShowsAndWritesTheDefaults)
             for (auto it = board.begin(); it != board.end(); ++it)
                 expected.insert(it.key(), it.value());
         }
+        const QJsonObject portsAndLaser = defaultPortsAndLaserKeys(QLatin1StringView(kind) == "KQWFiber"_L1);
+        for (auto it = portsAndLaser.begin(); it != portsAndLaser.end(); ++it)
+            expected.insert(it.key(), it.value());
         EXPECT_EQ(galvoSettingsJson(ownGalvoKeys(device->Settings)), galvoSettingsJson(expected));
         // The record as its file keeps it still holds them.
         QJsonObject stored;
