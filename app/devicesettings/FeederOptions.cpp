@@ -17,6 +17,21 @@ constexpr double maxFeedDistance = 5000.0; // mm
 constexpr double maxFeedAdjust = 1000.0;   // mm, either way
 constexpr int distancePrecision = 2;
 
+// The device keys of the form's values; the delay is the seconds the
+// project's block keeps only as a flag.
+template <typename Prefs, typename Delay, typename Visit>
+void forEachKey(Prefs& p, Delay& delay, Visit visit)
+{
+    visit("Feeder_Enable", p.Feeder_Enable);
+    visit("Feeder_FeedFirst", p.Feeder_FeedFirst);
+    visit("Feeder_FeedPause", p.Feeder_FeedPause);
+    visit("Feeder_FeedDelay", delay);
+    visit("Feeder_DistanceType", p.Feeder_DistanceType);
+    visit("Feeder_ManualDistance", p.Feeder_ManualDistance);
+    visit("Feeder_DistanceAdjust", p.Feeder_DistanceAdjust);
+    visit("Feeder_RepeatCount", p.Feeder_RepeatCount);
+}
+
 } // namespace
 
 FeederOptions::FeederOptions(const DisplayUnits& control, QWidget* parent)
@@ -44,17 +59,13 @@ void FeederOptions::loadSettings()
     AutoFeedPrefs loaded;
     loaded.Feeder_RepeatCount = 0;
     float loadedDelay = 0.0f;
-    if (device) {
-        const QJsonObject& keys = device->Settings;
-        readJsonBool(keys, "Feeder_Enable"_L1, loaded.Feeder_Enable);
-        readJsonBool(keys, "Feeder_FeedFirst"_L1, loaded.Feeder_FeedFirst);
-        readJsonBool(keys, "Feeder_FeedPause"_L1, loaded.Feeder_FeedPause);
-        readJsonFloat(keys, "Feeder_FeedDelay"_L1, loadedDelay);
-        readJsonInt(keys, "Feeder_DistanceType"_L1, loaded.Feeder_DistanceType);
-        readJsonFloat(keys, "Feeder_ManualDistance"_L1, loaded.Feeder_ManualDistance);
-        readJsonFloat(keys, "Feeder_DistanceAdjust"_L1, loaded.Feeder_DistanceAdjust);
-        readJsonInt(keys, "Feeder_RepeatCount"_L1, loaded.Feeder_RepeatCount);
-    }
+    if (device)
+        forEachKey(loaded, loadedDelay, [this](const char* key, auto& field) {
+            readJsonValue(device->Settings, QLatin1StringView(key), field);
+        });
+    // A type the list does not have would leave it without a choice (and store -1).
+    if (loaded.Feeder_DistanceType < AutoFeedPrefs::JobHeight || loaded.Feeder_DistanceType > AutoFeedPrefs::Manual)
+        loaded.Feeder_DistanceType = AutoFeedPrefs::JobHeight;
     hideUnsupportedRows();
     setupDistanceSpinBox(units, ui->sbDistance, 0.0, maxFeedDistance, 1.0, distancePrecision);
     setupDistanceSpinBox(units, ui->sbDistanceAdjust, -maxFeedAdjust, maxFeedAdjust, 1.0, distancePrecision);
@@ -123,17 +134,10 @@ void FeederOptions::readForm()
 void FeederOptions::on_FeederOptions_accepted()
 {
     readForm();
-    if (device) {
-        QJsonObject& keys = device->Settings;
-        writeJsonBool(keys, "Feeder_Enable"_L1, shown.Feeder_Enable);
-        writeJsonBool(keys, "Feeder_FeedFirst"_L1, shown.Feeder_FeedFirst);
-        writeJsonBool(keys, "Feeder_FeedPause"_L1, shown.Feeder_FeedPause);
-        writeJsonFloat(keys, "Feeder_FeedDelay"_L1, delay);
-        writeJsonInt(keys, "Feeder_DistanceType"_L1, shown.Feeder_DistanceType);
-        writeJsonFloat(keys, "Feeder_ManualDistance"_L1, shown.Feeder_ManualDistance);
-        writeJsonFloat(keys, "Feeder_DistanceAdjust"_L1, shown.Feeder_DistanceAdjust);
-        writeJsonInt(keys, "Feeder_RepeatCount"_L1, shown.Feeder_RepeatCount);
-    }
+    if (device)
+        forEachKey(std::as_const(shown), std::as_const(delay), [this](const char* key, const auto& field) {
+            writeJsonValue(device->Settings, QLatin1StringView(key), field);
+        });
     if (project)
         project->autoFeed = shown;
 }

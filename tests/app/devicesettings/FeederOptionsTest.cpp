@@ -84,6 +84,16 @@ TEST_F(FeederOptionsTest, ADeviceWithoutKeysOpensWithFeedingOff)
     EXPECT_FALSE(shown("lblFeedDelay"));
 }
 
+TEST_F(FeederOptionsTest, AStoredDistanceTypeOutsideTheListShowsJobHeight)
+{
+    record.Settings = {{"Feeder_DistanceType", 7}, {"Feeder_RepeatCount", "3"}};
+    open();
+    EXPECT_EQ(find<QComboBox>("cbDistanceType")->currentIndex(), 0);
+    EXPECT_EQ(find<QSpinBox>("sbRepeatCount")->value(), 0); // a text is no count
+    accept();
+    EXPECT_EQ(record.Settings.value("Feeder_DistanceType").toInt(-1), 0);
+}
+
 TEST_F(FeederOptionsTest, FeedingAndManualEnableTheirControls)
 {
     open();

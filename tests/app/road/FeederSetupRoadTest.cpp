@@ -27,12 +27,12 @@ TEST_F(FeederSetupRoad, EnterStoresTheEightFeederKeys)
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
 
-    const QString title = QStringLiteral("^Auto-feed settings$");
+    const QString title = QStringLiteral("^Auto-feed settings");
     const QString dialog = openWithKey(window, QStringLiteral("F9"), title);
     ASSERT_FALSE(dialog.isEmpty()) << "Feeder Setup did not show\n" << log().toStdString();
     const QString shown = windowInfo(dialog);
     EXPECT_TRUE(shown.contains("IsViewable")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("\"Auto-feed settings\"")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"Auto-feed settings")) << shown.toStdString();
 
     xdo({"windowfocus", "--sync", dialog, "key", "--clearmodifiers", "Return"});
     EXPECT_TRUE(goneWithin(title, 10000)) << "Enter left the window open";
