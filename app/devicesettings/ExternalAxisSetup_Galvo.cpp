@@ -10,14 +10,6 @@
 
 #include <cmath>
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-const QLatin1StringView axisFlagKeys[] = {"HomeLowValid"_L1, "HomeDirPos"_L1, "EnableLimit"_L1, "LimitLowValid"_L1};
-
-} // namespace
-
 ExternalAxisSetup_Galvo::ExternalAxisSetup_Galvo(QWidget* parent, MotorTestRun::Clock clock)
     : QDialog(parent), ui(std::make_unique<Ui::ExternalAxisSetup_Galvo>()), clock(std::move(clock))
 {
@@ -224,25 +216,21 @@ int ExternalAxisSetup_Galvo::motorFlagSlot() const
     return MotorSlot::ofAxis(ui->cbMotorSelect->currentData().toInt());
 }
 
+MotorFlagBoxes::Boxes ExternalAxisSetup_Galvo::motorFlagBoxes() const
+{
+    return {ui->cbExtHomeLowValid, ui->cbExtHomeDirPos, ui->cbExtEnableLimit, ui->cbExtLimitLowValid};
+}
+
 void ExternalAxisSetup_Galvo::loadMotorFlags()
 {
-    const int slot = motorFlagSlot();
-    if (slot < 0 || !device)
-        return;
-    QCheckBox* boxes[] = {ui->cbExtHomeLowValid, ui->cbExtHomeDirPos, ui->cbExtEnableLimit, ui->cbExtLimitLowValid};
-    for (int i = 0; i < 4; ++i)
-        boxes[i]->setChecked(device->Settings.value(MotorSlot::key(slot, axisFlagKeys[i])).toBool(false));
+    if (device)
+        MotorFlagBoxes::show(*device, motorFlagSlot(), motorFlagBoxes());
 }
 
 void ExternalAxisSetup_Galvo::saveMotorFlags()
 {
-    const int slot = motorFlagSlot();
-    if (slot < 0 || !device)
-        return;
-    const QCheckBox* boxes[] = {ui->cbExtHomeLowValid, ui->cbExtHomeDirPos, ui->cbExtEnableLimit,
-                                ui->cbExtLimitLowValid};
-    for (int i = 0; i < 4; ++i)
-        device->Settings.insert(MotorSlot::key(slot, axisFlagKeys[i]), boxes[i]->isChecked());
+    if (device)
+        MotorFlagBoxes::store(*device, motorFlagSlot(), motorFlagBoxes());
 }
 
 // Both records are written on every OK, changed or not.

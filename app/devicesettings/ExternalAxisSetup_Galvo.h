@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicesettings/MotorFlagBoxes.h"
 #include "devicesettings/MotorTestRun.h"
 
 #include "device/GalvoRotaryConfig.h"
@@ -72,6 +73,7 @@ private:
     void collectForm();
     void updateStepsPerUnit();
     int motorFlagSlot() const;
+    MotorFlagBoxes::Boxes motorFlagBoxes() const;
     void loadMotorFlags();
     void saveMotorFlags();
     void testEnded();

@@ -23,17 +23,16 @@
 
 namespace CylinderCorrectionArea {
 
+Settings settingsOf(Protocol& driver)
+{
+    Settings s;
+    driver.LoadCylinderCorrection(&s.enabled, &s.axis, &s.diameter, &s.focus, &s.convex);
+    return s;
+}
+
 namespace {
 
-struct Correction {
-    bool enabled = false;
-    int axis = 0;
-    float diameter = 50.0f;
-    float focus = 100.0f;
-    bool convex = true;
-};
-
-Check askWhatNext(AppContext& context, const Correction& c)
+Check askWhatNext(AppContext& context, const Settings& c)
 {
     const DisplayUnits& units = context.project().designUnits();
     const auto length = [&units](float mm) {
@@ -59,8 +58,7 @@ Check check(AppContext& context, const QList<Shape*>& shapes, Rect2& area, bool 
     Protocol* driver = context.machine().driver();
     if (!driver || !driver->SupportsCylinderCorrection() || shapes.isEmpty())
         return Check::NotApplied;
-    Correction c;
-    driver->LoadCylinderCorrection(&c.enabled, &c.axis, &c.diameter, &c.focus, &c.convex);
+    const Settings c = settingsOf(*driver);
     if (!c.enabled)
         return Check::NotApplied;
     const bool galvo = driver->IsGalvo();

@@ -5,6 +5,7 @@
 #include <QList>
 
 class AppContext;
+class Protocol;
 class Shape;
 class UndoGroup;
 
@@ -12,6 +13,16 @@ class UndoGroup;
 // of a job's shapes against the part of the cylinder the lens sees, and the
 // valid area drawn as a rectangle on the first tool layer.
 namespace CylinderCorrectionArea {
+
+// The cylinder correction as the driver holds it, with its defaults.
+struct Settings {
+    bool enabled = false;
+    int axis = 0; // 0 curves along X, 1 along Y
+    float diameter = 50.0f; // mm
+    float focus = 100.0f;   // mm, focus point to the mirrors
+    bool convex = true;
+};
+Settings settingsOf(Protocol& driver);
 
 // The check's answer; the numbers are those callers have always compared with.
 enum class Check : int {

@@ -158,23 +158,20 @@ TEST_F(FeederOptionsTest, TheDelayIsAFlagInTheProject)
 
 TEST_F(FeederOptionsTest, OkWritesEveryKeyAndTheProjectBlockAndCancelNothing)
 {
-    open();
-    find<QCheckBox>("cbEnableFeeding")->setChecked(true);
-    find<QCheckBox>("cbFeedFirst")->setChecked(true);
-    find<QComboBox>("cbDistanceType")->setCurrentIndex(2);
-    find<QDoubleSpinBox>("sbDistance")->setValue(120.25);
-    find<QDoubleSpinBox>("sbDistanceAdjust")->setValue(-3.5);
-    find<QSpinBox>("sbRepeatCount")->setValue(7);
+    const auto fill = [this] {
+        open();
+        find<QCheckBox>("cbEnableFeeding")->setChecked(true);
+        find<QCheckBox>("cbFeedFirst")->setChecked(true);
+        find<QComboBox>("cbDistanceType")->setCurrentIndex(2);
+        find<QDoubleSpinBox>("sbDistance")->setValue(120.25);
+        find<QDoubleSpinBox>("sbDistanceAdjust")->setValue(-3.5);
+        find<QSpinBox>("sbRepeatCount")->setValue(7);
+    };
+    fill();
     press(*dialog, QDialogButtonBox::Cancel);
     EXPECT_TRUE(record.Settings.isEmpty());
     EXPECT_EQ(project.autoFeed, AutoFeedPrefs());
-    open();
-    find<QCheckBox>("cbEnableFeeding")->setChecked(true);
-    find<QCheckBox>("cbFeedFirst")->setChecked(true);
-    find<QComboBox>("cbDistanceType")->setCurrentIndex(2);
-    find<QDoubleSpinBox>("sbDistance")->setValue(120.25);
-    find<QDoubleSpinBox>("sbDistanceAdjust")->setValue(-3.5);
-    find<QSpinBox>("sbRepeatCount")->setValue(7);
+    fill();
     accept();
     const QJsonObject expected{{"Feeder_Enable", true},       {"Feeder_FeedFirst", true},
                                {"Feeder_FeedPause", false},   {"Feeder_FeedDelay", 0.0},
