@@ -15,12 +15,12 @@ namespace {
 
 constexpr double maxFeedDistance = 5000.0; // mm
 constexpr double maxFeedAdjust = 1000.0;   // mm, either way
-constexpr int distancePrecision = 2;
+constexpr int feedDistancePrecision = 2;
 
 // The device keys of the form's values; the delay is the seconds the
 // project's block keeps only as a flag.
 template <typename Prefs, typename Delay, typename Visit>
-void forEachKey(Prefs& p, Delay& delay, Visit visit)
+void forEachFeederKey(Prefs& p, Delay& delay, Visit visit)
 {
     visit("Feeder_Enable", p.Feeder_Enable);
     visit("Feeder_FeedFirst", p.Feeder_FeedFirst);
@@ -60,15 +60,15 @@ void FeederOptions::loadSettings()
     loaded.Feeder_RepeatCount = 0;
     float loadedDelay = 0.0f;
     if (device)
-        forEachKey(loaded, loadedDelay, [this](const char* key, auto& field) {
+        forEachFeederKey(loaded, loadedDelay, [this](const char* key, auto& field) {
             readJsonValue(device->Settings, QLatin1StringView(key), field);
         });
     // A type the list does not have would leave it without a choice (and store -1).
     if (loaded.Feeder_DistanceType < AutoFeedPrefs::JobHeight || loaded.Feeder_DistanceType > AutoFeedPrefs::Manual)
         loaded.Feeder_DistanceType = AutoFeedPrefs::JobHeight;
     hideUnsupportedRows();
-    setupDistanceSpinBox(units, ui->sbDistance, 0.0, maxFeedDistance, 1.0, distancePrecision);
-    setupDistanceSpinBox(units, ui->sbDistanceAdjust, -maxFeedAdjust, maxFeedAdjust, 1.0, distancePrecision);
+    setupDistanceSpinBox(units, ui->sbDistance, 0.0, maxFeedDistance, 1.0, feedDistancePrecision);
+    setupDistanceSpinBox(units, ui->sbDistanceAdjust, -maxFeedAdjust, maxFeedAdjust, 1.0, feedDistancePrecision);
     const bool blocked = ui->cbDistanceType->blockSignals(true);
     ui->cbEnableFeeding->setChecked(loaded.Feeder_Enable);
     ui->cbFeedFirst->setChecked(loaded.Feeder_FeedFirst);
@@ -135,7 +135,7 @@ void FeederOptions::on_FeederOptions_accepted()
 {
     readForm();
     if (device)
-        forEachKey(std::as_const(shown), std::as_const(delay), [this](const char* key, const auto& field) {
+        forEachFeederKey(std::as_const(shown), std::as_const(delay), [this](const char* key, const auto& field) {
             writeJsonValue(device->Settings, QLatin1StringView(key), field);
         });
     if (project)

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double minLength = 1.0;    // mm
-constexpr double maxLength = 1000.0; // mm
-constexpr int lengthPrecision = 1;
+constexpr double minCylinderLength = 1.0;    // mm
+constexpr double maxCylinderLength = 1000.0; // mm
+constexpr int cylinderLengthPrecision = 1;
 
 } // namespace
 
@@ -44,8 +44,8 @@ void ProjectionSetupDialog::showEvent(QShowEvent* event)
     const std::pair<QDoubleSpinBox*, float> lengths[] = {{ui->sbDiameter, diameter}, {ui->sbFocus, mirrorDistance}};
     const double f = units.distanceFactor;
     for (const auto& [box, mm] : lengths)
-        setupSpinBox(box, double(mm) * f, minLength * f, maxLength * f, f,
-                     DisplayUnits::decimalsFor(lengthPrecision, units.distanceFactor));
+        setupSpinBox(box, double(mm) * f, minCylinderLength * f, maxCylinderLength * f, f,
+                     DisplayUnits::decimalsFor(cylinderLengthPrecision, units.distanceFactor));
     {
         const QSignalBlocker quiet(ui->cbEnable);
         ui->cbEnable->setChecked(enabled);
