@@ -13,6 +13,7 @@ set(corvane_own_process_suites
   GalvoDeviceSettingsRoad
   CameraChooserRoad
   RotarySetupRoad
+  FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
   GrblFirmwareText
   # Child processes: copies of the test program or the program itself, virtual displays.

@@ -1,4 +1,5 @@
-// The commands over the current machine's own settings: "Device Settings".
+// The commands over the current machine's own settings: "Device Settings",
+// the rotary, split-marking, feeder and cylinder correction set-ups.
 #include "commands/Commands.h"
 
 #include "canvas/EditWindow.h"
@@ -7,6 +8,13 @@
 #include "context/ProjectSession.h"
 #include "devicesettings/DeviceSettingsDialog.h"
 #include "devicesettings/DeviceSettingsDialog_Galvo.h"
+#include "devicesettings/ExternalAxisSetup_Galvo.h"
+#include "devicesettings/FeederOptions.h"
+#include "devicesettings/ProjectionSetupDialog.h"
+#include "job/CylinderCorrectionArea.h"
+#include "job/JobPanel.h"
+#include "job/JobRoad.h"
+#include "machine/MachinePanel.h"
 #include "devicesettings/RotarySetupDialog.h"
 #include "devicesettings/RotarySetupDialog_Galvo.h"
 #include "messages/MessageBoxes.h"
@@ -18,6 +26,7 @@
 #include "laser/framework/Protocol.h"
 #include "machinehead/ToolModel.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 
 namespace {
@@ -107,6 +116,110 @@ void rotarySetup(AppContext& context)
     context.rotarySettingsChanged();
 }
 
+QString noDeviceTitle()
+{
+    return QCoreApplication::translate("MainWindow", "No device configured");
+}
+
+QString noDeviceText()
+{
+    return QCoreApplication::translate("MainWindow", "You have not selected a device from the devices list");
+}
+
+template <typename Part>
+Part* windowPart(const AppContext& context)
+{
+    QWidget* window = context.dialogParent();
+    return window ? window->findChild<Part*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void refreshSpecialModes(const AppContext& context)
+{
+    if (MachinePanel* panel = windowPart<MachinePanel>(context))
+        panel->SetupSpecialModes();
+}
+
+// On Cancel the switch goes back to what it was before the dialog: a test
+// run collects the box without the user having chosen it.
+void splitMarkingSetup(AppContext& context)
+{
+    Protocol* driver = context.machine().driver();
+    if (!driver) {
+        showPlainMessage(noDeviceTitle(), noDeviceText(), false, false, context.dialogParent());
+        return;
+    }
+    if (driver->IsGalvo() && driver->SupportsSplitMarking()) {
+        bool before = false;
+        driver->GetSplitMarkMode(&before);
+        ExternalAxisSetup_Galvo dialog(context.dialogParent());
+        dialog.driver = driver;
+        dialog.device = context.currentDevice();
+        dialog.enabled = before;
+        dialog.setTexts(QCoreApplication::translate("MainWindow", "Split Marking Setup"),
+                        QCoreApplication::translate("MainWindow", "Enable Split Marking"));
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        driver->SetSplitMarkMode(accepted ? dialog.enabled : before);
+    }
+    refreshSpecialModes(context);
+}
+
+void feederSetup(AppContext& context)
+{
+    UserDevice* device = context.currentDevice();
+    if (!device)
+        return;
+    FeederOptions dialog(context.machine().controlUnits(), context.dialogParent());
+    dialog.driver = context.machine().driver();
+    dialog.device = device;
+    dialog.project = context.document();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    emit context.machine().feederOptionsChanged();
+    // The window writes the record only at exit otherwise.
+    context.savePreferences();
+}
+
+void giveBoundarySteps(AppContext& context, ProjectionSetupDialog& dialog)
+{
+    dialog.history = &context.undo();
+    dialog.boundary.collectShapes = [&context](QList<Shape*>& shapes) {
+        JobPanel* jobs = windowPart<JobPanel>(context);
+        if (!jobs)
+            return false;
+        JobRoad& road = jobs->road();
+        const QCheckBox* selected = road.cutSelectedBox();
+        return road.collectOutputShapes(shapes, selected && selected->isChecked());
+    };
+    dialog.boundary.findValidArea = [&context](const QList<Shape*>& shapes, Rect2& area) {
+        return CylinderCorrectionArea::check(context, shapes, area, false, true) ==
+               CylinderCorrectionArea::Check::AreaFound;
+    };
+    dialog.boundary.drawArea = [&context](const Rect2& area) { return CylinderCorrectionArea::show(context, area); };
+}
+
+void cylinderCorrectionSetup(AppContext& context)
+{
+    Protocol* driver = context.machine().driver();
+    if (!driver) {
+        showWarningMessage(noDeviceTitle(), noDeviceText(), false, false, context.dialogParent());
+        return;
+    }
+    if (!driver->SupportsCylinderCorrection())
+        return;
+    ProjectionSetupDialog dialog(driver, context.machine().controlUnits(), context.dialogParent());
+    driver->LoadCylinderCorrection(&dialog.enabled, &dialog.axis, &dialog.diameter, &dialog.mirrorDistance,
+                                   &dialog.convex);
+    giveBoundarySteps(context, dialog);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted)
+        dialog.push_values();
+    MachinePanel* panel = windowPart<MachinePanel>(context);
+    if (panel)
+        panel->cylinderCorrectionSetUp(accepted && dialog.enabled);
+    if (accepted && context.currentDevice())
+        context.savePreferences();
+}
+
 } // namespace
 
 QList<CommandRow> deviceCommands()
@@ -114,5 +227,8 @@ QList<CommandRow> deviceCommands()
     return {
         {"actionDevice_Settings", deviceSettings, nullptr, "DeviceSettings"},
         {"actionRotary_Setup", rotarySetup, nullptr, "RotarySetup"},
+        {"actionSplit_Marking", splitMarkingSetup},
+        {"actionFeeder_Setup", feederSetup},
+        {"actionCylinderProject", cylinderCorrectionSetup},
     };
 }

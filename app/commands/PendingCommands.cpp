@@ -16,17 +16,10 @@ QList<CommandRow> pendingCommands()
         // Commands of the Laser Tools menu.
         // Cameras: the camera library and its device list are not built.
         {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
-        // The auto-feed dialog is not built yet.
-        {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
-        // Galvo: cylinder projection is a galvo marking mode.
-        {"actionCylinderProject", nullptr, nullptr, nullptr, false},
         // Taper Warp: only a summary describes its warp, too little to build it from.
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.
         // Cameras: no camera image to capture.
         {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},
-        // Commands of the Modes tool bar.
-        // Galvo: split marking is a galvo marking mode.
-        {"actionSplit_Marking", nullptr, nullptr, nullptr, false},
     };
 }

@@ -38,13 +38,14 @@ qint64 MotorTestRun::waitLimitMs(double steps, double maxSpeed, double accelTime
     return qint64(turn + waitMarginMs);
 }
 
-bool MotorTestRun::start(const Move& move, qint64 waitLimit)
+bool MotorTestRun::start(const Move& move, qint64 waitLimit, int pause)
 {
     if (running())
         return false;
     if (!driver.MoveMotor(move.motor, move.minSpeed, move.maxSpeed, move.accelTimeMs, move.distance, true))
         return false;
     current = move;
+    pauseLength = pause;
     phase = Phase::Waiting;
     phaseEndsAt = clock() + waitLimit;
     timer.start();
@@ -58,7 +59,7 @@ void MotorTestRun::poll()
         if (now < phaseEndsAt && (driver.IsMotorBusy() || driver.IsBusy()))
             return;
         phase = Phase::Pausing;
-        phaseEndsAt = now + pauseMs;
+        phaseEndsAt = now + pauseLength;
         return;
     }
     if (phase == Phase::Pausing && now >= phaseEndsAt) {

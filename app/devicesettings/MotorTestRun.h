@@ -35,7 +35,8 @@ public:
     static qint64 waitLimitMs(double steps, double maxSpeed, double accelTimeMs);
 
     // Sends the move; false (nothing started) when the driver refuses it.
-    bool start(const Move& move, qint64 waitLimit);
+    // pause: how long the motor rests before the move back.
+    bool start(const Move& move, qint64 waitLimit, int pause = pauseMs);
     // Stops the motor at once; no move back follows.
     void abort();
     bool running() const { return phase != Phase::Idle; }
@@ -56,4 +57,5 @@ private:
     Move current;
     Phase phase = Phase::Idle;
     qint64 phaseEndsAt = 0;
+    int pauseLength = pauseMs;
 };

@@ -3,19 +3,13 @@
 #include "devicesettings/RotarySetupDialog_Galvo.h"
 #include "ui_RotarySetupDialog_Galvo.h"
 
+#include "devicesettings/MotorFlagBoxes.h"
+
 #include "device/MotorSlot.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 
 #include <QPushButton>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-const QLatin1StringView motorFlagKeys[] = {"HomeLowValid"_L1, "HomeDirPos"_L1, "EnableLimit"_L1, "LimitLowValid"_L1};
-
-} // namespace
 
 void RotarySetupDialog_Galvo::onMotorSelectChanged(int index)
 {
@@ -47,23 +41,16 @@ int RotarySetupDialog_Galvo::motorFlagIndex() const
 
 void RotarySetupDialog_Galvo::loadMotorFlags()
 {
-    const int slot = motorFlagIndex();
-    if (slot < 0 || !device)
-        return;
-    QCheckBox* boxes[] = {ui->cbRotHomeLowValid, ui->cbRotHomeDirPos, ui->cbRotEnableLimit, ui->cbRotLimitLowValid};
-    for (int i = 0; i < 4; ++i)
-        boxes[i]->setChecked(device->Settings.value(MotorSlot::key(slot, motorFlagKeys[i])).toBool(false));
+    if (device)
+        MotorFlagBoxes::show(*device, motorFlagIndex(),
+                             {ui->cbRotHomeLowValid, ui->cbRotHomeDirPos, ui->cbRotEnableLimit, ui->cbRotLimitLowValid});
 }
 
 void RotarySetupDialog_Galvo::saveMotorFlags()
 {
-    const int slot = motorFlagIndex();
-    if (slot < 0 || !device)
-        return;
-    const QCheckBox* boxes[] = {ui->cbRotHomeLowValid, ui->cbRotHomeDirPos, ui->cbRotEnableLimit,
-                                ui->cbRotLimitLowValid};
-    for (int i = 0; i < 4; ++i)
-        device->Settings.insert(MotorSlot::key(slot, motorFlagKeys[i]), boxes[i]->isChecked());
+    if (device)
+        MotorFlagBoxes::store(*device, motorFlagIndex(),
+                              {ui->cbRotHomeLowValid, ui->cbRotHomeDirPos, ui->cbRotEnableLimit, ui->cbRotLimitLowValid});
 }
 
 int RotarySetupDialog_Galvo::formMotor() const

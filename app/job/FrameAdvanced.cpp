@@ -1,5 +1,6 @@
 #include "job/FrameAdvanced.h"
 
+#include "job/CylinderCorrectionArea.h"
 #include "job/JobRoad.h"
 #include "move/ArrowKeyHandler.h"
 #include "prefs/Preferences.h"
@@ -42,22 +43,6 @@ namespace {
 // Below it a scale step gives 1 again; the margin keeps ten steps of 0.01
 // from 0.2 (which add up to a little less than 0.1) above it.
 constexpr float minimumScale = 0.1f - 1e-4f;
-
-// The cylinder correction as the driver holds it, with its defaults.
-struct CylinderSettings {
-    bool enabled = false;
-    int axis = 0;
-    float diameter = 50.0f;
-    float focus = 100.0f;
-    bool convex = true;
-};
-
-CylinderSettings cylinderSettingsOf(Protocol& driver)
-{
-    CylinderSettings s;
-    driver.LoadCylinderCorrection(&s.enabled, &s.axis, &s.diameter, &s.focus, &s.convex);
-    return s;
-}
 
 struct KeySteps {
     float move;
@@ -285,7 +270,7 @@ void FrameAdvanced::setShapes(const QList<Shape*>& shapes, const QSet<Shape*>& c
     cylinderWarp.reset();
     cylinderEnabled = false;
     if (driver) {
-        const CylinderSettings cylinder = cylinderSettingsOf(*driver);
+        const CylinderCorrectionArea::Settings cylinder = CylinderCorrectionArea::settingsOf(*driver);
         cylinderEnabled = cylinder.enabled;
         cylinderAxis = cylinder.axis;
         if (cylinder.enabled) {
@@ -390,7 +375,7 @@ void FrameAdvanced::updateModeStatus()
     const auto length = [&](float mm) {
         return QString::number(double(mm * units.distanceFactor), 'g', 6) + units.unitAbbrev;
     };
-    const CylinderSettings cylinder = cylinderSettingsOf(*driver);
+    const CylinderCorrectionArea::Settings cylinder = CylinderCorrectionArea::settingsOf(*driver);
     rotaryOffset = Point2();
     const QString success = appThemeStyleSheets().styleSheet(QStringLiteral("LabelStatusSuccess"));
     if (cylinder.enabled) {

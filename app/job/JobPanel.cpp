@@ -9,6 +9,7 @@
 #include "context/WindowTr.h"
 #include "dialogs/OptimizationSettingsDialog2.h"
 #include "job/ClickModifiers.h"
+#include "job/CylinderCorrectionArea.h"
 #include "job/JobFrame.h"
 #include "job/MachineFile.h"
 #include "job/WendrixSendWizard.h"
@@ -26,8 +27,6 @@
 #include "laser/transport/ConnectionKindNames.h"
 #include "shapes/ArrayParams.h"
 #include "shapes/Shape.h"
-#include "undo/UndoChangeSelection.h"
-#include "undo/UndoCreateShape.h"
 #include "undo/UndoGroup.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoSelection.h"
@@ -41,12 +40,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-namespace {
-
-constexpr unsigned firstToolLayer = 30;
-
-} // namespace
 
 JobPanel::JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextShown, QObject* parent)
     : QObject(parent), context(context), ui(widgets), pauseTextShown(pauseTextShown),
@@ -239,17 +232,7 @@ void JobPanel::stopJob()
 
 UndoGroup* JobPanel::addValidCorrectionArea(const Rect2& area)
 {
-    ProjectDocument* document = context.document();
-    LayerRecord* layer = layerColorAt(firstToolLayer);
-    if (!document || !layer)
-        return nullptr;
-    auto* group = new UndoGroup;
-    group->setName(windowTr("Show Valid Correction Area"));
-    group->addNewest(new UndoCreateRect(document, Point2(area.x + area.w / 2.0f, area.y + area.h / 2.0f),
-                                        Point2(area.w, area.h), *layer, 0.0f));
-    group->addNewest(new UndoChangeSelection({document->LastShape()}));
-    context.undo().push(group);
-    return group;
+    return CylinderCorrectionArea::show(context, area);
 }
 
 // ---- Print and cut ----------------------------------------------------------

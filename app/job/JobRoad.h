@@ -87,6 +87,10 @@ public:
     // a job itself runs it after a completed run).
     void advanceVariableText() const;
 
+    // The shapes a job outputs (only the selection when selectionOnly); when
+    // there are none it says why (and may switch "Cut Selected" off) and
+    // answers false.
+    bool collectOutputShapes(QList<Shape*>& shapes, bool selectionOnly);
     // The window's "Cut Selected Graphics" box; null when the road has none.
     QCheckBox* cutSelectedBox() const { return ui.cutSelected; }
     // The Start From mode of the laser dock's box; absolute coordinates when empty.
@@ -112,7 +116,6 @@ public:
 
 private:
     bool checkStart();
-    bool collectOutputShapes(QList<Shape*>& shapes, bool selectionOnly);
     bool keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver);
     std::optional<float> startHeight(Protocol& driver, UserDevice& device, int mode);
     void setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, const JobRequest& job) const;

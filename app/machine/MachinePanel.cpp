@@ -458,6 +458,13 @@ void MachinePanel::disableOtherSpecialModes(SpecialMode mode)
         view->update();
 }
 
+void MachinePanel::cylinderCorrectionSetUp(bool on)
+{
+    if (on)
+        disableOtherSpecialModes(SpecialMode::CylinderCorrection);
+    SetupSpecialModes();
+}
+
 void MachinePanel::clearAlignToTargets()
 {
     if (form.alignToTargets->isChecked() || form.alignToTargetsNoScaling->isChecked()) {

@@ -147,6 +147,10 @@ public:
     // Reads the special modes from the driver into the boxes, icons and the
     // status bar's mode text.
     void SetupSpecialModes();
+    // The cylinder correction set-up was accepted: with correction on, the
+    // modes that cannot run with it go off (rotary, split marking, print and
+    // cut, whose alignment is applied again); the mode text is read again.
+    void cylinderCorrectionSetUp(bool on);
     // Another project replaces the current one: output alignment to
     // print-and-cut targets goes off (the laser status and the job origin
     // follow), and the mode text is read again in every case.

@@ -3,6 +3,7 @@
 
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
+#include "devicesettings/ExternalAxisSetup_Galvo.h"
 #include "job/JobFrame.h"
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
@@ -41,8 +42,6 @@ RepeatMarking_Galvo::RepeatMarking_Galvo(AppContext& context, Protocol* driver, 
     ui->setupUi(this);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    // The external axis set-up dialog is not part of the program yet.
-    ui->pbSetup->setEnabled(false);
     // Without the window's job road there is nothing to mark or frame.
     ui->pbStart->setEnabled(road != nullptr);
     ui->pbFrame->setEnabled(frame != nullptr);
@@ -327,4 +326,21 @@ void RepeatMarking_Galvo::pollInputs()
         if (ui->pbStart->isEnabled())
             QTimer::singleShot(0, this, &RepeatMarking_Galvo::on_pbStart_clicked);
     }
+}
+
+// The dialog starts on the motor the series uses; a motor chosen there
+// becomes the series' only when the dialog is accepted.
+void RepeatMarking_Galvo::on_pbSetup_clicked()
+{
+    if (isRunning())
+        return;
+    ExternalAxisSetup_Galvo dialog(this);
+    dialog.driver = driver;
+    dialog.device = device;
+    dialog.motorIndex = motorIndex;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    motorIndex = dialog.motorIndex;
+    readControls();
+    loadAxis();
 }

@@ -65,6 +65,7 @@ private slots:
     void on_pbJogNeg_clicked();
     void on_pbSetZero_clicked();
     void on_pbClearCount_clicked();
+    void on_pbSetup_clicked();
 
 private:
     void readDeviceKeys();

@@ -1,6 +1,7 @@
 #include "runtools/SplitMarkRunner_Galvo.h"
 #include "ui_SplitMarkRunner_Galvo.h"
 
+#include "devicesettings/ExternalAxisSetup_Galvo.h"
 #include "messages/MessageBoxes.h"
 
 #include "base/DisplayUnits.h"
@@ -21,8 +22,6 @@ SplitMarkRunner_Galvo::SplitMarkRunner_Galvo(const MarkingRunJob& job, QWidget* 
     ui->setupUi(this);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    // The axis set-up dialog is not part of the program yet.
-    ui->pbSetup->setEnabled(false);
     attachForm(widgetsOf(*ui), {{0.01, 100, 1}, {0, 5, 0.1}, {0, 1000, 2.5}, {0.01, 100, 1}, {0, 600, 1}});
 }
 
@@ -84,4 +83,16 @@ MarkingRunner_Galvo::SanityTexts SplitMarkRunner_Galvo::sanityTexts() const
 void SplitMarkRunner_Galvo::showMessage(MessageKind, const QString& title, const QString& text)
 {
     showPlainMessage(title, text, false, false, this);
+}
+
+// The axis is a linear table here, so its orientation matters; the record is
+// read again whatever the dialog's result.
+void SplitMarkRunner_Galvo::on_pbSetup_clicked()
+{
+    ExternalAxisSetup_Galvo dialog(this);
+    dialog.driver = driver;
+    dialog.device = device;
+    dialog.showOrientation = true;
+    dialog.exec();
+    loadSettings();
 }

@@ -45,6 +45,7 @@ private slots:
     void on_cbRunWholeShapes_stateChanged(int state) { wholeShapesChanged(state); }
     void on_sbSplitSize_valueChanged(double value) { splitSizeChanged(value); }
     void on_pbSanityCheck_clicked() { sanityCheck(); }
+    void on_pbSetup_clicked();
 
 private:
     std::unique_ptr<Ui::SplitMarkRunner_Galvo> ui;

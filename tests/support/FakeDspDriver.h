@@ -77,6 +77,12 @@ public:
     bool SupportsScanOffsets(int laser) override;
     bool ReadScanOffsets(QList<ScanOffsetEntry>& entries, int laser) override;
     bool WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int laser) override;
+    // The auto-feed axis as the drivers answer: Ruida and Trocen feed, Ruida
+    // also before cutting and with a pause, Trocen with a delay.
+    bool SupportsFeeder() override { return isRuida() || isTrocen(); }
+    bool SupportsFeedFirst() override { return isRuida(); }
+    bool SupportsFeedPause() override { return isRuida(); }
+    bool SupportsFeedDelay() override { return isTrocen(); }
 
     // Nothing below reaches a machine.
     void LoadConnectionSettings(Connection*) override {}
@@ -91,5 +97,8 @@ public:
     bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }
 
 private:
+    bool isRuida() const { return name == QLatin1StringView("Ruida"); }
+    bool isTrocen() const { return name.startsWith(QLatin1StringView("Trocen")); }
+
     QString name;
 };

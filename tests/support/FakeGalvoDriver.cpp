@@ -58,12 +58,20 @@ bool FakeGalvoDriver::GetSplitMarkMode(bool* enabled)
 
 bool FakeGalvoDriver::LoadCylinderCorrection(bool* enabled, int* axis, float* diameter, float* focus, bool* convex)
 {
+    const QJsonObject& keys = device.Settings;
     *enabled = cylinderOn;
-    *axis = cylinderAxis;
-    *diameter = cylinderDiameter;
-    *focus = cylinderFocus;
-    *convex = true;
+    *axis = keys.value(QStringLiteral("ccAxis")).toInt(cylinderAxis);
+    *diameter = float(keys.value(QStringLiteral("ccDiameter")).toDouble(cylinderDiameter));
+    *focus = float(keys.value(QStringLiteral("ccFocus")).toDouble(cylinderFocus));
+    *convex = keys.value(QStringLiteral("ccConvex")).toBool(cylinderConvex);
     return true;
+}
+
+bool FakeGalvoDriver::SaveCylinderCorrection(bool enabled, int axis, float diameter, float focus, bool convex)
+{
+    log(QStringLiteral("SaveCylinderCorrection"), {enabled, axis, diameter, focus, convex});
+    cylinderOn = enabled;
+    return Protocol::SaveCylinderCorrection(enabled, axis, diameter, focus, convex);
 }
 
 float FakeGalvoDriver::SetFramePath(const FramePointList& points, const Point2& offset, bool)
@@ -112,6 +120,7 @@ bool FakeGalvoDriver::LoadExternalAxisSettings(GalvoRotaryConfig& settings, int 
         return false;
     readExternalAxisKeys(device.Settings, index, settings);
     settings.motor = index;
+    readKindAxisKeys(settings, index);
     return true;
 }
 
@@ -119,6 +128,7 @@ bool FakeGalvoDriver::SaveExternalAxisSettings(const GalvoRotaryConfig& settings
 {
     log(QStringLiteral("SaveExternalAxisSettings"), {index});
     writeExternalAxisKeys(device.Settings, index, settings);
+    writeKindAxisKeys(settings, index);
     return index == 0 || index == 1;
 }
 
@@ -232,4 +242,26 @@ bool FakeGalvoDriver::GetFocusPosition(float* position)
         return false;
     *position = focusPosition;
     return true;
+}
+
+// EZCad 3 keeps an axis's board motor ("WireAxis"), JCZ its unit count, as
+// the drivers of those names do.
+void FakeGalvoDriver::readKindAxisKeys(GalvoRotaryConfig& settings, int index) const
+{
+    const QJsonObject& keys = device.Settings;
+    if (answers.deviceName == QLatin1StringView("EZCad 3"))
+        settings.motor = keys.value(QLatin1StringView(externalAxisKey(index, "WireAxis"))).toInt(settings.motor);
+    if (answers.deviceName == QLatin1StringView("JCZFiber"))
+        settings.unitsPerStep = float(keys.value(QLatin1StringView(externalAxisKey(index, "UnitCount")))
+                                          .toDouble(settings.unitsPerStep));
+}
+
+void FakeGalvoDriver::writeKindAxisKeys(const GalvoRotaryConfig& settings, int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    if (answers.deviceName == QLatin1StringView("EZCad 3"))
+        device.Settings.insert(QLatin1StringView(externalAxisKey(index, "WireAxis")), settings.motor);
+    if (answers.deviceName == QLatin1StringView("JCZFiber"))
+        device.Settings.insert(QLatin1StringView(externalAxisKey(index, "UnitCount")), double(settings.unitsPerStep));
 }

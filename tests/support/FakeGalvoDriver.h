@@ -57,10 +57,12 @@ public:
     // The external stop input (latched like the others).
     bool stopInput = false;
     bool splitMarking = false;
-    // Cylinder correction as LoadCylinderCorrection reports it (cylinderOn: the switch).
+    // Cylinder correction as LoadCylinderCorrection reports it (cylinderOn: the
+    // switch): the device's "cc" keys where it has them, else these.
     int cylinderAxis = 0;
     float cylinderDiameter = 50.0f;
     float cylinderFocus = 100.0f;
+    bool cylinderConvex = true;
     // The rotary axis: where it stands, and how long it turns after a move.
     int motorPosition = 0;
     int motorBusyMs = 0;
@@ -105,6 +107,8 @@ public:
     bool IsExternalStopTriggered() override { return take(stopInput); }
     bool GetSplitMarkMode(bool* enabled) override;
     bool LoadCylinderCorrection(bool* enabled, int* axis, float* diameter, float* focus, bool* convex) override;
+    // Sets the switch and writes the four "cc" keys, as every driver does (logged).
+    bool SaveCylinderCorrection(bool enabled, int axis, float diameter, float focus, bool convex) override;
     float SetFramePath(const FramePointList& points, const Point2& offset, bool flag) override;
     void ResetFramePath() override { log(QStringLiteral("ResetFramePath")); }
     void StartRedLightLoop() override;
@@ -151,6 +155,8 @@ private:
     static bool take(bool& input);
     void log(const QString& op, const QVariantList& args = {});
     void startJobBusy();
+    void readKindAxisKeys(GalvoRotaryConfig& settings, int index) const;
+    void writeKindAxisKeys(const GalvoRotaryConfig& settings, int index);
 
     QElapsedTimer jobClock;
     QElapsedTimer motorClock;

@@ -153,7 +153,7 @@ TEST_F(RepeatMarking, CalculateFillsTheIncrementOrTheCount)
     axisKeys(false, 100);
     open();
     EXPECT_FALSE(child<QPushButton>(*dialog, "pbCalc")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(*dialog, "pbSetup")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*dialog, "pbSetup")->isEnabled()); // the axis set-up opens on any axis
 }
 
 TEST_F(RepeatMarking, JogsAndZeroes)

@@ -3,12 +3,16 @@
 // unreadable settings, framing the slices and the output centre.
 #include "RunToolFixture.h"
 #include "MessageCapture.h"
+#include "NextModalDialog.h"
 #include "Screenshots.h"
 
+#include "devicesettings/ExternalAxisSetup_Galvo.h"
 #include "runtools/RotaryRunner_Frame.h"
 #include "runtools/SplitMarkRunner_Galvo.h"
 
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 
 class SplitRunner : public RunToolFixture
 {
@@ -217,4 +221,23 @@ TEST_F(SplitRunner, ShowCenterTakesTheNudgedCentreBack)
     });
     click(*runner, "pbShowCenter");
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(*runner, "sbOutputCenter")->value(), 45.0);
+}
+
+// Setup opens the axis set-up with the orientation row; the runner reads
+// the axis again once it closes.
+TEST_F(SplitRunner, SetupShowsTheOrientationAndTheRunnerReadsTheAxisAgain)
+{
+    open();
+    EXPECT_EQ(runner->settings().stepsPerUnit, 80.0f);
+    bool opened = false;
+    onNextModalDialog<ExternalAxisSetup_Galvo>([&opened](ExternalAxisSetup_Galvo& setup) {
+        opened = true;
+        EXPECT_FALSE(setup.findChild<QWidget*>(QStringLiteral("lblOrient"))->isHidden());
+        setup.findChild<QDoubleSpinBox*>(QStringLiteral("sbStepsPerBatch"))->setValue(64.0);
+        setup.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    });
+    click(*runner, "pbSetup");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(runner->settings().stepsPerUnit, 64.0f);
+    EXPECT_EQ(runner->settings().splitSize, 40.0f);
 }
