@@ -533,3 +533,6 @@ void CameraCalibrationWizard::setBusy(bool on)
     fitting = on;
     emit navigationStateChanged();
 }
+
+// The meta-object code compiles here, with the camera library's include paths.
+#include "moc_CameraCalibrationWizard.cpp"

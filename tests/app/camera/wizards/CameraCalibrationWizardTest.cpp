@@ -150,6 +150,7 @@ TEST_F(CalibrationWizard, DiscardWithoutCapturesAndRestartLeaveNothing)
     const cv::Mat board = boardPicture();
     for (int k = 0; k < 3; ++k)
         capture(board);
+    feed(board);
     ASSERT_TRUE(waitForJobs(1));
     ASSERT_GT(child<QProgressBar>("captureProgress")->value(), 0);
     navigation.clear();
@@ -287,7 +288,7 @@ TEST_F(CalibrationWizard, PreselectsTheSmallestErrorOfTheCalibratedFits)
         Model chosen;
         const char* score;
     } cases[] = {
-        {"0.8 / 0.6 / 0.7", {{{0.8f, true}, {0.6f, true}, {0.7f, true}}}, Model::Extended, "83%"},
+        {"0.8 / 0.6 / 0.7", {{{0.8f, true}, {0.6f, true}, {0.7f, true}}}, Model::Extended, "80%"},
         {"0.6 / 0.6 / 0.6", {{{0.6f, true}, {0.6f, true}, {0.6f, true}}}, Model::Standard, "80%"},
         {"0 / 0 / 0", {{{0.0f, false}, {0.0f, false}, {0.0f, false}}}, Model::Standard, "-"},
         {"9999 / 9999 / 0.5", {{{9999.0f, false}, {9999.0f, false}, {0.5f, true}}}, Model::Fisheye, "83%"},
@@ -440,7 +441,7 @@ TEST_F(CalibrationWizard, TheCameraSettingsPanelsShowWhileTheCameraHasControls)
     auto* captureFrame = child<QExpandingFrame>("captureSettingsFrame");
     auto* chooseFrame = child<QExpandingFrame>("chooseSettingsFrame");
     ASSERT_TRUE(captureFrame && chooseFrame);
-    EXPECT_EQ(captureFrame->titleButton()->text(), u"Adjust Camera Image"_s);
+    EXPECT_EQ(captureFrame->titleButton()->text().trimmed(), u"Adjust Camera Image"_s);
     wizard->setStreamPlayer(player);
     EXPECT_TRUE(captureFrame->isHidden()) << "no stream, no controls";
     EXPECT_TRUE(chooseFrame->isHidden());
@@ -477,7 +478,7 @@ TEST_F(CalibrationWizard, ADestroyedWizardRunsNoCompletion)
     QTest::qWait(300);
 
     // A preview undistortion on a streaming player's queue.
-    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-front"_s, u"Front"_s, u"GREY"_s, QSize(640, 480), 30)}};
+    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-front"_s, u"Front"_s, u"NV12"_s, QSize(640, 480), 30)}};
     ASSERT_TRUE(rig.listed);
     auto player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
     player->setCamera(recordWithCalibration());

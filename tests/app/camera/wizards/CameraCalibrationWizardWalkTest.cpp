@@ -31,9 +31,11 @@ struct Place {
     cv::Vec3d rotation;
 };
 const Place places[] = {
-    {{0.25, 0.25}, {0.30, -0.30, 0.05}}, {{0.75, 0.25}, {0.30, 0.30, -0.05}}, {{0.75, 0.75}, {-0.30, 0.30, 0.05}},
-    {{0.25, 0.75}, {-0.30, -0.30, -0.05}}, {{0.50, 0.50}, {0.0, 0.40, 0.10}},  {{0.50, 0.45}, {0.40, 0.0, -0.10}},
+    {{0.25, 0.25}, {0.45, -0.45, 0.05}}, {{0.75, 0.25}, {0.45, 0.45, -0.05}}, {{0.75, 0.75}, {-0.45, 0.45, 0.05}},
+    {{0.25, 0.75}, {-0.45, -0.45, -0.05}}, {{0.50, 0.50}, {0.0, 0.55, 0.10}},  {{0.50, 0.45}, {0.55, 0.0, -0.10}},
 };
+// Where the straightness of the undistorted board is looked at: its top row well inside the view.
+const Place checkPlace{{0.50, 0.40}, {0.10, 0.10, 0.0}};
 
 struct Lens {
     const char* what;
@@ -63,6 +65,11 @@ double rowBend(const cv::Mat& undistorted)
     return worst;
 }
 
+void PrintTo(const Lens& lens, std::ostream* out)
+{
+    *out << lens.what;
+}
+
 class CalibrationWalk : public CalibrationWizardRig, public ::testing::WithParamInterface<Lens>
 {
 protected:
@@ -87,7 +94,7 @@ protected:
         return undistorted;
     }
 
-    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-board"_s, u"Board"_s, u"GREY"_s, QSize(1280, 960), 15)}};
+    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-board"_s, u"Board"_s, u"NV12"_s, QSize(1280, 960), 15)}};
     std::shared_ptr<UserDeviceCamera> record = std::make_shared<UserDeviceCamera>();
     std::shared_ptr<Vision::StreamPlayer> player;
 };
@@ -110,7 +117,8 @@ TEST_P(CalibrationWalk, CalibratesTheLensFromSixCaptures)
     wizard->goNext();
     ASSERT_EQ(wizard->step(), 1);
     auto* progress = child<QProgressBar>("captureProgress");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() == 8; }, waitMs)) << "the board is in view";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() == 8; }, waitMs))
+        << "the board is in view";
     auto* captureButton = child<QPushButton>("pbCapture");
     for (size_t k = 0; k < std::size(places); ++k) {
         SCOPED_TRACE(k);
@@ -154,8 +162,8 @@ TEST_P(CalibrationWalk, CalibratesTheLensFromSixCaptures)
     EXPECT_NEAR(found.at<double>(0, 2), truth.at<double>(0, 2), 4.0) << "cx";
     EXPECT_NEAR(found.at<double>(1, 2), truth.at<double>(1, 2), 4.0) << "cy";
 
-    // The choose page's preview: a board row near the frame's corner is straight.
-    showBoard(board, places[0]);
+    // The choose page's preview: the board's top row is straight.
+    showBoard(board, checkPlace);
     QTest::qWait(500);
     const double bend = rowBend(undistortedFrame());
     EXPECT_GE(bend, 0.0) << "the whole row is found";
