@@ -184,7 +184,9 @@ TEST_F(CalibrationWizard, CaptureNeedsThirteenBoardTags)
         EXPECT_EQ(wizard->lastJob()->matchedTagCount, c.boardTags);
         EXPECT_EQ(child<QPushButton>("pbCapture")->isEnabled(), c.enabled) << c.boardTags;
     }
-    // Green board tags, yellow strangers, the first place highlighted.
+    // Green board tags, yellow strangers, the first place highlighted: the
+    // next frame's preview draws what the job stored.
+    feed(boardPicture(54, {41, 96}));
     EXPECT_TRUE(saveScreenshot(*wizard, u"CameraCalibrationWizardCapture"_s));
 }
 
