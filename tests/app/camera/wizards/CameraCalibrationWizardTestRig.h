@@ -6,7 +6,7 @@
 
 #include "context/MachineSession.h"
 #include "frames/VisionFrame.h"
-#include "streams/CameraTarget.h"
+#include "vision/player/PlayerWatch.h" // usbTarget
 
 #include <opencv2/aruco.hpp>
 #include <opencv2/core.hpp>
@@ -47,14 +47,6 @@ protected:
         return wizard->findChild<W*>(QLatin1String(name));
     }
 
-    static Vision::CameraTarget usbTarget(const QString& id)
-    {
-        Vision::CameraTarget target;
-        target.id = id;
-        target.name = id;
-        target.kind = Vision::CameraKind::Usb;
-        return target;
-    }
     static VisionFrame frameOf(const cv::Mat& grey)
     {
         const QImage picture(grey.data, grey.cols, grey.rows, int(grey.step), QImage::Format_Grayscale8);
