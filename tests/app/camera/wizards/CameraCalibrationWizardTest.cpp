@@ -8,6 +8,7 @@
 
 #include "camera/CameraSettingsWidget.h"
 #include "widgets/QExpandingFrame.h"
+#include "widgets/VisionMarkersInteractionLayer.h"
 
 #include "device/CameraReproject.h"
 #include "device/CameraTypes.h"
@@ -476,8 +477,10 @@ TEST_F(CalibrationWizard, ADestroyedWizardRunsNoCompletion)
     // A frame job on the wizard's queue.
     wizard->goNext();
     feed(boardPicture());
+    std::weak_ptr<VisionMarkersInteractionLayer> store = wizard->markersLayer();
     wizard.reset();
     QTest::qWait(300);
+    EXPECT_TRUE(store.expired()) << "the job and its completion were freed with the queue";
 
     // A preview undistortion on a streaming player's queue.
     UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-front"_s, u"Front"_s, u"NV12"_s, QSize(640, 480), 30)}};
@@ -494,6 +497,11 @@ TEST_F(CalibrationWizard, ADestroyedWizardRunsNoCompletion)
     ASSERT_EQ(wizard->step(), 2);
     player->requestSourceChange(usbTarget(u"usb-front"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !child<QLabel>("choosePreview")->pixmap().isNull(); }, waitMs));
+    QTest::qWait(100); // live frames, each with its undistortion on the stream's queue
+    store = wizard->markersLayer();
     wizard.reset();
-    QTest::qWait(300);
+    int framesAfter = 0;
+    QObject::connect(player.get(), &Vision::StreamPlayer::visionFrameReady, [&] { ++framesAfter; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framesAfter >= 5; }, waitMs)) << "the camera streams on";
+    EXPECT_TRUE(store.expired());
 }
