@@ -87,6 +87,9 @@ public:
     void addCapturedTagView(const QMap<int, std::vector<cv::Point2f>>& detections);
     void resetCaptures();
     void commitSamples();
+    // Back to the mark before the last commit; with dropViews the views
+    // added since go too. The captured-view count is the caller's.
+    void rollbackSamples(bool dropViews);
     // Calibrates from the views at imageSize; isCalibrated tells the outcome.
     void calibrateCapturedViews();
     // One run over all views, filling the matrices; rejects the newest view

@@ -12,6 +12,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numeric>
@@ -136,6 +137,21 @@ void CameraReproject::commitSamples()
     commitIndices << committedIndex;
     committedIndex = int(imagePoints.size());
     qDebug() << "samples committed, index:" << committedIndex;
+}
+
+void CameraReproject::rollbackSamples(bool dropViews)
+{
+    if (commitIndices.isEmpty())
+        return;
+    committedIndex = commitIndices.takeLast();
+    if (dropViews) {
+        const size_t kept = size_t(std::max(committedIndex, 0));
+        if (imagePoints.size() > kept)
+            imagePoints.resize(kept);
+        if (objectPoints.size() > kept)
+            objectPoints.resize(kept);
+    }
+    qDebug() << "samples rollback, index:" << committedIndex;
 }
 
 void CameraReproject::calibrateCapturedViews()

@@ -94,6 +94,17 @@ std::vector<BoardPose> SyntheticBoardCamera::poses(int count) const
     return out;
 }
 
+BoardPose SyntheticBoardCamera::poseAt(cv::Point2d pixel, double distanceMm, cv::Vec3d rotation) const
+{
+    const cv::Vec3d middle(((columns - 1) * pitch + tagSide) / 2, ((rows - 1) * pitch + tagSide) / 2, 0);
+    const cv::Matx33d k(model.cameraMatrix);
+    cv::Vec3d ray = k.inv() * cv::Vec3d(pixel.x, pixel.y, 1.0);
+    ray *= distanceMm / cv::norm(ray);
+    cv::Matx33d r;
+    cv::Rodrigues(rotation, r);
+    return {rotation, ray - r * middle};
+}
+
 cv::Mat SyntheticBoardCamera::render(const BoardPose& pose) const
 {
     const cv::Matx33d toBoard = boardToRay(pose).inv();

@@ -36,6 +36,9 @@ public:
     // count poses, the board tilted up to 25 degrees and moved about the
     // view, every tag inside the frame.
     std::vector<BoardPose> poses(int count) const;
+    // The board's middle seen at pixel (as the lens without distortion would
+    // place it), distanceMm away along that ray, turned by rotation (Rodrigues).
+    BoardPose poseAt(cv::Point2d pixel, double distanceMm, cv::Vec3d rotation) const;
     // An 8-bit grey view of the board.
     cv::Mat render(const BoardPose& pose) const;
     // Where the four corners of a tag appear (detector order).

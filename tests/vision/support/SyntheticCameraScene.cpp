@@ -121,7 +121,11 @@ cv::Mat SyntheticCameraScene::render() const
 FakeCaptureBackend::FrameMaker SyntheticCameraScene::frameMaker() const
 {
     // The frame is taken once: the scene stands still while the camera streams.
-    const cv::Mat grey = render();
+    return framesOf(render());
+}
+
+FakeCaptureBackend::FrameMaker SyntheticCameraScene::framesOf(cv::Mat grey)
+{
     return [grey](const CaptureMode& mode, quint32) {
         cv::Mat sized;
         cv::resize(grey, sized, cv::Size(mode.size.width(), mode.size.height()), 0, 0, cv::INTER_AREA);

@@ -40,6 +40,8 @@ public:
     cv::Mat render() const;
     // Frames for the fake USB camera, in the mode's type (NV12, GREY or BGRA).
     FakeCaptureBackend::FrameMaker frameMaker() const;
+    // The same for any 8-bit grey picture (a board camera's view), resized to the mode.
+    static FakeCaptureBackend::FrameMaker framesOf(cv::Mat grey);
 
     // Truth. Undistorted pixels are those of the lens's own camera matrix
     // without distortion.

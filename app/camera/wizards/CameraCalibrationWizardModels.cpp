@@ -1,0 +1,237 @@
+// The lens calibration wizard's models: the three fits of the captured views,
+// the preselection and scores, reframing, the preview of a model on the
+// camera and the stored calibration.
+
+#include "camera/wizards/CameraCalibrationWizard.h"
+
+#include "ui_CameraCalibrationWizard.h"
+
+#include "messages/MessageBoxes.h"
+
+#include "device/CameraReproject.h"
+#include "player/StreamPlayer.h"
+#include "widgets/VisionMarkersInteractionLayer.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr float failedScoreError = 9000.0f;
+constexpr int unframedSlider = 50;
+const char* const modelNames[] = {"standard", "extended", "fisheye"};
+
+} // namespace
+
+QString CameraCalibrationWizard::scoreText(float error)
+{
+    if (error > failedScoreError)
+        return QStringLiteral("0%");
+    if (error == 0.0f)
+        return QStringLiteral("-");
+    const float score = 1.0f / (1.0f + 0.4f * error) * 100.0f;
+    return QStringLiteral("%1%").arg(int(score));
+}
+
+CameraCalibrationWizard::Model CameraCalibrationWizard::preselect(const std::array<const CameraReproject*, 3>& models)
+{
+    // Only a calibrated fit can be stored: a fit whose newest view was
+    // rejected keeps its error but is not calibrated.
+    Model best = Model::Standard;
+    std::optional<float> bestError;
+    for (size_t i = 0; i < models.size(); ++i) {
+        const CameraReproject* fit = models[i];
+        if (!fit || !fit->isCalibrated || fit->avgReprojectionError == 0.0f)
+            continue;
+        if (!bestError || fit->avgReprojectionError < *bestError) {
+            best = Model(i);
+            bestError = fit->avgReprojectionError;
+        }
+    }
+    return best;
+}
+
+bool CameraCalibrationWizard::runFits()
+{
+    QPointer<CameraCalibrationWizard> self(this);
+    setBusy(true);
+    const bool go = confirmCaptureCount() && self && fitModels();
+    if (!self)
+        return false;
+    setBusy(false);
+    return go;
+}
+
+bool CameraCalibrationWizard::confirmCaptureCount()
+{
+    if (captureCount < 1 || captureCount >= guidedCaptureCount)
+        return true;
+    return showWarningMessage(tr("Low Capture Count"),
+                              tr("You have only captured %1 image(s). At least %2 captures from different positions "
+                                 "are recommended for good calibration results.\n\nContinue anyway?")
+                                  .arg(captureCount)
+                                  .arg(guidedCaptureCount),
+                              true, false, this);
+}
+
+bool CameraCalibrationWizard::fitModels()
+{
+    if (!latestJob || captureCount <= 0) {
+        ui->chooseScoreValue->setText(QStringLiteral("-"));
+        return true;
+    }
+    views->setImageSize(cv::Size(latestJob->frameWidth, latestJob->frameHeight));
+    std::array<std::shared_ptr<CameraReproject>, 3> results;
+    QPointer<CameraCalibrationWizard> self(this);
+    for (size_t i = 0; i < results.size(); ++i) {
+        // The window repaints between the fits; the wizard is busy meanwhile.
+        QCoreApplication::processEvents();
+        if (!self)
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        std::shared_ptr<CameraReproject> fit = fitModel(*views, Model(i));
+        qDebug().noquote() << QStringLiteral("CAMERA_CALIBRATION: %1 calibration in").arg(QLatin1String(modelNames[i]))
+                           << timer.elapsed() << "ms";
+        results[i] = std::move(fit);
+    }
+    presentModels(results[0], results[1], results[2]);
+    return true;
+}
+
+std::shared_ptr<CameraReproject> CameraCalibrationWizard::fitModel(const CameraReproject& captured, Model which)
+{
+    auto fit = std::make_shared<CameraReproject>(captured);
+    fit->isFisheye = which == Model::Fisheye;
+    if (which == Model::Extended)
+        fit->calibrationFlags = extendedModelFlags;
+    fit->calibrateCapturedViews();
+    return fit;
+}
+
+QAbstractButton* CameraCalibrationWizard::buttonOf(Model which) const
+{
+    switch (which) {
+    case Model::Extended:
+        return ui->rbExtended;
+    case Model::Fisheye:
+        return ui->rbFisheye;
+    default:
+        return ui->rbStandard;
+    }
+}
+
+void CameraCalibrationWizard::presentModels(std::shared_ptr<CameraReproject> standard,
+                                            std::shared_ptr<CameraReproject> extended,
+                                            std::shared_ptr<CameraReproject> fisheye)
+{
+    fits = {std::move(standard), std::move(extended), std::move(fisheye)};
+    const Model choice = preselect({fits[0].get(), fits[1].get(), fits[2].get()});
+    ui->frameExtended->show();
+    buttonOf(choice)->setChecked(true);
+    on_chooseModelRadio_clicked();
+    if (chosen)
+        previewCalibration(chosen);
+}
+
+void CameraCalibrationWizard::dropModels()
+{
+    chosen.reset();
+    fits = {};
+    previous.reset();
+    // An exclusive group keeps one button checked; none is, after a reset.
+    modelButtons->setExclusive(false);
+    for (QAbstractButton* button : modelButtons->buttons())
+        button->setChecked(false);
+    modelButtons->setExclusive(true);
+    ui->chooseScoreValue->setText(QStringLiteral("-"));
+    ui->chooseModelDescription1->clear();
+}
+
+void CameraCalibrationWizard::on_chooseModelRadio_clicked()
+{
+    const struct {
+        QAbstractButton* button;
+        std::shared_ptr<CameraReproject> model;
+        const char* description;
+    } choices[] = {
+        {ui->rbStandard, fits[0],
+         QT_TR_NOOP("A basic lens model that corrects for common barrel and pincushion distortion. Works well with most "
+                    "standard lenses that have mild to moderate distortion.")},
+        {ui->rbExtended, fits[1],
+         QT_TR_NOOP("An advanced model with additional parameters for rational and thin-prism distortion. This is a "
+                    "good general-purpose choice and should work well in most cases.")},
+        {ui->rbFisheye, fits[2],
+         QT_TR_NOOP("Designed specifically for ultra-wide-angle and fish-eye lenses with heavy distortion. Use this if "
+                    "your camera has a very wide field of view or noticeable curvature near the edges.")},
+        {ui->rbOriginal, previous,
+         QT_TR_NOOP("Restores the previously saved calibration for this camera. Choose this to keep your existing "
+                    "calibration unchanged.")},
+    };
+    for (const auto& choice : choices) {
+        if (!choice.button->isChecked())
+            continue;
+        chosen = choice.model;
+        ui->chooseModelDescription1->setText(tr(choice.description));
+    }
+    if (chosen) {
+        ui->chooseScoreValue->setText(scoreText(chosen->avgReprojectionError));
+        const QSignalBlocker sliderBlock(ui->hsDistortionFOV);
+        const QSignalBlocker groupBlock(ui->gbReframeFOV);
+        ui->gbReframeFOV->setChecked(chosen->distortionFov.has_value());
+        ui->hsDistortionFOV->setValue(chosen->distortionFov ? int(*chosen->distortionFov * 100.0) : unframedSlider);
+    } else {
+        ui->chooseScoreValue->setText(QStringLiteral("-"));
+    }
+    if (chosen && currentStep == 2)
+        previewCalibration(chosen);
+    emit navigationStateChanged();
+}
+
+void CameraCalibrationWizard::on_hsDistortionFOV_valueChanged(int value)
+{
+    applyReframe(ui->gbReframeFOV->isChecked(), value);
+}
+
+void CameraCalibrationWizard::on_gbReframeFOV_toggled(bool on)
+{
+    applyReframe(on, ui->hsDistortionFOV->value());
+}
+
+void CameraCalibrationWizard::applyReframe(bool on, int sliderValue)
+{
+    if (!chosen)
+        return;
+    chosen->setDistortionFov(on ? std::optional<double>(sliderValue / 100.0) : std::nullopt);
+    if (currentStep == 2)
+        previewCalibration(chosen);
+}
+
+void CameraCalibrationWizard::previewCalibration(const std::shared_ptr<CameraReproject>& model)
+{
+    if (!player || !model)
+        return;
+    CameraReproject& lens = player->lensModel();
+    lens.cameraMatrix = model->cameraMatrix.clone();
+    lens.distCoeffs = model->distCoeffs.clone();
+    lens.distortionFov = model->distortionFov;
+    lens.isFisheye = model->isFisheye;
+    lens.isCalibrated = model->isCalibrated;
+    lens.calibrationSize = model->calibrationSize;
+    lens.imageSize = model->imageSize;
+    lens.mapsStale = true;
+    lens.maskStale = true;
+}
+
+void CameraCalibrationWizard::storeChosenModel()
+{
+    if (!chosen || !player)
+        return;
+    const QString before = player->recordSelectedCalibrationName();
+    player->addCalibration(*chosen, cameraName);
+    const QString after = player->recordSelectedCalibrationName();
+    storedName = after == before ? QString() : after;
+}
