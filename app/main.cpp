@@ -197,8 +197,8 @@ int main(int argc, char* argv[])
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
     installCrashHandler(defaultCrashLogPath(), defaultCrashNotePath());
     // The global record is created here, on the GUI thread, once the
-    // application object exists.
-    toolModel().connectSignals();
+    // application object exists (the program session connects its head model).
+    appStartupRecord();
     installProgramSeams();
     QApplication::setStyle(QStringLiteral("fusion"));
     applyStartupTheme();

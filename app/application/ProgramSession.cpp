@@ -9,8 +9,10 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "prefs/Preferences.h"
 #include "prefs/PreferencesSession.h"
+#include "machinehead/ToolModel.h"
 #include "theme/SettingsFolder.h"
 #include "theme/Core_Theme.h"
+#include "widgets/FileDialog.h"
 
 #include "base/LaserEvent.h"
 
@@ -28,6 +30,11 @@ ProgramSession::ProgramSession()
       webServices(createWebServices(settingsFolder(), configuredServers(preferencesSession->preferences()))),
       projectSession(std::make_unique<ProjectSession>()), machineSession(std::make_unique<MachineSession>())
 {
+    // The machine-head model reports its changes to the window from here on.
+    machineSession->tools().connectSignals();
+    // The device-linked preferences are those of the session's machine.
+    preferencesSession->preferences().setMachine(machineSession.get());
+    setFileDialogBypass([prefs = &preferencesSession->preferences()] { return prefs->BypassSystemDialogs; });
     setPreferencesShell(this);
     // Every new-device wizard reads the galvo kinds' foreign files through the
     // same importers, and the program's state through its sessions.
@@ -45,6 +52,7 @@ ProgramSession::~ProgramSession()
 {
     setLaserEventTarget(nullptr);
     mainWindow.reset();
+    setFileDialogBypass({});
     preferencesSession.reset();
     // What the session installed goes with it.
     setDeviceWizardFactory({});

@@ -9,9 +9,9 @@
 void importPreferencesOrBundle(AppContext& context, QWidget* parent)
 {
     const QString path = choosePreferencesImportFile(parent, context.document(), true);
-    switch (importPreferencesFile(path, parent)) {
+    switch (importPreferencesFile(context.preferences(), path, parent)) {
     case PreferencesImportResult::Preferences:
-        if (Preferences* prefs = context.preferences(); prefs && loadPreferencesWithBackup())
+        if (Preferences* prefs = context.preferences(); prefs && loadPreferencesWithBackup(*prefs))
             emit prefs->changed(QString());
         break;
     case PreferencesImportResult::Bundle:

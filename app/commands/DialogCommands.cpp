@@ -63,7 +63,7 @@ void numericEntryTest(AppContext&)
 
 void cameraCalibrationNotice(AppContext& context)
 {
-    const UserDevice* device = appStartupRecord().device;
+    const UserDevice* device = context.currentDevice();
     if (!device || device->Cameras.isEmpty())
         return;
     showWarningMessage(QStringLiteral("Deprecation Warning"),

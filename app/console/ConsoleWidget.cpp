@@ -170,7 +170,7 @@ void ConsoleWidget::addMessage(const QString& text, int level)
         line = formatted(okFormat, text);
         break;
     case MsgEchoSent:
-        line = highlightGCode(text);
+        line = highlightGCode(text, machine.device());
         break;
     case MsgEchoRealtime:
         if (isVerbose() || (!lastQuery.isEmpty() && lastQuery != text)) {

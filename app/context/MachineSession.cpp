@@ -27,36 +27,41 @@ void MachineSession::setDeviceSource(std::function<UserDevice*()> source)
     deviceSource = std::move(source);
 }
 
+// The program's state is the core's record, read here and in ProjectSession
+// only: the sessions are the program's one way in to it.
 UserDevice* MachineSession::device() const
 {
     if (deviceSource)
         return deviceSource();
-    return own ? nullptr : currentDevice();
+    if (own)
+        return nullptr;
+    const AppStartupRecord* program = existingAppStartupRecord();
+    return program ? program->device : nullptr;
 }
 
 Protocol* MachineSession::driver() const
 {
-    return own ? own->driver : currentProtocol();
+    return own ? own->driver : appStartupRecord().protocol;
 }
 
 Connection* MachineSession::connection() const
 {
-    return own ? own->connection : currentConnection();
+    return own ? own->connection : appStartupRecord().connection;
 }
 
 ToolModel& MachineSession::tools() const
 {
-    return own ? own->tools : toolModel();
+    return own ? own->tools : appStartupRecord().toolModel;
 }
 
 DisplayUnits& MachineSession::controlUnits() const
 {
-    return own ? own->controlUnits : ::controlUnits();
+    return own ? own->controlUnits : appStartupRecord().controlUnits;
 }
 
 bool& MachineSession::initialised() const
 {
-    return own ? own->initialised : deviceInitialised();
+    return own ? own->initialised : appStartupRecord().deviceInitialised;
 }
 
 void MachineSession::setOwnDriver(Protocol* driver, Connection* connection)

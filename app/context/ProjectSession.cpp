@@ -1,5 +1,6 @@
 #include "context/ProjectSession.h"
 
+#include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
 #include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
@@ -30,24 +31,28 @@ void ProjectSession::setDocumentSource(std::function<ProjectDocument*()> source)
 
 ProjectSession::~ProjectSession() = default;
 
+// The program's state is the core's record (see MachineSession).
 ProjectDocument* ProjectSession::document() const
 {
     if (documentSource)
         return documentSource();
-    return own ? nullptr : currentDocument();
+    if (own)
+        return nullptr;
+    const AppStartupRecord* program = existingAppStartupRecord();
+    return program ? program->document : nullptr;
 }
 
 UndoHistory& ProjectSession::undo() const
 {
-    return own ? own->undo : undoHistory();
+    return own ? own->undo : appStartupRecord().undoHistory;
 }
 
 DisplayUnits& ProjectSession::designUnits() const
 {
-    return own ? own->designUnits : ::designUnits();
+    return own ? own->designUnits : appStartupRecord().designUnits;
 }
 
 WorkspaceExtents& ProjectSession::workspace() const
 {
-    return own ? own->workspace : workspaceExtents();
+    return own ? own->workspace : appStartupRecord().workspace;
 }

@@ -69,7 +69,7 @@ QStringList DeviceController::emptyHooks()
 
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
     : QObject(parent), context(context), widgets(widgets), ui(&widgets.form),
-      devices(std::make_unique<DeviceSelection>()),
+      devices(std::make_unique<DeviceSelection>(context.machine())),
       controls(std::make_unique<DeviceControls>(
           context, widgets.form,
           DeviceControls::Docks{widgets.redLight, widgets.console, widgets.macro, widgets.laserFiles}))

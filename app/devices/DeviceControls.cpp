@@ -276,7 +276,7 @@ void DeviceControls::applyMachineControls(bool simple, bool advanced, QDockWidge
         action->setVisible(galvo);
     }
     ui->lsLaserStatus->setVisible(comms);
-    const UserDevice* device = appStartupRecord().device;
+    const UserDevice* device = context.currentDevice();
     const bool startAllowed =
         !(storeFiles && device &&
           (readJsonOr(device->Settings, "DisableStart"_L1, false) || driver->GetDeviceName() == "Vexlar Pro"_L1));

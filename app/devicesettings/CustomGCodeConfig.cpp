@@ -252,7 +252,7 @@ QString CustomGCodeConfig::exampleHtml(const QByteArray& gcode) const
     QString frame = pageStyle("LabelGCodeHighlightedExample");
     if (frame.isEmpty()) // no theme attached
         frame = u"<b>%1: </b>%2"_s;
-    return frame.arg(tr("Example"), highlightGCode(text));
+    return frame.arg(tr("Example"), highlightGCode(text, device));
 }
 
 void CustomGCodeConfig::checkBlock(BlockEdit* editor)

@@ -37,6 +37,7 @@ CutSettingEdit::CutSettingEdit(const CutSettingEditorScope& scope, QWidget* pare
     , remover(this)
 {
     ui->setupUi(this);
+    showScanPatterns();
     if (beginnerMode())
         setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), tr("Beginner Mode")));
     groupTooltips = {ui->rbIndependent->toolTip(), ui->rbMergeGroups->toolTip(), ui->rbMergeAll->toolTip()};

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QCheckBox;
+class ScanPatternPreview;
 namespace Ui {
 class CutSettingEdit;
 }
@@ -58,13 +59,7 @@ private slots:
     void on_cbDotSizeCorrection_Img_stateChanged(int state);
     void on_rbLaser1_stateChanged(int state);
     void on_rbLaser2_stateChanged(int state);
-    // Scan pattern, dither sample and overscan distance (CutSettingEditPreviews.cpp).
-    void UpdateScanPattern(bool image, bool offset);
-    void on_cbImgBiDir_clicked();
-    void on_sbImgAngle_valueChanged(int value);
-    void on_sbAngle_valueChanged(int value);
-    void on_cbBiDirectional_clicked();
-    void on_cbCrossHatch_clicked();
+    // Dither sample and overscan distance (CutSettingEditPreviews.cpp).
     void on_sbOverscan_valueChanged(double value);
     void on_sbOverscan_Image_valueChanged(double value);
     void on_sbSpeed_valueChanged(double value);
@@ -108,6 +103,7 @@ private:
     void commitScan(SubLayer& set);
 
     // Previews (CutSettingEditPreviews.cpp).
+    void showScanPatterns();
     void updateOverscanLabels();
     void redrawDitherPreview();
     void redrawShownPattern(int type);
@@ -116,6 +112,7 @@ private:
     bool secondLaserUsable() const;
 
     std::unique_ptr<Ui::CutSettingEdit> ui;
+    ScanPatternPreview* scanPatterns = nullptr;
     FormControlRemover remover;
     bool heightsMeasured = false;
     std::array<QString, 3> groupTooltips;

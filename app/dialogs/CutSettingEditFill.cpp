@@ -347,7 +347,6 @@ void CutSettingEdit::fillLasers(SubLayer& shown)
             remover.remove(ui->sbMaxPower_L2);
         ui->rbLaser1->setChecked(shown.enableLaser1);
         ui->rbLaser2->setChecked(shown.enableLaser2);
-        const UserDevice* device = appStartupRecord().device;
         const QString name1 = device ? device->Settings.value(QStringLiteral("Laser1Name")).toString().trimmed() : QString();
         const QString name2 = device ? device->Settings.value(QStringLiteral("Laser2Name")).toString().trimmed() : QString();
         ui->rbLaser1->setText(name1.isEmpty() ? tr("Laser 1") : name1);

@@ -1,4 +1,5 @@
 #include "dialogs/CutSettingEditGalvo.h"
+#include "dialogs/ScanPatternPreview.h"
 
 #include "ui_CutSettingEditGalvo.h"
 
@@ -11,16 +12,17 @@
 
 #include <QKeyEvent>
 
-namespace {
-constexpr QSize galvoFillPatternSize(110, 110);
-constexpr QSize galvoImagePatternSize(80, 80);
-} // namespace
-
 CutSettingEditGalvo::CutSettingEditGalvo(const CutSettingEditorScope& scope, QWidget* parent)
     : CutSettingEditorBase(scope, parent)
     , ui(std::make_unique<Ui::CutSettingEditGalvo>())
 {
     ui->setupUi(this);
+    scanPatterns = new ScanPatternPreview(*this, {ui->cbBiDirectional, ui->sbAngle, ui->lblScanVecPattern},
+                                          ui->cbCrossHatch, {ui->cbImgBiDir, ui->sbImgAngle, ui->lblScanImgPattern},
+                                          [this](ScanPatternStyle& style) {
+                                              style.background = palette().button().color();
+                                              style.darkTheme = appTheme().colorScheme() == 1;
+                                          });
     setForm(editorFormOf(*ui), tabControlsOf(*ui),
             {ui->swTypePane, ui->sbSpeed, ui->sbMaxPower, ui->sbMinPower, ui->cbCutMode, ui->sbFrequency,
              ui->sbQPulseWidth, ui->pbEditTiming, ui->tabCuts, ui->btnAddSubLayer, ui->btnCloneSubLayer,
@@ -88,52 +90,13 @@ void CutSettingEditGalvo::on_cbCutMode_currentIndexChanged(int type)
     working.subLayers[subIndex].type = type;
     selectTypePage(type);
     if (type != CutType_Cut)
-        UpdateScanPattern(false, type == CutType_Offset);
+        scanPatterns->redraw(false, type == CutType_Offset);
     ui->tabCuts->setTabText(subIndex, tabText(subIndex, working.subLayers.at(subIndex)));
     ui->tabCuts->setTabIcon(subIndex, typeIcon(type));
     updateTabPreview();
 }
 
 // ---- Pictures ----
-
-void CutSettingEditGalvo::UpdateScanPattern(bool image, bool offset)
-{
-    ScanPatternStyle style;
-    style.offset = offset;
-    style.bidirectional = (image ? ui->cbImgBiDir : ui->cbBiDirectional)->isChecked();
-    style.angle = (image ? ui->sbImgAngle : ui->sbAngle)->value();
-    style.crossHatch = !image && ui->cbCrossHatch->isChecked();
-    style.size = image ? galvoImagePatternSize : galvoFillPatternSize;
-    style.pixelRatio = devicePixelRatioF();
-    style.background = palette().button().color();
-    style.darkTheme = appTheme().colorScheme() == 1;
-    (image ? ui->lblScanImgPattern : ui->lblScanVecPattern)->setPixmap(scanPatternPicture(style));
-}
-
-void CutSettingEditGalvo::on_cbImgBiDir_clicked()
-{
-    UpdateScanPattern(true, false);
-}
-
-void CutSettingEditGalvo::on_sbImgAngle_valueChanged(int)
-{
-    UpdateScanPattern(true, false);
-}
-
-void CutSettingEditGalvo::on_sbAngle_valueChanged(int)
-{
-    UpdateScanPattern(false, false);
-}
-
-void CutSettingEditGalvo::on_cbBiDirectional_clicked()
-{
-    UpdateScanPattern(false, false);
-}
-
-void CutSettingEditGalvo::on_cbCrossHatch_clicked()
-{
-    UpdateScanPattern(false, false);
-}
 
 void CutSettingEditGalvo::redrawDitherPreview()
 {

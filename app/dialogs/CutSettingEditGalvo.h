@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class ScanPatternPreview;
+
 namespace Ui {
 class CutSettingEditGalvo;
 }
@@ -24,12 +26,6 @@ public:
 private slots:
     void on_cbCutMode_currentIndexChanged(int type);
     void on_buttonBox_accepted();
-    void on_cbImgBiDir_clicked();
-    void on_sbImgAngle_valueChanged(int value);
-    void UpdateScanPattern(bool image, bool offset);
-    void on_sbAngle_valueChanged(int value);
-    void on_cbBiDirectional_clicked();
-    void on_cbCrossHatch_clicked();
     void on_cbImgMode_currentIndexChanged(int mode);
     void on_cbPassThrough_clicked(bool on);
     void on_cbPerforationMode_clicked(bool on);
@@ -76,6 +72,7 @@ private:
     void commitScan(SubLayer& set);
 
     std::unique_ptr<Ui::CutSettingEditGalvo> ui;
+    ScanPatternPreview* scanPatterns = nullptr;
     // Set while the user toggles the timing override: the commit then reads
     // the timing boxes whatever the override's state.
     bool timingOverrideToggled = false;

@@ -1,5 +1,6 @@
 // Filling the galvo editor's form from the working copy and choosing the type page.
 #include "dialogs/CutSettingEditGalvo.h"
+#include "dialogs/ScanPatternPreview.h"
 
 #include "ui_CutSettingEditGalvo.h"
 
@@ -70,10 +71,10 @@ void CutSettingEditGalvo::fillForm()
     fillScanValues(shown);
     fillImageValues(shown);
     if (shown.type == CutType_Image) {
-        UpdateScanPattern(true, false);
+        scanPatterns->redraw(true, false);
         applyDitherModeRules(working.ditherMode);
     } else if (shown.type == CutType_Scan || shown.type == CutType_Offset) {
-        UpdateScanPattern(false, shown.type == CutType_Offset);
+        scanPatterns->redraw(false, shown.type == CutType_Offset);
     }
     ui->cbWobble->setChecked(shown.wobbleEnable);
     ui->cbWobble_Scan->setChecked(shown.wobbleEnable);

@@ -1,5 +1,5 @@
-// The editor's pictures and read-outs: the scan pattern of the fill and image
-// pages, the dither sample and the overscan distance.
+// The editor's pictures and read-outs: the scan patterns of the fill and
+// image pages (ScanPatternPreview), the dither sample and the overscan distance.
 #include "dialogs/CutSettingEdit.h"
 
 #include "ui_CutSettingEdit.h"
@@ -7,62 +7,30 @@
 #include "base/DisplayUnits.h"
 #include "device/UserDevice.h"
 #include "dialogs/CutSettingPictures.h"
+#include "dialogs/ScanPatternPreview.h"
 #include "image/DitherMode.h"
 #include "laser/framework/Protocol.h"
 #include "theme/Core_Theme.h"
 
-namespace {
-constexpr QSize fillPatternSize(110, 110);
-constexpr QSize imagePatternSize(80, 80);
-} // namespace
-
-void CutSettingEdit::UpdateScanPattern(bool image, bool offset)
+// The scan patterns turn with a device that mirrors one axis.
+void CutSettingEdit::showScanPatterns()
 {
-    ScanPatternStyle style;
-    style.offset = offset;
-    style.bidirectional = (image ? ui->cbImgBiDir : ui->cbBiDirectional)->isChecked();
-    style.angle = (image ? ui->sbImgAngle : ui->sbAngle)->value();
-    style.crossHatch = !image && ui->cbCrossHatch->isChecked();
-    style.size = image ? imagePatternSize : fillPatternSize;
-    style.pixelRatio = devicePixelRatioF();
-    style.background = appTheme().paletteColor(QPalette::Button, QPalette::Active);
-    style.darkTheme = appTheme().colorScheme() == 1;
-    const UserDevice* device = driver ? driver->attachedDevice() : nullptr;
-    style.flipped = device && device->MirrorX != device->MirrorY;
-    (image ? ui->lblScanImgPattern : ui->lblScanVecPattern)->setPixmap(scanPatternPicture(style));
+    scanPatterns = new ScanPatternPreview(
+        *this, {ui->cbBiDirectional, ui->sbAngle, ui->lblScanVecPattern}, ui->cbCrossHatch,
+        {ui->cbImgBiDir, ui->sbImgAngle, ui->lblScanImgPattern}, [this](ScanPatternStyle& style) {
+            style.background = appTheme().paletteColor(QPalette::Button, QPalette::Active);
+            style.darkTheme = appTheme().colorScheme() == 1;
+            const UserDevice* device = driver ? driver->attachedDevice() : nullptr;
+            style.flipped = device && device->MirrorX != device->MirrorY;
+        });
 }
 
 void CutSettingEdit::redrawShownPattern(int type)
 {
     if (type == CutType_Image)
-        UpdateScanPattern(true, false);
+        scanPatterns->redraw(true, false);
     else if (type == CutType_Scan || type == CutType_Offset)
-        UpdateScanPattern(false, type == CutType_Offset);
-}
-
-void CutSettingEdit::on_cbImgBiDir_clicked()
-{
-    UpdateScanPattern(true, false);
-}
-
-void CutSettingEdit::on_sbImgAngle_valueChanged(int)
-{
-    UpdateScanPattern(true, false);
-}
-
-void CutSettingEdit::on_sbAngle_valueChanged(int)
-{
-    UpdateScanPattern(false, false);
-}
-
-void CutSettingEdit::on_cbBiDirectional_clicked()
-{
-    UpdateScanPattern(false, false);
-}
-
-void CutSettingEdit::on_cbCrossHatch_clicked()
-{
-    UpdateScanPattern(false, false);
+        scanPatterns->redraw(false, type == CutType_Offset);
 }
 
 void CutSettingEdit::redrawDitherPreview()

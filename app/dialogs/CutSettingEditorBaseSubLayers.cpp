@@ -101,7 +101,7 @@ void CutSettingEditorBase::on_tabMoved(int from, int to)
 
 SubLayer CutSettingEditorBase::defaultSubLayer() const
 {
-    if (UserDevice* device = appStartupRecord().device) {
+    if (device) {
         const int colour = colourIndex();
         for (const auto& entry : std::as_const(*defaultList(device))) {
             if (entry && entry->layer && entry->layer->index == colour)

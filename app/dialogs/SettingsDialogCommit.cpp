@@ -48,7 +48,7 @@ void SettingsDialog::on_buttonBox_accepted()
         prefs.WindowScaleIgnoreChecks = !ui->cbDisplaySanityCheck->isChecked();
     prefs.applyToCore();
     if (restartRequired)
-        restartApplication(true, false);
+        restartApplication(&prefs, true, false);
 }
 
 void SettingsDialog::commitDisplay()

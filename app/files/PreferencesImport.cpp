@@ -67,7 +67,7 @@ QString choosePreferencesImportFile(QWidget* parent, const ProjectDocument* docu
     return path;
 }
 
-PreferencesImportResult importPreferencesFile(const QString& path, QWidget* parent)
+PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent)
 {
     if (path.isEmpty())
         return PreferencesImportResult::Nothing;
@@ -79,7 +79,8 @@ PreferencesImportResult importPreferencesFile(const QString& path, QWidget* pare
                             false, false, parent);
         return PreferencesImportResult::Nothing;
     }
-    savePreferencesWithBackup();
+    if (prefs)
+        savePreferencesWithBackup(*prefs);
     if (!restorePreferencesBackup(path))
         return PreferencesImportResult::Nothing;
     return PreferencesImportResult::Preferences;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Preferences;
 class ProjectDocument;
 class QWidget;
 
@@ -22,7 +23,8 @@ enum class PreferencesImportResult {
 };
 
 // A bundle is handed back as Bundle; a preferences file is put in place of
-// "prefs.ini" after a backup of the current one. An empty path imports
+// "prefs.ini" after the record (when given) was saved with a backup of the
+// current file. An empty path imports
 // nothing; a file that is no preferences document (a JSON object) is refused
 // with a message shown over parent.
-PreferencesImportResult importPreferencesFile(const QString& path, QWidget* parent);
+PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent);

@@ -69,6 +69,11 @@ FontStandardItemModel* FontStandardItemModel::instance()
     return slot;
 }
 
+void FontStandardItemModel::setPreferences(Preferences* record)
+{
+    prefs = record;
+}
+
 TextFont FontStandardItemModel::fontForIndex(const QModelIndex& index) const
 {
     if (!index.isValid())
@@ -128,7 +133,6 @@ void FontStandardItemModel::addRecentFont(const TextFont& font)
 
 void FontStandardItemModel::saveRecentFonts()
 {
-    Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     FontRecordList recents;
@@ -170,7 +174,7 @@ void FontStandardItemModel::toggleFontFlag(const QModelIndex& index, quint32 bit
 
 void FontStandardItemModel::saveFontLists()
 {
-    if (Preferences* prefs = globalPreferences()) {
+    if (prefs) {
         const QMap<int, QList<TextFont>> byCategory = fontsByCategory();
         prefs->setFontFavorites(byCategory.value(Favorites));
         prefs->setFontRecents(byCategory.value(Recent));
@@ -181,7 +185,6 @@ void FontStandardItemModel::saveFontLists()
 
 void FontStandardItemModel::on_fontDatabaseChanged()
 {
-    Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     clear();

@@ -5,9 +5,11 @@
 #include <QList>
 #include <QMap>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStandardItemModel>
 
 class FontStandardItemModel;
+class Preferences;
 
 // The application object that keeps the shared font model (the program's
 // QVApplication); with another application object (tests) the model keeps
@@ -47,6 +49,9 @@ public:
     explicit FontStandardItemModel(QObject* parent = nullptr);
     // The shared model, created on first use; it lives for the rest of the run.
     static FontStandardItemModel* instance();
+    // The record whose font lists the marks come from and go to (the main
+    // window gives its own); without one the model lists and keeps nothing.
+    void setPreferences(Preferences* prefs);
 
     TextFont fontForIndex(const QModelIndex& index) const;
     // The row of that family (exactly) with the same SHX bit; invalid if none.
@@ -71,6 +76,7 @@ public slots:
     void on_fontDatabaseChanged();
 
 private:
+    QPointer<Preferences> prefs;
     int listedWritingSystem = 0; // QFontDatabase::Any: every family, each with its own sample
     bool shxFontsListed = false;
     QList<QPersistentModelIndex> recentIndexes; // oldest first

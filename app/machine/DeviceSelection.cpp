@@ -1,5 +1,7 @@
 #include "machine/DeviceSelection.h"
 
+#include "context/MachineSession.h"
+
 #include "base/SeamRegistry.h"
 
 #include "AppStartupRecord.h"
@@ -32,7 +34,10 @@ constexpr quint16 RelayPort = 5005;
 constexpr unsigned long ConnectSettleMs = 50;
 } // namespace
 
-DeviceSelection::DeviceSelection() : transportFactory(&DeviceSelection::createTransport) {}
+DeviceSelection::DeviceSelection(MachineSession& machine)
+    : machine(machine), transportFactory(&DeviceSelection::createTransport)
+{
+}
 
 QStringList DeviceSelection::emptyHooks() const
 {
@@ -66,7 +71,7 @@ bool DeviceSelection::create(UserDevice* device)
         device->AsyncSerial = newDriver->IsGCodeDevice();
         device->IsGalvo = newDriver->IsGalvo();
         newDriver->ApplySettings(device);
-        deviceInitialised() = false;
+        machine.initialised() = false;
         // The galvo workers leave the end-of-job event to a run tool that drives a series.
         if (auto* galvo = qobject_cast<Protocol_Galvo*>(newDriver.get()))
             galvo->setRunToolFlag(&appStartupRecord().multiPartRun);
@@ -157,13 +162,13 @@ bool DeviceSelection::release()
         // The stream thread still uses the transport and calls the driver.
         driver->stopThreads();
         driver.reset();
-        deviceInitialised() = false;
+        machine.initialised() = false;
     }
     if (transport) {
         setCurrentConnection(nullptr);
         transport->ClosePort();
         transport.reset();
     }
-    toolModel().reset();
+    machine.tools().reset();
     return released;
 }

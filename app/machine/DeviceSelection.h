@@ -8,6 +8,7 @@
 
 class Connection;
 enum class ConnectionKind : int;
+class MachineSession;
 class Protocol;
 class ProtocolMsgCallback;
 struct UserDevice;
@@ -25,8 +26,9 @@ struct TransportTarget {
 // The only owner of the selected machine's driver and transport: creates them
 // for a device record, configures and connects them, and releases them. The
 // global current driver and transport (currentProtocol, currentConnection)
-// mirror what it holds. The main window owns one and brings its controls in
-// line around it. GUI thread only.
+// mirror what it holds; the machine session's synchronised flag and head
+// model start again with every driver. The main window owns one and brings
+// its controls in line around it. GUI thread only.
 class DeviceSelection
 {
 public:
@@ -34,7 +36,7 @@ public:
     // serial kind the flag picks the streaming transport (G-code drivers).
     using TransportFactory = std::function<Connection*(int kind, bool gcodeKind)>;
 
-    DeviceSelection();
+    explicit DeviceSelection(MachineSession& machine);
     ~DeviceSelection();
     DeviceSelection(const DeviceSelection&) = delete;
     DeviceSelection& operator=(const DeviceSelection&) = delete;
@@ -77,6 +79,7 @@ public:
 
 private:
     static void aimNetworkTransport(Connection* connection, const TransportTarget& aim);
+    MachineSession& machine;
     std::unique_ptr<Protocol> driver;
     std::unique_ptr<Connection> transport;
     // hook-default: the transport of the device's connection kind

@@ -62,10 +62,10 @@ void repaintStatusBar(QLabel* label)
         bar->update();
 }
 
-bool deviceSetting(const char* key)
+bool deviceSetting(const UserDevice* device, const char* key)
 {
     bool value = false;
-    if (const UserDevice* device = appStartupRecord().device)
+    if (device)
         readJsonBool(device->Settings, QLatin1StringView(key), value);
     return value;
 }
@@ -501,7 +501,7 @@ void MachinePanel::rotaryBoxChanged(int state)
     showRotaryState(on);
     if (on)
         disableOtherSpecialModes(SpecialMode::Rotary);
-    emit originMarkerReset(on && deviceSetting("mirrorRotaryOutput"));
+    emit originMarkerReset(on && deviceSetting(context.currentDevice(), "mirrorRotaryOutput"));
     SetupSpecialModes();
 }
 

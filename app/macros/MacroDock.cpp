@@ -2,13 +2,13 @@
 
 #include "macros/MacroWidget.h"
 
-MacroDock::MacroDock(QWidget* parent) : QDockWidget(parent)
+MacroDock::MacroDock(MachineSession& machine, QWidget* parent) : QDockWidget(parent)
 {
     setObjectName(QStringLiteral("Macros"));
     setWindowTitle(tr("Macros", "Shortcut buttons to run more complex device instructions"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    widget = new MacroWidget(this);
+    widget = new MacroWidget(machine, this);
     setWidget(widget);
 }
 

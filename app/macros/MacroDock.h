@@ -2,6 +2,7 @@
 
 #include <QDockWidget>
 
+class MachineSession;
 class MacroWidget;
 
 // The "Macros" dock: the current device's macro buttons (MacroWidget). The
@@ -11,7 +12,7 @@ class MacroDock : public QDockWidget
 {
     Q_OBJECT
 public:
-    explicit MacroDock(QWidget* parent = nullptr);
+    explicit MacroDock(MachineSession& machine, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {320, 200}; }
     // The buttons follow the current device's macro list.

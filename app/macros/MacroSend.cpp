@@ -1,6 +1,7 @@
 #include "macros/MacroSend.h"
 
-#include "AppStartupRecord.h"
+#include "context/MachineSession.h"
+
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolMsgCallback.h"
@@ -21,10 +22,10 @@ QByteArray macroCommandText(const QString& content, Protocol* driver, QString& e
     return lines.join('\n') + '\n';
 }
 
-void sendMacro(int index)
+void sendMacro(const MachineSession& machine, int index)
 {
-    const UserDevice* device = appStartupRecord().device;
-    Protocol* driver = currentProtocol();
+    const UserDevice* device = machine.device();
+    Protocol* driver = machine.driver();
     if (!device || !driver)
         return;
     if (index < 0 || index >= device->Macros.size()) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class MachineSession;
 class Protocol;
 
 // A macro's text as the lines the edit dialog shows, each ended by a line
@@ -11,10 +12,10 @@ class Protocol;
 // left, or when the rule refuses a line: then `error` says which and why.
 QByteArray macroCommandText(const QString& content, Protocol* driver, QString& error);
 
-// Sends the current device's macro at `index` to the current driver: its
+// Sends the machine's device's macro at `index` to its driver: its
 // text checked as console entries are, one line each, ending in a line feed.
 // A text with a "$" (a controller system command) goes as a command sequence
 // of a G-code driver, any other as a machine-control block. An empty or
 // refused text, a busy driver or one that is not connected sends nothing and
 // says so in the console. The label is never sent.
-void sendMacro(int index);
+void sendMacro(const MachineSession& machine, int index);

@@ -1,9 +1,9 @@
 #include "macros/MacroWidget.h"
 
 #include "macros/MacroManageDialog.h"
+#include "context/MachineSession.h"
 #include "macros/MacroSend.h"
 
-#include "AppStartupRecord.h"
 #include "device/UserDevice.h"
 
 #include <QGridLayout>
@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-MacroWidget::MacroWidget(QWidget* parent) : QWidget(parent)
+MacroWidget::MacroWidget(MachineSession& machine, QWidget* parent) : QWidget(parent), machine(machine)
 {
     setObjectName(QStringLiteral("MacroWidget"));
     auto* outer = new QVBoxLayout(this);
@@ -46,7 +46,7 @@ MacroWidget::MacroWidget(QWidget* parent) : QWidget(parent)
 
 void MacroWidget::refreshMacros()
 {
-    const UserDevice* device = appStartupRecord().device;
+    const UserDevice* device = machine.device();
     if (!device)
         return;
     const DeviceMacroList& macros = device->Macros;
@@ -79,12 +79,12 @@ void MacroWidget::refreshMacros()
 void MacroWidget::onMacroClicked()
 {
     auto* button = qobject_cast<QWidget*>(sender());
-    sendMacro(button ? gridLayout->indexOf(button) : -1);
+    sendMacro(machine, button ? gridLayout->indexOf(button) : -1);
 }
 
 void MacroWidget::onManageClicked()
 {
-    const UserDevice* device = appStartupRecord().device;
+    const UserDevice* device = machine.device();
     if (!device)
         return;
     auto* dialog = new MacroManageDialog(device->Macros, this);
@@ -99,7 +99,7 @@ void MacroWidget::onManageFinished(int result)
     auto* dialog = qobject_cast<MacroManageDialog*>(sender());
     if (!dialog)
         return;
-    if (UserDevice* device = appStartupRecord().device; device && result == QDialog::Accepted) {
+    if (UserDevice* device = machine.device(); device && result == QDialog::Accepted) {
         dialog->getMacros(device->Macros);
         refreshMacros();
     }

@@ -3,20 +3,21 @@
 #include <QList>
 #include <QWidget>
 
+class MachineSession;
 class QGridLayout;
 class QLabel;
 class QPushButton;
 
-// The macro dock's contents: one button per macro of the current device, in
+// The macro dock's contents: one button per macro of the machine's device, in
 // three columns, and "Manage" below them. A click sends that macro to the
-// current driver; "Manage" edits the device's list in a window-modal dialog.
+// machine's driver; "Manage" edits the device's list in a window-modal dialog.
 class MacroWidget : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int columns = 3;
 
-    explicit MacroWidget(QWidget* parent = nullptr);
+    explicit MacroWidget(MachineSession& machine, QWidget* parent = nullptr);
 
     // Makes the buttons match the current device's macros; without a
     // device nothing changes.
@@ -33,6 +34,7 @@ private slots:
     void onMacroClicked();
 
 private:
+    MachineSession& machine;
     QLabel* placeholder = nullptr;
     QGridLayout* gridLayout = nullptr;
     QList<QPushButton*> buttons;

@@ -3,6 +3,7 @@
 #include "mainwindow/CameraServiceStart.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "mainwindow/LaserEventSignals.h"
+#include "fonts/FontStandardItemModel.h"
 #include "mainwindow/WindowPreferences.h"
 #include "mainwindow/WindowPreferencesAdapter.h"
 #include "ui_MainWindow.h"
@@ -151,6 +152,8 @@ void MainWindow::registerWindow()
     machineSession->initialised() = false;
     registeredWindow() = this;
     setDefaultDialogParent(this);
+    // The font pickers' shared list keeps its marks in the window's preferences.
+    FontStandardItemModel::instance()->setPreferences(preferences());
     eventSignals = new LaserEventSignals(*projectSession, *machineSession, this);
     setLaserEventTarget(this);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
@@ -608,7 +611,7 @@ void MainWindow::createWindowControls()
 
 WebToolWindow* MainWindow::createWebTool(const WebToolInfo& tool, QWidget* parent)
 {
-    auto* window = new WebTool(tool, importFileFilter(), parent);
+    auto* window = new WebTool(tool, importFileFilter(), preferences(), parent);
     window->setDownloadHandler([this](const QString& path) { return filesController->importWebToolDownload(path); });
     return window;
 }

@@ -41,7 +41,7 @@ void MainWindow::createMachinePanel()
     tabifyDockWidget(ui->dwCuts, console);
     console->hide();
     console->setContentsEnabled(false);
-    auto* macros = new MacroDock(this);
+    auto* macros = new MacroDock(*machineSession, this);
     macroDock = macros;
     addDockWidget(Qt::RightDockWidgetArea, macros);
     tabifyDockWidget(ui->dwCuts, macros);

@@ -127,7 +127,7 @@ void WindowPreferences::loadPreferences(bool skipLoad)
     Preferences* prefs = context.preferences();
     if (!prefs)
         return;
-    if (!skipLoad && !loadPreferencesWithBackup()) {
+    if (!skipLoad && !loadPreferencesWithBackup(*prefs)) {
         showNotesOnFirstShow = true;
         return;
     }
@@ -355,7 +355,7 @@ bool WindowPreferences::savePreferences()
     prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / context.machine().controlUnits().distanceFactor);
     prefs->LockAspect = ui.actionLock_Aspect->isChecked();
     host.anchorSelector()->getOrigin(prefs->AnchorH, prefs->AnchorV);
-    return savePreferencesWithBackup();
+    return savePreferencesWithBackup(*prefs);
 }
 
 // --- Docking options ---
@@ -637,7 +637,8 @@ void WindowPreferences::on_actionLoad_Prefs_Backup_triggered()
     if (browser.exec() != QDialog::Accepted || browser.selectedPath().isEmpty())
         return;
     // The backups are preferences files; no bundle import exists yet.
-    if (importPreferencesFile(browser.selectedPath(), parent) == PreferencesImportResult::Preferences) {
+    if (importPreferencesFile(context.preferences(), browser.selectedPath(), parent) ==
+        PreferencesImportResult::Preferences) {
         loadPreferences(false);
         postPrefsSetup();
     }

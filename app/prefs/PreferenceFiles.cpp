@@ -68,25 +68,22 @@ QString preferencesFilePath()
     return settingsFolder() + QStringLiteral("/prefs.ini");
 }
 
-bool loadPreferenceFiles(const QString& programFolder)
+bool loadPreferenceFiles(Preferences& record, const QString& programFolder)
 {
-    Preferences* global = globalPreferences();
-    if (!global)
-        return false;
     Preferences scratch;
     if (scratch.load(preferencesFilePath()) != Preferences::Loaded)
         return false;
-    *global = scratch;
-    applyOverlay(scratch, *global, settingsFolder() + QStringLiteral("/defaultprefs.ini"));
-    applyOverlay(scratch, *global, programFolder + QStringLiteral("/defaultprefs.ini"));
+    record = scratch;
+    applyOverlay(scratch, record, settingsFolder() + QStringLiteral("/defaultprefs.ini"));
+    applyOverlay(scratch, record, programFolder + QStringLiteral("/defaultprefs.ini"));
     // The main window selects a device again afterwards.
     appStartupRecord().device = nullptr;
     return true;
 }
 
-bool loadPreferencesWithBackup(const QString& programFolder)
+bool loadPreferencesWithBackup(Preferences& record, const QString& programFolder)
 {
-    if (loadPreferenceFiles(programFolder))
+    if (loadPreferenceFiles(record, programFolder))
         return true;
     const QString path = preferencesFilePath();
     setAsideFailedFile(path);
@@ -99,7 +96,7 @@ bool loadPreferencesWithBackup(const QString& programFolder)
         qWarning().noquote() << (i == backups.size() - 1 ? "Attempting to load most recent backup: "
                                                          : "Attempting to load older backup: ") +
                 backup;
-        if (copyPreferencesFile(backup, path) && loadPreferenceFiles(programFolder))
+        if (copyPreferencesFile(backup, path) && loadPreferenceFiles(record, programFolder))
             return true;
     }
     // Only copies of backups were tried here; the backups themselves stay.
@@ -107,11 +104,8 @@ bool loadPreferencesWithBackup(const QString& programFolder)
     return false;
 }
 
-bool savePreferencesWithBackup(const QDateTime& now)
+bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now)
 {
-    Preferences* global = globalPreferences();
-    if (!global)
-        return false;
     const QString path = preferencesFilePath();
     if (QFileInfo::exists(path)) {
         const PrefsBackupHandler handler;
@@ -121,7 +115,7 @@ bool savePreferencesWithBackup(const QDateTime& now)
         if (!QFileInfo::exists(backup) && !copyPreferencesFile(path, backup))
             qWarning().noquote() << "No backup of the preferences was taken:" << backup;
     }
-    return global->save(path);
+    return record.save(path);
 }
 
 bool restorePreferencesBackup(const QString& path)

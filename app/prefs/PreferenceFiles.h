@@ -4,29 +4,31 @@
 #include <QDateTime>
 #include <QString>
 
-// The files around the global preferences record (globalPreferences()) in
-// the settings folder: "prefs.ini" with its dated backups, and the overlays
+class Preferences;
+
+// The files around a preferences record (the program's) in the settings folder: "prefs.ini" with its dated backups, and the overlays
 // "defaultprefs.ini" in the settings folder and in the program's folder,
 // whose keys win over those of "prefs.ini" at every load. Every file is
 // replaced by write-and-rename with owner-only access (the files hold camera
-// logins). GUI thread only; without a global record nothing is loaded or saved.
+// logins). GUI thread only.
 
 // settingsFolder() + "/prefs.ini".
 QString preferencesFilePath();
 
-// Loads "prefs.ini" (or its ".old" copy) into the global record, then the two
+// Loads "prefs.ini" (or its ".old" copy) into the record, then the two
 // overlays; no device is selected afterwards. True when "prefs.ini" loaded.
-bool loadPreferenceFiles(const QString& programFolder = QCoreApplication::applicationDirPath());
+bool loadPreferenceFiles(Preferences& record, const QString& programFolder = QCoreApplication::applicationDirPath());
 
 // loadPreferenceFiles; when that fails, a "prefs.ini" that is there is kept as
 // "prefs.ini.bad-<time>", and the backups are put in its place and loaded,
 // newest first, until one loads. False when none does (no "prefs.ini" then).
-bool loadPreferencesWithBackup(const QString& programFolder = QCoreApplication::applicationDirPath());
+bool loadPreferencesWithBackup(Preferences& record,
+                               const QString& programFolder = QCoreApplication::applicationDirPath());
 
 // Takes a dated backup of the existing "prefs.ini" (after pruning the oldest,
 // so at most 250 remain; none when a backup of that second exists), then
-// saves the global record. The result of the save.
-bool savePreferencesWithBackup(const QDateTime& now = QDateTime::currentDateTime());
+// saves the record. The result of the save.
+bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now = QDateTime::currentDateTime());
 
 // Puts a copy of the file at path in place of "prefs.ini" (nothing is loaded;
 // the caller reloads). A path that is empty or no preferences document (a

@@ -1,5 +1,7 @@
 #include "prefs/Preferences.h"
 
+#include "context/MachineSession.h"
+
 #include "base/SeamRegistry.h"
 
 #include "prefs/PreferenceFields.h"
@@ -52,7 +54,8 @@ void uninstallCoreSeams()
 
 Preferences::Preferences()
     : exclusions(std::make_unique<SerialPortExclusions>()),
-      projectStore(std::make_unique<PreferencesProjectStore>(*this))
+      projectStore(std::make_unique<PreferencesProjectStore>(*this)),
+      programMachine(std::make_unique<MachineSession>())
 {
     EnableRTL = inputWritesRightToLeft();
     systemThemeName = QCoreApplication::translate("Preferences", "System Theme",

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class MachineSession;
 class QIODevice;
 struct Point2;
 struct Rect2;
@@ -61,6 +63,12 @@ signals:
     void changed(const QString& key);
 
 public:
+
+    // The machine whose device record holds the device-linked values (origin,
+    // alignment, grid, snaps, units): the program's selected machine until a
+    // session is given (the program session gives its own); a session that
+    // goes away hands back to the program's.
+    void setMachine(MachineSession* machine);
 
     // Deletes every device record and empties the list (DefaultDevice stays).
     // A record that was the selected machine stops being selected.
@@ -481,6 +489,7 @@ public:
     bool themeChosen = false; // another theme than the stored one was picked in this run
 
 private:
+    UserDevice* linkedDevice() const;
     template <typename T>
     T readLinked(QLatin1StringView key, T& field);
     template <typename T>
@@ -494,6 +503,8 @@ private:
 
     std::unique_ptr<SerialPortExclusions> exclusions;
     std::unique_ptr<PreferencesProjectStore> projectStore;
+    std::unique_ptr<MachineSession> programMachine;
+    QPointer<MachineSession> machine;
 };
 
 // The program's record, null until the main window installs it (not owned).

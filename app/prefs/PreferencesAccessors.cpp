@@ -3,6 +3,8 @@
 #include "prefs/PreferenceFields.h"
 #include "prefs/PreferencesShell.h"
 
+#include "context/MachineSession.h"
+
 #include "AppStartupRecord.h"
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
@@ -44,10 +46,20 @@ void sortFonts(FontRecordList& fonts)
 
 } // namespace
 
+void Preferences::setMachine(MachineSession* session)
+{
+    machine = session;
+}
+
+UserDevice* Preferences::linkedDevice() const
+{
+    return machine ? machine->device() : programMachine->device();
+}
+
 template <typename T>
 T Preferences::readLinked(QLatin1StringView key, T& field)
 {
-    if (UserDevice* device = currentDevice())
+    if (UserDevice* device = linkedDevice())
         readJsonValue(device->Settings, key, field);
     return field;
 }
@@ -56,7 +68,7 @@ template <typename T>
 void Preferences::writeLinked(QLatin1StringView key, T& field, T value)
 {
     field = value;
-    if (UserDevice* device = currentDevice())
+    if (UserDevice* device = linkedDevice())
         writeJsonValue(device->Settings, key, value);
 }
 
@@ -85,7 +97,7 @@ void Preferences::setClickSelectTolerance(float value) { writeLinked("ClickSelTo
 
 int Preferences::units()
 {
-    UserDevice* device = currentDevice();
+    UserDevice* device = linkedDevice();
     if (device && readJsonInt(device->Settings, "Units"_L1, currentUnits))
         return currentUnits;
     currentUnits = defaultUnitsMode;
@@ -97,13 +109,13 @@ int Preferences::units()
 void Preferences::setUnits(int mode)
 {
     currentUnits = mode;
-    if (UserDevice* device = currentDevice())
+    if (UserDevice* device = linkedDevice())
         writeJsonInt(device->Settings, "Units"_L1, mode);
 }
 
 int Preferences::controlUnits()
 {
-    UserDevice* device = currentDevice();
+    UserDevice* device = linkedDevice();
     if (device && readJsonInt(device->Settings, "ControlUnits"_L1, currentControlUnits))
         return currentControlUnits;
     currentControlUnits = units();
@@ -115,7 +127,7 @@ int Preferences::controlUnits()
 void Preferences::setControlUnits(int mode)
 {
     currentControlUnits = mode;
-    UserDevice* device = currentDevice();
+    UserDevice* device = linkedDevice();
     if (!device)
         return;
     writeJsonInt(device->Settings, "ControlUnits"_L1, mode);

@@ -13,7 +13,7 @@ PreferencesSession::PreferencesSession() : record(std::make_unique<Preferences>(
 {
     setGlobalPreferences(record.get());
     record->portExclusions().setSettingsFolder(settingsFolder());
-    if (!loadPreferencesWithBackup())
+    if (!loadPreferencesWithBackup(*record))
         qInfo("Starting with default preferences");
     moveLegacyBackups();
 }
@@ -25,7 +25,7 @@ Preferences* PreferencesSession::installed()
 
 PreferencesSession::~PreferencesSession()
 {
-    if (!savePreferencesWithBackup())
+    if (!savePreferencesWithBackup(*record))
         qWarning("The preferences could not be saved");
     // The record uninstalls itself as it goes.
     record.reset();

@@ -9,7 +9,6 @@
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "base/UserQuestions.h"
 #include "document/ProjectDocument.h"
 #include "shapes/ArrayShape.h"
@@ -418,7 +417,7 @@ void GridArrayDialog::accept()
             prefs->GridArray_GroupResults = ui->cbGroupResults->isChecked();
         }
     }
-    postLaserEvent(LE_SavePreferences);
+    context.savePreferences();
     QDialog::accept();
 }
 

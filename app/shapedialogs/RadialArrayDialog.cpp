@@ -4,12 +4,12 @@
 
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeList.h"
@@ -120,7 +120,7 @@ void RadialArrayDialog::accept()
         prefs->RadialArray_SelectResults = ui->cbSelectResults->isChecked();
         prefs->RadialArray_GroupResults = ui->cbGroupResults->isChecked();
     }
-    postLaserEvent(LE_SettingsChanged);
+    emit context.machine().deviceChanged();
     QDialog::accept();
 }
 

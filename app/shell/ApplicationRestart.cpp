@@ -73,14 +73,15 @@ QStringList restartArguments(const QStringList& arguments)
     return result;
 }
 
-bool restartApplication(bool ask, bool force, const QStringList& arguments)
+bool restartApplication(const Preferences* prefs, bool ask, bool force, const QStringList& arguments)
 {
     if (ask && !userWantsRestart())
         return false;
     const std::function<bool()>& closeProject = state().projectCloser;
     if (!force && closeProject && !closeProject())
         return false;
-    savePreferencesWithBackup();
+    if (prefs)
+        savePreferencesWithBackup(*prefs);
     state().pendingArguments = restartArguments(arguments);
     QCoreApplication::exit(0);
     return true;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class Preferences;
+
 // Restarting the program so that settings read only at start-up apply.
 //
 // The new copy must not meet this one: it gets "--forcenew" (so it never
@@ -31,10 +33,11 @@ void setRestartProjectCloser(std::function<bool()> closer);
 
 // With ask, asks "Restart required" first (No: nothing happens). Unless
 // force, closes the open project (cancelled: nothing happens). Then saves the
-// preferences with a backup, notes the restart and ends the event loop. True
+// preferences (when given) with a backup, notes the restart and ends the event loop. True
 // when the restart is under way. The new copy gets these arguments (this
 // copy's own by default, the program first) with "--forcenew".
-bool restartApplication(bool ask, bool force, const QStringList& arguments = QCoreApplication::arguments());
+bool restartApplication(const Preferences* prefs, bool ask, bool force,
+                        const QStringList& arguments = QCoreApplication::arguments());
 
 // Starts the copy a restart noted, if any; main calls it last of all.
 void startPendingRestart();

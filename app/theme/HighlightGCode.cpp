@@ -13,9 +13,8 @@ using Role = WorkspaceColorRole;
 
 constexpr double g1Tolerance = 0.0001;
 
-QChar escapeCharacter()
+QChar escapeCharacter(const UserDevice* device)
 {
-    const UserDevice* device = currentDevice();
     const QString text = device ? device->Settings.value("EscapeChar"_L1).toString() : QString();
     return text.isEmpty() ? u'^' : text.front();
 }
@@ -119,9 +118,9 @@ QString highlightLine(const QString& line, QChar escape)
 }
 } // namespace
 
-QString highlightGCode(const QString& text)
+QString highlightGCode(const QString& text, const UserDevice* device)
 {
-    const QChar escape = escapeCharacter();
+    const QChar escape = escapeCharacter(device);
     QStringList blocks;
     for (const QString& line : text.split(u'\n', Qt::KeepEmptyParts))
         blocks.append(highlightLine(line, escape));

@@ -20,9 +20,9 @@ const QString hashKey = QStringLiteral("DisclosureHash");
 
 } // namespace
 
-WebTool::WebTool(const WebToolInfo& tool, QStringList importFilters, QWidget* parent)
+WebTool::WebTool(const WebToolInfo& tool, QStringList importFilters, Preferences* prefs, QWidget* parent)
     : QDialog(parent), m_home(tool.url), m_importFilters(std::move(importFilters)),
-      m_settingsKey(QStringLiteral("WebTool_") + QString(tool.name).remove(QLatin1Char(' '))),
+      m_settingsKey(QStringLiteral("WebTool_") + QString(tool.name).remove(QLatin1Char(' '))), m_prefs(prefs),
       m_urlDisplay(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("WebTool"));
@@ -90,7 +90,7 @@ void WebTool::setDownloadHandler(DownloadHandler handler)
 
 void WebTool::loadSettings()
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = m_prefs;
     if (!prefs || !prefs->Misc.value(m_settingsKey).isObject())
         return;
     const QJsonObject settings = prefs->Misc.value(m_settingsKey).toObject();
@@ -105,7 +105,7 @@ void WebTool::loadSettings()
 
 void WebTool::saveSettings() const
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = m_prefs;
     if (!prefs)
         return;
     const QRect placed = geometry();
@@ -149,7 +149,7 @@ void WebTool::onImportClicked()
 
 void WebTool::clearSessionAndClose()
 {
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = m_prefs)
         prefs->Misc.remove(m_settingsKey);
     emit hidden();
     // Not reject(): that would write the settings again.

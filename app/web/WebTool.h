@@ -4,9 +4,11 @@
 #include "web/WebToolWindow.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
+class Preferences;
 class QLineEdit;
 class QPushButton;
 
@@ -26,8 +28,9 @@ public:
     // Takes a downloaded file's path; true when it was imported.
     using DownloadHandler = std::function<bool(const QString& path)>;
 
-    // importFilters: the file dialog's filters for "Import Downloaded File...".
-    WebTool(const WebToolInfo& tool, QStringList importFilters, QWidget* parent = nullptr);
+    // importFilters: the file dialog's filters for "Import Downloaded File...";
+    // prefs: the record that keeps the tool's settings (none: nothing kept).
+    WebTool(const WebToolInfo& tool, QStringList importFilters, Preferences* prefs, QWidget* parent = nullptr);
 
     QWidget* widget() override { return this; }
     QByteArray disclosureHash() const override { return m_noticeHash; }
@@ -62,6 +65,7 @@ private:
     QStringList m_importFilters;
     QString m_settingsKey;
     QByteArray m_noticeHash;
+    QPointer<Preferences> m_prefs;
     // hook-given: by MainWindow::createWebTool (ProjectFiles::importWebToolDownload)
     DownloadHandler m_downloadHandler;
     QLineEdit* m_urlDisplay;

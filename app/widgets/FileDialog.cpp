@@ -1,6 +1,5 @@
 #include "widgets/FileDialog.h"
 
-#include "prefs/Preferences.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 
@@ -25,6 +24,12 @@ QString existingFolder(const QString& folder)
     return info.absoluteFilePath();
 }
 
+FileDialogBypass& installedBypass()
+{
+    static FileDialogBypass bypass;
+    return bypass;
+}
+
 std::optional<FileDialogAnswer> runToolkitDialog(const FileDialogRequest& request)
 {
     QFileDialog dialog(request.parent, request.caption, existingFolder(request.startFolder));
@@ -39,8 +44,7 @@ std::optional<FileDialogAnswer> runToolkitDialog(const FileDialogRequest& reques
     }
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
         dialog.selectNameFilter(request.filters[request.filterIndex]);
-    const Preferences* prefs = globalPreferences();
-    if (prefs && prefs->BypassSystemDialogs)
+    if (const FileDialogBypass& bypass = installedBypass(); bypass && bypass())
         dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -84,6 +88,11 @@ bool mayReplaceCompletedName(QWidget* parent, const QString& path)
 void setFileDialogRunner(FileDialogRunner runner)
 {
     installedRunner() = std::move(runner);
+}
+
+void setFileDialogBypass(FileDialogBypass bypass)
+{
+    installedBypass() = std::move(bypass);
 }
 
 QStringList filterExtensions(const QString& filter)

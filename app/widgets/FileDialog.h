@@ -41,6 +41,11 @@ struct FileDialogAnswer {
 using FileDialogRunner = std::function<std::optional<FileDialogAnswer>(const FileDialogRequest& request)>;
 // hook-default: the toolkit's dialog
 void setFileDialogRunner(FileDialogRunner runner);
+// Whether the toolkit's dialog draws itself in place of the platform's (the
+// preferences' BypassSystemDialogs); the program session installs its record's.
+using FileDialogBypass = std::function<bool()>;
+// hook-default: the platform's dialog
+void setFileDialogBypass(FileDialogBypass bypass);
 
 // The chosen paths (absolute, "/" separators), empty when cancelled;
 // filterIndex goes in as the preselected filter and comes back as the chosen one.

@@ -162,7 +162,7 @@ void DeviceNotices::ShowConnectionLostHelp()
 
 void DeviceNotices::ShowMachineSizeMismatch()
 {
-    UserDevice* device = appStartupRecord().device;
+    UserDevice* device = context.currentDevice();
     const std::optional<QSizeF> reported = noticeHost->travel(context);
     if (!context.machine().driver() || !device || !reported || sizeNoticeOpen)
         return;
@@ -199,7 +199,7 @@ void DeviceNotices::ShowMachineSizeMismatch()
             return;
         self->sizeNoticeOpen = false;
         // The answer is about the device it was asked for.
-        if (appStartupRecord().device == device)
+        if (self->context.currentDevice() == device)
             self->takeSizeAnswer(answer, travel, usable);
     });
 }
@@ -214,7 +214,7 @@ bool DeviceNotices::raiseSizeNotice()
 
 void DeviceNotices::takeSizeAnswer(int answer, const QSizeF& travel, bool usable)
 {
-    UserDevice* device = appStartupRecord().device;
+    UserDevice* device = context.currentDevice();
     if (answer < 0 || !device)
         return; // closed without an answer: nothing changes
     const MismatchAnswer taken = usable ? MismatchAnswer(answer) : MismatchAnswer(answer + MismatchReadMore);
@@ -248,7 +248,7 @@ void DeviceNotices::offerIgnore(UserDevice& device)
 
 void DeviceNotices::ShowWorkpieceOffsetsWarning()
 {
-    UserDevice* device = appStartupRecord().device;
+    UserDevice* device = context.currentDevice();
     if (!device || !readSettingBool(device->Settings, QStringLiteral("ShowG54Warning"), true))
         return;
     const bool openDocumentation = noticeHost->askWarningTwoWay(

@@ -42,7 +42,7 @@ protected:
     int restartInsideEventLoop(bool ask, bool force, const QStringList& arguments)
     {
         bool restarted = false;
-        QTimer::singleShot(0, [&] { restarted = restartApplication(ask, force, arguments); });
+        QTimer::singleShot(0, [&] { restarted = restartApplication(prefs.get(), ask, force, arguments); });
         QTimer safety;
         safety.setSingleShot(true);
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
@@ -80,7 +80,7 @@ TEST_F(ApplicationRestart, AskedFirstAndTheProjectClosedUnlessForced)
 {
     {
         const MessageBoxDriver driver({MessageBoxDriver::key(Qt::Key_N)});
-        EXPECT_FALSE(restartApplication(true, false, commandLine));
+        EXPECT_FALSE(restartApplication(prefs.get(), true, false, commandLine));
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].title, "Restart required");
         EXPECT_EQ(driver.seen()[0].text, "Corvane needs to restart to apply changes.\nWould you like to restart now?");
@@ -90,7 +90,7 @@ TEST_F(ApplicationRestart, AskedFirstAndTheProjectClosedUnlessForced)
         ++closeRequests;
         return false;
     });
-    EXPECT_FALSE(restartApplication(false, false, commandLine)) << "the user kept the project open";
+    EXPECT_FALSE(restartApplication(prefs.get(), false, false, commandLine)) << "the user kept the project open";
     EXPECT_EQ(closeRequests, 1);
     startPendingRestart();
     EXPECT_TRUE(started.isEmpty());

@@ -55,7 +55,7 @@ TEST_F(PreferencesImport, APreferencesFileIsConfirmedWhateverTheCaseOfItsExtensi
 
 TEST_F(PreferencesImport, BundlesGoToTheBundleImport)
 {
-    EXPECT_EQ(importPreferencesFile(path("b.QVZIP"), nullptr), PreferencesImportResult::Bundle);
+    EXPECT_EQ(importPreferencesFile(prefs.get(), path("b.QVZIP"), nullptr), PreferencesImportResult::Bundle);
 }
 
 TEST_F(PreferencesImport, OnlyAPreferencesDocumentReplacesPrefsIni)
@@ -66,17 +66,17 @@ TEST_F(PreferencesImport, OnlyAPreferencesDocumentReplacesPrefsIni)
     ASSERT_TRUE(prefs->save(preferencesFilePath()));
     const QByteArray current = readTestFile(preferencesFilePath());
 
-    EXPECT_EQ(importPreferencesFile(QString(), nullptr), PreferencesImportResult::Nothing)
+    EXPECT_EQ(importPreferencesFile(prefs.get(), QString(), nullptr), PreferencesImportResult::Nothing)
         << "nothing for an empty path";
     writeTestFile(path("broken.qvprefs"), "not json");
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
-        EXPECT_EQ(importPreferencesFile(path("broken.qvprefs"), nullptr), PreferencesImportResult::Nothing);
+        EXPECT_EQ(importPreferencesFile(prefs.get(), path("broken.qvprefs"), nullptr), PreferencesImportResult::Nothing);
         EXPECT_EQ(boxes.seen().size(), 1);
     }
     EXPECT_EQ(readTestFile(preferencesFilePath()), current);
 
     writeTestFile(path("good.qvprefs"), R"({"LastImportPath": "after"})");
-    EXPECT_EQ(importPreferencesFile(path("good.qvprefs"), nullptr), PreferencesImportResult::Preferences);
+    EXPECT_EQ(importPreferencesFile(prefs.get(), path("good.qvprefs"), nullptr), PreferencesImportResult::Preferences);
     EXPECT_EQ(readTestFile(preferencesFilePath()), R"({"LastImportPath": "after"})");
 }

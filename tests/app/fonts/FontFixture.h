@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         PreferencesFixture::SetUp();
+        FontStandardItemModel::instance()->setPreferences(prefs.get());
         for (const auto& font : suiteFonts())
             if (!font->error().isEmpty())
                 GTEST_FAIL() << font->error().toStdString();

@@ -11,6 +11,11 @@ namespace {
 class FontListModel : public FontFixture
 {
 protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        model.setPreferences(prefs.get());
+    }
     quint32 flagsOf(const TextFont& font) const
     {
         const QModelIndex row = model.indexOfFont(font);

@@ -1,4 +1,5 @@
 #include "machine/DeviceSelection.h"
+#include "context/MachineSession.h"
 
 #include "DspTestDrivers.h"
 #include "FakeGcodeController.h"
@@ -52,7 +53,8 @@ protected:
 
     FakeGcodeController fake;
     UserDevice record;
-    DeviceSelection selection;
+    MachineSession machine; // the program's
+    DeviceSelection selection{machine};
 };
 
 TEST_F(DeviceSelectionTest, ConnectsTheRecordsDriverThroughItsPortAndReleasesBeforeTheNextOne)

@@ -4,6 +4,7 @@
 // stand. The firmware's own status reports say whether any reached it: the
 // override values ("Ov:feed,rapid,spindle") and the machine state.
 #include "macros/MacroSend.h"
+#include "context/MachineSession.h"
 
 #include "CoreGui/laser/gcode/GCodeJobFixture.h"
 #include "GrblSimulator.h"
@@ -151,7 +152,7 @@ TEST_F(GrblFirmwareText, AMacroThatSaysGoDoesNotHoldTheMachine)
 {
     record.Macros = {{QStringLiteral("Go"), QStringLiteral("G1 X5 F100 ; go!")}};
     const qsizetype from = firmware.answered().size();
-    sendMacro(0);
+    sendMacro(MachineSession(), 0);
     QList<QByteArray> reports;
     ASSERT_TRUE(idleWithOverrides(from, "5.000,", reports)) << reports.join('\n').toStdString();
     for (const QByteArray& r : reports)

@@ -60,12 +60,14 @@ protected:
         panel->startPolling();
         setCurrentProtocol(&driver);
         appStartupRecord().device = &record;
+        context.device = &record; // the context's current machine
     }
     void TearDown() override
     {
         panel.reset();
         setCurrentProtocol(nullptr);
         appStartupRecord().device = nullptr;
+        context.device = nullptr;
         PreferencesFixture::TearDown();
     }
 

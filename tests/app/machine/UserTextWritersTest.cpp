@@ -126,7 +126,7 @@ public:
         record.Macros = {{QStringLiteral("M"), text}};
         setCurrentProtocol(&driver);
         appStartupRecord().device = &record;
-        sendMacro(0);
+        sendMacro(MachineSession(), 0);
         setCurrentProtocol(nullptr);
         appStartupRecord().device = nullptr;
         Outcome outcome{driver.handed.join(), {}};

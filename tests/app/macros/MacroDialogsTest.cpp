@@ -2,6 +2,8 @@
 #include "macros/MacroManageDialog.h"
 #include "macros/MacroWidget.h"
 
+#include "context/MachineSession.h"
+
 #include "GlobalStateFixture.h"
 #include "VirtualDisplay.h"
 
@@ -53,6 +55,8 @@ protected:
         appStartupRecord().device = nullptr;
         GlobalStateFixture::TearDown();
     }
+
+    MachineSession machine; // the program's, whose device the case sets
 
     // The manage dialog "Manage" opened (window-modal, so the click returns).
     MacroManageDialog* clickManage(MacroWidget& widget)
@@ -112,7 +116,7 @@ protected:
 
 TEST_F(MacroDialogs, ButtonsFillThreeColumnsAndTheHintShowsOnlyWithoutMacros)
 {
-    MacroWidget widget;
+    MacroWidget widget{machine};
     ASSERT_NE(widget.hint(), nullptr);
     EXPECT_EQ(widget.hint()->text(), "Click \"Manage\" to add custom macros.");
     EXPECT_TRUE(widget.macroButtons().isEmpty());
@@ -149,7 +153,7 @@ TEST_F(MacroDialogs, ButtonsFillThreeColumnsAndTheHintShowsOnlyWithoutMacros)
 TEST_F(MacroDialogs, ShorteningTheListDeletesTheLastButtonsAndRelabelsTheRest)
 {
     record.Macros = numberedMacros(5);
-    MacroWidget widget;
+    MacroWidget widget{machine};
     const QList<QPointer<QPushButton>> before(widget.macroButtons().begin(), widget.macroButtons().end());
     record.Macros = {{QStringLiteral("Home"), QStringLiteral("$H\n")}, {QStringLiteral("Park"), QStringLiteral("G0 X0\n")}};
     widget.refreshMacros();
@@ -242,7 +246,7 @@ TEST_F(MacroDialogs, MoveButtonsFollowTheCurrentRow)
 TEST_F(MacroDialogs, OnlyAnAcceptedManageDialogChangesTheDevice)
 {
     record.Macros = numberedMacros(3);
-    MacroWidget widget;
+    MacroWidget widget{machine};
 
     // Every row deleted, then Cancel.
     MacroManageDialog* manage = clickManage(widget);
@@ -268,7 +272,7 @@ TEST_F(MacroDialogs, ARowDraggedBelowTheLastReordersTheDevicesMacros)
     if (QGuiApplication::platformName() != u"xcb")
         GTEST_SKIP() << "a drag runs on X only; MacroDialogsUnderXvfb runs this case there";
     record.Macros = numberedMacros(3);
-    MacroWidget widget;
+    MacroWidget widget{machine};
     MacroManageDialog* manage = clickManage(widget);
     ASSERT_NE(manage, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manage));
@@ -288,7 +292,7 @@ TEST(MacroDialogsUnderXvfb, ARowIsDraggedWithTheMouse)
 
 TEST_F(MacroDialogs, AddAndEditGoThroughTheEditDialog)
 {
-    MacroWidget widget;
+    MacroWidget widget{machine};
     MacroManageDialog* manage = clickManage(widget);
     ASSERT_NE(manage, nullptr);
 
@@ -324,7 +328,7 @@ TEST_F(MacroDialogs, AddAndEditGoThroughTheEditDialog)
 TEST_F(MacroDialogs, FinishedDialogsAreDeleted)
 {
     record.Macros = numberedMacros(2);
-    MacroWidget widget;
+    MacroWidget widget{machine};
     for (int click = 0; click < 50; ++click) {
         MacroManageDialog* manage = clickManage(widget);
         ASSERT_NE(manage, nullptr) << click;

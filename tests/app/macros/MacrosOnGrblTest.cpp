@@ -62,7 +62,7 @@ protected:
     }
 
     ProtocolMessageQueue messages;
-    MacroWidget widget;
+    MacroWidget widget{machineSession};
 };
 
 TEST_F(MacrosOnGrbl, SystemCommandsGoAsACommandSequenceAndOthersAsAMachineBlock)
@@ -163,7 +163,7 @@ TEST_F(MacrosOnGrbl, AnUnconnectedDriverSendsNothingAndTheConsoleSaysSo)
     click(0);
     click(1);
     EXPECT_EQ(warnings(), (QStringList{"Cannot send macro Home", "Cannot send macro Park"}));
-    sendMacro(3); // past the list: nothing, and no warning
+    sendMacro(machineSession, 3); // past the list: nothing, and no warning
     EXPECT_TRUE(warnings().isEmpty());
     setCurrentProtocol(driver.get());
     QTest::qWait(300);

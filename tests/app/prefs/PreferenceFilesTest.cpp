@@ -49,7 +49,7 @@ TEST_F(PreferenceFiles, SavingKeepsAtMost250BackupsAndDropsTheOldest)
         writeTestFile(backupPath("notes.txt"), "not a backup");
         writeTestFile(prefsPath(), fontDocument("Before"));
 
-        ASSERT_TRUE(savePreferencesWithBackup(saveTime));
+        ASSERT_TRUE(savePreferencesWithBackup(*prefs, saveTime));
 
         const QStringList names = backupNames();
         EXPECT_EQ(names.size(), 250) << c.present;
@@ -64,14 +64,14 @@ TEST_F(PreferenceFiles, SavingKeepsAtMost250BackupsAndDropsTheOldest)
 TEST_F(PreferenceFiles, BackupIsTakenOnlyOfAnExistingFileAndOncePerSecond)
 {
     prefs->DefaultFontName = "First";
-    ASSERT_TRUE(savePreferencesWithBackup(saveTime));
+    ASSERT_TRUE(savePreferencesWithBackup(*prefs, saveTime));
     EXPECT_TRUE(backupNames().isEmpty()) << "a fresh settings folder has nothing to back up";
     const QByteArray firstSave = readTestFile(prefsPath());
 
     prefs->DefaultFontName = "Second";
-    ASSERT_TRUE(savePreferencesWithBackup(saveTime));
+    ASSERT_TRUE(savePreferencesWithBackup(*prefs, saveTime));
     prefs->DefaultFontName = "Third";
-    ASSERT_TRUE(savePreferencesWithBackup(saveTime));
+    ASSERT_TRUE(savePreferencesWithBackup(*prefs, saveTime));
     ASSERT_EQ(backupNames(), QStringList{"20300102_030405.qvprefs"});
     EXPECT_EQ(readTestFile(backupPath("20300102_030405.qvprefs")), firstSave);
 }
@@ -84,7 +84,7 @@ TEST_F(PreferenceFiles, UnparsableFileIsKeptAndTheNewestLoadableBackupLoads)
     writeTestFile(backupPath("20240103_000000.qvprefs"), "[ damaged too");
     MessageCapture log;
 
-    ASSERT_TRUE(loadPreferencesWithBackup(temp.path()));
+    ASSERT_TRUE(loadPreferencesWithBackup(*prefs, temp.path()));
 
     EXPECT_EQ(prefs->DefaultFontName, "Newest loadable");
     EXPECT_EQ(readTestFile(prefsPath()), fontDocument("Newest loadable"));
@@ -100,12 +100,12 @@ TEST_F(PreferenceFiles, UnparsableFileIsKeptAndTheNewestLoadableBackupLoads)
 
 TEST_F(PreferenceFiles, WithoutALoadableFileOrBackupTheDefaultsStay)
 {
-    EXPECT_FALSE(loadPreferencesWithBackup(temp.path()));
+    EXPECT_FALSE(loadPreferencesWithBackup(*prefs, temp.path()));
     EXPECT_FALSE(QFileInfo::exists(prefsPath()));
 
     writeTestFile(prefsPath(), "{ not json");
     writeTestFile(backupPath("20240101_000000.qvprefs"), "neither");
-    EXPECT_FALSE(loadPreferencesWithBackup(temp.path()));
+    EXPECT_FALSE(loadPreferencesWithBackup(*prefs, temp.path()));
     EXPECT_EQ(prefs->DefaultFontName, "Arial");
     EXPECT_FALSE(QFileInfo::exists(prefsPath())) << "no half-tried backup copy is left as prefs.ini";
     EXPECT_EQ(QDir(temp.path()).entryList({"prefs.ini.bad-*"}, QDir::Files).size(), 1);
@@ -118,7 +118,7 @@ TEST_F(PreferenceFiles, OverlaysWinKeyByKeyAndNoDeviceStaysSelected)
     writeTestFile(path("program/defaultprefs.ini"), R"({"DefaultFontName": "Program overlay"})");
     selectNewDevice();
 
-    ASSERT_TRUE(loadPreferenceFiles(path("program")));
+    ASSERT_TRUE(loadPreferenceFiles(*prefs, path("program")));
 
     EXPECT_EQ(prefs->DefaultFontName, "Program overlay");
     EXPECT_EQ(prefs->DXFUnits, 3);
@@ -127,7 +127,7 @@ TEST_F(PreferenceFiles, OverlaysWinKeyByKeyAndNoDeviceStaysSelected)
 
     // An overlay that does not parse changes nothing.
     writeTestFile(path("program/defaultprefs.ini"), "{ broken");
-    ASSERT_TRUE(loadPreferenceFiles(path("program")));
+    ASSERT_TRUE(loadPreferenceFiles(*prefs, path("program")));
     EXPECT_EQ(prefs->DefaultFontName, "Settings overlay");
 }
 

@@ -5,13 +5,12 @@
 // while the head stands; Escape closes it and the program still answers
 // (Ctrl+Q ends it well).
 #include "dialogs/EULAViewer.h"
-#include "TestPaths.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "FakeGcodeController.h"
 #include "GlobalStateFixture.h"
+#include "ProgramRun.h"
 #include "TestFiles.h"
-#include "VirtualDisplay.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
@@ -25,25 +24,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
 
 constexpr int kRoadTimeoutMs = 60000;
 
-class ContinuousFramingRoad : public GlobalStateFixture
+class ContinuousFramingRoad : public GlobalStateFixture, protected ProgramRun
 {
 protected:
+    ContinuousFramingRoad() : ProgramRun(kRoadTimeoutMs) {}
+
     void SetUp() override
     {
         GlobalStateFixture::SetUp();
         resetLayerTables();
         ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
         ASSERT_TRUE(fake.start());
-        environment = xvfb.programEnvironment(home.path(), runtime.path());
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
         writeSettings();
         writeProject();
     }
@@ -81,36 +78,6 @@ protected:
         resetLayerTables();
     }
 
-    QString xdo(const QStringList& arguments) const
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(environment);
-        tool.start("xdotool", arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    // The first visible window whose title matches, once it shows; empty when it never does.
-    QString windowNamed(const QString& pattern, int timeoutMs = kRoadTimeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            const QString ids = xdo({"search", "--onlyvisible", "--name", pattern});
-            if (!ids.isEmpty())
-                return ids.split('\n').first();
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
-    QString windowTree() const
-    {
-        QProcess tree;
-        tree.start("xwininfo", {"-root", "-tree", "-display", xvfb.name()});
-        tree.waitForFinished();
-        return QString::fromUtf8(tree.readAllStandardOutput());
-    }
-
     bool press(const QString& window, const QString& keys)
     {
         xdo({"windowactivate", "--sync", window});
@@ -131,11 +98,6 @@ protected:
         return false;
     }
 
-    VirtualDisplay xvfb;
-    QTemporaryDir runtime;
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    QProcess program;
     FakeGcodeController fake;
 };
 
@@ -143,11 +105,7 @@ protected:
 
 TEST_F(ContinuousFramingRoad, AltRFramesAgainAndAgainUntilEscape)
 {
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(home.path());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(testpaths::program(), {home.filePath("square.qvpj2")});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(startProgram({home.filePath("square.qvpj2")}));
     const QString main = windowNamed(QStringLiteral("square"));
     ASSERT_FALSE(main.isEmpty()) << windowTree().toStdString();
     ASSERT_TRUE(fake.waitForLine("$#", kRoadTimeoutMs)) << "the program connected to the controller";
@@ -155,7 +113,7 @@ TEST_F(ContinuousFramingRoad, AltRFramesAgainAndAgainUntilEscape)
     fake.clearRecord();
 
     ASSERT_TRUE(press(main, "alt+r"));
-    const QString framing = windowNamed(QStringLiteral("^Framing$"), 20000);
+    const QString framing = windowNamedWithin(QStringLiteral("^Framing$"), 20000);
     ASSERT_FALSE(framing.isEmpty()) << windowTree().toStdString();
     EXPECT_TRUE(framed(10000)) << fake.lines().join(" | ").toStdString();
 

@@ -3,13 +3,11 @@
 // tabs: the layer's editor clears them (Clear Tabs, answered Yes); Cancel
 // keeps them in the file saved afterwards, OK leaves none.
 #include "dialogs/EULAViewer.h"
-#include "TestPaths.h"
 
-#include "AccessibilityBus.h"
+#include "AccessibleProgramRun.h"
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "GlobalStateFixture.h"
 #include "TestFiles.h"
-#include "VirtualDisplay.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
@@ -26,25 +24,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
 
 constexpr int kTabsRoadTimeoutMs = 60000;
 
-class ManualTabsRoad : public GlobalStateFixture
+class ManualTabsRoad : public GlobalStateFixture, protected AccessibleProgramRun
 {
 protected:
+    ManualTabsRoad() : AccessibleProgramRun(kTabsRoadTimeoutMs) {}
+
     void SetUp() override
     {
         GlobalStateFixture::SetUp();
         resetLayerTables();
         ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
-        environment = xvfb.programEnvironment(home.path(), runtime.path());
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
         writeGrblSettings();
         writeProject();
     }
@@ -105,40 +101,6 @@ protected:
         return counts;
     }
 
-    QString xdo(const QStringList& arguments) const
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(environment);
-        tool.start("xdotool", arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    // The id of the first visible window whose title matches, once it shows; empty when it never does.
-    QString windowNamed(const QString& pattern)
-    {
-        QDeadlineTimer deadline(kTabsRoadTimeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            const QString ids = xdo({"search", "--onlyvisible", "--name", pattern});
-            if (!ids.isEmpty())
-                return ids.split('\n').first();
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
-    // The screen rectangle of a showing widget, once it shows; empty when it never does.
-    QRect showing(const QString& window, const QString& role, const QString& name)
-    {
-        QDeadlineTimer deadline(kTabsRoadTimeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            if (const std::optional<AccessibilityBus::Node> node = widgets.find(window, role, name))
-                return widgets.extents(*node);
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
     // The number cell of layer 0's row in the layer list.
     QRect layerRow()
     {
@@ -164,33 +126,7 @@ protected:
     bool click(const QRect& where) { return clickTimes(where, 1); }
     bool doubleClick(const QRect& where) { return clickTimes(where, 2); }
 
-    bool closed(const QString& pattern)
-    {
-        QDeadlineTimer deadline(kTabsRoadTimeoutMs);
-        while (!deadline.hasExpired()) {
-            if (xdo({"search", "--onlyvisible", "--name", pattern}).isEmpty())
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    void start()
-    {
-        program.setProcessEnvironment(widgets.environmentFor(environment));
-        program.setWorkingDirectory(home.path());
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(testpaths::program(), {projectPath()});
-        ASSERT_TRUE(program.waitForStarted());
-    }
-
-    VirtualDisplay xvfb;
-    QTemporaryDir runtime;
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    // The bus's services keep their sockets in the temporary home and runtime folder.
-    AccessibilityBus widgets{xvfb.programEnvironment(home.path(), runtime.path())};
-    QProcess program;
+    void start() { ASSERT_TRUE(startProgram({projectPath()})); }
 };
 
 } // namespace
@@ -217,7 +153,7 @@ TEST_F(ManualTabsRoad, ClearAllTabsIsSavedOnlyAfterOk)
         ASSERT_TRUE(click(showing("Cut Settings Editor", "push button", "Clear Tabs")));
         ASSERT_TRUE(click(showing("", "push button", "Yes"))) << "Clear Tabs asked nothing";
         ASSERT_TRUE(click(showing("Cut Settings Editor", "push button", c.ending)));
-        ASSERT_TRUE(closed("^Cut Settings Editor"));
+        ASSERT_TRUE(gone("^Cut Settings Editor"));
         const QString window = windowNamed("^tabs");
         xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+s"});
         xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});

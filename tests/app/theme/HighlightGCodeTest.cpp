@@ -62,17 +62,15 @@ TEST_F(HighlightGCode, WordsCommentsAndEscapes)
         {"M5\n\nM2", block(colored(mColour, "M5")) + "<div></div>" + block(colored(mColour, "M2"))},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(highlightGCode(c.gcode), c.markup) << c.gcode.toStdString();
+        EXPECT_EQ(highlightGCode(c.gcode, nullptr), c.markup) << c.gcode.toStdString();
 }
 
 TEST_F(HighlightGCode, EscapeCharacterOfTheSelectedDevice)
 {
     UserDevice device;
     device.Settings.insert("EscapeChar", "#!");
-    appStartupRecord().device = &device;
-    EXPECT_EQ(highlightGCode("G0 #v# ^1"),
+    EXPECT_EQ(highlightGCode("G0 #v# ^1", &device),
               block(colored(gColour, "G0") + " " + colored(escColour, "#v#") + " " + colored(textColour, "^1")));
     device.Settings.insert("EscapeChar", "");
-    EXPECT_EQ(highlightGCode("^v^"), block(colored(escColour, "^v^")));
-    appStartupRecord().device = nullptr;
+    EXPECT_EQ(highlightGCode("^v^", &device), block(colored(escColour, "^v^")));
 }

@@ -28,6 +28,7 @@ protected:
         device.Width = 400.0f;
         device.Height = 300.0f;
         appStartupRecord().device = &device;
+        context.device = &device; // the context's current machine
         setCurrentProtocol(&driver);
     }
     int askCritical(const QString& title, const QString& text, const QString& first, const QString& second,
@@ -80,6 +81,7 @@ protected:
     {
         setCurrentProtocol(nullptr);
         appStartupRecord().device = nullptr;
+        context.device = nullptr;
         PreferencesFixture::TearDown();
     }
 
@@ -237,6 +239,7 @@ TEST_F(DeviceNoticesTest, SizeMismatchWaitsForItsAnswerAndAClosedOneDoesNothing)
     UserDevice other;
     other.Width = 300.0f;
     appStartupRecord().device = &other;
+    context.device = &other; // the context's current machine
     std::exchange(waiting, {})(0);
     EXPECT_FLOAT_EQ(other.Width, 300.0f);
     EXPECT_EQ(reselected, 0);

@@ -1,0 +1,70 @@
+#include "ProgramRun.h"
+
+#include "TestPaths.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+ProgramRun::ProgramRun(int timeoutMs)
+    : timeoutMs(timeoutMs), environment(xvfb.programEnvironment(home.path(), runtime.path()))
+{
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
+}
+
+ProgramRun::~ProgramRun()
+{
+    program.kill();
+    program.waitForFinished();
+}
+
+QString ProgramRun::xdo(const QStringList& arguments) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", arguments);
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QString ProgramRun::windowTree() const
+{
+    QProcess tree;
+    QProcessEnvironment utf8 = QProcessEnvironment::systemEnvironment();
+    utf8.insert("LC_ALL", "C.UTF-8");
+    tree.setProcessEnvironment(utf8);
+    tree.start("xwininfo", {"-root", "-tree", "-display", xvfb.name()});
+    tree.waitForFinished(10000);
+    return QString::fromUtf8(tree.readAllStandardOutput());
+}
+
+QString ProgramRun::windowNamedWithin(const QString& pattern, int limitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        const QString ids = xdo({"search", "--onlyvisible", "--name", pattern});
+        if (!ids.isEmpty())
+            return ids.split('\n').first();
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+bool ProgramRun::gone(const QString& pattern)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (xdo({"search", "--onlyvisible", "--name", pattern}).isEmpty())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool ProgramRun::startProgramWith(const QProcessEnvironment& programEnvironment, const QStringList& arguments)
+{
+    program.setProcessEnvironment(programEnvironment);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(testpaths::program(), arguments);
+    return program.waitForStarted();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "VirtualDisplay.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The real program on a virtual display of its own, in a temporary home, its
+// windows found and driven with xdotool: the steps the real-program runs
+// share. Every wait gives up after the run's time limit, or at once when the
+// program has ended. A program still running is killed at the end.
+class ProgramRun
+{
+public:
+    explicit ProgramRun(int timeoutMs = 60000);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // xdotool with these arguments on the display; what it printed, trimmed.
+    QString xdo(const QStringList& arguments) const;
+    // The window titles on the display, as xwininfo's window tree lists them.
+    QString windowTree() const;
+    // The id of the first visible window whose title matches, once it shows;
+    // empty when it never does (within the run's limit, or the one given).
+    QString windowNamed(const QString& pattern) { return windowNamedWithin(pattern, timeoutMs); }
+    QString windowNamedWithin(const QString& pattern, int limitMs);
+    // Whether no visible window's title matches within the time limit.
+    bool gone(const QString& pattern);
+    // Starts the program in the home with its errors on ours.
+    bool startProgram(const QStringList& arguments = {}) { return startProgramWith(environment, arguments); }
+
+    const int timeoutMs;
+    VirtualDisplay xvfb;
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    // The program's environment: the display, the home and runtime folders,
+    // and no leak report at exit (it would replace the program's exit code).
+    QProcessEnvironment environment;
+    QProcess program;
+
+protected:
+    bool startProgramWith(const QProcessEnvironment& programEnvironment, const QStringList& arguments);
+};
