@@ -1,13 +1,22 @@
 #include "camera/alignment/AlignCamera.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "messages/MessageBoxes.h"
 #include "widgets/BitmapInteractionWidget.h"
 
+#include "base/RenderPreferences.h"
 #include "device/DefaultNames.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
+#include "laser/framework/Protocol.h"
+#include "machinehead/ToolModel.h"
+#include "machinehead/ToolPosition.h"
 #include "player/StreamPlayer.h"
+#include "streams/CalibratedStream.h"
+#include "targets/AlignmentTargetSet.h"
+#include "targets/PatternFeatures.h"
 #include "widgets/AlignmentInteractionLayer.h"
 #include "widgets/GridcrossInteractionLayer.h"
 #include "widgets/MarkerStateColours.h"
@@ -126,6 +135,115 @@ void AlignCamera::routeToCommitDisplay(const VisionFrame& frame)
         if (self && !image.isNull())
             self->showImage(image);
     });
+    if (imageView)
+        followImageCentre();
+}
+
+void AlignCamera::followImageCentre()
+{
+    // Only when the head moved: the preview point follows the machine position.
+    const QPointF at = machinePosition();
+    if (machinePositionKnown && at == lastMachinePosition)
+        return;
+    lastMachinePosition = at;
+    machinePositionKnown = true;
+    const std::optional<QPointF> centre =
+        player->stream() ? player->stream()->imageCentreOnCanvas() : std::optional<QPointF>();
+    if (!centre || !imageView->selectionAnchorEnabled)
+        return;
+    imageView->selectionAnchorPoint = *centre;
+    imageView->selectionAnchorSet = true;
+    imageView->update();
+}
+
+QPointF AlignCamera::machinePosition() const
+{
+    if (!appContext)
+        return {};
+    const ToolPosition position = appContext->machine().tools().state().position(OriginMachine);
+    return {position.has(ToolPosition::X) ? position.value(ToolPosition::X) : 0.0,
+            position.has(ToolPosition::Y) ? position.value(ToolPosition::Y) : 0.0};
+}
+
+bool AlignCamera::driverReady() const
+{
+    Protocol* driver = appContext ? appContext->machine().driver() : nullptr;
+    return driver && driver->IsReady();
+}
+
+QPointF AlignCamera::mirrorPoint(const QPointF& point)
+{
+    return {deviceMirrorX() ? -point.x() : point.x(), deviceMirrorY() ? -point.y() : point.y()};
+}
+
+void AlignCamera::setTagSize(float size)
+{
+    if (camera)
+        camera->AlignmentLayout.setTagSize(size);
+}
+
+void AlignCamera::setZoneOffset(double x, double y)
+{
+    if (camera)
+        camera->AlignmentLayout.setZoneOffset(x, y);
+}
+
+void AlignCamera::setZoneSize(double width, double height)
+{
+    if (camera)
+        camera->AlignmentLayout.setZoneSize(width, height);
+}
+
+std::shared_ptr<AlignmentPattern> AlignCamera::layoutPattern() const
+{
+    if (!camera)
+        return nullptr;
+    const UserDeviceCameraAlignmentLayout& layout = camera->AlignmentLayout;
+    auto pattern = std::make_shared<AlignmentPattern>();
+    pattern->kind = layout.LayoutType;
+    pattern->width = layout.ZoneSize.width();
+    pattern->height = layout.ZoneSize.height();
+    pattern->offsetX = layout.ZoneOffset.x();
+    pattern->offsetY = layout.ZoneOffset.y();
+    pattern->tagSize = layout.TagSize;
+    return pattern;
+}
+
+std::unique_ptr<AlignmentTargetSet> AlignCamera::makeTargetRequest(CutSetting* fill, CutSetting* line) const
+{
+    auto request = std::make_unique<AlignmentTargetSet>(line, fill);
+    request->outlineTags = targetOptionA;
+    request->secondFlag = targetOptionB;
+    request->fontFamily = targetText;
+    return request;
+}
+
+void AlignCamera::addTargetShapes(AlignmentTargetSet& request, int markMode) const
+{
+    if (const std::shared_ptr<AlignmentPattern> pattern = layoutPattern())
+        request.buildForPattern(*pattern, markMode);
+}
+
+FeatureMap AlignCamera::targetShapes() const
+{
+    return patternFeatures(layoutPattern());
+}
+
+QImage AlignCamera::renderTargetPreview(CutSetting* fill, CutSetting* line) const
+{
+    if (!camera)
+        return {};
+    const std::unique_ptr<AlignmentTargetSet> request = makeTargetRequest(fill, line);
+    addTargetShapes(*request, 0);
+    return targetPreviewImage(*request, camera->AlignmentLayout.LayoutType);
+}
+
+bool AlignCamera::commitAlignments(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
+                                   const std::shared_ptr<UserDeviceCameraAlignment>& current)
+{
+    const bool taken = player && player->replaceAlignments(player->cameraRecord().get(), alignments, current);
+    committed = true;
+    return taken;
 }
 
 void AlignCamera::routeToDetection(const VisionFrame& frame)
@@ -171,6 +289,7 @@ void AlignCamera::enterCommitDisplay(const std::shared_ptr<UserDeviceCameraAlign
     lumaBusy = false;
     viewSizeKnown = false;
     processingEnabled = false;
+    machinePositionKnown = false;
     player->setAlignment(alignment, player->mountType());
     displayMode = 1;
 }
@@ -185,6 +304,7 @@ void AlignCamera::exitCommitDisplay()
     lumaBusy = false;
     player->clearAlignment();
     viewSizeKnown = false;
+    machinePositionKnown = false;
     displayMode = 0;
     processingEnabled = true;
 }
@@ -208,7 +328,7 @@ void AlignCamera::cancelAlignment()
 void AlignCamera::saveAlignment(const std::shared_ptr<UserDeviceCameraAlignment>& record, int mount,
                                 const QString& calibrationName)
 {
-    if (!record || alignmentMatrix.empty())
+    if (!record || !hasUsableResult())
         return;
     record->setMountType(mount);
     record->json.insert(QStringLiteral("ImageDPM"), dotsPerMm * 1000.0);
