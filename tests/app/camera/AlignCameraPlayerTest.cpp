@@ -7,6 +7,7 @@
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
+#include "device/UserDeviceCameraCalibration.h"
 #include "player/StreamPlayer.h"
 #include "streams/CameraTarget.h"
 
@@ -70,13 +71,21 @@ protected:
         camera->setCameraType(CameraUsb);
         camera->setLastCamera(u"usb-top"_s, u"usb-top"_s);
         camera->setMountType(1);
-        CameraReproject& lens = player->lensModel();
-        lens.calibrationSize = scene.lens().size;
-        lens.cameraMatrix = scene.lens().cameraMatrix.clone();
-        lens.distCoeffs = scene.lens().coefficients.clone();
-        lens.isCalibrated = true;
-        lens.mapsStale = true;
+        // The lens calibration is the truth, selected in the record as a calibrated camera's is.
+        auto truth = std::make_shared<UserDeviceCameraCalibration>();
+        truth->setCalibrationName(u"Truth"_s);
+        truth->setCameraSize(QSize(scene.lens().size.width, scene.lens().size.height));
+        const cv::Mat& k = scene.lens().cameraMatrix;
+        truth->setCameraMatrix({k.at<double>(0, 0), k.at<double>(1, 0), k.at<double>(2, 0), k.at<double>(0, 1),
+                                k.at<double>(1, 1), k.at<double>(2, 1), k.at<double>(0, 2), k.at<double>(1, 2),
+                                k.at<double>(2, 2)});
+        const cv::Mat coefficients = scene.lens().coefficients.reshape(1, 1);
+        truth->setDistortionMatrix(QList<double>(coefficients.begin<double>(), coefficients.end<double>()));
+        truth->updateValid();
+        camera->addCalibration(truth);
+        camera->setSelectedCalibrationName(u"Truth"_s);
         player->setCamera(camera);
+        ASSERT_TRUE(player->isCalibrated());
     }
     void TearDown() override
     {
@@ -103,7 +112,7 @@ protected:
 
     UserDevice device;
     SyntheticCameraScene scene{SyntheticLens::standard(), cv::Size2d(400, 300)};
-    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-top"_s, u"Top"_s, u"GREY"_s, QSize(1280, 960), 30)}};
+    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-top"_s, u"Top"_s, u"NV12"_s, QSize(1280, 960), 30)}};
     std::shared_ptr<Vision::StreamPlayer> player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
     std::shared_ptr<UserDeviceCamera> camera = std::make_shared<UserDeviceCamera>();
 };
@@ -141,6 +150,7 @@ TEST_F(LiveOverheadCamera, TheAutomaticKindAlignsFromTheStreamAndPreviewsWithout
                 worst = std::max(worst, cv::norm(throughRecord(*record, p) - truth));
             }
         EXPECT_LT(worst, 0.5);
+
         const double trueDpm = scene.pixelsPerMmAtCentre() * 1000.0;
         EXPECT_NEAR(record->imageDpm(), trueDpm, trueDpm * 0.01);
         EXPECT_EQ(record->json.value("MountType").toString(), "over");
@@ -153,9 +163,12 @@ TEST_F(LiveOverheadCamera, TheAutomaticKindAlignsFromTheStreamAndPreviewsWithout
 
         // The commit display: frames flow to the preview, none to the detection.
         QSignalSpy luma(&procedure, &AlignCamera::calibratedLumaReady);
-        QSignalSpy arriving(player.get(), &Vision::StreamPlayer::visionFrameReady);
+        int arriving = 0; // counted, not kept: a kept frame holds the camera's buffer
+        const QMetaObject::Connection counting =
+            QObject::connect(player.get(), &Vision::StreamPlayer::visionFrameReady, [&] { ++arriving; });
         procedure.frames = 0;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return arriving.size() >= 5; }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arriving >= 5; }, waitMs));
+        QObject::disconnect(counting);
         QTest::qWait(200); // requests taken before the switch have long come back
         EXPECT_EQ(procedure.frames, 0);
         EXPECT_TRUE(luma.isEmpty());
