@@ -76,7 +76,7 @@ std::shared_ptr<HeadFrameJob> HeadAlignCamera::makeJob(const cv::Mat& frame) con
     job->gridColumns = gridColumns;
     job->gridRows = gridRows;
     job->dictionary = tagDictionary;
-    job->mirror = [this](QPointF p) { return mirrorPoint(p); };
+    job->axisSigns = mirrorPoint(QPointF(1.0, 1.0));
     return job;
 }
 

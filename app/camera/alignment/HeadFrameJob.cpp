@@ -81,7 +81,7 @@ bool HeadFrameJob::mapGrid()
     // The centre of the grid's empty middle cell.
     const cv::Point2d t(3 * s + a / 2, -(2 * s + a / 2));
     centreOffset = QPointF(c.x - t.x, t.y - c.y);
-    targetOrigin = targetCentre - mirror(QPointF(3 * s + a / 2, 2 * s + a / 2));
+    targetOrigin = targetCentre - QPointF(axisSigns.x() * (3 * s + a / 2), axisSigns.y() * (2 * s + a / 2));
     measureCentre(c);
     return true;
 }

@@ -7,7 +7,6 @@
 #include <QSize>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,8 +21,6 @@ class VisionMarkersInteractionLayer;
 // rows along -y (the grid's downward direction negated); the record writer
 // turns them back into machine millimetres.
 struct HeadFrameJob {
-    using Mirror = std::function<QPointF(QPointF)>; // negates the axes the device mirrors
-
     QSize imageSize;
     std::shared_ptr<VisionMarkersInteractionLayer> markersLayer; // receives the detections
     std::vector<int> detectedIds;
@@ -44,7 +41,7 @@ struct HeadFrameJob {
     int gridColumns = 7;
     int gridRows = 5;
     cv::Ptr<cv::aruco::Dictionary> dictionary;
-    Mirror mirror = [](QPointF p) { return p; };
+    QPointF axisSigns{1.0, 1.0}; // -1 on an axis the device mirrors
 
     // Detects the grid's tags (into the markers layer) and computes the
     // mapping from every grid tag the layer reports with four corners.

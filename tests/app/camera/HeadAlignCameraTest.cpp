@@ -13,6 +13,7 @@
 #include "widgets/VisionMarkersInteractionLayer.h"
 
 #include "AlignTargetScene.h"
+#include "MessageCapture.h"
 #include "SyntheticCameraScene.h"
 
 #include <opencv2/calib3d.hpp>
@@ -247,6 +248,22 @@ TEST(HeadAlignCamera, TheRecordRoundsTheOffsetAndFillsTheTileGridFromTheImage)
         EXPECT_EQ(record->json.value("MountType").toString(), "head") << c.what;
         EXPECT_TRUE(record->valid) << c.what;
     }
+}
+
+TEST(HeadAlignCamera, AFrameDetectionRefusesIsLoggedAndTheStepStays)
+{
+    AutoHeadAlignCamera procedure;
+    procedure.imageWidget()->show();
+    procedure.init(nullptr);
+    procedure.advance();
+    MessageCapture log;
+    procedure.processFrame(cv::Mat(960, 1280, CV_32FC1, cv::Scalar(0.5)));
+    EXPECT_TRUE(log.messages().join('\n').contains("AutoHeadAlignCamera::processFrame cv::Exception:"));
+    EXPECT_EQ(procedure.step(), 1);
+    EXPECT_FALSE(procedure.canAdvance());
+    procedure.processFrame(cv::Mat(960, 1280, CV_8UC1, cv::Scalar(200)));
+    EXPECT_EQ(procedure.collectedTags(), 0) << "the next frame is handled again";
+    EXPECT_FALSE(procedure.canAdvance()) << "a frame without grid tags gives no result";
 }
 
 TEST_F(HeadCamera, TheAutomaticKindMeasuresTheHeadOffsetAndTheProjection)
