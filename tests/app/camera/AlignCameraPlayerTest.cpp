@@ -169,6 +169,8 @@ TEST_F(LiveOverheadCamera, TheAutomaticKindAlignsFromTheStreamAndPreviewsWithout
         procedure.frames = 0;
         ASSERT_TRUE(QTest::qWaitFor([&] { return arriving >= 5; }, waitMs));
         QObject::disconnect(counting);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return procedure.imageWidget()->pixmap().size() != QSize(1280, 960); }, waitMs))
+            << "the view shows the frames through the alignment: " << procedure.imageWidget()->pixmap().width();
         QTest::qWait(200); // requests taken before the switch have long come back
         EXPECT_EQ(procedure.frames, 0);
         EXPECT_TRUE(luma.isEmpty());
