@@ -26,6 +26,8 @@
 #include <QJsonArray>
 #include <QPointer>
 
+#include <opencv2/core.hpp>
+
 namespace {
 
 constexpr int kMarkerCount = 4;
@@ -339,6 +341,35 @@ void AlignCamera::saveAlignment(const std::shared_ptr<UserDeviceCameraAlignment>
     record->valid = true;
     record->setAlignmentName(defaultAlignmentName(mount, record->MaterialHeight));
     record->setCalibrationName(calibrationName);
+}
+
+void AlignCamera::processFrame(cv::Mat frame)
+{
+    if (!imageView || !imageView->isVisible() || frameBusy)
+        return;
+    frameBusy = true;
+    try {
+        handleFrame(frame);
+    } catch (const cv::Exception& error) {
+        reportFrameFailure(kindName(), error.what(), true);
+    } catch (const std::exception& error) {
+        reportFrameFailure(kindName(), error.what(), false);
+    } catch (...) {
+        reportFrameFailure(kindName(), "unknown exception", false);
+    }
+    frameBusy = false;
+}
+
+void AlignCamera::addCollectionToStore(const QMap<int, std::vector<cv::Point2f>>& collection)
+{
+    std::vector<std::vector<cv::Point2f>> corners;
+    std::vector<int> ids;
+    for (auto it = collection.cbegin(); it != collection.cend(); ++it) {
+        ids.push_back(it.key());
+        corners.push_back(*it);
+    }
+    if (!ids.empty())
+        markersLayer->addDetections(corners, ids);
 }
 
 void AlignCamera::reportFrameFailure(const char* kindName, const char* what, bool openCv)

@@ -7,14 +7,17 @@
 #include "markers/FeatureMap.h"
 
 #include <opencv2/core/mat.hpp>
+#include <opencv2/core/types.hpp>
 
 #include <QImage>
+#include <QMap>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QSize>
 
 #include <memory>
+#include <vector>
 
 class AlignmentInteractionLayer;
 class AlignmentTargetSet;
@@ -118,7 +121,9 @@ public:
     bool hasUsableResult() const { return !alignmentMatrix.empty() && dotsPerMm > 0.0; }
 
 public slots:
-    virtual void processFrame(cv::Mat frame) = 0;
+    // Handles one undistorted grey frame while the view is shown and no
+    // other is being handled; an exception is logged and the frame dropped.
+    virtual void processFrame(cv::Mat frame);
     void onVisionFrameReady(VisionFrame frame);
 
 signals:
@@ -139,8 +144,13 @@ protected:
     virtual void writeOwnKeys(UserDeviceCameraAlignment& record) const = 0;
     // The tag size of the camera's layout, or the kind's default.
     float layoutTagSize() const;
+    // The kind's class name, for the log, and its work on one frame.
+    virtual const char* kindName() const = 0;
+    virtual void handleFrame(const cv::Mat& frame) = 0;
     // Logs an exception of processFrame under the kind's name; frameBusy is cleared.
     void reportFrameFailure(const char* kindName, const char* what, bool openCv);
+    // The tags collected so far into the markers layer's store, as one batch.
+    void addCollectionToStore(const QMap<int, std::vector<cv::Point2f>>& collection);
     // The player's alignment back as it was before init; none when it had none.
     void restorePlayerAlignment();
     // The head's machine position (0 for an axis without a value).

@@ -39,36 +39,7 @@ void AutoHeadAlignCamera::emitTexts()
         emit infoVisibilityChanged(false);
         break;
     case 3:
-        emit headerChanged(tr("Step 4: Define Usable Region"));
-        emit bodyChanged(tr("Draw a rectangle over the area of the image that appears sharp and well-focused. "
-                            "Exclude edges where the image may be blurred or warped by lens distortion.\n\n"
-                            "Click and drag to draw. Redraw at any time to adjust."));
-        emit infoChanged(tr("No region selected"));
-        emit infoVisibilityChanged(true);
-        break;
-    default:
-        break;
-    }
-}
-
-void AutoHeadAlignCamera::advance()
-{
-    switch (currentStep) {
-    case 0:
-        enterStep(1);
-        break;
-    case 1:
-        takeResult();
-        enterStep(2);
-        break;
-    case 2:
-        startRegionSelection();
-        enterStep(3);
-        break;
-    case 3:
-        endRegionSelection();
-        enterStep(4);
-        emit completed();
+        emitRegionTexts();
         break;
     default:
         break;
@@ -130,15 +101,9 @@ void AutoHeadAlignCamera::resetDetections()
     emitTexts();
 }
 
-bool AutoHeadAlignCamera::canAdvance() const
+bool AutoHeadAlignCamera::detectionComplete() const
 {
-    switch (currentStep) {
-    case 0: return true;
-    case 1: return ready && jobMapped();
-    case 2: return jobMapped();
-    case 3: return !region.isEmpty();
-    default: return false;
-    }
+    return ready && jobMapped();
 }
 
 void AutoHeadAlignCamera::handleFrame(const cv::Mat& frame)
@@ -166,28 +131,16 @@ void AutoHeadAlignCamera::handleFrame(const cv::Mat& frame)
     markersLayer->visible = true;
 }
 
-void AutoHeadAlignCamera::addCollectionToStore()
-{
-    std::vector<std::vector<cv::Point2f>> corners;
-    std::vector<int> ids;
-    for (auto it = collection.cbegin(); it != collection.cend(); ++it) {
-        ids.push_back(it.key());
-        corners.push_back(*it);
-    }
-    if (!ids.empty())
-        markersLayer->addDetections(corners, ids);
-}
-
 void AutoHeadAlignCamera::collectTags(HeadFrameJob& job)
 {
     markersLayer->resetDetections();
-    addCollectionToStore();
+    addCollectionToStore(collection);
     job.detectTags();
     for (size_t k = 0; k < job.detectedIds.size(); ++k)
         if (!collection.contains(job.detectedIds[k]))
             collection.insert(job.detectedIds[k], job.detectedCorners[k]);
     markersLayer->resetDetections();
-    addCollectionToStore();
+    addCollectionToStore(collection);
     for (auto it = collection.cbegin(); it != collection.cend(); ++it)
         markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
 }

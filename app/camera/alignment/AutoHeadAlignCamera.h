@@ -15,11 +15,9 @@ public:
     explicit AutoHeadAlignCamera(QObject* parent = nullptr);
 
     void init(std::shared_ptr<Vision::StreamPlayer> player) override;
-    void advance() override;
     void back() override;
     void resetStep() override;
     void cancel() override;
-    bool canAdvance() const override;
     bool canGoBack() const override { return currentStep > 1 || (currentStep == 1 && !collection.isEmpty()); }
 
     int collectedTags() const { return int(collection.size()); }
@@ -34,10 +32,10 @@ protected:
     const char* kindName() const override { return "AutoHeadAlignCamera"; }
     void handleFrame(const cv::Mat& frame) override;
     void emitTexts() override;
+    bool detectionComplete() const override;
 
 private:
     void collectTags(HeadFrameJob& job);
-    void addCollectionToStore();
 
     QMap<int, std::vector<cv::Point2f>> collection;
 };

@@ -106,23 +106,13 @@ void AutoOverheadAlignCamera::collectTags(OverheadFrameJob& job)
     job.runDetector = true;
     job.useTags = true;
     markersLayer->resetDetections();
-    auto addCollection = [this] {
-        std::vector<std::vector<cv::Point2f>> corners;
-        std::vector<int> ids;
-        for (auto it = collection.cbegin(); it != collection.cend(); ++it) {
-            ids.push_back(it.key());
-            corners.push_back(*it);
-        }
-        if (!ids.empty())
-            markersLayer->addDetections(corners, ids);
-    };
-    addCollection();
+    addCollectionToStore(collection);
     job.detectTags();
     for (size_t k = 0; k < job.detectedIds.size(); ++k)
         if (!collection.contains(job.detectedIds[k]))
             collection.insert(job.detectedIds[k], job.detectedCorners[k]);
     markersLayer->resetDetections();
-    addCollection();
+    addCollectionToStore(collection);
     for (auto it = collection.cbegin(); it != collection.cend(); ++it)
         markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
 }

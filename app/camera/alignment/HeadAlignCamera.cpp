@@ -44,23 +44,6 @@ QPointF HeadAlignCamera::targetCentre() const
     return workspaceCentre + mirrorPoint(camera->AlignmentLayout.ZoneOffset);
 }
 
-void HeadAlignCamera::processFrame(cv::Mat frame)
-{
-    if (!imageView || !imageView->isVisible() || frameBusy)
-        return;
-    frameBusy = true;
-    try {
-        handleFrame(frame);
-    } catch (const cv::Exception& error) {
-        reportFrameFailure(kindName(), error.what(), true);
-    } catch (const std::exception& error) {
-        reportFrameFailure(kindName(), error.what(), false);
-    } catch (...) {
-        reportFrameFailure(kindName(), "unknown exception", false);
-    }
-    frameBusy = false;
-}
-
 std::shared_ptr<HeadFrameJob> HeadAlignCamera::makeJob(const cv::Mat& frame) const
 {
     auto job = std::make_shared<HeadFrameJob>();
@@ -214,6 +197,51 @@ void HeadAlignCamera::regionSelected(const QRectF& rect)
                              .arg(rect.height() / (p > 0.0 ? p : 1.0), 0, 'f', 1));
     }
     emit stateChanged();
+}
+
+void HeadAlignCamera::advance()
+{
+    switch (currentStep) {
+    case 0:
+        enterStep(1);
+        break;
+    case 1:
+        takeResult();
+        enterStep(2);
+        break;
+    case 2:
+        startRegionSelection();
+        enterStep(3);
+        break;
+    case 3:
+        endRegionSelection();
+        enterStep(4);
+        emit completed();
+        break;
+    default:
+        break;
+    }
+}
+
+bool HeadAlignCamera::canAdvance() const
+{
+    switch (currentStep) {
+    case 0: return true;
+    case 1: return detectionComplete();
+    case 2: return jobMapped();
+    case 3: return !region.isEmpty();
+    default: return false;
+    }
+}
+
+void HeadAlignCamera::emitRegionTexts()
+{
+    emit headerChanged(tr("Step 4: Define Usable Region"));
+    emit bodyChanged(tr("Draw a rectangle over the area of the image that appears sharp and well-focused. "
+                        "Exclude edges where the image may be blurred or warped by lens distortion.\n\n"
+                        "Click and drag to draw. Redraw at any time to adjust."));
+    emit infoChanged(tr("No region selected"));
+    emit infoVisibilityChanged(true);
 }
 
 void HeadAlignCamera::enterStep(int step)

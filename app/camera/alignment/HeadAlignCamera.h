@@ -17,7 +17,10 @@ class HeadAlignCamera : public AlignCamera
 public:
     HeadAlignCamera(AlignProcedureKind kind, QObject* parent);
 
-    void processFrame(cv::Mat frame) override;
+    // 0 to 1; 1 takes the result into the commit display; 2 starts the
+    // region; 3 ends it and completes.
+    void advance() override;
+    bool canAdvance() const override;
     bool isFinished() const override { return currentStep == 4; }
     bool isEvaluateStep() const override { return currentStep == 3; }
 
@@ -38,9 +41,10 @@ signals:
     void jogAbsoluteRequested(float x, float y);
 
 protected:
-    virtual const char* kindName() const = 0;
-    virtual void handleFrame(const cv::Mat& frame) = 0;
     virtual void emitTexts() = 0;
+    // Step 1's work is complete.
+    virtual bool detectionComplete() const = 0;
+    void emitRegionTexts();
     std::shared_ptr<HeadFrameJob> makeJob(const cv::Mat& frame) const;
     // Converts to one grey channel (when asked), shows and keeps the frame.
     cv::Mat showFrame(const cv::Mat& frame, bool toGrey);

@@ -1,6 +1,7 @@
 #include "camera/alignment/HeadFrameJob.h"
 
-#include "tags/TagDetector.h"
+#include "camera/alignment/FrameTags.h"
+
 #include "widgets/VisionMarkersInteractionLayer.h"
 
 #include <QDebug>
@@ -21,12 +22,7 @@ cv::Point2d mapThrough(const cv::Mat& h, const cv::Point2d& p)
 
 void HeadFrameJob::detectTags()
 {
-    cv::Mat grey = frame;
-    if (frame.channels() > 1)
-        cv::cvtColor(frame, grey, frame.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    // Detection reads 8-bit grey only; any other frame is refused loudly, not read as no tags.
-    CV_Assert(grey.type() == CV_8UC1);
-    const TagDetections found = ::detectTags(grey, dictionary, TagCornerRefinement::Contour);
+    const TagDetections found = detectFrameTags(frame, dictionary);
     detectedIds = found.ids;
     detectedCorners = found.corners;
     if (markersLayer)

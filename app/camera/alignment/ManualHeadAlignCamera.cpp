@@ -49,12 +49,7 @@ void ManualHeadAlignCamera::emitTexts()
         emit infoVisibilityChanged(false);
         break;
     case 3:
-        emit headerChanged(tr("Step 4: Define Usable Region"));
-        emit bodyChanged(tr("Draw a rectangle over the area of the image that appears sharp and well-focused. "
-                            "Exclude edges where the image may be blurred or warped by lens distortion.\n\n"
-                            "Click and drag to draw. Redraw at any time to adjust."));
-        emit infoChanged(tr("No region selected"));
-        emit infoVisibilityChanged(true);
+        emitRegionTexts();
         break;
     default:
         break;
@@ -106,30 +101,6 @@ QMetaObject::Connection ManualHeadAlignCamera::connectSelection()
 {
     return connect(imageView.data(), &BitmapInteractionWidget::selectionChanged, this,
                    &ManualHeadAlignCamera::onSelectionChanged);
-}
-
-void ManualHeadAlignCamera::advance()
-{
-    switch (currentStep) {
-    case 0:
-        enterStep(1);
-        break;
-    case 1:
-        takeResult();
-        enterStep(2);
-        break;
-    case 2:
-        startRegionSelection();
-        enterStep(3);
-        break;
-    case 3:
-        endRegionSelection();
-        enterStep(4);
-        emit completed();
-        break;
-    default:
-        break;
-    }
 }
 
 void ManualHeadAlignCamera::back()
@@ -184,15 +155,9 @@ void ManualHeadAlignCamera::resetStep()
     restartMarkers();
 }
 
-bool ManualHeadAlignCamera::canAdvance() const
+bool ManualHeadAlignCamera::detectionComplete() const
 {
-    switch (currentStep) {
-    case 0: return true;
-    case 1: return markerCount() > 3 && ready;
-    case 2: return jobMapped();
-    case 3: return !region.isEmpty();
-    default: return false;
-    }
+    return markerCount() > 3 && ready;
 }
 
 bool ManualHeadAlignCamera::canGoBack() const

@@ -14,11 +14,9 @@ public:
     explicit ManualHeadAlignCamera(QObject* parent = nullptr);
 
     void init(std::shared_ptr<Vision::StreamPlayer> player) override;
-    void advance() override;
     void back() override;
     void resetStep() override;
     void cancel() override;
-    bool canAdvance() const override;
     bool canGoBack() const override;
 
     // Back to step 0 with no marker; asks for the laser over the target centre.
@@ -34,6 +32,7 @@ protected:
     const char* kindName() const override { return "ManualHeadAlignCamera"; }
     void handleFrame(const cv::Mat& frame) override;
     void emitTexts() override;
+    bool detectionComplete() const override;
     void clearReady() override { ready = false; }
     QMetaObject::Connection connectSelection() override;
 

@@ -21,23 +21,6 @@ void OverheadAlignCamera::setTargetFeatures(const FeatureMap& features)
     targetFeatures = features;
 }
 
-void OverheadAlignCamera::processFrame(cv::Mat frame)
-{
-    if (!imageView || !imageView->isVisible() || frameBusy)
-        return;
-    frameBusy = true;
-    try {
-        handleFrame(frame);
-    } catch (const cv::Exception& error) {
-        reportFrameFailure(kindName(), error.what(), true);
-    } catch (const std::exception& error) {
-        reportFrameFailure(kindName(), error.what(), false);
-    } catch (...) {
-        reportFrameFailure(kindName(), "unknown exception", false);
-    }
-    frameBusy = false;
-}
-
 std::shared_ptr<OverheadFrameJob> OverheadAlignCamera::makeJob(const cv::Mat& frame) const
 {
     auto job = std::make_shared<OverheadFrameJob>();

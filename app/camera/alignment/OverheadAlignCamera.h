@@ -14,14 +14,11 @@ public:
 
     // The target's feature positions (mm), before the detection starts.
     void setTargetFeatures(const FeatureMap& features);
-    void processFrame(cv::Mat frame) override;
 
     std::shared_ptr<UserDeviceCameraAlignment> previewRecord() const { return preview; }
     int step() const { return currentStep; }
 
 protected:
-    virtual const char* kindName() const = 0;
-    virtual void handleFrame(const cv::Mat& frame) = 0;
     virtual void emitTexts() = 0;
     std::shared_ptr<OverheadFrameJob> makeJob(const cv::Mat& frame) const;
     void showFrame(const cv::Mat& frame);

@@ -222,8 +222,9 @@ TEST_F(LiveOverheadCamera, ACommittedAlignmentStaysAndAnAbandonedOneGivesTheFirs
             procedure.init(player);
             procedure.enterCommitDisplay(second);
             ASSERT_EQ(player->getCurrentAlignment(), second);
-            if (commit)
+            if (commit) {
                 EXPECT_TRUE(procedure.commitAlignments({first, second}, second));
+            }
         }
         if (commit) {
             EXPECT_EQ(player->getCurrentAlignment(), second);

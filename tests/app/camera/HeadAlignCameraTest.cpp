@@ -136,8 +136,9 @@ TEST(HeadFrameJob, TheGridPlacesTagsAndPairsTheirCornersInTargetMillimetres)
     for (const Case& c : cases) {
         cv::Point2d place;
         ASSERT_EQ(job.gridPlace(c.id, place), c.inGrid) << c.id;
-        if (c.inGrid)
+        if (c.inGrid) {
             EXPECT_EQ(place, c.place) << c.id;
+        }
     }
     const std::array<cv::Point2f, 4> corners = job.cornerTargets({0, 0});
     EXPECT_EQ(corners[0], cv::Point2f(4, 0));
