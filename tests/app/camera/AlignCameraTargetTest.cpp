@@ -1,4 +1,5 @@
 #include "camera/alignment/AutoHeadAlignCamera.h"
+#include "camera/alignment/AutoOverheadAlignCamera.h"
 #include "camera/alignment/ManualOverheadAlignCamera.h"
 
 #include "cutsettings/CutSetting.h"
@@ -98,6 +99,19 @@ TEST_F(AlignTargets, ThePreviewIsFourHundredPixelsAndTagLayoutsGetTheirFills)
     outlines.colour = Qt::black;
     const QImage outlineOnly = renderShapesToImage(outlines, target->shapes);
     EXPECT_GT(darkPixels(preview), darkPixels(outlineOnly) + 1000) << "the tags are filled over the outlines";
+
+    // The overhead tag layout (type 1) gets its fills too.
+    AutoOverheadAlignCamera overhead;
+    overhead.init(player);
+    overhead.setZoneSize(220, 220);
+    overhead.setTagSize(20.0f);
+    const QImage tags = overhead.renderTargetPreview(&fill, &line);
+    const std::unique_ptr<AlignmentTargetSet> tagTarget = overhead.makeTargetRequest(&fill, &line);
+    overhead.addTargetShapes(*tagTarget, 0);
+    ShapeImageRenderer tagOutlines;
+    tagOutlines.dpi = int(400.0f / std::max(tagTarget->bounds.w, tagTarget->bounds.h) * 25.4f);
+    tagOutlines.colour = Qt::black;
+    EXPECT_GT(darkPixels(tags), darkPixels(renderShapesToImage(tagOutlines, tagTarget->shapes)) + 1000);
 
     // The manual layout has no fills: its preview is the outline drawing.
     ManualOverheadAlignCamera manual;
