@@ -9,6 +9,7 @@
 #include "device/UserDeviceCameraAlignment.h"
 #include "device/UserDeviceCameraCalibration.h"
 #include "player/StreamPlayer.h"
+#include "streams/CalibratedStream.h"
 #include "streams/CameraTarget.h"
 
 #include "AlignTargetScene.h"
@@ -235,4 +236,29 @@ TEST_F(LiveOverheadCamera, ACommittedAlignmentStaysAndAnAbandonedOneGivesTheFirs
             EXPECT_EQ(camera->ImageAlignments.size(), 1);
         }
     }
+}
+
+TEST_F(LiveOverheadCamera, TheCommitDisplayAnchorsTheRegionOnTheImageCentre)
+{
+    connectCamera();
+    AutoHeadAlignCamera procedure;
+    BitmapInteractionWidget& view = *procedure.imageWidget();
+    view.show();
+    procedure.init(player);
+    // 0.3 mm a pixel from (10, 20) mm.
+    auto record = std::make_shared<UserDeviceCameraAlignment>();
+    record->setMountType(1);
+    record->json.insert("ImageProjection", QJsonArray{0.3, 0.0, 0.0, 0.0, 0.3, 0.0, 10.0, 20.0, 1.0});
+    record->json.insert("ImageDPM", 3333.0);
+    record->json.insert("ImageSizeX", 1280);
+    record->json.insert("ImageSizeY", 960);
+    record->valid = true;
+    EXPECT_FALSE(view.selectionAnchorSet);
+    procedure.enterCommitDisplay(record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.selectionAnchorSet; }, waitMs));
+    const std::optional<QPointF> centre = player->stream()->imageCentreOnCanvas();
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(view.selectionAnchorPoint, *centre);
+    procedure.exitCommitDisplay();
+    EXPECT_FALSE(player->getCurrentAlignment());
 }
