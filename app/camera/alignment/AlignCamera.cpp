@@ -281,6 +281,23 @@ void AlignCamera::showImage(const QImage& image)
     imageView->update();
 }
 
+void AlignCamera::showGreyFrame(const cv::Mat& frame)
+{
+    if (frame.type() != CV_8UC1)
+        return;
+    const QImage view(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_Grayscale8);
+    lastFrameImage = view.copy();
+    showImage(lastFrameImage);
+}
+
+void AlignCamera::showCross(const std::array<cv::Point2d, 4>& cross)
+{
+    gridCrossLayer->points.clear();
+    for (const cv::Point2d& p : cross)
+        gridCrossLayer->points.append(QPointF(p.x, p.y));
+    gridCrossLayer->visible = true;
+}
+
 void AlignCamera::enterCommitDisplay(const std::shared_ptr<UserDeviceCameraAlignment>& alignment)
 {
     qDebug() << "[AlignCamera] enterCommitDisplay";

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,10 @@ signals:
 
 protected:
     void showImage(const QImage& image);
+    // An 8-bit grey frame into the view, kept as lastFrameImage; other types are not shown.
+    void showGreyFrame(const cv::Mat& frame);
+    // The measured cross (image pixels) into the grid-cross layer, shown.
+    void showCross(const std::array<cv::Point2d, 4>& cross);
     // The kind's own keys of the record, after the common ones.
     virtual void writeOwnKeys(UserDeviceCameraAlignment& record) const = 0;
     // The tag size of the camera's layout, or the kind's default.
@@ -190,6 +195,7 @@ protected:
     Cancellable lumaJob;
     Cancellable previewJob;
     bool lumaBusy = false;
+    QImage lastFrameImage;
     bool targetOptionA = false;
     bool targetOptionB = true;
     QString targetText;

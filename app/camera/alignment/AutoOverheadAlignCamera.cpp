@@ -87,7 +87,7 @@ void AutoOverheadAlignCamera::handleFrame(const cv::Mat& frame)
 {
     if (currentStep != 0)
         return;
-    showFrame(frame);
+    showGreyFrame(frame);
     const std::shared_ptr<OverheadFrameJob> job = makeJob(frame);
     collectTags(*job);
     adoptJob(job);

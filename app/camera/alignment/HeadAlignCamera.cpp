@@ -68,20 +68,13 @@ cv::Mat HeadAlignCamera::showFrame(const cv::Mat& frame, bool toGrey)
     cv::Mat shown = frame;
     if (toGrey && frame.channels() > 1)
         cv::cvtColor(frame, shown, frame.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    if (shown.type() == CV_8UC1) {
-        const QImage view(shown.data, shown.cols, shown.rows, int(shown.step), QImage::Format_Grayscale8);
-        lastFrameImage = view.copy();
-        showImage(lastFrameImage);
-    }
+    showGreyFrame(shown);
     return shown;
 }
 
 void HeadAlignCamera::adoptJob(const std::shared_ptr<HeadFrameJob>& job)
 {
-    gridCrossLayer->points.clear();
-    for (const cv::Point2d& p : job->crossPx)
-        gridCrossLayer->points.append(QPointF(p.x, p.y));
-    gridCrossLayer->visible = true;
+    showCross(job->crossPx);
     lastJob = job;
     imageSize = job->imageSize;
     dotsPerMm = job->dotsPerMm;

@@ -70,7 +70,6 @@ protected:
     QPointF capturePosition;
     QPointF tileGrid;
     std::shared_ptr<HeadFrameJob> lastJob;
-    QImage lastFrameImage;
     int currentStep = 0;
     bool ready = false;
     QRectF region;

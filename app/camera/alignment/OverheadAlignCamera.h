@@ -21,7 +21,6 @@ public:
 protected:
     virtual void emitTexts() = 0;
     std::shared_ptr<OverheadFrameJob> makeJob(const cv::Mat& frame) const;
-    void showFrame(const cv::Mat& frame);
     // Takes the job's result as the procedure's.
     void adoptJob(const std::shared_ptr<OverheadFrameJob>& job);
     // Step 0 to 1: the result into a new record, previewed through the player.
@@ -35,5 +34,4 @@ protected:
     std::shared_ptr<OverheadFrameJob> lastJob;
     std::shared_ptr<UserDeviceCameraAlignment> preview;
     int currentStep = 0;
-    QImage lastFrameImage;
 };
