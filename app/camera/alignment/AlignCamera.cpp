@@ -389,6 +389,21 @@ void AlignCamera::addCollectionToStore(const QMap<int, std::vector<cv::Point2f>>
         markersLayer->addDetections(corners, ids);
 }
 
+void AlignCamera::collectTags(QMap<int, std::vector<cv::Point2f>>& collection, const std::function<void()>& detect,
+                              const std::vector<int>& ids, const std::vector<std::vector<cv::Point2f>>& corners)
+{
+    markersLayer->resetDetections();
+    addCollectionToStore(collection);
+    detect();
+    for (size_t k = 0; k < ids.size() && k < corners.size(); ++k)
+        if (!collection.contains(ids[k]))
+            collection.insert(ids[k], corners[k]);
+    markersLayer->resetDetections();
+    addCollectionToStore(collection);
+    for (auto it = collection.cbegin(); it != collection.cend(); ++it)
+        markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
+}
+
 void AlignCamera::reportFrameFailure(const char* kindName, const char* what, bool openCv)
 {
     qDebug().noquote() << QStringLiteral("%1::processFrame %2").arg(QLatin1String(kindName),

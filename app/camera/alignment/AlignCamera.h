@@ -17,6 +17,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,6 +157,12 @@ protected:
     void reportFrameFailure(const char* kindName, const char* what, bool openCv);
     // The tags collected so far into the markers layer's store, as one batch.
     void addCollectionToStore(const QMap<int, std::vector<cv::Point2f>>& collection);
+    // One detection pass of the automatic kinds: detect runs with the
+    // collection in the store; the ids it found (ids, corners: filled by
+    // detect) join the collection with their first corners; then the store
+    // holds the collection alone, every tag marked collected.
+    void collectTags(QMap<int, std::vector<cv::Point2f>>& collection, const std::function<void()>& detect,
+                     const std::vector<int>& ids, const std::vector<std::vector<cv::Point2f>>& corners);
     // The player's alignment back as it was before init; none when it had none.
     void restorePlayerAlignment();
     // The head's machine position (0 for an axis without a value).

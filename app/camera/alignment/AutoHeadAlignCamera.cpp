@@ -133,16 +133,7 @@ void AutoHeadAlignCamera::handleFrame(const cv::Mat& frame)
 
 void AutoHeadAlignCamera::collectTags(HeadFrameJob& job)
 {
-    markersLayer->resetDetections();
-    addCollectionToStore(collection);
-    job.detectTags();
-    for (size_t k = 0; k < job.detectedIds.size(); ++k)
-        if (!collection.contains(job.detectedIds[k]))
-            collection.insert(job.detectedIds[k], job.detectedCorners[k]);
-    markersLayer->resetDetections();
-    addCollectionToStore(collection);
-    for (auto it = collection.cbegin(); it != collection.cend(); ++it)
-        markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
+    AlignCamera::collectTags(collection, [&job] { job.detectTags(); }, job.detectedIds, job.detectedCorners);
 }
 
 #include "moc_AutoHeadAlignCamera.cpp"

@@ -105,16 +105,7 @@ void AutoOverheadAlignCamera::collectTags(OverheadFrameJob& job)
 {
     job.runDetector = true;
     job.useTags = true;
-    markersLayer->resetDetections();
-    addCollectionToStore(collection);
-    job.detectTags();
-    for (size_t k = 0; k < job.detectedIds.size(); ++k)
-        if (!collection.contains(job.detectedIds[k]))
-            collection.insert(job.detectedIds[k], job.detectedCorners[k]);
-    markersLayer->resetDetections();
-    addCollectionToStore(collection);
-    for (auto it = collection.cbegin(); it != collection.cend(); ++it)
-        markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
+    AlignCamera::collectTags(collection, [&job] { job.detectTags(); }, job.detectedIds, job.detectedCorners);
 }
 
 #include "moc_AutoOverheadAlignCamera.cpp"
