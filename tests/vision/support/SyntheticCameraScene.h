@@ -41,7 +41,7 @@ public:
 
     // An 8-bit grey frame as the lens sees the bed.
     cv::Mat render() const;
-    // Frames for the fake USB camera, in the mode's type (NV12, GREY or BGRA).
+    // Frames for the fake USB camera, in the mode's type (NV12, BGRA, or the grey bytes alone for L8).
     FakeCaptureBackend::FrameMaker frameMaker() const;
 
     // Truth. Undistorted pixels are those of the lens's own camera matrix
