@@ -69,6 +69,13 @@ public:
     bool selectionAnchorSet = false;
     QPointF selectionAnchorPoint;
     QRectF selection() const { return selectionRect; }
+    // Forgets the selection rectangle (and a drag in progress); emits nothing.
+    void clearSelection()
+    {
+        selectionRect = QRectF();
+        selecting = false;
+        update();
+    }
 
 signals:
     void imageClicked(QPointF& pt);

@@ -1,7 +1,5 @@
 #include "markers/FeatureMap.h"
 
-#include "base/RenderPreferences.h"
-
 void setFeaturePoint(FeatureMap& map, const QPointF& point, const QString& name)
 {
     map.insert(name, {point});
@@ -19,8 +17,11 @@ QString tagFeatureName(int id)
 
 void addTagCornersFeature(FeatureMap& map, const QPointF& centre, float size, int id)
 {
-    const double hx = (deviceMirrorX() ? -1.0 : 1.0) * double(size) / 2.0;
-    const double hy = (deviceMirrorY() ? -1.0 : 1.0) * -double(size) / 2.0;
+    // A device that mirrors burns the tag mirrored; the detector reads it
+    // with the mirrored codes and gives back the plain tag's corners, so the
+    // order is the document's whatever the device mirrors.
+    const double hx = double(size) / 2.0;
+    const double hy = -double(size) / 2.0;
     const double cx = centre.x();
     const double cy = centre.y();
     map.insert(tagFeatureName(id), {{cx + hx, cy + hy}, {cx - hx, cy + hy}, {cx - hx, cy - hy}, {cx + hx, cy - hy}});

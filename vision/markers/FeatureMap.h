@@ -17,6 +17,7 @@ void setFeaturePoint(FeatureMap& map, const QPointF& point, const QString& name)
 // "FIDUCIAL:" followed by n.
 void addFiducialMarker(FeatureMap& map, const QPointF& point, int n);
 // The corners of the tag of side size centred on centre, in the detector's
-// order, with the half-size offsets mirrored as the current device mirrors.
+// order (the same on a device that mirrors: the detector folds a mirrored
+// tag back onto the plain tag's corners).
 void addTagCornersFeature(FeatureMap& map, const QPointF& centre, float size, int id);
 QString tagFeatureName(int id);

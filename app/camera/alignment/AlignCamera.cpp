@@ -1,13 +1,22 @@
 #include "camera/alignment/AlignCamera.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "messages/MessageBoxes.h"
 #include "widgets/BitmapInteractionWidget.h"
 
+#include "base/RenderPreferences.h"
 #include "device/DefaultNames.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
+#include "laser/framework/Protocol.h"
+#include "machinehead/ToolModel.h"
+#include "machinehead/ToolPosition.h"
 #include "player/StreamPlayer.h"
+#include "streams/CalibratedStream.h"
+#include "targets/AlignmentTargetSet.h"
+#include "targets/PatternFeatures.h"
 #include "widgets/AlignmentInteractionLayer.h"
 #include "widgets/GridcrossInteractionLayer.h"
 #include "widgets/MarkerStateColours.h"
@@ -16,6 +25,8 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QPointer>
+
+#include <opencv2/core.hpp>
 
 namespace {
 
@@ -126,6 +137,115 @@ void AlignCamera::routeToCommitDisplay(const VisionFrame& frame)
         if (self && !image.isNull())
             self->showImage(image);
     });
+    if (imageView)
+        followImageCentre();
+}
+
+void AlignCamera::followImageCentre()
+{
+    // Only when the head moved: the preview point follows the machine position.
+    const QPointF at = machinePosition();
+    if (machinePositionKnown && at == lastMachinePosition)
+        return;
+    lastMachinePosition = at;
+    machinePositionKnown = true;
+    const std::optional<QPointF> centre =
+        player->stream() ? player->stream()->imageCentreOnCanvas() : std::optional<QPointF>();
+    if (!centre || !imageView->selectionAnchorEnabled)
+        return;
+    imageView->selectionAnchorPoint = *centre;
+    imageView->selectionAnchorSet = true;
+    imageView->update();
+}
+
+QPointF AlignCamera::machinePosition() const
+{
+    if (!appContext)
+        return {};
+    const ToolPosition position = appContext->machine().tools().state().position(OriginMachine);
+    return {position.has(ToolPosition::X) ? position.value(ToolPosition::X) : 0.0,
+            position.has(ToolPosition::Y) ? position.value(ToolPosition::Y) : 0.0};
+}
+
+bool AlignCamera::driverReady() const
+{
+    Protocol* driver = appContext ? appContext->machine().driver() : nullptr;
+    return driver && driver->IsReady();
+}
+
+QPointF AlignCamera::mirrorPoint(const QPointF& point)
+{
+    return {deviceMirrorX() ? -point.x() : point.x(), deviceMirrorY() ? -point.y() : point.y()};
+}
+
+void AlignCamera::setTagSize(float size)
+{
+    if (camera)
+        camera->AlignmentLayout.setTagSize(size);
+}
+
+void AlignCamera::setZoneOffset(double x, double y)
+{
+    if (camera)
+        camera->AlignmentLayout.setZoneOffset(x, y);
+}
+
+void AlignCamera::setZoneSize(double width, double height)
+{
+    if (camera)
+        camera->AlignmentLayout.setZoneSize(width, height);
+}
+
+std::shared_ptr<AlignmentPattern> AlignCamera::layoutPattern() const
+{
+    if (!camera)
+        return nullptr;
+    const UserDeviceCameraAlignmentLayout& layout = camera->AlignmentLayout;
+    auto pattern = std::make_shared<AlignmentPattern>();
+    pattern->kind = layout.LayoutType;
+    pattern->width = layout.ZoneSize.width();
+    pattern->height = layout.ZoneSize.height();
+    pattern->offsetX = layout.ZoneOffset.x();
+    pattern->offsetY = layout.ZoneOffset.y();
+    pattern->tagSize = layout.TagSize;
+    return pattern;
+}
+
+std::unique_ptr<AlignmentTargetSet> AlignCamera::makeTargetRequest(CutSetting* fill, CutSetting* line) const
+{
+    auto request = std::make_unique<AlignmentTargetSet>(line, fill);
+    request->outlineTags = targetOptionA;
+    request->secondFlag = targetOptionB;
+    request->fontFamily = targetText;
+    return request;
+}
+
+void AlignCamera::addTargetShapes(AlignmentTargetSet& request, int markMode) const
+{
+    if (const std::shared_ptr<AlignmentPattern> pattern = layoutPattern())
+        request.buildForPattern(*pattern, markMode);
+}
+
+FeatureMap AlignCamera::targetShapes() const
+{
+    return patternFeatures(layoutPattern());
+}
+
+QImage AlignCamera::renderTargetPreview(CutSetting* fill, CutSetting* line) const
+{
+    if (!camera)
+        return {};
+    const std::unique_ptr<AlignmentTargetSet> request = makeTargetRequest(fill, line);
+    addTargetShapes(*request, 0);
+    return targetPreviewImage(*request, camera->AlignmentLayout.LayoutType);
+}
+
+bool AlignCamera::commitAlignments(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
+                                   const std::shared_ptr<UserDeviceCameraAlignment>& current)
+{
+    const bool taken = player && player->replaceAlignments(player->cameraRecord().get(), alignments, current);
+    committed = true;
+    return taken;
 }
 
 void AlignCamera::routeToDetection(const VisionFrame& frame)
@@ -161,6 +281,23 @@ void AlignCamera::showImage(const QImage& image)
     imageView->update();
 }
 
+void AlignCamera::showGreyFrame(const cv::Mat& frame)
+{
+    if (frame.type() != CV_8UC1)
+        return;
+    const QImage view(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_Grayscale8);
+    lastFrameImage = view.copy();
+    showImage(lastFrameImage);
+}
+
+void AlignCamera::showCross(const std::array<cv::Point2d, 4>& cross)
+{
+    gridCrossLayer->points.clear();
+    for (const cv::Point2d& p : cross)
+        gridCrossLayer->points.append(QPointF(p.x, p.y));
+    gridCrossLayer->visible = true;
+}
+
 void AlignCamera::enterCommitDisplay(const std::shared_ptr<UserDeviceCameraAlignment>& alignment)
 {
     qDebug() << "[AlignCamera] enterCommitDisplay";
@@ -171,6 +308,7 @@ void AlignCamera::enterCommitDisplay(const std::shared_ptr<UserDeviceCameraAlign
     lumaBusy = false;
     viewSizeKnown = false;
     processingEnabled = false;
+    machinePositionKnown = false;
     player->setAlignment(alignment, player->mountType());
     displayMode = 1;
 }
@@ -185,6 +323,7 @@ void AlignCamera::exitCommitDisplay()
     lumaBusy = false;
     player->clearAlignment();
     viewSizeKnown = false;
+    machinePositionKnown = false;
     displayMode = 0;
     processingEnabled = true;
 }
@@ -208,7 +347,7 @@ void AlignCamera::cancelAlignment()
 void AlignCamera::saveAlignment(const std::shared_ptr<UserDeviceCameraAlignment>& record, int mount,
                                 const QString& calibrationName)
 {
-    if (!record || alignmentMatrix.empty())
+    if (!record || !hasUsableResult())
         return;
     record->setMountType(mount);
     record->json.insert(QStringLiteral("ImageDPM"), dotsPerMm * 1000.0);
@@ -219,6 +358,50 @@ void AlignCamera::saveAlignment(const std::shared_ptr<UserDeviceCameraAlignment>
     record->valid = true;
     record->setAlignmentName(defaultAlignmentName(mount, record->MaterialHeight));
     record->setCalibrationName(calibrationName);
+}
+
+void AlignCamera::processFrame(cv::Mat frame)
+{
+    if (!imageView || !imageView->isVisible() || frameBusy)
+        return;
+    frameBusy = true;
+    try {
+        handleFrame(frame);
+    } catch (const cv::Exception& error) {
+        reportFrameFailure(kindName(), error.what(), true);
+    } catch (const std::exception& error) {
+        reportFrameFailure(kindName(), error.what(), false);
+    } catch (...) {
+        reportFrameFailure(kindName(), "unknown exception", false);
+    }
+    frameBusy = false;
+}
+
+void AlignCamera::addCollectionToStore(const QMap<int, std::vector<cv::Point2f>>& collection)
+{
+    std::vector<std::vector<cv::Point2f>> corners;
+    std::vector<int> ids;
+    for (auto it = collection.cbegin(); it != collection.cend(); ++it) {
+        ids.push_back(it.key());
+        corners.push_back(*it);
+    }
+    if (!ids.empty())
+        markersLayer->addDetections(corners, ids);
+}
+
+void AlignCamera::collectTags(QMap<int, std::vector<cv::Point2f>>& collection, const std::function<void()>& detect,
+                              const std::vector<int>& ids, const std::vector<std::vector<cv::Point2f>>& corners)
+{
+    markersLayer->resetDetections();
+    addCollectionToStore(collection);
+    detect();
+    for (size_t k = 0; k < ids.size() && k < corners.size(); ++k)
+        if (!collection.contains(ids[k]))
+            collection.insert(ids[k], corners[k]);
+    markersLayer->resetDetections();
+    addCollectionToStore(collection);
+    for (auto it = collection.cbegin(); it != collection.cend(); ++it)
+        markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
 }
 
 void AlignCamera::reportFrameFailure(const char* kindName, const char* what, bool openCv)

@@ -87,7 +87,7 @@ void AutoOverheadAlignCamera::handleFrame(const cv::Mat& frame)
 {
     if (currentStep != 0)
         return;
-    showFrame(frame);
+    showGreyFrame(frame);
     const std::shared_ptr<OverheadFrameJob> job = makeJob(frame);
     collectTags(*job);
     adoptJob(job);
@@ -105,26 +105,7 @@ void AutoOverheadAlignCamera::collectTags(OverheadFrameJob& job)
 {
     job.runDetector = true;
     job.useTags = true;
-    markersLayer->resetDetections();
-    auto addCollection = [this] {
-        std::vector<std::vector<cv::Point2f>> corners;
-        std::vector<int> ids;
-        for (auto it = collection.cbegin(); it != collection.cend(); ++it) {
-            ids.push_back(it.key());
-            corners.push_back(*it);
-        }
-        if (!ids.empty())
-            markersLayer->addDetections(corners, ids);
-    };
-    addCollection();
-    job.detectTags();
-    for (size_t k = 0; k < job.detectedIds.size(); ++k)
-        if (!collection.contains(job.detectedIds[k]))
-            collection.insert(job.detectedIds[k], job.detectedCorners[k]);
-    markersLayer->resetDetections();
-    addCollection();
-    for (auto it = collection.cbegin(); it != collection.cend(); ++it)
-        markersLayer->setMarkerState(it.key(), int(MarkerState::Collected));
+    AlignCamera::collectTags(collection, [&job] { job.detectTags(); }, job.detectedIds, job.detectedCorners);
 }
 
 #include "moc_AutoOverheadAlignCamera.cpp"

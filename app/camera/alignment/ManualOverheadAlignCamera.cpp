@@ -145,7 +145,7 @@ void ManualOverheadAlignCamera::handleFrame(const cv::Mat& frame)
         return;
     const std::shared_ptr<OverheadFrameJob> job = makeJob(frame);
     job->detectTags();
-    showFrame(frame);
+    showGreyFrame(frame);
     markersLayer->visible = false;
     adoptJob(job);
     if (!alignmentMatrix.empty() && alignmentLayer->points.size() > 3 && !ready) {

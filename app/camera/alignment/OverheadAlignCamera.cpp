@@ -21,23 +21,6 @@ void OverheadAlignCamera::setTargetFeatures(const FeatureMap& features)
     targetFeatures = features;
 }
 
-void OverheadAlignCamera::processFrame(cv::Mat frame)
-{
-    if (!imageView || !imageView->isVisible() || frameBusy)
-        return;
-    frameBusy = true;
-    try {
-        handleFrame(frame);
-    } catch (const cv::Exception& error) {
-        reportFrameFailure(kindName(), error.what(), true);
-    } catch (const std::exception& error) {
-        reportFrameFailure(kindName(), error.what(), false);
-    } catch (...) {
-        reportFrameFailure(kindName(), "unknown exception", false);
-    }
-    frameBusy = false;
-}
-
 std::shared_ptr<OverheadFrameJob> OverheadAlignCamera::makeJob(const cv::Mat& frame) const
 {
     auto job = std::make_shared<OverheadFrameJob>();
@@ -55,21 +38,9 @@ std::shared_ptr<OverheadFrameJob> OverheadAlignCamera::makeJob(const cv::Mat& fr
     return job;
 }
 
-void OverheadAlignCamera::showFrame(const cv::Mat& frame)
-{
-    if (frame.type() != CV_8UC1)
-        return;
-    const QImage view(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_Grayscale8);
-    lastFrameImage = view.copy();
-    showImage(lastFrameImage);
-}
-
 void OverheadAlignCamera::adoptJob(const std::shared_ptr<OverheadFrameJob>& job)
 {
-    gridCrossLayer->points.clear();
-    for (const cv::Point2d& p : job->crossPx)
-        gridCrossLayer->points.append(QPointF(p.x, p.y));
-    gridCrossLayer->visible = true;
+    showCross(job->crossPx);
     lastJob = job;
     imageSize = job->imageSize;
     dotsPerMm = job->dotsPerMm;

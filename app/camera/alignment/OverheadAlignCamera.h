@@ -14,17 +14,13 @@ public:
 
     // The target's feature positions (mm), before the detection starts.
     void setTargetFeatures(const FeatureMap& features);
-    void processFrame(cv::Mat frame) override;
 
     std::shared_ptr<UserDeviceCameraAlignment> previewRecord() const { return preview; }
     int step() const { return currentStep; }
 
 protected:
-    virtual const char* kindName() const = 0;
-    virtual void handleFrame(const cv::Mat& frame) = 0;
     virtual void emitTexts() = 0;
     std::shared_ptr<OverheadFrameJob> makeJob(const cv::Mat& frame) const;
-    void showFrame(const cv::Mat& frame);
     // Takes the job's result as the procedure's.
     void adoptJob(const std::shared_ptr<OverheadFrameJob>& job);
     // Step 0 to 1: the result into a new record, previewed through the player.
@@ -38,5 +34,4 @@ protected:
     std::shared_ptr<OverheadFrameJob> lastJob;
     std::shared_ptr<UserDeviceCameraAlignment> preview;
     int currentStep = 0;
-    QImage lastFrameImage;
 };

@@ -1,6 +1,7 @@
 #include "camera/alignment/OverheadFrameJob.h"
 
-#include "tags/TagDetector.h"
+#include "camera/alignment/FrameTags.h"
+
 #include "widgets/MarkerStateColours.h"
 #include "widgets/VisionMarkersInteractionLayer.h"
 
@@ -49,12 +50,7 @@ void OverheadFrameJob::detectTags()
 
 void OverheadFrameJob::runDetection()
 {
-    cv::Mat grey = frame;
-    if (frame.channels() > 1)
-        cv::cvtColor(frame, grey, frame.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    // Detection reads 8-bit grey only; any other frame is refused loudly, not read as no tags.
-    CV_Assert(grey.type() == CV_8UC1);
-    const TagDetections found = ::detectTags(grey, dictionary, TagCornerRefinement::Contour);
+    const TagDetections found = detectFrameTags(frame, dictionary);
     detectedIds = found.ids;
     detectedCorners = found.corners;
     if (markersLayer)

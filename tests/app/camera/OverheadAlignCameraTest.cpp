@@ -297,8 +297,9 @@ TEST(OverheadAlignCamera, AnAbandonedProcedureGivesThePlayerItsAlignmentBack)
             ASSERT_EQ(player->getCurrentAlignment(), second) << c.what;
             if (c.ending == 1)
                 procedure.cancelAlignment();
-            if (c.ending == 2)
+            if (c.ending == 2) {
                 EXPECT_EQ(procedure.releaseStreamPlayer(), player) << c.what;
+            }
         }
         const std::shared_ptr<UserDeviceCameraAlignment> now = player->getCurrentAlignment();
         if (c.ending == 2) {

@@ -90,7 +90,10 @@ TEST(TagPositions, GridRunsAlongRows)
     EXPECT_EQ(map.value(12), cv::Point3f(11, 2, 0));
 }
 
-TEST(TagPositions, TagCornersFollowTheMirroring)
+// A mirroring device burns the tag mirrored, and the detector folds it back
+// onto the plain tag's corners: the target's corners keep the document's
+// order (the live overhead alignment on a mirrored device checks the pair).
+TEST(TagPositions, TagCornersKeepTheDocumentOrderOnAMirroringDevice)
 {
     struct Case {
         bool mirrorX;
@@ -99,8 +102,8 @@ TEST(TagPositions, TagCornersFollowTheMirroring)
     };
     const QList<Case> cases{
         {false, false, {{12, 18}, {8, 18}, {8, 22}, {12, 22}}},
-        {true, false, {{8, 18}, {12, 18}, {12, 22}, {8, 22}}},
-        {false, true, {{12, 22}, {8, 22}, {8, 18}, {12, 18}}},
+        {true, false, {{12, 18}, {8, 18}, {8, 22}, {12, 22}}},
+        {false, true, {{12, 18}, {8, 18}, {8, 22}, {12, 22}}},
     };
     for (const Case& test : cases) {
         setDeviceMirror(test.mirrorX, test.mirrorY);

@@ -3,6 +3,7 @@
 #include "tags/TagDetector.h"
 
 #include <opencv2/aruco.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,27 @@ struct DetectionError {
     double centres = -1.0; // mean distance of the tag centres (corner means)
 };
 
-// How far the detected tags lie from cv::projectPoints of the same bed points.
-DetectionError detectionError(const SyntheticCameraScene& scene, const cv::Mat& frame, TagCornerRefinement refinement)
+// The corners on the tag's edges. The outline refinement puts them through
+// the centres of the tag's outermost dark pixels, up to a pixel inside its
+// edges; the detector's own sub-pixel step searches 11 x 11 pixels, which on
+// a 30-pixel tag reaches its inner cells. A search window within the black
+// border (an eighth of the side) finds the corner where the edges meet.
+void refineOnBorder(const cv::Mat& frame, std::vector<cv::Point2f>& corners)
 {
-    const TagDetections found =
-        detectTags(frame, cv::aruco::getPredefinedDictionary(cv::aruco::DICT_APRILTAG_36h11), refinement);
+    const double side = (cv::norm(corners[1] - corners[0]) + cv::norm(corners[2] - corners[1]) +
+                         cv::norm(corners[3] - corners[2]) + cv::norm(corners[0] - corners[3])) / 4.0;
+    const int half = std::max(2, int(side / 8.0 * 0.8));
+    cv::cornerSubPix(frame, corners, cv::Size(half, half), cv::Size(-1, -1),
+                     {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 50, 0.001});
+}
+
+// How far the detected tags lie from cv::projectPoints of the same bed points.
+DetectionError detectionError(const SyntheticCameraScene& scene, const cv::Mat& frame)
+{
+    TagDetections found = detectTags(frame, cv::aruco::getPredefinedDictionary(cv::aruco::DICT_APRILTAG_36h11),
+                                     TagCornerRefinement::Contour);
+    for (std::vector<cv::Point2f>& corners : found.corners)
+        refineOnBorder(frame, corners);
     const QMap<int, std::vector<cv::Point2f>> byId = found.byId();
     DetectionError error;
     double corners = 0.0;
@@ -69,12 +86,11 @@ TEST(SyntheticCameraScene, DetectedTagCornersLieWhereOpenCvProjectsThem)
             scene.drawTag(tag.id, tag.topLeft, 20.0);
         scene.placeOverhead(cv::Point2d(200, 150), c.height, c.tilt);
         const cv::Mat frame = scene.render();
-        // With the outline refinement the alignment procedures use. The tags lie where OpenCV
-        // puts them; their corners, about 30 pixels apart, carry the detector's own pull.
-        const DetectionError error = detectionError(scene, frame, TagCornerRefinement::Contour);
+        // Found as the alignment procedures find them, the corners then taken onto the tag's edges.
+        const DetectionError error = detectionError(scene, frame);
         ASSERT_GE(error.corners, 0.0) << c.what << ": every tag is found";
-        EXPECT_LT(error.centres, 0.25) << c.what;
-        EXPECT_LT(error.corners, 0.8) << c.what;
+        EXPECT_LT(error.centres, 0.1) << c.what;
+        EXPECT_LT(error.corners, 0.5) << c.what;
     }
 }
 

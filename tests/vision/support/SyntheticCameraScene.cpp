@@ -39,15 +39,31 @@ std::vector<cv::Point2d> SyntheticCameraScene::tagCornersMm(cv::Point2d topLeft,
     return {tl, tr, br, bl};
 }
 
+std::vector<cv::Point2d> SyntheticCameraScene::turnedTagCornersMm(cv::Point2d topLeft, double side) const
+{
+    const std::vector<cv::Point2d> upright = tagCornersMm(topLeft, side);
+    return {upright[2], upright[3], upright[0], upright[1]};
+}
+
 void SyntheticCameraScene::drawTag(int id, cv::Point2d topLeft, double side, bool mirrored)
+{
+    pasteTag(id, topLeft, side, 1, mirrored);
+}
+
+void SyntheticCameraScene::drawTagTurned(int id, cv::Point2d topLeft, double side)
+{
+    pasteTag(id, topLeft, side, -1, true);
+}
+
+void SyntheticCameraScene::pasteTag(int id, cv::Point2d topLeft, double side, int flipCode, bool flipped)
 {
     static const cv::Ptr<cv::aruco::Dictionary> dictionary =
         cv::aruco::getPredefinedDictionary(cv::aruco::DICT_APRILTAG_36h11);
     const int pixels = int(std::lround(side * bedScale));
     cv::Mat tag;
     cv::aruco::drawMarker(dictionary, id, pixels, tag, 1);
-    if (mirrored)
-        cv::flip(tag, tag, 1);
+    if (flipped)
+        cv::flip(tag, tag, flipCode);
     const cv::Rect at(int(std::lround(topLeft.x * bedScale)), int(std::lround(topLeft.y * bedScale)), pixels, pixels);
     tag.copyTo(bedPicture(at));
 }

@@ -27,6 +27,9 @@ public:
     // topLeftMm; mirrored draws it flipped left to right, as a target burned
     // on a device that mirrors X comes out.
     void drawTag(int id, cv::Point2d topLeftMm, double sideMm, bool mirrored = false);
+    // The tag turned half round: its picture covers the same square, its
+    // first corner at the square's bottom right.
+    void drawTagTurned(int id, cv::Point2d topLeftMm, double sideMm);
 
     // A camera fixed above the bed: its centre over centreMm, heightMm above
     // the viewed plane, turned tiltDegrees about its x axis.
@@ -38,7 +41,7 @@ public:
 
     // An 8-bit grey frame as the lens sees the bed.
     cv::Mat render() const;
-    // Frames for the fake USB camera, in the mode's type (NV12, GREY or BGRA).
+    // Frames for the fake USB camera, in the mode's type (NV12, BGRA, or the grey bytes alone for L8).
     FakeCaptureBackend::FrameMaker frameMaker() const;
     // The same for any 8-bit grey picture (a board camera's view), resized to the mode.
     static FakeCaptureBackend::FrameMaker framesOf(cv::Mat grey);
@@ -55,12 +58,14 @@ public:
     std::vector<cv::Point2f> project(const std::vector<cv::Point2d>& bedPoints) const;
     // The tag corners on the bed, in the detector's order (mirrored tags too).
     std::vector<cv::Point2d> tagCornersMm(cv::Point2d topLeftMm, double sideMm, bool mirrored = false) const;
+    std::vector<cv::Point2d> turnedTagCornersMm(cv::Point2d topLeftMm, double sideMm) const;
 
     const SyntheticLens& lens() const { return model; }
     cv::Vec3d rotation() const { return rvec; }
     cv::Vec3d translation() const { return tvec; }
 
 private:
+    void pasteTag(int id, cv::Point2d topLeftMm, double sideMm, int flipCode, bool flipped);
     void updatePose();
     cv::Matx33d planeToRay() const;
 

@@ -1,0 +1,264 @@
+#include "camera/alignment/AutoHeadAlignCamera.h"
+#include "camera/alignment/AutoOverheadAlignCamera.h"
+#include "camera/alignment/ManualOverheadAlignCamera.h"
+#include "widgets/BitmapInteractionWidget.h"
+
+#include "device/DefaultNames.h"
+#include "device/UserDevice.h"
+#include "device/UserDeviceCamera.h"
+#include "device/UserDeviceCameraAlignment.h"
+#include "device/UserDeviceCameraCalibration.h"
+#include "player/StreamPlayer.h"
+#include "streams/CalibratedStream.h"
+#include "streams/CameraTarget.h"
+
+#include "AlignTargetScene.h"
+#include "GlobalStateFixture.h"
+#include "SyntheticCameraScene.h"
+#include "UsbCameraRig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int waitMs = UsbCameraRig::waitMs;
+
+// Counts the frames that reach the detection.
+class CountingOverhead : public AutoOverheadAlignCamera
+{
+public:
+    void processFrame(cv::Mat frame) override
+    {
+        ++frames;
+        AutoOverheadAlignCamera::processFrame(frame);
+    }
+    int frames = 0;
+};
+
+Vision::CameraTarget usbTarget(const QString& id)
+{
+    Vision::CameraTarget target;
+    target.id = id;
+    target.name = id;
+    target.kind = Vision::CameraKind::Usb;
+    return target;
+}
+
+cv::Point2d throughRecord(const UserDeviceCameraAlignment& record, cv::Point2d p)
+{
+    const QList<double> m = record.imageProjection();
+    const double w = m[2] * p.x + m[5] * p.y + m[8];
+    return {(m[0] * p.x + m[3] * p.y + m[6]) / w, (m[1] * p.x + m[4] * p.y + m[7]) / w};
+}
+
+// A 400 x 300 bed under a 1280 x 960 camera with the standard lens, 650 mm
+// up and tilted 6 degrees, streamed by the fake USB camera to a player
+// whose lens calibration is the truth.
+class LiveOverheadCamera : public GlobalStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalStateFixture::SetUp();
+        device.Width = 400.0f;
+        device.Height = 300.0f;
+        appStartupRecord().device = &device;
+        scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
+        camera->setCameraType(CameraUsb);
+        camera->setLastCamera(u"usb-top"_s, u"usb-top"_s);
+        camera->setMountType(1);
+        // The lens calibration is the truth, selected in the record as a calibrated camera's is.
+        auto truth = std::make_shared<UserDeviceCameraCalibration>();
+        truth->setCalibrationName(u"Truth"_s);
+        truth->setCameraSize(QSize(scene.lens().size.width, scene.lens().size.height));
+        const cv::Mat& k = scene.lens().cameraMatrix;
+        truth->setCameraMatrix({k.at<double>(0, 0), k.at<double>(1, 0), k.at<double>(2, 0), k.at<double>(0, 1),
+                                k.at<double>(1, 1), k.at<double>(2, 1), k.at<double>(0, 2), k.at<double>(1, 2),
+                                k.at<double>(2, 2)});
+        const cv::Mat coefficients = scene.lens().coefficients.reshape(1, 1);
+        truth->setDistortionMatrix(QList<double>(coefficients.begin<double>(), coefficients.end<double>()));
+        truth->updateValid();
+        camera->addCalibration(truth);
+        camera->setSelectedCalibrationName(u"Truth"_s);
+        player->setCamera(camera);
+        ASSERT_TRUE(player->isCalibrated());
+    }
+    void TearDown() override
+    {
+        player->shutdownAndWait(5000);
+        appStartupRecord().device = nullptr;
+        GlobalStateFixture::TearDown();
+    }
+    // The camera streams what the scene shows now.
+    void connectCamera()
+    {
+        ASSERT_TRUE(rig.listed);
+        rig.backend->setFrameMaker(scene.frameMaker());
+        player->requestSourceChange(usbTarget(u"usb-top"_s));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player->state() == Vision::ConnectionState::Connected; }, waitMs));
+    }
+    // A kind 1 target (220 x 220, 20 mm tags) burned onto the bed, its features given to the procedure.
+    void burnTagTarget(OverheadAlignCamera& procedure)
+    {
+        procedure.setZoneSize(220, 220);
+        procedure.setTagSize(20.0f);
+        burnTarget(scene, procedure);
+        procedure.setTargetFeatures(procedure.targetShapes());
+    }
+
+    UserDevice device;
+    SyntheticCameraScene scene{SyntheticLens::standard(), cv::Size2d(400, 300)};
+    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-top"_s, u"Top"_s, u"NV12"_s, QSize(1280, 960), 30)}};
+    std::shared_ptr<Vision::StreamPlayer> player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
+    std::shared_ptr<UserDeviceCamera> camera = std::make_shared<UserDeviceCamera>();
+};
+
+} // namespace
+
+TEST_F(LiveOverheadCamera, TheAutomaticKindAlignsFromTheStreamAndPreviewsWithoutDetecting)
+{
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "a device mirroring X" : "a plain device");
+        setDeviceMirror(mirrored, false);
+        scene = SyntheticCameraScene(SyntheticLens::standard(), cv::Size2d(400, 300));
+        scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
+        CountingOverhead procedure;
+        procedure.imageWidget()->show();
+        QSignalSpy info(&procedure, &AlignCamera::infoChanged);
+        procedure.init(player);
+        burnTagTarget(procedure);
+        connectCamera();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return procedure.canAdvance(); }, waitMs));
+        EXPECT_GE(procedure.collectedTags(), 4);
+        EXPECT_EQ(info.last().at(0).toString(), QStringLiteral("%1 Tags Detected").arg(procedure.collectedTags()));
+
+        procedure.next();
+        ASSERT_EQ(procedure.step(), 1);
+        const std::shared_ptr<UserDeviceCameraAlignment> record = procedure.previewRecord();
+        ASSERT_TRUE(record && record->valid);
+        double worst = 0.0;
+        const cv::Point2d from = scene.bedToUndistortedPixel(workspaceToBed(scene, {110, 240}));
+        const cv::Point2d to = scene.bedToUndistortedPixel(workspaceToBed(scene, {290, 60}));
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const cv::Point2d p(from.x + (to.x - from.x) * i / 4.0, from.y + (to.y - from.y) * j / 4.0);
+                const cv::Point2d truth = bedToWorkspace(scene, scene.undistortedPixelToBed(p));
+                worst = std::max(worst, cv::norm(throughRecord(*record, p) - truth));
+            }
+        EXPECT_LT(worst, 0.5);
+
+        const double trueDpm = scene.pixelsPerMmAtCentre() * 1000.0;
+        EXPECT_NEAR(record->imageDpm(), trueDpm, trueDpm * 0.01);
+        EXPECT_EQ(record->json.value("MountType").toString(), "over");
+        EXPECT_EQ(record->imageWidth(), 1280);
+        EXPECT_EQ(record->imageHeight(), 960);
+        EXPECT_EQ(record->AlignmentName.section('_', 0, 1), defaultAlignmentName(1, 0.0).section('_', 0, 1));
+        EXPECT_GE(record->DetectedFeatures.size(), 4);
+        for (auto it = record->DetectedFeatures.cbegin(); it != record->DetectedFeatures.cend(); ++it)
+            EXPECT_TRUE(it.key().startsWith("APRILTAG_36h11:")) << it.key().toStdString();
+
+        // The commit display: frames flow to the preview, none to the detection.
+        QSignalSpy luma(&procedure, &AlignCamera::calibratedLumaReady);
+        int arriving = 0; // counted, not kept: a kept frame holds the camera's buffer
+        const QMetaObject::Connection counting =
+            QObject::connect(player.get(), &Vision::StreamPlayer::visionFrameReady, [&] { ++arriving; });
+        procedure.frames = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arriving >= 5; }, waitMs));
+        QObject::disconnect(counting);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return procedure.imageWidget()->pixmap().size() != QSize(1280, 960); }, waitMs))
+            << "the view shows the frames through the alignment: " << procedure.imageWidget()->pixmap().width();
+        QTest::qWait(200); // requests taken before the switch have long come back
+        EXPECT_EQ(procedure.frames, 0);
+        EXPECT_TRUE(luma.isEmpty());
+        EXPECT_EQ(player->getCurrentAlignment(), record);
+
+        procedure.back();
+        EXPECT_EQ(procedure.step(), 0);
+        EXPECT_FALSE(player->getCurrentAlignment());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return procedure.frames > 0 && !luma.isEmpty(); }, waitMs))
+            << "back to detection";
+        player->requestDisconnect();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player->state() == Vision::ConnectionState::Disconnected; }, waitMs));
+    }
+}
+
+TEST_F(LiveOverheadCamera, AFrameArrivingDuringAGreyRequestIsDropped)
+{
+    connectCamera();
+    AutoOverheadAlignCamera procedure;
+    procedure.init(player);
+    // The frames come from the test alone from here.
+    QObject::disconnect(player.get(), &Vision::StreamPlayer::visionFrameReady, &procedure, nullptr);
+    QSignalSpy arriving(player.get(), &Vision::StreamPlayer::visionFrameReady);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arriving.isEmpty(); }, waitMs));
+    const VisionFrame frame = arriving.first().at(0).value<VisionFrame>();
+    QSignalSpy luma(&procedure, &AlignCamera::calibratedLumaReady);
+    for (int k = 0; k < 3; ++k)
+        procedure.onVisionFrameReady(frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !luma.isEmpty(); }, waitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(luma.size(), 1) << "the two frames that came meanwhile were dropped, not queued";
+    procedure.onVisionFrameReady(frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return luma.size() == 2; }, waitMs)) << "the next request goes out";
+}
+
+TEST_F(LiveOverheadCamera, ACommittedAlignmentStaysAndAnAbandonedOneGivesTheFirstBack)
+{
+    auto first = std::make_shared<UserDeviceCameraAlignment>();
+    first->setAlignmentName(u"A"_s);
+    first->valid = true;
+    camera->ImageAlignments = {first};
+    for (const bool commit : {false, true}) {
+        player->setAlignment(first, 1);
+        auto second = std::make_shared<UserDeviceCameraAlignment>();
+        second->setAlignmentName(u"B"_s);
+        second->valid = true;
+        {
+            AutoHeadAlignCamera procedure;
+            procedure.init(player);
+            procedure.enterCommitDisplay(second);
+            ASSERT_EQ(player->getCurrentAlignment(), second);
+            if (commit) {
+                EXPECT_TRUE(procedure.commitAlignments({first, second}, second));
+            }
+        }
+        if (commit) {
+            EXPECT_EQ(player->getCurrentAlignment(), second);
+            EXPECT_EQ(camera->ImageAlignments, (QList<std::shared_ptr<UserDeviceCameraAlignment>>{first, second}));
+            EXPECT_EQ(camera->SelectedAlignmentName, u"B"_s);
+        } else {
+            EXPECT_EQ(player->getCurrentAlignment(), first) << "destroyed uncommitted: the player holds A again";
+            EXPECT_EQ(camera->ImageAlignments.size(), 1);
+        }
+    }
+}
+
+TEST_F(LiveOverheadCamera, TheCommitDisplayAnchorsTheRegionOnTheImageCentre)
+{
+    connectCamera();
+    AutoHeadAlignCamera procedure;
+    BitmapInteractionWidget& view = *procedure.imageWidget();
+    view.show();
+    procedure.init(player);
+    // 0.3 mm a pixel from (10, 20) mm.
+    auto record = std::make_shared<UserDeviceCameraAlignment>();
+    record->setMountType(1);
+    record->json.insert("ImageProjection", QJsonArray{0.3, 0.0, 0.0, 0.0, 0.3, 0.0, 10.0, 20.0, 1.0});
+    record->json.insert("ImageDPM", 3333.0);
+    record->json.insert("ImageSizeX", 1280);
+    record->json.insert("ImageSizeY", 960);
+    record->valid = true;
+    EXPECT_FALSE(view.selectionAnchorSet);
+    procedure.enterCommitDisplay(record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.selectionAnchorSet; }, waitMs));
+    const std::optional<QPointF> centre = player->stream()->imageCentreOnCanvas();
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(view.selectionAnchorPoint, *centre);
+    procedure.exitCommitDisplay();
+    EXPECT_FALSE(player->getCurrentAlignment());
+}
