@@ -101,6 +101,14 @@ int VisionMarkers::capacity() const
     return kept;
 }
 
+void VisionMarkers::setCapacity(int n)
+{
+    QMutexLocker lock(&mutex);
+    kept = std::max(n, 1);
+    pruneTo(kept);
+    steadiness = std::min(steadiness, kept);
+}
+
 QList<int> VisionMarkers::markerIds() const
 {
     QMutexLocker lock(&mutex);

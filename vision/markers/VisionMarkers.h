@@ -37,6 +37,8 @@ public:
     void setAcceptNewIds(bool on);
     int stability() const;
     int capacity() const;
+    // Keeps the newest n batches from now on (at least one); older ones go now.
+    void setCapacity(int n);
     QList<int> markerIds() const;
 
 private:

@@ -1,4 +1,5 @@
 #include "camera/alignment/AutoHeadAlignCamera.h"
+#include "camera/alignment/AutoOverheadAlignCamera.h"
 #include "camera/alignment/HeadFrameJob.h"
 #include "camera/alignment/ManualHeadAlignCamera.h"
 #include "widgets/BitmapInteractionWidget.h"
@@ -248,6 +249,17 @@ TEST(HeadAlignCamera, TheRecordRoundsTheOffsetAndFillsTheTileGridFromTheImage)
         EXPECT_EQ(recordNumber(*record, "TileGridY"), c.tilesY) << c.what;
         EXPECT_EQ(record->json.value("MountType").toString(), "head") << c.what;
         EXPECT_TRUE(record->valid) << c.what;
+    }
+}
+
+TEST(HeadAlignCamera, TheSampleCountSizesTheMarkerStoreOfEveryKind)
+{
+    AutoHeadAlignCamera automaticHead;
+    ManualHeadAlignCamera manualHead;
+    AutoOverheadAlignCamera automaticOverhead;
+    for (AlignCamera* procedure : std::initializer_list<AlignCamera*>{&automaticHead, &manualHead, &automaticOverhead}) {
+        procedure->setSampleCount(16);
+        EXPECT_EQ(procedure->markerStore()->capacity(), 16);
     }
 }
 

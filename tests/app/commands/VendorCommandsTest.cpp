@@ -145,8 +145,6 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
     };
     EXPECT_EQ(names(pendingCommands()),
               QStringList({"actionSave_Background_Capture", "actionMulti_Trace", "actionCameraDevice_Management",
-                           "actionFeeder_Setup", "actionCylinderProject",
-                           "actionTaper_Warp", "actionCapture_Camera_Image",
-                           "actionSplit_Marking"}));
+                           "actionTaper_Warp", "actionCapture_Camera_Image"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }

@@ -47,6 +47,25 @@ TEST(VisionMarkers, StabilityFollowsTheBatches)
     EXPECT_EQ(store.stability(), 7);
 }
 
+TEST(VisionMarkers, ASmallerCapacityDropsTheOldestBatchesAtOnceAndALargerOneKeepsMore)
+{
+    VisionMarkers store(8);
+    for (int batch = 0; batch < 8; ++batch)
+        store.addDetectionsAt(100 + batch, {tagAt(float(batch))}, {3});
+    store.setCapacity(2);
+    // Batches 6 and 7 stay: x 6 and 7, mean 6.5; the stability is held to the new capacity.
+    EXPECT_EQ(store.capacity(), 2);
+    EXPECT_FLOAT_EQ(store.markerCorners(3)[0].x, 6.5f);
+    EXPECT_EQ(store.stability(), 2);
+
+    store.setCapacity(16);
+    for (int batch = 0; batch < 12; ++batch)
+        store.addDetectionsAt(200 + batch, {tagAt(10)}, {3});
+    EXPECT_EQ(store.stability(), 14);
+    store.setCapacity(0);
+    EXPECT_EQ(store.capacity(), 1);
+}
+
 TEST(VisionMarkers, RefusedAndUnequalBatchesChangeNothing)
 {
     VisionMarkers store(8);
