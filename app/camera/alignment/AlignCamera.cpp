@@ -1,7 +1,6 @@
 #include "camera/alignment/AlignCamera.h"
 #include "camera/alignment/MarkerOrder.h"
 
-#include "messages/MessageBoxes.h"
 #include "widgets/BitmapInteractionWidget.h"
 
 #include "device/DefaultNames.h"
@@ -227,10 +226,7 @@ void AlignCamera::placeMarker(const QPointF& worldPoint)
     if (points.size() == kMarkerCount) {
         alignmentLayer->drawOutline = true;
         if (!markersInNumberedOrder(points)) {
-            showWarningMessage(tr("Marker order incorrect?"),
-                               tr("It appears you have clicked the markers out of order.\nYou will need to redo "
-                                  "this and click them in numbered order."),
-                               false, false, imageView);
+            warnMarkersOutOfOrder(imageView);
             points.clear();
             alignmentLayer->drawOutline = false;
             clearReady();

@@ -1,5 +1,9 @@
 #include "camera/alignment/MarkerOrder.h"
 
+#include "messages/MessageBoxes.h"
+
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -29,4 +33,13 @@ int markerWithinReach(const QList<QPointF>& points, const QPointF& point, int im
             return k;
     }
     return -1;
+}
+
+void warnMarkersOutOfOrder(QWidget* parent)
+{
+    showWarningMessage(QCoreApplication::translate("AlignCamera", "Marker order incorrect?"),
+                       QCoreApplication::translate("AlignCamera",
+                                                   "It appears you have clicked the markers out of order.\nYou will "
+                                                   "need to redo this and click them in numbered order."),
+                       false, false, parent);
 }

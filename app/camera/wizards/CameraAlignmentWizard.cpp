@@ -5,7 +5,6 @@
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
 #include "files/ProjectFiles.h"
-#include "messages/MessageBoxes.h"
 #include "ui_CameraAlignmentWizard.h"
 #include "widgets/BitmapInteractionWidget.h"
 
@@ -312,10 +311,7 @@ void CameraAlignmentWizard::on_image_doubleClicked(QPointF point)
         if (points.size() == markCount) {
             view->showMarkerOutline = true;
             if (!markersInNumberedOrder(points)) {
-                showWarningMessage(tr("Marker order incorrect?"),
-                                   tr("It appears you have clicked the markers out of order.\nYou will need to "
-                                      "redo this and click them in numbered order."),
-                                   false, false, this);
+                warnMarkersOutOfOrder(this);
                 points.clear();
                 view->showMarkerOutline = false;
             }
