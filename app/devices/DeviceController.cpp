@@ -13,6 +13,7 @@
 #include "devices/VexlarTools.h"
 #include "discovery/BridgeDiscoveryWizard.h"
 #include "devices/QDeviceComboBox.h"
+#include "machine/LaserFilesWidget.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/DeviceLayers.h"
 #include "prefs/Preferences.h"
@@ -189,6 +190,8 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
         context.machine().initialised() = true;
     }
     controls->applyLaserChoice(driver);
+    if (auto* files = qobject_cast<LaserFilesWidget*>(widgets.laserFiles))
+        files->updateLaserWindowControls(driver->CanUploadFiles());
     fillStartFromBox();
     triggersUnsupported = !driver->IsGalvo();
     ui->actionCylinderProject->setVisible(driver->IsGalvo());

@@ -37,9 +37,14 @@ struct Cache {
         const QMutexLocker hold(&lock);
         table.clear();
     }
+    int size()
+    {
+        const QMutexLocker hold(&lock);
+        return int(table.size());
+    }
 };
 
-enum class CacheId { NameFonts, LineFits, ShxPaths, SampleTexts, WritingSystems };
+enum class CacheId { NameFonts, LineFits, ShxPaths, SampleTexts, WritingSystems, PreviewFonts };
 
 template <CacheId id, typename Key, typename Value>
 Cache<Key, Value>& cacheOf()
@@ -56,6 +61,8 @@ auto& lineFits() { return cacheOf<CacheId::LineFits, int, bool>(); }
 auto& shxPaths() { return cacheOf<CacheId::ShxPaths, QString, QPainterPath>(); }
 auto& sampleTexts() { return cacheOf<CacheId::SampleTexts, int, QString>(); }
 auto& writingSystems() { return cacheOf<CacheId::WritingSystems, QString, int>(); }
+// Sample-line fonts by "family_pointsize_keepsize".
+auto& previewFonts() { return cacheOf<CacheId::PreviewFonts, QString, QFont>(); }
 
 constexpr int marksWidth = 50;
 constexpr int markSize = 20;
@@ -74,15 +81,23 @@ QFont familyNameFont(const QString& description, const QFont& base)
 
 QFont previewFont(const QString& family, const QFont& base, bool keepSize)
 {
-    QFont font(family);
     const int size = base.pointSize();
-    if (keepSize)
-        font.setPointSize(size);
-    else
-        font.setPointSize(int(size * (QFontDatabase::isSmoothlyScalable(family) ? 1.3 : 1.1)));
-    if (QFontDatabase::isFixedPitch(family))
-        font.setPointSize(int(size * 1.2));
-    return font;
+    const QString key = QStringLiteral("%1_%2_%3").arg(family).arg(size).arg(int(keepSize));
+    return previewFonts().get(key, [&] {
+        QFont font(family);
+        if (keepSize)
+            font.setPointSize(size);
+        else
+            font.setPointSize(int(size * (QFontDatabase::isSmoothlyScalable(family) ? 1.3 : 1.1)));
+        if (QFontDatabase::isFixedPitch(family))
+            font.setPointSize(int(size * 1.2));
+        return font;
+    });
+}
+
+int previewFontCacheSize()
+{
+    return previewFonts().size();
 }
 
 int fontWritingSystem(const QFont& font)
@@ -117,6 +132,7 @@ FontStyledItemDelegate::FontStyledItemDelegate(QObject* parent)
     lineFits().clear();
     shxPaths().clear();
     sampleTexts().clear();
+    previewFonts().clear();
 }
 
 bool FontStyledItemDelegate::isSymbolFont(const QFont& font)
@@ -157,11 +173,11 @@ QFont FontStyledItemDelegate::nameFont(const TextFont& record, quint32 flags) co
     return familyNameFont(record.description, record.font);
 }
 
-QFont FontStyledItemDelegate::sampleFont(const TextFont& record, const QString& name) const
+QFont FontStyledItemDelegate::sampleFont(const TextFont& record, const QString& name, const QFont& base,
+                                         quint32 flags) const
 {
-    QFont sample = isSymbolFont(record.font) ? QFont(name) : record.font;
-    sample.setPointSize(int(record.font.pointSize() * scale));
-    return sample;
+    const QString family = isSymbolFont(record.font) ? name : record.font.family();
+    return previewFont(family, base, flags & TextFont::SingleLine);
 }
 
 namespace {
@@ -244,7 +260,7 @@ void FontStyledItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if (flags & TextFont::Shx) {
         drawShxSample(painter, record, sampleLine);
     } else {
-        painter->setFont(sampleFont(record, name));
+        painter->setFont(sampleFont(record, name, option.font, flags));
         const int modelSystem = fonts->writingSystem();
         const int system = modelSystem != QFontDatabase::Any ? modelSystem : fontWritingSystem(record.font);
         painter->drawText(sampleLine, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, sampleTextFor(system));

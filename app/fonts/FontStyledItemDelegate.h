@@ -27,7 +27,9 @@ public:
 
     // The fonts a card draws its name and its sample in.
     QFont nameFont(const TextFont& record, quint32 flags) const;
-    QFont sampleFont(const TextFont& record, const QString& name) const;
+    // The sample line: previewFont of the family (a symbol font's under the
+    // row's name) on the list's font, at its size for a single-line font.
+    QFont sampleFont(const TextFont& record, const QString& name, const QFont& base, quint32 flags) const;
     // The card's star and dot boxes within the option rectangle.
     static QRect starBox(const QRect& option);
     static QRect dotBox(const QRect& option);
@@ -65,5 +67,7 @@ QFont familyNameFont(const QString& description, const QFont& base);
 // single-line font), else 1.3 times it for a smoothly scalable family and 1.1
 // times for another; a fixed-pitch family always 1.2 times (sizes truncated).
 QFont previewFont(const QString& family, const QFont& base, bool keepSize);
+// The fonts previewFont keeps (one per family, base size and keep-size mark).
+int previewFontCacheSize();
 int fontWritingSystem(const QFont& font);
 QString sampleTextFor(int writingSystem);

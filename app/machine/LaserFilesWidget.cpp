@@ -9,11 +9,13 @@
 #include "laser/framework/Protocol.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QThread>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -29,8 +31,14 @@ LaserFilesWidget::LaserFilesWidget(AppContext& context, QWidget* parent) : QDock
 {
     setObjectName(QStringLiteral("laserFilesDock"));
     auto* contents = new QWidget(this);
-    auto* layout = new QGridLayout(contents);
-    files = new QTreeWidget(contents);
+    auto* outer = new QVBoxLayout(contents);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The list and its own buttons; Run and Upload stay outside, so that the
+    // list can be switched off while they stay usable.
+    container = new QWidget(contents);
+    container->setObjectName(QStringLiteral("container"));
+    auto* layout = new QGridLayout(container);
+    files = new QTreeWidget(container);
     files->setObjectName(QStringLiteral("twFiles"));
     files->setRootIsDecorated(false);
     files->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -38,22 +46,27 @@ LaserFilesWidget::LaserFilesWidget(AppContext& context, QWidget* parent) : QDock
     files->setColumnWidth(0, 50);
     files->setColumnWidth(1, 100);
     files->setColumnWidth(2, 100);
-    refresh = addButton("pbRefresh");
-    run = addButton("pbRun");
-    upload = addButton("pbUpload");
-    remove = addButton("pbDelete");
-    calcTime = addButton("pbCalcTime");
-    download = addButton("pbDownload");
-    removeAll = addButton("pbDeleteAll");
+    refresh = addButton("pbRefresh", container);
+    run = addButton("pbRun", contents);
+    upload = addButton("pbUpload", contents);
+    remove = addButton("pbDelete", container);
+    calcTime = addButton("pbCalcTime", container);
+    download = addButton("pbDownload", container);
+    removeAll = addButton("pbDeleteAll", container);
     download->hide(); // no driver downloads a stored file yet
     layout->addWidget(files, 0, 0, 1, 3);
     layout->addWidget(refresh, 1, 0);
-    layout->addWidget(run, 1, 1);
-    layout->addWidget(upload, 1, 2);
-    layout->addWidget(remove, 2, 0);
-    layout->addWidget(calcTime, 2, 1);
+    layout->addWidget(remove, 1, 1);
+    layout->addWidget(calcTime, 1, 2);
     layout->addWidget(download, 2, 2);
-    layout->addWidget(removeAll, 3, 0, 1, 3);
+    layout->addWidget(removeAll, 2, 0, 1, 2);
+    auto* runRow = new QHBoxLayout;
+    runRow->setContentsMargins(layout->contentsMargins().left(), 0, layout->contentsMargins().right(),
+                               layout->contentsMargins().bottom());
+    runRow->addWidget(run);
+    runRow->addWidget(upload);
+    outer->addWidget(container, 1);
+    outer->addLayout(runRow);
     setWidget(contents);
 
     connect(refresh, &QPushButton::clicked, this, &LaserFilesWidget::on_pbRefresh_clicked);
@@ -67,9 +80,9 @@ LaserFilesWidget::LaserFilesWidget(AppContext& context, QWidget* parent) : QDock
     on_twFiles_itemSelectionChanged();
 }
 
-QPushButton* LaserFilesWidget::addButton(const char* name)
+QPushButton* LaserFilesWidget::addButton(const char* name, QWidget* parent)
 {
-    auto* button = new QPushButton(this);
+    auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     return button;
 }
@@ -94,11 +107,16 @@ void LaserFilesWidget::retranslate()
 
 void LaserFilesWidget::updateLaserWindowControls(bool enabled)
 {
-    setEnabled(enabled);
-    run->show();
-    upload->show();
-    upload->setEnabled(true);
-    on_twFiles_itemSelectionChanged();
+    // The dock itself is switched off while no device is selected; the
+    // switch decides for its parts.
+    setEnabled(true);
+    container->setEnabled(enabled);
+    // Run without a selected file does nothing (on_pbRun_clicked); the
+    // next selection change narrows it to one file again.
+    for (QPushButton* button : {run, upload}) {
+        button->show();
+        button->setEnabled(true);
+    }
 }
 
 void LaserFilesWidget::updateRunButtonText(Protocol* driver)
@@ -136,6 +154,7 @@ void LaserFilesWidget::on_pbRefresh_clicked()
             {QString::number(i + 1), QString::fromLatin1(listed[i].name), QString::fromLatin1(listed[i].info)}));
     for (int column = 0; column < 3; ++column)
         files->resizeColumnToContents(column);
+    on_twFiles_itemSelectionChanged(); // a new list has nothing selected
 }
 
 void LaserFilesWidget::on_pbUpload_clicked()

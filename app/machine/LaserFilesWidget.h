@@ -25,9 +25,11 @@ public:
     QTreeWidget* fileList() const { return files; }
     // The texts again, in the current language.
     void retranslate();
-    // The panel enabled as asked (whether the driver stores files), its run
-    // and upload buttons shown, upload enabled and run following the selection.
+    // The file panel (the list and its buttons) enabled as asked, Run and
+    // Upload shown and enabled. The window calls it on a device switch and
+    // when it restores the default layout.
     void updateLaserWindowControls(bool enabled);
+    QWidget* filePanel() const { return container; }
     // "Queue" for the Vexlar Pro, which queues a stored file behind the job
     // it runs; "Start" for any other driver or none.
     void updateRunButtonText(Protocol* driver);
@@ -43,10 +45,11 @@ public slots:
 
 private:
     AppContext& context;
-    QPushButton* addButton(const char* name);
+    QPushButton* addButton(const char* name, QWidget* parent);
     static bool shiftHeld();
 
     bool runQueues = false;
+    QWidget* container;
     QTreeWidget* files;
     QPushButton* refresh;
     QPushButton* run;

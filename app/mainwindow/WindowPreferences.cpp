@@ -17,6 +17,7 @@
 #include "files/AutosaveKeeper.h"
 #include "context/AppContext.h"
 #include "messages/MessageBoxes.h"
+#include "machine/LaserFilesWidget.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "move/OriginWidget.h"
@@ -337,8 +338,11 @@ void WindowPreferences::on_actionReset_to_Default_Layout_triggered()
     Protocol* driver = host.protocol();
     host.applyConsoleDock();
     const WindowPreferencesHost::Docks docks = host.docks();
-    if (docks.laserFiles)
+    if (docks.laserFiles) {
+        if (auto* files = qobject_cast<LaserFilesWidget*>(docks.laserFiles))
+            files->updateLaserWindowControls(driver && driver->CanUploadFiles());
         docks.laserFiles->setVisible(driver && driver->CanUploadFiles());
+    }
     if (docks.move) {
         const bool galvo = driver && driver->IsGalvo();
         docks.move->setVisible(!galvo);

@@ -154,7 +154,15 @@ double TextFont::ascent() const
 // line runs at half the cap height.
 double TextFont::lineSpacing() const
 {
-    return isShx() ? (shx.capHeight + shx.descent) * shx.scale : metrics().lineSpacing();
+    if (!isShx())
+        return metrics().lineSpacing();
+    // A stroke font has no leading of its own: a tenth of its height goes
+    // between lines, taken in double precision and rounded to a float, as
+    // files laid out earlier expect.
+    const float above = shx.capHeight;
+    const float below = shx.descent;
+    const auto leading = float(0.1 * double(shx.scale) * double(above + below));
+    return double(shx.scale * below + shx.scale * above + leading);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "camera/alignment/AlignCamera.h"
+#include "camera/alignment/MarkerOrder.h"
 
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
@@ -31,19 +32,6 @@
 namespace {
 
 constexpr int kMarkerCount = 4;
-constexpr int kMarkerReachDivisor = 32;
-
-// The turn at every corner of the four points has the same sense.
-bool markersInOrder(const QList<QPointF>& p)
-{
-    int positive = 0;
-    for (int i = 0; i < kMarkerCount; ++i) {
-        const QPointF in = p[i] - p[(i + kMarkerCount - 1) % kMarkerCount];
-        const QPointF out = p[(i + 1) % kMarkerCount] - p[i];
-        positive += (in.x() * out.y() - in.y() * out.x()) >= 0.0 ? 1 : 0;
-    }
-    return positive == 0 || positive == kMarkerCount;
-}
 
 } // namespace
 
@@ -421,11 +409,8 @@ void AlignCamera::placeMarker(const QPointF& worldPoint)
     }
     if (points.size() == kMarkerCount) {
         alignmentLayer->drawOutline = true;
-        if (!markersInOrder(points)) {
-            showWarningMessage(tr("Marker order incorrect?"),
-                               tr("It appears you have clicked the markers out of order.\nYou will need to redo "
-                                  "this and click them in numbered order."),
-                               false, false, imageView);
+        if (!markersInNumberedOrder(points)) {
+            warnMarkersOutOfOrder(imageView);
             points.clear();
             alignmentLayer->drawOutline = false;
             clearReady();
@@ -439,18 +424,14 @@ void AlignCamera::placeMarker(const QPointF& worldPoint)
 void AlignCamera::moveMarker(const QPointF& worldPoint, int frameWidth)
 {
     const QPointF q(worldPoint.x(), -worldPoint.y());
-    const int reach = frameWidth / kMarkerReachDivisor;
-    for (QPointF& point : alignmentLayer->points) {
-        const QPointF d = point - q;
-        if (std::hypot(d.x(), d.y()) < reach) {
-            point = q;
-            imageView->update();
-            clearReady();
-            markersChanged();
-            emit stateChanged();
-            return;
-        }
-    }
+    const int reached = markerWithinReach(alignmentLayer->points, q, frameWidth);
+    if (reached < 0)
+        return;
+    alignmentLayer->points[reached] = q;
+    imageView->update();
+    clearReady();
+    markersChanged();
+    emit stateChanged();
 }
 
 bool AlignCamera::discardMarker()

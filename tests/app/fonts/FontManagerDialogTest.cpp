@@ -158,16 +158,19 @@ TEST_F(FontManager, SampleScaleAndSymbolFontNames)
     FontStyledItemDelegate* cards = dialog->cardDelegate();
     auto* scale = dialog->findChild<QSpinBox*>(QStringLiteral("sbFontScale"));
     const TextFont sans = FontRegistry::instance().findFont(QStringLiteral("DejaVu Sans"));
-    const int base = sans.font.pointSize();
-    ASSERT_GT(base, 0);
+    QFont list;
+    list.setPointSize(10);
     struct Case {
         int percent;
         double factor;
     };
+    // The scale sizes the SHX samples; an outline font's sample line is the
+    // list's preview font (1.3 times the list's size for a scalable family)
+    // whatever the scale.
     for (const Case c : {Case{95, 1.95}, Case{10, 1.1}, Case{50, 1.5}}) {
         scale->setValue(c.percent);
         EXPECT_DOUBLE_EQ(cards->sampleScale(), c.factor) << c.percent;
-        EXPECT_EQ(cards->sampleFont(sans, sans.family).pointSize(), int(base * c.factor)) << c.percent;
+        EXPECT_EQ(cards->sampleFont(sans, sans.family, list, 0).pointSize(), 13) << c.percent;
     }
 
     QFont enlarged = QApplication::font();

@@ -10,6 +10,7 @@
 #include "laser/framework/ControllerFileEntry.h"
 #include "laser/framework/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
+#include "laser/transport/Connection.h"
 #include "machine/LaserFilesWidget.h"
 
 #include <QPushButton>
@@ -178,7 +179,44 @@ TEST_F(IndexedFileList, TheButtonsFollowTheSelection)
     Protocol_Dummy streaming;
     useDriver(&streaming);
     EXPECT_FALSE(dock()->isVisible()) << "a driver that stores no files has no file list";
-    EXPECT_FALSE(dock()->isEnabled());
+    EXPECT_FALSE(dock()->filePanel()->isEnabled());
+}
+
+// The window's switch of the dock: the list and its buttons follow it, Run
+// and Upload stay usable (Run with no file selected does nothing).
+TEST_F(IndexedFileList, TheControlsSwitchTurnsTheListOffAndLeavesRunAndUpload)
+{
+    dock()->updateLaserWindowControls(false);
+    EXPECT_FALSE(dock()->filePanel()->isEnabled());
+    EXPECT_FALSE(dock()->fileList()->isEnabled());
+    EXPECT_FALSE(button("pbRefresh")->isEnabled());
+    for (const char* name : {"pbRun", "pbUpload"}) {
+        EXPECT_TRUE(button(name)->isVisible()) << name;
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+    }
+    click("pbRun");
+    EXPECT_TRUE(driver.deleted.isEmpty());
+    dock()->updateLaserWindowControls(true);
+    EXPECT_TRUE(dock()->fileList()->isEnabled());
+}
+
+TEST_F(FileListDock, SelectingADeviceSwitchesTheControls)
+{
+    dock()->updateLaserWindowControls(false);
+    button("pbRun")->setEnabled(false);
+    button("pbUpload")->hide();
+    UserDevice device;
+    device.Name = QStringLiteral("Vexlar Pro");
+    device.ConnectionKind = static_cast<int>(ConnectionKind::Serial);
+    device.HomeOnStartup = false;
+    windowParts(*window).devices().selectDevice(&device, QString(), false);
+    Protocol* driver = windowParts(*window).protocol();
+    ASSERT_TRUE(driver);
+    ASSERT_TRUE(driver->CanUploadFiles());
+    EXPECT_TRUE(dock()->filePanel()->isEnabled());
+    EXPECT_TRUE(button("pbRun")->isEnabled());
+    EXPECT_FALSE(button("pbUpload")->isHidden());
+    windowParts(*window).devices().selectDevice(nullptr, QString(), false);
 }
 
 // The Vexlar Pro queues a stored file behind the job it runs: its run

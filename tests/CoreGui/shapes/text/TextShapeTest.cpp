@@ -502,11 +502,11 @@ TEST_F(TextShapeTest, StrokeFontGlyphsAreDrawnAsOpenLines)
     t->cacheFlags |= Shape::OutlineStale;
     EXPECT_FALSE(t->IsFillable());
     EXPECT_EQ(t->font.description, "TEST");
-    // Cap height 10 mm; the line pitch is cap height plus descent (13 mm),
-    // so a top-aligned X stands on y = -13.
+    // Cap height 10 mm; the line pitch is cap height plus descent (13 mm)
+    // and a tenth of that, so a top-aligned X stands on y = -14.3.
     const Rect2 b = t->Bounds();
     EXPECT_NEAR(b.x, 0, 1e-3);
-    EXPECT_NEAR(b.y, -13, 1e-3);
+    EXPECT_NEAR(b.y, -14.3, 1e-3);
     EXPECT_NEAR(b.w, 4, 1e-3);
     EXPECT_NEAR(b.h, 10, 1e-3);
     EXPECT_EQ(t->GetPath()->prims.size(), 2);
@@ -520,7 +520,10 @@ TEST_F(TextShapeTest, StrokeFontGlyphsAreDrawnAsOpenLines)
     t->cacheFlags |= Shape::OutlineStale;
     EXPECT_FALSE(t->GetPath()->prims.isEmpty());
     EXPECT_TRUE(t->bendActive);
-    EXPECT_NE(t->Bounds().y, b.y);
+    // The X stands where the bend leaves the baseline (x = 0); its right
+    // leg follows the arc inwards.
+    EXPECT_NEAR(t->Bounds().y, b.y, 1e-3);
+    EXPECT_LT(t->Bounds().w, b.w - 1e-3);
 }
 
 // Everything the layout reads, changed on a text that has been laid out and
