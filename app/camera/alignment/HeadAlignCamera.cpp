@@ -1,5 +1,6 @@
 #include "camera/alignment/HeadAlignCamera.h"
 
+#include "widgets/VisionMarkersInteractionLayer.h"
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
 #include "document/ProjectDocument.h"
@@ -245,3 +246,8 @@ void HeadAlignCamera::enterStep(int step)
 }
 
 #include "moc_HeadAlignCamera.cpp"
+
+void HeadAlignCamera::setSampleCount(int count)
+{
+    markersLayer->setCapacity(count);
+}

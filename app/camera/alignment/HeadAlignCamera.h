@@ -20,7 +20,7 @@ public:
     // 0 to 1; 1 takes the result into the commit display; 2 starts the
     // region; 3 ends it and completes.
     void advance() override;
-    void setSampleCount(int count) override { markersLayer->setCapacity(count); }
+    void setSampleCount(int count) override;
     bool canAdvance() const override;
     bool isFinished() const override { return currentStep == 4; }
     bool isEvaluateStep() const override { return currentStep == 3; }

@@ -1,5 +1,6 @@
 #include "camera/alignment/OverheadAlignCamera.h"
 
+#include "widgets/VisionMarkersInteractionLayer.h"
 #include "widgets/BitmapInteractionWidget.h"
 
 #include "device/UserDeviceCameraAlignment.h"
@@ -70,3 +71,8 @@ void OverheadAlignCamera::writeOwnKeys(UserDeviceCameraAlignment& record) const
 }
 
 #include "moc_OverheadAlignCamera.cpp"
+
+void OverheadAlignCamera::setSampleCount(int count)
+{
+    markersLayer->setCapacity(count);
+}

@@ -14,7 +14,7 @@ public:
 
     // The target's feature positions (mm), before the detection starts.
     void setTargetFeatures(const FeatureMap& features);
-    void setSampleCount(int count) override { markersLayer->setCapacity(count); }
+    void setSampleCount(int count) override;
 
     std::shared_ptr<UserDeviceCameraAlignment> previewRecord() const { return preview; }
     int step() const { return currentStep; }
