@@ -118,14 +118,16 @@ void MultiCameraAlignmentWizard::addFocusPanel()
     auto* layout = new QVBoxLayout(focusPanel);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
-    auto* title = new QLabel(tr("Focus Laser Before Engraving"), focusPanel);
+    auto* title = new QLabel(focusPanel);
+    title->setObjectName(QStringLiteral("lbFocusTitle"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     title->setWordWrap(true);
-    auto* text = new QLabel(tr("Make sure your laser is in focus before you start the engraving job"), focusPanel);
+    auto* text = new QLabel(focusPanel);
+    text->setObjectName(QStringLiteral("lbFocusText"));
     text->setWordWrap(true);
-    auto* focus = new QPushButton(tr("Focus Z"), focusPanel);
+    auto* focus = new QPushButton(focusPanel);
     focus->setObjectName(QStringLiteral("pbFocusZ"));
     focus->setAutoDefault(false);
     focus->setMinimumHeight(30);
@@ -137,6 +139,15 @@ void MultiCameraAlignmentWizard::addFocusPanel()
     ui->patternBurnStepsLayout->insertWidget(at + 1, focusPanel);
     Protocol* laser = driver();
     focusPanel->setVisible(laser && laser->CanJogZ() && laser->SupportsFocus());
+    retranslateFocusPanel();
+}
+
+void MultiCameraAlignmentWizard::retranslateFocusPanel()
+{
+    focusPanel->findChild<QLabel*>(QStringLiteral("lbFocusTitle"))->setText(tr("Focus Laser Before Engraving"));
+    focusPanel->findChild<QLabel*>(QStringLiteral("lbFocusText"))
+        ->setText(tr("Make sure your laser is in focus before you start the engraving job"));
+    focusPanel->findChild<QPushButton*>(QStringLiteral("pbFocusZ"))->setText(tr("Focus Z"));
 }
 
 void MultiCameraAlignmentWizard::addPlaceholderWidgets()
@@ -223,7 +234,14 @@ void MultiCameraAlignmentWizard::changeEvent(QEvent* event)
 void MultiCameraAlignmentWizard::retranslateUi()
 {
     ui->retranslateUi(this);
+    retranslateFocusPanel();
     cameraSettingsFrame->setTitle(tr("Adjust Camera Image"));
+    for (QWidget* jog : {static_cast<QWidget*>(instructionJog), static_cast<QWidget*>(burnJog)})
+        for (QWidget* w = jog; w; w = w->parentWidget())
+            if (auto* frame = qobject_cast<QExpandingFrame*>(w)) {
+                frame->setTitle(tr("Machine Control"));
+                break;
+            }
 }
 
 void MultiCameraAlignmentWizard::updateModeCards()

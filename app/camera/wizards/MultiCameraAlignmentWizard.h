@@ -152,6 +152,7 @@ private:
     // Construction steps.
     void setPictures();
     void addFocusPanel();
+    void retranslateFocusPanel();
     void createTargetLayers();
     void seedTargetLayers();
     void setUpPulseBoxes();

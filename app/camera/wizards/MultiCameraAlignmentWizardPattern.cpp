@@ -123,7 +123,7 @@ void MultiCameraAlignmentWizard::setupPatternPage()
     }
     patternScaleWidget->setBedSize(Point2(record->Width, record->Height));
     if (procedure && procedure->streamPlayer()) {
-        const OverlayResolution resolution = procedure->streamPlayer()->overlayResolution();
+        const Vision::OverlayResolution resolution = procedure->streamPlayer()->overlayResolution();
         patternScaleWidget->setOverlayResolution(resolution.pixelsPerMm, resolution.qualityStep, resolution.referenceWidth);
     }
 }

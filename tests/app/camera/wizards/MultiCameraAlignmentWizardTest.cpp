@@ -160,6 +160,8 @@ TEST_F(AlignmentWizardPage, ReturnInABurnPageBoxPressesNoButton)
     for (int i = 0; i < buttons.size(); ++i)
         EXPECT_TRUE(spies[i]->isEmpty()) << buttons[i]->objectName().toStdString() << " was pressed";
     EXPECT_TRUE(host.isVisible());
+    spies.clear();
+    wizard.reset(); // before its host goes
 }
 
 TEST_F(AlignmentWizardPage, TheHighlightFollowsTheCheckedModeAtOnce)
@@ -193,12 +195,19 @@ TEST_F(AlignmentWizardPage, ReTranslatingChangesEveryTextButTheTwoHeightCaptions
     QCoreApplication::installTranslator(&marks);
     QCoreApplication::processEvents();
     const QStringList fixed{"Material Thickness:", "Support Height:"};
+    // The form's texts and the wizard's own; the jog pads translate themselves.
+    const auto ours = [](const QWidget* w) {
+        for (; w; w = w->parentWidget())
+            if (qobject_cast<const JogWidget*>(w))
+                return false;
+        return true;
+    };
     QStringList unchanged;
     for (QLabel* label : wizard->findChildren<QLabel*>())
-        if (!label->text().isEmpty() && !label->text().startsWith('#') && label->objectName() != "focusPanelText")
+        if (ours(label) && !label->text().isEmpty() && !label->text().startsWith('#'))
             unchanged.append(label->text());
     for (QAbstractButton* button : wizard->findChildren<QAbstractButton*>())
-        if (!button->text().isEmpty() && !button->text().startsWith('#') && button->parent() != nullptr &&
+        if (ours(button) && !button->text().isEmpty() && !button->text().startsWith('#') &&
             !button->objectName().isEmpty())
             unchanged.append(button->text());
     for (QGroupBox* box : wizard->findChildren<QGroupBox*>())
@@ -304,7 +313,8 @@ TEST_F(AlignmentWizardPage, AStoredLayoutIsShownWithoutApplyingItsPreset)
     const Case cases[] = {
         {"zone 300 x 200 at (10, -5), left half", true, true, 300, 3},
         {"zone without a preset code", true, false, 300, 0},
-        {"no zone", false, false, 480, 0}, // the automatic overhead default pattern
+        {"no zone: the procedure's default", false, false,
+         AlignmentPatternRules(AlignProcedureKind::AutoOverhead).defaultPatternGeometry().width, 0},
     };
     for (const Case& c : cases) {
         camera->AlignmentLayout.reset();
