@@ -18,6 +18,7 @@
 #include "cutsettings/CutSetting.h"
 #include "device/CameraZOffset.h"
 #include "device/UserDevice.h"
+#include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "device/UserDeviceCameraAlignmentLayout.h"
 #include "laser/framework/Protocol.h"
@@ -570,8 +571,19 @@ void MultiCameraAlignmentWizard::onCameraControlsReady()
     if (!controls)
         return;
     cameraSettingsWidget->resetToDefaults();
-    if (const auto saved = player->savedCameraControls(); saved && !saved->isEmpty())
-        controls->applySettings(*saved);
+    if (const QMap<int, SavedCameraControl> saved = selectedCalibrationControls(*player); !saved.isEmpty())
+        controls->applySettings(saved);
+}
+
+QMap<int, SavedCameraControl> MultiCameraAlignmentWizard::selectedCalibrationControls(const Vision::StreamPlayer& player) const
+{
+    const std::shared_ptr<UserDeviceCamera>& camera = player.cameraRecord();
+    const QString name = calibrationName.isEmpty() ? player.recordSelectedCalibrationName() : calibrationName;
+    if (camera && !name.isEmpty())
+        for (const auto& calibration : camera->LensCalibrations)
+            if (calibration && calibration->name == name)
+                return calibration->savedControls;
+    return {};
 }
 
 void MultiCameraAlignmentWizard::do_image_doubleClicked(QPointF point)

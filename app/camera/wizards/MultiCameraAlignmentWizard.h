@@ -3,6 +3,7 @@
 #include "camera/wizards/MultiCameraAlignmentWizardProcedure.h"
 #include "testpatterns/TestPatternJob.h"
 
+#include <QMap>
 #include <QMetaObject>
 #include <QPointF>
 #include <QPointer>
@@ -22,6 +23,7 @@ class QExpandingFrame;
 class QPushButton;
 class JogWidget;
 struct UserDevice;
+struct SavedCameraControl;
 struct UserDeviceCameraAlignment;
 
 namespace Ui {
@@ -161,6 +163,8 @@ private:
     void setUpModeButtons();
     void filterReturnKeys();
 
+    // The saved controls of the lens calibration in use (zoom and focus among them).
+    QMap<int, SavedCameraControl> selectedCalibrationControls(const Vision::StreamPlayer& player) const;
     void connectProcedure();
     void showBurnPreview();
     void showInstructionPage();

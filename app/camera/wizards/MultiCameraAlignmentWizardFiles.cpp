@@ -55,7 +55,9 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
 
 void MultiCameraAlignmentWizard::on_pbExportFile_clicked()
 {
-    const std::shared_ptr<Vision::StreamPlayer> player = procedure ? procedure->streamPlayer() : nullptr;
+    // A committed procedure has handed its player back to the wizard.
+    const std::shared_ptr<Vision::StreamPlayer> player =
+        !procedure ? nullptr : procedure->streamPlayer() ? procedure->streamPlayer() : streamPlayer;
     if (!player || !player->isCalibrated()) {
         showCriticalMessage(tr("Camera data is incomplete"),
                             tr("You likely haven't finished the camera calibration process - there is not enough data "
@@ -69,12 +71,15 @@ void MultiCameraAlignmentWizard::on_pbExportFile_clicked()
     QJsonObject object;
     player->writeCameraJson(object);
     removeCameraUrlLogin(object);
-    const auto saved = player->savedCameraControls();
-    if (saved && !saved->isEmpty() && !object.contains(QLatin1String("SavedCameraControls")))
-        object.insert(QStringLiteral("SavedCameraControls"), savedControlsArray(*saved));
+    const QMap<int, SavedCameraControl> saved = selectedCalibrationControls(*player);
+    if (!saved.isEmpty() && !object.contains(QLatin1String("SavedCameraControls")))
+        object.insert(QStringLiteral("SavedCameraControls"), savedControlsArray(saved));
     CameraReproject reproject = player->lensModel();
-    if (exportAlignmentAsLegacy(currentAlignment, object, reproject, QSizeF(record->Width, record->Height)))
+    if (exportAlignmentAsLegacy(currentAlignment, object, reproject, QSizeF(record->Width, record->Height))) {
         qDebug() << "Resaved camera alignment:" << currentAlignment->imageDpm() << object.value("inversePerspective");
+        // The frame size the perspective was made at, so the file reads without a running stream.
+        fillLegacyCameraSize(object, QSize(currentAlignment->imageWidth(), currentAlignment->imageHeight()));
+    }
     Preferences* prefs = context.preferences();
     QString path = openFilesDialog(this, tr("Export Camera Data"), cameraFileFilter,
                                    prefs ? prefs->LastExportPath : QString(), SaveFile, QString(), QStringLiteral("qvcm"))

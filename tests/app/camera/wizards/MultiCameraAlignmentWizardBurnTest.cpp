@@ -4,7 +4,11 @@
 #include "camera/wizards/MultiCameraAlignmentWizard.h"
 #include "ui_MultiCameraAlignmentWizard.h"
 
+#include "app/camera/CameraMessageBoxes.h"
 #include "app/job/JobWindowFixture.h"
+#include "app/job/ScriptedFileChoice.h"
+#include "DebianTool.h"
+#include "ScopedFileSizeLimit.h"
 #include "SyntheticCameraScene.h"
 
 #include "camera/alignment/AutoOverheadAlignCamera.h"
@@ -20,6 +24,9 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QSignalSpy>
 
 namespace {
@@ -99,6 +106,7 @@ protected:
         JobWindowFixture::SetUp();
         connectGrbl();
         camera->setMountType(1);
+        camera->addCalibration(truthCalibration());
         player->setCamera(camera);
         scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
     }
@@ -152,6 +160,43 @@ protected:
         for (const Burn& b : burns)
             cv::line(scene.bed(), b.from * scale,
                      b.to * scale, cv::Scalar(20), thickness, cv::LINE_AA);
+    }
+
+    // The scene's own lens as the camera's calibration "Lens A", with the
+    // zoom and focus it was made at.
+    std::shared_ptr<UserDeviceCameraCalibration> truthCalibration() const
+    {
+        auto c = std::make_shared<UserDeviceCameraCalibration>();
+        c->setCalibrationName(QStringLiteral("Lens A"));
+        c->setCameraSize(QSize(1280, 960));
+        const cv::Matx33d k(scene.lens().cameraMatrix);
+        c->setCameraMatrix({k(0, 0), k(1, 0), k(2, 0), k(0, 1), k(1, 1), k(2, 1), k(0, 2), k(1, 2), k(2, 2)});
+        QList<double> d;
+        for (int i = 0; i < int(scene.lens().coefficients.total()); ++i)
+            d.append(scene.lens().coefficients.at<double>(i));
+        c->setDistortionMatrix(d);
+        c->setIsFisheye(false);
+        c->savedControls.insert(3, {150, true, false}); // zoom
+        c->savedControls.insert(2, {40, true, true});   // focus
+        c->updateValid();
+        return c;
+    }
+
+    // The automatic walk up to the stored record.
+    void alignFromBurnedTags()
+    {
+        makeWizard();
+        walkToBurnPage(true);
+        burnOntoBed();
+        wizard->next();
+        auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
+        ASSERT_TRUE(procedure);
+        const cv::Mat seen = frame();
+        procedure->processFrame(seen);
+        procedure->processFrame(seen);
+        QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+        QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+        ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
     }
 
     cv::Mat frame() const
@@ -269,4 +314,115 @@ TEST_F(AlignmentWizardBurn, BackFromTheInstructionsCancelsAndThePlayerKeepsItsAl
     EXPECT_EQ(player->getCurrentAlignment(), before);
     EXPECT_TRUE(wizard->alignProcedure());
     EXPECT_EQ(form().swPages->currentWidget(), form().pg_PatternBurn);
+}
+
+TEST_F(AlignmentWizardBurn, TheCameraDataFileHoldsTheRecordAndTheAlignmentInTheOlderForm)
+{
+    camera->json.insert("CameraURL", "http://admin:secret@127.0.0.1:8080/snapshot.jpg");
+    alignFromBurnedTags();
+    ASSERT_TRUE(player->isCalibrated());
+    const QString file = path("export/camera");
+    ASSERT_TRUE(QDir().mkpath(path("export")));
+    ScriptedFileChoice choice;
+    choice.answer = file;
+    CameraMessageBoxes boxes;
+    wizard->on_pbExportFile_clicked();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join("\n").toStdString();
+    ASSERT_EQ(choice.requests.size(), 1);
+    EXPECT_EQ(choice.requests[0].caption, "Export Camera Data");
+    EXPECT_EQ(choice.requests[0].filters, QStringList{"Camera Calibration Files (*.qvcm)"});
+    const QString written = file + ".qvcm";
+    ASSERT_TRUE(QFileInfo::exists(written)) << "the suffix is added";
+    EXPECT_EQ(prefs->LastExportPath, path("export"));
+
+    if (const QString missing = debianToolMissing("jq"); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const auto jq = [&](const QString& filter) {
+        return QString::fromUtf8(runDebianTool("jq", {"-c", filter, written}).output).trimmed();
+    };
+    const QStringList keys = jq("keys").remove('[').remove(']').remove('"').split(',');
+    for (const char* key : {"LensCalibrations", "ImageAlignments", "SavedCameraControls", "inversePerspective", "mapScale"})
+        EXPECT_TRUE(keys.contains(key)) << key;
+    EXPECT_EQ(jq("[.SavedCameraControls[].id]"), "[2,3]");
+    EXPECT_EQ(jq("[.SavedCameraControls[].auto]"), "[true,false]");
+    EXPECT_EQ(jq(".inversePerspective | length"), "9");
+    const UserDeviceCameraAlignment& record = *wizard->activeAlignment();
+    EXPECT_NEAR(jq(".mapScale").toDouble(), record.imageDpm() / (record.imageWidth() / 2592.0 * 5800.0), 1e-6);
+    EXPECT_EQ(jq(".CameraURL"), "\"http://127.0.0.1:8080/snapshot.jpg\"") << "no login in the file";
+    QFile bytes(written);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(bytes.readAll().contains("secret"));
+
+    // A disk that fills up leaves the old file as it was, and no stray copy.
+    ASSERT_TRUE(QFile::copy(written, path("kept.qvcm")));
+    choice.answer = written;
+    camera->setDisplayName(QStringLiteral("The overhead camera over the whole bed, renamed")); // a longer file
+    boxes.shown.clear();
+    {
+        ScopedFileSizeLimit disk(rlim_t(QFileInfo(written).size()) + 1);
+        ASSERT_TRUE(disk.isActive());
+        wizard->on_pbExportFile_clicked();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.shown, QStringList{"Error opening file | An error occurred opening the file to write"});
+    EXPECT_EQ(QDir(path("export")).entryList(QDir::Files | QDir::Hidden), QStringList{"camera.qvcm"});
+    if (debianToolMissing("cmp").isEmpty()) {
+        EXPECT_EQ(runDebianTool("cmp", {written, path("kept.qvcm")}).exitCode, 0) << "byte for byte the old file";
+        wizard->on_pbExportFile_clicked(); // with room again
+        EXPECT_EQ(runDebianTool("cmp", {written, path("kept.qvcm")}).exitCode, 1) << "replaced with room on the disk";
+    }
+}
+
+TEST_F(AlignmentWizardBurn, ImportRefusesHeadFilesAndFillsAFreshAlignment)
+{
+    alignFromBurnedTags();
+    const UserDeviceCameraAlignment original = *wizard->activeAlignment();
+    const QString exported = path("camera.qvcm");
+    ScriptedFileChoice choice;
+    choice.answer = exported;
+    CameraMessageBoxes boxes;
+    wizard->on_pbExportFile_clicked();
+    ASSERT_TRUE(QFileInfo::exists(exported));
+    QFile in(exported);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QJsonObject object = QJsonDocument::fromJson(in.readAll()).object();
+    const auto writeVariant = [&](const QString& name, QJsonObject variant) {
+        QFile out(path(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(variant).toJson());
+        return path(name);
+    };
+    QJsonObject head = object;
+    head.insert("isHeadCamera", true);
+    QJsonObject none = object;
+    none.remove("inversePerspective");
+    none.remove("mapScale");
+
+    // A fresh record at another height, on the instruction page.
+    camera->ImageAlignments.clear();
+    wizard.reset();
+    makeWizard();
+    walkToBurnPage(true);
+    wizard->next();
+    const std::shared_ptr<UserDeviceCameraAlignment> fresh = wizard->activeAlignment();
+    ASSERT_TRUE(fresh);
+    ASSERT_FALSE(fresh->valid);
+    boxes.shown.clear();
+    choice.answer = writeVariant("head.qvcm", head);
+    wizard->on_pbImportFile_clicked();
+    choice.answer = writeVariant("none.qvcm", none);
+    wizard->on_pbImportFile_clicked();
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.shown,
+              (QStringList{"File open failed | This camera settings file is for a head-mounted camera and cannot be used "
+                           "for an overhead camera.",
+                           "File open failed | This camera settings file did not contain an alignment for an overhead "
+                           "camera."}));
+    EXPECT_FALSE(fresh->json.contains("ImageProjection")) << "nothing was read from either";
+
+    choice.answer = exported;
+    wizard->on_pbImportFile_clicked();
+    ASSERT_EQ(fresh->imageProjection().size(), 9);
+    for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(1279, 0), cv::Point2d(1279, 959), cv::Point2d(0, 959)})
+        EXPECT_LT(cv::norm(throughRecord(*fresh, corner) - throughRecord(original, corner)), 0.01);
 }

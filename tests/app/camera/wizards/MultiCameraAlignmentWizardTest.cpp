@@ -4,7 +4,9 @@
 #include "camera/wizards/MultiCameraAlignmentWizard.h"
 #include "ui_MultiCameraAlignmentWizard.h"
 
+#include "app/camera/CameraMessageBoxes.h"
 #include "app/context/FakeAppContext.h"
+#include "app/job/ScriptedFileChoice.h"
 #include "GlobalStateFixture.h"
 #include "Screenshots.h"
 #include "SyntheticCameraScene.h"
@@ -476,4 +478,36 @@ TEST_F(AlignmentWizardPage, BackToTheModePageReleasesTheProcedureAndTheStepsFoll
     EXPECT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoIntro);
     ASSERT_TRUE(wizard->alignProcedure());
     EXPECT_EQ(wizard->alignProcedure()->streamPlayer(), player);
+}
+
+TEST_F(AlignmentWizardPage, CameraDataNeedsALensCalibrationAndAnActiveAlignment)
+{
+    makeWizard().show();
+    CameraMessageBoxes boxes;
+    wizard->on_pbExportFile_clicked(); // no procedure yet
+    walkToPatternPage(true);
+    ScriptedFileChoice choice;
+    choice.answer = QCoreApplication::applicationFilePath(); // any file that opens
+    wizard->on_pbExportFile_clicked();
+    wizard->on_pbImportFile_clicked();
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.shown, (QStringList{"Camera data is incomplete | You likely haven't finished the camera calibration "
+                                        "process - there is not enough data to save",
+                                        "Camera data is incomplete | You likely haven't finished the camera calibration "
+                                        "process - there is not enough data to save",
+                                        "File open failed | No active alignment to import into."}));
+    EXPECT_EQ(choice.requests.size(), 1) << "only the import asked for a file";
+}
+
+TEST_F(AlignmentWizardPage, AHeightWithinAThousandthReusesItsRecord)
+{
+    makeWizard();
+    const auto first = wizard->alignmentForHeight(0.0, 0.001);
+    const auto second = wizard->alignmentForHeight(3.0, 0.001);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(wizard->alignmentForHeight(3.0005, 0.001), second);
+    EXPECT_NE(wizard->alignmentForHeight(3.002, 0.001), second);
+    EXPECT_DOUBLE_EQ(second->MaterialHeight, 3.0);
+    EXPECT_EQ(second->MountType, 1);
+    EXPECT_EQ(wizard->alignmentRecords().size(), 3);
 }
