@@ -10,6 +10,7 @@
 #include "GlobalStateFixture.h"
 #include "Screenshots.h"
 #include "SyntheticCameraScene.h"
+#include "UsbCameraRig.h"
 
 #include "camera/alignment/AutoOverheadAlignCamera.h"
 #include "move/JogWidget.h"
@@ -17,6 +18,8 @@
 #include "base/DisplayUnits.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
+#include "capture/CameraControl.h"
+#include "device/CameraTypes.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
@@ -510,4 +513,51 @@ TEST_F(AlignmentWizardPage, AHeightWithinAThousandthReusesItsRecord)
     EXPECT_DOUBLE_EQ(second->MaterialHeight, 3.0);
     EXPECT_EQ(second->MountType, 1);
     EXPECT_EQ(wizard->alignmentRecords().size(), 3);
+}
+
+TEST_F(AlignmentWizardPage, FreshCameraControlsStartFromTheirDefaultsButKeepTheCalibrationsZoom)
+{
+    const auto control = [](double min, double max, double def, double value) {
+        return ControlState{true, true, false, def, min, max, 1, value, false};
+    };
+    auto usb = FakeCaptureBackend::camera("usb-front", "Front", "NV12", QSize(64, 48), 30);
+    usb.controls.insert(CameraControl::Brightness, control(0, 255, 128, 100));
+    usb.controls.insert(CameraControl::Zoom, control(100, 400, 100, 120));
+    UsbCameraRig rig{{usb}};
+    ASSERT_TRUE(rig.listed);
+    camera->setCameraType(CameraUsb);
+    camera->setLastCamera("usb-front", "usb-front");
+    auto lens = std::make_shared<UserDeviceCameraCalibration>();
+    lens->setCalibrationName("Lens A");
+    lens->setCameraSize(QSize(64, 48));
+    lens->setCameraMatrix({50, 0, 0, 0, 50, 0, 32, 24, 1});
+    lens->setDistortionMatrix({0, 0, 0, 0, 0});
+    lens->savedControls.insert(3, {150, true, false}); // the record's id of zoom
+    lens->updateValid();
+    camera->addCalibration(lens);
+    player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
+    player->setCamera(camera);
+    makeWizard();
+    wizard->calibrationName = "Lens A";
+    wizard->next();
+    wizard->next(); // the procedure, with the camera settings panel
+    ASSERT_TRUE(wizard->alignProcedure());
+
+    Vision::CameraTarget target;
+    target.id = target.name = "usb-front";
+    target.kind = Vision::CameraKind::Usb;
+    player->requestSourceChange(target);
+    const auto lastWrite = [&](const QString& control) {
+        const QStringList writes = rig.backend->controlWrites().filter(control + " value ");
+        return writes.isEmpty() ? QString() : writes.last();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastWrite("zoom") == "zoom value 150"; }, 20000))
+        << rig.backend->controlWrites().join(", ").toStdString();
+    QTest::qWait(100);
+    const QStringList writes = rig.backend->controlWrites();
+    EXPECT_EQ(lastWrite("zoom"), "zoom value 150") << writes.join(", ").toStdString();
+    EXPECT_EQ(lastWrite("brightness"), "brightness value 128") << "reset to its default";
+    EXPECT_LT(writes.indexOf("zoom value 100"), writes.lastIndexOf("zoom value 150")) << "the default first";
+    wizard.reset();
+    player.reset();
 }
