@@ -75,6 +75,18 @@ QList<const CutLibraryEntry*> libraryEntries(bool line)
     return found;
 }
 
+// A layer of the target's own: that type at 10 % and 100 mm/s, blowers off.
+std::unique_ptr<CutSetting> makeTargetLayer(int type)
+{
+    auto layer = std::make_unique<CutSetting>();
+    SubLayer& params = layer->Params();
+    params.type = type;
+    params.minPower = params.maxPower = targetPower;
+    params.speed = targetSpeed;
+    params.runBlower = params.autoBlower = false;
+    return layer;
+}
+
 enum class ImportSource { Cancel, Layers, Library };
 
 ImportSource askImportSource(QWidget* parent, bool line, qsizetype layers, qsizetype entries)
@@ -132,20 +144,10 @@ int askImportRow(QWidget* parent, bool fromLibrary, const QList<QPair<QIcon, QSt
 
 void MultiCameraAlignmentWizard::createTargetLayers()
 {
-    fillSetting = std::make_unique<CutSetting>();
-    SubLayer& fill = fillSetting->Params();
-    fill.type = CutType_Scan;
-    fill.minPower = fill.maxPower = targetPower;
-    fill.speed = targetSpeed;
-    fill.runBlower = fill.autoBlower = false;
-    fill.scanOpt = ScanOptimisation::ByGroup;
-    fill.interval = fillInterval;
-    lineSetting = std::make_unique<CutSetting>();
-    SubLayer& line = lineSetting->Params();
-    line.type = CutType_Cut;
-    line.minPower = line.maxPower = targetPower;
-    line.speed = targetSpeed;
-    line.runBlower = line.autoBlower = false;
+    fillSetting = makeTargetLayer(CutType_Scan);
+    fillSetting->Params().scanOpt = ScanOptimisation::ByGroup;
+    fillSetting->Params().interval = fillInterval;
+    lineSetting = makeTargetLayer(CutType_Cut);
     const DisplayUnits& units = context.machine().controlUnits();
     for (QDoubleSpinBox* box : {ui->sbFillSpeed, ui->sbLineSpeed}) {
         const QSignalBlocker blocker(box);

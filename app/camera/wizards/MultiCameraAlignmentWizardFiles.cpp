@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,18 +36,6 @@ QJsonArray savedControlsArray(const QMap<int, SavedCameraControl>& saved)
         controls.append(control);
     }
     return controls;
-}
-
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitSaveFile(file);
 }
 
 } // namespace
@@ -90,7 +77,7 @@ void MultiCameraAlignmentWizard::on_pbExportFile_clicked()
         prefs->LastExportPath = QFileInfo(path).absolutePath();
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".qvcm");
-    if (!writeWhole(path, QJsonDocument(object).toJson(QJsonDocument::Indented)))
+    if (!replaceFileContents(path, QJsonDocument(object).toJson(QJsonDocument::Indented)))
         showCriticalMessage(tr("Error opening file"), tr("An error occurred opening the file to write"), false, false,
                             this);
 }
