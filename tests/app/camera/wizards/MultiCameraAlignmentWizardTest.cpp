@@ -7,16 +7,20 @@
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/context/FakeAppContext.h"
 #include "app/job/ScriptedFileChoice.h"
+#include "app/messages/ModalDialogDriver.h"
 #include "GlobalStateFixture.h"
 #include "Screenshots.h"
 #include "SyntheticCameraScene.h"
 #include "UsbCameraRig.h"
 
 #include "camera/alignment/AutoOverheadAlignCamera.h"
+#include "dialogs/CutSettingEditorBase.h"
 #include "move/JogWidget.h"
 
 #include "base/DisplayUnits.h"
+#include "cutsettings/CutLibrary.h"
 #include "cutsettings/CutSetting.h"
+#include "cutsettings/LayerTables.h"
 #include "cutsettings/CutType.h"
 #include "capture/CameraControl.h"
 #include "device/CameraTypes.h"
@@ -560,4 +564,65 @@ TEST_F(AlignmentWizardPage, FreshCameraControlsStartFromTheirDefaultsButKeepTheC
     EXPECT_LT(writes.indexOf("zoom value 100"), writes.lastIndexOf("zoom value 150")) << "the default first";
     wizard.reset();
     player.reset();
+}
+
+TEST_F(AlignmentWizardPage, ATargetLayerEditedIntoTheOtherKindIsReverted)
+{
+    makeWizard();
+    for (const bool line : {false, true}) {
+        CutSetting& layer = line ? wizard->lineLayer() : wizard->fillLayer();
+        const int type = layer.ConstParams().type;
+        CameraMessageBoxes boxes;
+        ModalDialogDriver editor({ModalDialogDriver::on<CutSettingEditorBase>("the other kind", [line](CutSettingEditorBase& dialog) {
+            auto* mode = dialog.findChild<QComboBox*>("cbCutMode");
+            ASSERT_TRUE(mode);
+            const int wanted = line ? CutType_Scan : CutType_Cut;
+            int index = mode->findData(wanted);
+            if (index < 0)
+                index = wanted; // the box lists the types in their order
+            mode->setCurrentIndex(index);
+            dialog.accept();
+        })});
+        QTest::mouseClick(line ? form().pbEditLineMat : form().pbEditFillMat, Qt::LeftButton);
+        EXPECT_TRUE(editor.finished()) << editor.pending().toStdString();
+        QTest::qWait(50);
+        ASSERT_EQ(boxes.shown.size(), 1) << line;
+        EXPECT_TRUE(boxes.shown[0].startsWith("Invalid Cut Type | Camera alignment patterns require a")) << line;
+        EXPECT_EQ(layer.ConstParams().type, type) << "reverted";
+    }
+}
+
+TEST_F(AlignmentWizardPage, ImportAsksForTheSourceOnlyWhenBothHaveSettings)
+{
+    CutSetting entrySettings;
+    entrySettings.Params().type = CutType_Scan;
+    entrySettings.Params().speed = 77.0f;
+    cutLibrary().addEntry("Card", 2.0f, "Fill", QString(), entrySettings, false);
+    makeWizard();
+    // Library only: straight to its list.
+    ModalDialogDriver list({ModalDialogDriver::on<QDialog>("library list", [](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "importListDialog");
+        EXPECT_EQ(dialog.windowTitle(), "Import from Material Library");
+        dialog.accept();
+    })});
+    QTest::mouseClick(form().pbImportLayer, Qt::LeftButton);
+    EXPECT_TRUE(list.finished());
+    EXPECT_FLOAT_EQ(wizard->fillLayer().ConstParams().speed, 77.0f);
+    EXPECT_NEAR(form().sbFillSpeed->value(), 77.0, 1e-6);
+
+    // Layers too: the source is asked, and Cancel imports nothing.
+    CutSetting* used = layerSettings()[4];
+    used->Params().type = CutType_Scan;
+    used->Params().speed = 12.0f;
+    used->useCount = 1;
+    ModalDialogDriver source({ModalDialogDriver::on<QDialog>("cancel the source", [](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "importSourceDialog");
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("pbFromLayers")->text().contains("(1 available)"));
+        dialog.reject();
+    })});
+    QTest::mouseClick(form().pbImportLayer, Qt::LeftButton);
+    EXPECT_TRUE(source.finished());
+    EXPECT_FLOAT_EQ(wizard->fillLayer().ConstParams().speed, 77.0f) << "nothing imported";
+    used->useCount = 0;
+    cutLibrary().clear();
 }
