@@ -24,6 +24,7 @@
 #include "cutsettings/CutType.h"
 #include "capture/CameraControl.h"
 #include "device/CameraTypes.h"
+#include "render/ShapePrintHandler.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
@@ -625,4 +626,29 @@ TEST_F(AlignmentWizardPage, ImportAsksForTheSourceOnlyWhenBothHaveSettings)
     EXPECT_FLOAT_EQ(wizard->fillLayer().ConstParams().speed, 77.0f) << "nothing imported";
     used->useCount = 0;
     cutLibrary().clear();
+}
+
+TEST_F(AlignmentWizardPage, TheZonePrintHandsTheTargetToThePrintHandler)
+{
+    QList<Rect2> printed;
+    qsizetype shapeCount = 0;
+    setShapePrintHandler([&](const QList<Shape*>& shapes, const Rect2& bounds) {
+        shapeCount = shapes.size();
+        printed.append(bounds);
+    });
+    makeWizard();
+    wizard->on_pbZonePrint_clicked(); // no procedure: nothing to print
+    EXPECT_TRUE(printed.isEmpty());
+    walkToPatternPage(true);
+    form().cbPatternPreset->setCurrentIndex(1);
+    wizard->next();
+    wizard->on_pbZonePrint_clicked();
+    setShapePrintHandler({});
+    ASSERT_EQ(printed.size(), 1);
+    const std::unique_ptr<AlignmentTargetSet> target = wizard->buildTargetSet();
+    EXPECT_EQ(shapeCount, target->shapes.size());
+    EXPECT_GE(shapeCount, 4); // the four corner groups at least
+    EXPECT_FLOAT_EQ(printed[0].x, target->bounds.x);
+    EXPECT_FLOAT_EQ(printed[0].w, target->bounds.w);
+    EXPECT_FLOAT_EQ(printed[0].h, target->bounds.h);
 }
