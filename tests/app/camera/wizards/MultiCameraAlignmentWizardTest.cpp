@@ -8,6 +8,7 @@
 #include "app/context/FakeAppContext.h"
 #include "app/job/ScriptedFileChoice.h"
 #include "app/messages/ModalDialogDriver.h"
+#include "FakeGalvoDriver.h"
 #include "GlobalStateFixture.h"
 #include "Screenshots.h"
 #include "SyntheticCameraScene.h"
@@ -26,6 +27,7 @@
 #include "device/CameraTypes.h"
 #include "render/ShapePrintHandler.h"
 #include "device/UserDevice.h"
+#include "laser/framework/Protocol.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
 #include "service/CameraCap.h"
@@ -651,4 +653,30 @@ TEST_F(AlignmentWizardPage, TheZonePrintHandsTheTargetToThePrintHandler)
     EXPECT_FLOAT_EQ(printed[0].x, target->bounds.x);
     EXPECT_FLOAT_EQ(printed[0].w, target->bounds.w);
     EXPECT_FLOAT_EQ(printed[0].h, target->bounds.h);
+}
+
+TEST_F(AlignmentWizardPage, APulseWidthSourceGetsPulseBoxesInPlaceOfPower)
+{
+    for (const bool fine : {false, true}) {
+        FakeGalvoDriver marker;
+        marker.answers.pulseWidth = true;
+        marker.answers.finePulseWidth = fine;
+        setCurrentProtocol(&marker);
+        makeWizard();
+        for (QDoubleSpinBox* pulse : {form().sbFillQPulseWidth, form().sbLineQPulseWidth}) {
+            EXPECT_FALSE(pulse->isHidden()) << fine;
+            EXPECT_EQ(pulse->decimals(), fine ? 2 : 0) << fine;
+            EXPECT_DOUBLE_EQ(pulse->minimum(), fine ? 0.05 : 1.0) << fine;
+        }
+        EXPECT_TRUE(form().sbFillPower->isHidden());
+        EXPECT_TRUE(form().lbLinePower->isHidden());
+        EXPECT_FALSE(form().lbFillQPulseWidth->isHidden());
+        form().sbLineQPulseWidth->setValue(fine ? 0.35 : 120.0);
+        EXPECT_FLOAT_EQ(wizard->lineLayer().ConstParams().QPulseWidth, fine ? 0.35f : 120.0f);
+        wizard.reset();
+        setCurrentProtocol(nullptr);
+    }
+    makeWizard();
+    EXPECT_TRUE(form().sbFillQPulseWidth->isHidden()) << "no driver: the power boxes";
+    EXPECT_FALSE(form().sbFillPower->isHidden());
 }
