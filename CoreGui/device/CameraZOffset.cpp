@@ -27,3 +27,13 @@ bool heightBoxesShown()
 {
     return g_source && (g_source->isSupportHeightShown() || g_source->isMaterialHeightShown());
 }
+
+bool supportHeightShown()
+{
+    return g_source && g_source->isSupportHeightShown();
+}
+
+bool materialHeightShown()
+{
+    return g_source && g_source->isMaterialHeightShown();
+}

@@ -22,3 +22,6 @@ float currentCameraZOffset();
 // Whether the main window shows its material or its support height box: only
 // then may a camera interpolate its alignment by height.
 bool heightBoxesShown();
+// Each box on its own (false without a main window).
+bool supportHeightShown();
+bool materialHeightShown();

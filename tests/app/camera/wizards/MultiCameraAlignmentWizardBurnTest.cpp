@@ -1,0 +1,428 @@
+// The alignment wizard end to end: the target burned through the window's
+// job road on the fake GRBL controller, the burned moves drawn onto a
+// synthetic bed, and the procedure aligning the camera from what it sees.
+#include "camera/wizards/MultiCameraAlignmentWizard.h"
+#include "ui_MultiCameraAlignmentWizard.h"
+
+#include "app/camera/CameraMessageBoxes.h"
+#include "app/job/JobWindowFixture.h"
+#include "app/job/ScriptedFileChoice.h"
+#include "DebianTool.h"
+#include "ScopedFileSizeLimit.h"
+#include "SyntheticCameraScene.h"
+
+#include "camera/alignment/AutoOverheadAlignCamera.h"
+#include "camera/alignment/ManualOverheadAlignCamera.h"
+#include "widgets/BitmapInteractionWidget.h"
+
+#include "device/UserDeviceCamera.h"
+#include "device/UserDeviceCameraAlignment.h"
+#include "player/StreamPlayer.h"
+#include "prefs/Preferences.h"
+#include "service/CameraCap.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr double burnWidthMm = 0.25; // the fill layer's line interval
+
+struct Burn {
+    cv::Point2d from, to;
+};
+
+// The moves made with the beam on, read from the streamed G-code as GRBL
+// does in laser mode: G1 with the spindle on and S above 0 burns, G0 never;
+// G90 and G91 switch between absolute and relative coordinates.
+QList<Burn> burnedMoves(const QList<QByteArray>& lines)
+{
+    static const QRegularExpression word(QStringLiteral(R"(([GMSXY])(-?[\d.]+))"));
+    QList<Burn> burns;
+    cv::Point2d at(0, 0);
+    int motion = 0;
+    double power = 0;
+    bool spindle = false;
+    bool relative = false;
+    for (const QByteArray& line : lines) {
+        cv::Point2d to = at;
+        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
+            const auto m = it.next();
+            const double value = m.captured(2).toDouble();
+            const QString letter = m.captured(1);
+            if (letter == "G" && (value == 0 || value == 1))
+                motion = int(value);
+            else if (letter == "G" && (value == 90 || value == 91))
+                relative = value == 91;
+            else if (letter == "M" && (value == 3 || value == 4))
+                spindle = true;
+            else if (letter == "M" && value == 5)
+                spindle = false;
+            else if (letter == "S")
+                power = value;
+            else if (letter == "X")
+                to.x = relative ? to.x + value : value;
+            else if (letter == "Y")
+                to.y = relative ? to.y + value : value;
+        }
+        if (to != at && motion == 1 && spindle && power > 0)
+            burns.append({at, to});
+        at = to;
+    }
+    return burns;
+}
+
+cv::Rect2d boundsOf(const QList<Burn>& burns)
+{
+    cv::Point2d lo(1e9, 1e9), hi(-1e9, -1e9);
+    for (const Burn& b : burns)
+        for (const cv::Point2d& p : {b.from, b.to}) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    return {lo, hi};
+}
+
+// "ImageProjection" (column order) applied to a pixel.
+cv::Point2d throughRecord(const UserDeviceCameraAlignment& record, cv::Point2d p)
+{
+    const QList<double> m = record.imageProjection();
+    const double w = m[2] * p.x + m[5] * p.y + m[8];
+    return {(m[0] * p.x + m[3] * p.y + m[6]) / w, (m[1] * p.x + m[4] * p.y + m[7]) / w};
+}
+
+} // namespace
+
+class AlignmentWizardBurn : public JobWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        JobWindowFixture::SetUp();
+        connectGrbl();
+        camera->setMountType(1);
+        camera->addCalibration(truthCalibration());
+        player->setCamera(camera);
+        scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        JobWindowFixture::TearDown();
+    }
+
+    void makeWizard()
+    {
+        TestPatternRoad lent{&windowParts(*window).jobPanel()->road(), &windowParts(*window).jobPanel()->frame()};
+        wizard = std::make_unique<MultiCameraAlignmentWizard>(*window, lent);
+        wizard->resize(1140, 817);
+        wizard->calibrationName = QStringLiteral("Lens A");
+        wizard->setStreamPlayer(player);
+        wizard->show();
+    }
+    Ui::MultiCameraAlignmentWizard& form() const { return wizard->form(); }
+
+    // Mode, the Center preset and on to the burn page.
+    void walkToBurnPage(bool automatic)
+    {
+        wizard->next();
+        (automatic ? form().rbAutomatic : form().rbManual)->setChecked(true);
+        wizard->next();
+        wizard->next();
+        form().cbPatternPreset->setCurrentIndex(1);
+        wizard->next();
+        ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::PatternBurn);
+    }
+
+    // Start, then what the controller burned drawn on the bed (dark on the
+    // light material), in workspace millimetres.
+    void burnOntoBed()
+    {
+        QTest::mouseClick(form().pbStart, Qt::LeftButton);
+        const QList<QByteArray> job = streamedJob();
+        const QList<Burn> burns = burnedMoves(job);
+        ASSERT_FALSE(burns.isEmpty()) << joinedLines(commands());
+        const std::unique_ptr<AlignmentTargetSet> target = wizard->buildTargetSet();
+        ASSERT_TRUE(target);
+        const cv::Rect2d burned = boundsOf(burns);
+        const Rect2 expected = target->bounds;
+        EXPECT_NEAR(burned.x, expected.x, 0.5);
+        EXPECT_NEAR(burned.y, expected.y, 0.5);
+        EXPECT_NEAR(burned.width, expected.w, 0.5);
+        EXPECT_NEAR(burned.height, expected.h, 0.5);
+        const double scale = scene.pixelsPerMm();
+        const int thickness = std::max(1, int(std::lround(burnWidthMm * scale)));
+        for (const Burn& b : burns)
+            cv::line(scene.bed(), b.from * scale,
+                     b.to * scale, cv::Scalar(20), thickness, cv::LINE_AA);
+    }
+
+    // The scene's own lens as the camera's calibration "Lens A", with the
+    // zoom and focus it was made at.
+    std::shared_ptr<UserDeviceCameraCalibration> truthCalibration() const
+    {
+        auto c = std::make_shared<UserDeviceCameraCalibration>();
+        c->setCalibrationName(QStringLiteral("Lens A"));
+        c->setCameraSize(QSize(1280, 960));
+        const cv::Matx33d k(scene.lens().cameraMatrix);
+        c->setCameraMatrix({k(0, 0), k(1, 0), k(2, 0), k(0, 1), k(1, 1), k(2, 1), k(0, 2), k(1, 2), k(2, 2)});
+        QList<double> d;
+        for (int i = 0; i < int(scene.lens().coefficients.total()); ++i)
+            d.append(scene.lens().coefficients.at<double>(i));
+        c->setDistortionMatrix(d);
+        c->setIsFisheye(false);
+        c->savedControls.insert(3, {150, true, false}); // zoom
+        c->savedControls.insert(2, {40, true, true});   // focus
+        c->updateValid();
+        return c;
+    }
+
+    // The automatic walk up to the stored record.
+    void alignFromBurnedTags()
+    {
+        makeWizard();
+        walkToBurnPage(true);
+        burnOntoBed();
+        wizard->next();
+        auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
+        ASSERT_TRUE(procedure);
+        const cv::Mat seen = frame();
+        procedure->processFrame(seen);
+        procedure->processFrame(seen);
+        QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+        QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+        ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
+    }
+
+    cv::Mat frame() const
+    {
+        cv::Mat out;
+        cv::undistort(scene.render(), out, scene.lens().cameraMatrix, scene.lens().coefficients);
+        return out;
+    }
+
+    double worstError(const UserDeviceCameraAlignment& record, cv::Point2d fromMm, cv::Point2d toMm) const
+    {
+        const cv::Point2d a = scene.bedToUndistortedPixel(fromMm);
+        const cv::Point2d b = scene.bedToUndistortedPixel(toMm);
+        double worst = 0;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const cv::Point2d p(a.x + (b.x - a.x) * i / 4.0, a.y + (b.y - a.y) * j / 4.0);
+                worst = std::max(worst, cv::norm(throughRecord(record, p) - scene.undistortedPixelToBed(p)));
+            }
+        return worst;
+    }
+
+    CameraCap service;
+    std::shared_ptr<Vision::StreamPlayer> player = std::make_shared<Vision::StreamPlayer>(service, nullptr);
+    std::shared_ptr<UserDeviceCamera> camera = std::make_shared<UserDeviceCamera>();
+    SyntheticCameraScene scene{SyntheticLens::standard(), cv::Size2d(400, 300)};
+    std::unique_ptr<MultiCameraAlignmentWizard> wizard;
+};
+
+TEST_F(AlignmentWizardBurn, TheBurnedTagsAlignTheOverheadCamera)
+{
+    prefs->Optimize_OptimizeCuts = false;
+    makeWizard();
+    walkToBurnPage(true);
+    burnOntoBed();
+    EXPECT_FALSE(prefs->Optimize_OptimizeCuts) << "the job's own options are put back";
+
+    wizard->next();
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
+    auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
+    ASSERT_TRUE(procedure);
+    const FeatureMap target = procedureTargetFeatures(*procedure);
+    EXPECT_GE(target.size(), 4);
+    const cv::Mat seen = frame();
+    procedure->processFrame(seen);
+    procedure->processFrame(seen);
+    EXPECT_GE(procedure->collectedTags(), 4);
+    ASSERT_TRUE(form().pbInstructionsNext->isEnabled());
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton); // to the result
+    QSignalSpy finished(wizard.get(), &MultiCameraAlignmentWizard::alignmentFinished);
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton); // evaluate
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
+    EXPECT_EQ(form().swPages->currentWidget(), form().pg_Complete);
+    wizard->next();
+    EXPECT_EQ(finished.size(), 1);
+
+    ASSERT_EQ(camera->ImageAlignments.size(), 1);
+    const UserDeviceCameraAlignment& record = *camera->ImageAlignments.first();
+    EXPECT_DOUBLE_EQ(record.MaterialHeight, 0.0);
+    EXPECT_TRUE(record.valid);
+    EXPECT_LT(worstError(record, {110, 85}, {290, 215}), 0.5);
+    EXPECT_EQ(record.AlignmentFeatures, target);
+    EXPECT_EQ(record.CalibrationName, "Lens A");
+    EXPECT_EQ(player->getCurrentAlignment(), camera->ImageAlignments.first()) << "the player shows the new alignment";
+}
+
+TEST_F(AlignmentWizardBurn, ClickedBurnedMarkersAlignTheOverheadCamera)
+{
+    makeWizard();
+    walkToBurnPage(false);
+    burnOntoBed();
+    wizard->next();
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::ManualInstructions);
+    auto* procedure = qobject_cast<ManualOverheadAlignCamera*>(wizard->alignProcedure());
+    ASSERT_TRUE(procedure);
+    const cv::Mat seen = frame();
+    procedure->processFrame(seen);
+    BitmapInteractionWidget& view = *procedure->imageWidget();
+    view.setZoom(1.0f);
+    view.updateTransform();
+    const FeatureMap expected = wizard->activeAlignment()->AlignmentFeatures;
+    for (int k = 1; k <= 4; ++k) {
+        const QPointF mm = expected.value(QStringLiteral("FIDUCIAL:%1").arg(k)).value(0);
+        const cv::Point2d px = scene.bedToUndistortedPixel(cv::Point2d(mm.x(), mm.y()));
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.viewTransform().map(QPointF(px.x, -px.y)).toPoint());
+    }
+    ASSERT_EQ(procedure->fiducialMap().size(), 4);
+    procedure->processFrame(seen);
+    ASSERT_TRUE(form().pbInstructionsNext->isEnabled());
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
+    ASSERT_EQ(camera->ImageAlignments.size(), 1);
+    EXPECT_LT(worstError(*camera->ImageAlignments.first(), {110, 85}, {290, 215}), 0.7);
+}
+
+TEST_F(AlignmentWizardBurn, BackFromTheInstructionsCancelsAndThePlayerKeepsItsAlignment)
+{
+    auto before = std::make_shared<UserDeviceCameraAlignment>();
+    before->setAlignmentName(QStringLiteral("Before"));
+    player->setAlignment(before, 1);
+    makeWizard();
+    walkToBurnPage(true);
+    wizard->next();
+    AlignCamera* first = wizard->alignProcedure();
+    ASSERT_TRUE(first);
+    auto shown = std::make_shared<UserDeviceCameraAlignment>();
+    first->enterCommitDisplay(shown);
+    ASSERT_EQ(player->getCurrentAlignment(), shown);
+    // The host's Back from 7.
+    first->cancelAlignment();
+    wizard->createProcedure();
+    wizard->state = MultiCameraAlignmentWizard::PatternBurn;
+    wizard->showState();
+    EXPECT_EQ(player->getCurrentAlignment(), before);
+    EXPECT_TRUE(wizard->alignProcedure());
+    EXPECT_EQ(form().swPages->currentWidget(), form().pg_PatternBurn);
+}
+
+TEST_F(AlignmentWizardBurn, TheCameraDataFileHoldsTheRecordAndTheAlignmentInTheOlderForm)
+{
+    camera->json.insert("CameraURL", "http://admin:secret@127.0.0.1:8080/snapshot.jpg");
+    alignFromBurnedTags();
+    ASSERT_TRUE(player->isCalibrated());
+    const QString file = path("export/camera");
+    ASSERT_TRUE(QDir().mkpath(path("export")));
+    ScriptedFileChoice choice;
+    choice.answer = file;
+    CameraMessageBoxes boxes;
+    wizard->on_pbExportFile_clicked();
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join("\n").toStdString();
+    ASSERT_EQ(choice.requests.size(), 1);
+    EXPECT_EQ(choice.requests[0].caption, "Export Camera Data");
+    EXPECT_EQ(choice.requests[0].filters, QStringList{"Camera Calibration Files (*.qvcm)"});
+    const QString written = file + ".qvcm";
+    ASSERT_TRUE(QFileInfo::exists(written)) << "the suffix is added";
+    EXPECT_EQ(prefs->LastExportPath, path("export"));
+
+    if (const QString missing = debianToolMissing("jq"); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const auto jq = [&](const QString& filter) {
+        return QString::fromUtf8(runDebianTool("jq", {"-c", filter, written}).output).trimmed();
+    };
+    const QStringList keys = jq("keys").remove('[').remove(']').remove('"').split(',');
+    for (const char* key : {"LensCalibrations", "ImageAlignments", "SavedCameraControls", "inversePerspective", "mapScale"})
+        EXPECT_TRUE(keys.contains(key)) << key;
+    EXPECT_EQ(jq("[.SavedCameraControls[].id]"), "[2,3]");
+    EXPECT_EQ(jq("[.SavedCameraControls[].auto]"), "[true,false]");
+    EXPECT_EQ(jq(".inversePerspective | length"), "9");
+    const UserDeviceCameraAlignment& record = *wizard->activeAlignment();
+    EXPECT_NEAR(jq(".mapScale").toDouble(), record.imageDpm() / (record.imageWidth() / 2592.0 * 5800.0), 1e-6);
+    EXPECT_EQ(jq(".CameraURL"), "\"http://127.0.0.1:8080/snapshot.jpg\"") << "no login in the file";
+    QFile bytes(written);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(bytes.readAll().contains("secret"));
+
+    // A disk that fills up leaves the old file as it was, and no stray copy.
+    ASSERT_TRUE(QFile::copy(written, path("kept.qvcm")));
+    choice.answer = written;
+    camera->setDisplayName(QStringLiteral("The overhead camera over the whole bed, renamed")); // a longer file
+    boxes.shown.clear();
+    {
+        ScopedFileSizeLimit disk(rlim_t(QFileInfo(written).size()) + 1);
+        ASSERT_TRUE(disk.isActive());
+        wizard->on_pbExportFile_clicked();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.shown, QStringList{"Error opening file | An error occurred opening the file to write"});
+    EXPECT_EQ(QDir(path("export")).entryList(QDir::Files | QDir::Hidden), QStringList{"camera.qvcm"});
+    if (debianToolMissing("cmp").isEmpty()) {
+        EXPECT_EQ(runDebianTool("cmp", {written, path("kept.qvcm")}).exitCode, 0) << "byte for byte the old file";
+        wizard->on_pbExportFile_clicked(); // with room again
+        EXPECT_EQ(runDebianTool("cmp", {written, path("kept.qvcm")}).exitCode, 1) << "replaced with room on the disk";
+    }
+}
+
+TEST_F(AlignmentWizardBurn, ImportRefusesHeadFilesAndFillsAFreshAlignment)
+{
+    alignFromBurnedTags();
+    const UserDeviceCameraAlignment original = *wizard->activeAlignment();
+    const QString exported = path("camera.qvcm");
+    ScriptedFileChoice choice;
+    choice.answer = exported;
+    CameraMessageBoxes boxes;
+    wizard->on_pbExportFile_clicked();
+    ASSERT_TRUE(QFileInfo::exists(exported));
+    QFile in(exported);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QJsonObject object = QJsonDocument::fromJson(in.readAll()).object();
+    const auto writeVariant = [&](const QString& name, QJsonObject variant) {
+        QFile out(path(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(variant).toJson());
+        return path(name);
+    };
+    QJsonObject head = object;
+    head.insert("isHeadCamera", true);
+    QJsonObject none = object;
+    none.remove("inversePerspective");
+    none.remove("mapScale");
+
+    // A fresh record at another height, on the instruction page.
+    camera->ImageAlignments.clear();
+    wizard.reset();
+    makeWizard();
+    walkToBurnPage(true);
+    wizard->next();
+    const std::shared_ptr<UserDeviceCameraAlignment> fresh = wizard->activeAlignment();
+    ASSERT_TRUE(fresh);
+    ASSERT_FALSE(fresh->valid);
+    boxes.shown.clear();
+    choice.answer = writeVariant("head.qvcm", head);
+    wizard->on_pbImportFile_clicked();
+    choice.answer = writeVariant("none.qvcm", none);
+    wizard->on_pbImportFile_clicked();
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.shown,
+              (QStringList{"File open failed | This camera settings file is for a head-mounted camera and cannot be used "
+                           "for an overhead camera.",
+                           "File open failed | This camera settings file did not contain an alignment for an overhead "
+                           "camera."}));
+    EXPECT_FALSE(fresh->json.contains("ImageProjection")) << "nothing was read from either";
+
+    choice.answer = exported;
+    wizard->on_pbImportFile_clicked();
+    ASSERT_EQ(fresh->imageProjection().size(), 9);
+    for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(1279, 0), cv::Point2d(1279, 959), cv::Point2d(0, 959)})
+        EXPECT_LT(cv::norm(throughRecord(*fresh, corner) - throughRecord(original, corner)), 0.01);
+}
