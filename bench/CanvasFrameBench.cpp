@@ -112,21 +112,40 @@ qreal ratioOf(const benchmark::State& state)
 
 void BM_CanvasFirstFrameAfterImport(benchmark::State& state)
 {
+    int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<ScatterScene>(ratioOf(state));
         state.ResumeTiming();
         scene->repaint();
         state.PauseTiming();
+        frames = 1 + scene->repaintUntilComplete();
         scene.reset();
         state.ResumeTiming();
     }
+    state.counters["frames"] = frames;
+}
+
+// Every frame from the drawing's arrival until one shows all of it.
+void BM_CanvasCompleteAfterImport(benchmark::State& state)
+{
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<ScatterScene>(ratioOf(state));
+        state.ResumeTiming();
+        frames = scene->repaintUntilComplete();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
 }
 
 void BM_CanvasFirstDragFrame(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     for (auto _ : state) {
         state.PauseTiming();
         const QPointF grab = scene.pressOnSelection();
@@ -136,26 +155,29 @@ void BM_CanvasFirstDragFrame(benchmark::State& state)
         state.PauseTiming();
         scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
         undoHistory().undo();
-        scene.repaint();
+        scene.repaintUntilComplete();
         state.ResumeTiming();
     }
 }
 
+// The drop after a drag that has run long enough for its picture of the
+// shapes that stay to be complete.
 void BM_CanvasReleaseFrame(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     for (auto _ : state) {
         state.PauseTiming();
         const QPointF grab = scene.pressOnSelection();
         scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
-        scene.repaint();
+        scene.repaintUntilComplete();
         state.ResumeTiming();
         scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
         scene.repaint();
         state.PauseTiming();
+        scene.repaintUntilComplete();
         undoHistory().undo();
-        scene.repaint();
+        scene.repaintUntilComplete();
         state.ResumeTiming();
     }
 }
@@ -163,26 +185,46 @@ void BM_CanvasReleaseFrame(benchmark::State& state)
 void BM_CanvasFullPageRepaint(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     for (auto _ : state)
         scene.repaint();
 }
 
+// The frame after one zoom step from a complete picture.
 void BM_CanvasZoomStep(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     int step = 0;
     for (auto _ : state) {
         scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
         scene.repaint();
+        state.PauseTiming();
+        scene.repaintUntilComplete();
+        state.ResumeTiming();
     }
+}
+
+// Every frame from a zoom step until one shows the whole drawing at the new zoom.
+void BM_CanvasZoomStepComplete(benchmark::State& state)
+{
+    ScatterScene scene(ratioOf(state));
+    scene.repaintUntilComplete();
+    int step = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
+        frames = scene.repaintUntilComplete();
+    }
+    state.counters["frames"] = frames;
 }
 
 } // namespace
 
 BENCHMARK(BM_CanvasFirstFrameAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CanvasCompleteAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CanvasFirstDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CanvasReleaseFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CanvasFullPageRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasZoomStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasZoomStepComplete)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

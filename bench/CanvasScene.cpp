@@ -49,6 +49,16 @@ void CanvasScene::repaint()
     canvas->render(painter);
 }
 
+int CanvasScene::repaintUntilComplete()
+{
+    int frames = 0;
+    do {
+        repaint();
+        ++frames;
+    } while (!canvas->pictureComplete());
+    return frames;
+}
+
 void CanvasScene::send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
