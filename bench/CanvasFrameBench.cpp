@@ -1,37 +1,35 @@
 // The canvas frames a user waits for on the 56,000-shape scatter drawing
 // (16 x 3,500: circles and open polylines on a 300 x 200 mm bed), at pixel
 // ratio 1 (1920 x 1080) and 2 (the same view in 3840 x 2160 pixels):
-// - the first frame after the drawing arrives (no outline cached yet);
-// - the first frame of a drag of 1,000 shapes, and the frame on release;
-// - a full repaint of the warm view, and the frame after a zoom step of 1.25.
-// Each round sets its scene up again untimed where the frame needs a cold
-// state. The goal is 16 ms at ratio 1 and 25 ms at ratio 2.
-// Measured on 29 December 2026 (release build, 15 cores shared with other
-// builds, load average 14 to 19: a heavily loaded machine), CPU ms at ratio
-// 1 / 2: first frame after the drawing arrives 103 / 106; first drag frame
-// 27 / 44 (the picture of the shapes that stay is painted then); release
-// frame 22 / 30; full repaint 21 / 32; zoom step 24 / 31. None meets the goal
-// yet; the first frame is mostly the building of 56,000 outlines.
-// (Earlier figures of 148 / 174 ms for the drag timed a scale of the whole
-// drawing: the file's one group reached the canvas as one shape.)
-// Profiled later the same day (release build, perf, load average 17 to 21):
-// - a warm full repaint at ratio 1 spends about half its time in the raster
-//   engine stroking the outlines, a quarter waiting for each shape's memory
-//   as the list is walked (the shapes lie scattered in the heap: the first
-//   read of each one, its type, misses the cache), a tenth in the outline
-//   cache's look-up and the path it returns, a twentieth in the backdrop.
-//   Preparing the pen and transform per shape costs under 1 %: keeping them
-//   while consecutive shapes share them was tried and measured no faster
-//   (interleaved medians, ms at ratio 1 / 2, before then after: full repaint
-//   23.6 / 33.5 and 23.9 / 34.2; zoom step 24.7 / 37.0 and 24.0 / 41.0; first
-//   drag frame 29.8 / 45.6 and 30.0 / 43.8; release 23.7 / 35.4 and
-//   23.9 / 35.1), so it was dropped;
-// - the first frame after the drawing arrives is three quarters the shapes'
-//   own first bounds and outlines (an ellipse's bounds map 516 samples of
-//   its outline through the world transform), not drawing.
-// What would meet the goal: a picture of the unchanged drawing kept per
-// view and reused for frames where only the selection or a tool changes,
-// which needs every change of a shape, layer or bitmap to reach the canvas.
+// - the first frame after the drawing arrives (no outline cached yet), and
+//   every frame until one shows all of it;
+// - the first frame of a drag of 1,000 shapes, and the frame on release
+//   (after a drag long enough for its picture of the others to be complete);
+// - a full repaint of the warm view, the frame after a zoom step of 1.25, and
+//   every frame from the step until one shows the whole drawing again.
+// The goal is 16 ms at ratio 1 and 25 ms at ratio 2 for each single frame.
+//
+// The canvas keeps a picture of the drawing (DrawingPicture): a warm frame
+// looks at every shape without drawing it and copies the picture; a new
+// picture is built a part per frame (at most about 7 ms of drawing after the
+// first 512 shapes) while the last complete one is shown, moved and scaled.
+// The "frames" counter is the number of frames until the picture was
+// complete.
+//
+// Measured on 30 December 2026 (release build, 15 cores shared with seven
+// other sessions' builds and tests, load average 11 to 13), CPU ms at ratio
+// 1 / 2, before (every frame drew every shape) and after:
+//   first frame after the drawing arrives   99 / 109   ->  10.0 / 23.5
+//   frames until all of it shows             (one)      ->  135 / 212 ms in 17 / 19 frames
+//   first drag frame                        24 / 45    ->   8.2 / 16.6
+//   release frame                           20 / 27    ->   8.3 / 11.7
+//   full repaint                            20 / 27.5  ->  10.1 / 12.0
+//   zoom step                               21 / 28    ->   9.4 / 16.6
+//   frames until the zoomed drawing shows    (one)      ->   43 / 101 ms in 5 / 6 frames
+// A warm frame is mostly the walk over 56,000 scattered shapes to look at
+// them (cache misses) and the copy of the picture; the first frame at ratio 2
+// is mostly the new 33 MB picture's first touch (page faults), its backdrop
+// and its copy to the screen.
 #include "app/io/TranslatorSetup.h"
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"

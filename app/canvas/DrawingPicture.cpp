@@ -18,15 +18,19 @@ constexpr int ClockStride = 32;
 DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& frame, ShapeDrawing& drawing,
                                             const QList<Shape*>& selected)
 {
+    Shown shown;
+    shown.live = frame.key.moving;
+    if (frame.key.size.isEmpty()) {
+        shown.complete = true;
+        return shown;
+    }
     if (current.image.isNull() || !(current.key == frame.key))
         start(frame);
     if (!advance(frame, drawing)) {
         start(frame);
         advance(frame, drawing);
     }
-    Shown shown;
     shown.complete = current.complete;
-    shown.live = frame.key.moving;
     if (current.complete) {
         last = {};
         painter.save();

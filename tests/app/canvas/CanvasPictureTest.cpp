@@ -128,14 +128,7 @@ TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
 // the canvas (their docks and panels only ask for a repaint).
 TEST_F(CanvasPicture, BackdropChangesShowUnannounced)
 {
-    auto* overlay = new BitmapShape;
-    QImage pixels(100, 100, QImage::Format_RGB32);
-    pixels.fill(Qt::black);
-    pixels.setDotsPerMeterX(10000);
-    pixels.setDotsPerMeterY(10000);
-    ASSERT_TRUE(overlay->SetImage(pixels, false, true));
-    overlay->FitToImage();
-    overlay->SetTransform(XForm(Point2(100, 75)));
+    BitmapShape* overlay = blackPicture(Point2(100, 75));
     canvas->setBackgroundOverlay(overlay);
     QPointF target(120, 90);
     canvas->setTargetOverlay([&](QPainter& painter, const QTransform& view) {
@@ -155,10 +148,9 @@ TEST_F(CanvasPicture, ALargeDrawingChangedWhileBuiltShowsTheChange)
 {
     for (int i = 0; i < 3 * DrawingPicture::MinShapesPerFrame; ++i)
         add(groupfix::square(float(i % 60) * 3.0f, float(i / 60) * 1.5f, 1.0f), i % 4);
-    frame();
+    frame(); // the first shapes drawn, the first among them
     first->transform.translate({30, 30});
     first->invalidate();
-    canvas->zoomBy(0.8);
     const QImage shown = completeFrame();
     EXPECT_EQ(shown, freshFrame());
 }
