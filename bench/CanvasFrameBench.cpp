@@ -17,15 +17,16 @@
 // complete.
 //
 // Measured on 30 December 2026 (release build, 15 cores shared with seven
-// other sessions' builds and tests, load average 11 to 13), CPU ms at ratio
-// 1 / 2, before (every frame drew every shape) and after:
-//   first frame after the drawing arrives   99 / 109   ->  10.0 / 23.5
-//   frames until all of it shows             (one)      ->  135 / 212 ms in 17 / 19 frames
-//   first drag frame                        24 / 45    ->   8.2 / 16.6
-//   release frame                           20 / 27    ->   8.3 / 11.7
-//   full repaint                            20 / 27.5  ->  10.1 / 12.0
-//   zoom step                               21 / 28    ->   9.4 / 16.6
-//   frames until the zoomed drawing shows    (one)      ->   43 / 101 ms in 5 / 6 frames
+// other sessions' builds and tests, load average 11 to 14), CPU ms at ratio
+// 1 / 2, before (every frame drew every shape, load 12) and after (the
+// range of two runs, load 13 to 14):
+//   first frame after the drawing arrives   99 / 109   ->  10.0 / 22.5-23.4
+//   frames until all of it shows             (one)      ->  131-134 / 222-276 ms in 17 / 18-20 frames
+//   first drag frame                        24 / 45    ->   8.1 / 14.2-18.0
+//   release frame                           20 / 27    ->   7.9-8.1 / 11.1-11.4
+//   full repaint                            20 / 27.5  ->   8.5-11.0 / 14.3-15.3
+//   zoom step                               21 / 28    ->   9.4-9.6 / 15.8-18.1
+//   frames until the zoomed drawing shows    (one)      ->   44-57 / 96-148 ms in 5 / 6-7 frames
 // A warm frame is mostly the walk over 56,000 scattered shapes to look at
 // them (cache misses) and the copy of the picture; the first frame at ratio 2
 // is mostly the new 33 MB picture's first touch (page faults), its backdrop

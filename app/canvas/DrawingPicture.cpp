@@ -63,12 +63,22 @@ void DrawingPicture::clear()
 
 void DrawingPicture::start(const Frame& frame)
 {
-    if (current.complete)
+    // The image let go is painted over again when it has the size: a new one
+    // costs the first touch of every page of it.
+    QImage spare;
+    if (current.complete) {
+        spare = std::move(last.image);
         last = std::move(current);
+    } else {
+        spare = std::move(current.image);
+    }
     current = {};
     current.key = frame.key;
-    current.image = QImage((QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize(),
-                           QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize();
+    if (spare.size() == pixels && spare.isDetached())
+        current.image = std::move(spare);
+    else
+        current.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     current.image.setDevicePixelRatio(frame.key.devicePixelRatio);
     QPainter backdrop(&current.image);
     frame.paintBackdrop(backdrop);
