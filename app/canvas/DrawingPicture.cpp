@@ -40,13 +40,13 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
         return shown;
     }
     showOlder(painter, frame);
-    // The older picture leaves out the shapes that moved when it was made:
-    // those still selected are drawn over it where they are now.
-    if (!last.image.isNull() && !current.drawnAll && !last.key.moving.isEmpty()) {
-        const QSet<const Shape*> left(last.key.moving.cbegin(), last.key.moving.cend());
+    // The older picture may show the selection where it was (or leave it out,
+    // when it was dragged): it is drawn over it where it is now, so that an
+    // edit of it shows at once.
+    if (selected.size() <= MaxLiveSelection) {
         const QSet<const Shape*> moving(frame.key.moving.cbegin(), frame.key.moving.cend());
         for (Shape* s : selected)
-            if (left.contains(s) && !moving.contains(s))
+            if (!moving.contains(s))
                 shown.live.append(s);
     }
     return shown;

@@ -25,7 +25,8 @@ class Shape;
 // so an edit nobody announced still shows in the next complete frame. A
 // picture is built a part per frame within a time budget; until it is
 // complete a frame shows the last complete picture, moved and scaled to the
-// current view, or else the part built so far, and asks for another frame.
+// current view, or else the part built so far, with the selection drawn over
+// it as it is now, and asks for another frame.
 class DrawingPicture
 {
 public:
@@ -48,13 +49,15 @@ public:
     };
     struct Shown {
         bool complete = false; // false: an older or partial picture, another frame should follow
-        QList<Shape*> live;    // to draw over it, in this order
+        QList<Shape*> live;    // to draw over it, in this order: the moving shapes, and the selection over an older picture
     };
 
     // Building stops once a frame has run this long, after at least
     // MinShapesPerFrame shapes (so a small drawing is always complete at once).
     static constexpr qint64 BuildBudgetNs = 7'000'000;
     static constexpr int MinShapesPerFrame = 512;
+    // A frame that shows an older picture draws a selection up to this size over it.
+    static constexpr int MaxLiveSelection = 4096;
 
     // Paints the drawing for the frame, building more of its picture first.
     // `selected` are the top-level shapes of the selection.

@@ -178,7 +178,9 @@ void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& setting
     const Point2 area = project().workspace().workAreaSize;
     const ViewTransform& shown = mapping();
     const QRectF page = QRectF(shown.toWidget({0, area.y}), shown.toWidget({area.x, 0})).normalized();
-    painter.fillRect(page, settings.darkBackground ? QColor(64, 64, 64) : QColor(Qt::white));
+    // In the light view the page is the background's white, already painted.
+    if (settings.darkBackground)
+        painter.fillRect(page, QColor(64, 64, 64));
     painter.setPen(QPen(settings.darkBackground ? QColor(160, 160, 160) : QColor(96, 96, 96), 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(page);
