@@ -17,16 +17,22 @@
 // complete.
 //
 // Measured on 30 December 2026 (release build, 15 cores shared with seven
-// other sessions' builds and tests, load average 11 to 14), CPU ms at ratio
-// 1 / 2, before (every frame drew every shape, load 12) and after (the
-// range of two runs, load 13 to 14):
-//   first frame after the drawing arrives   99 / 109   ->  10.0 / 22.5-23.4
-//   frames until all of it shows             (one)      ->  131-134 / 222-276 ms in 17 / 18-20 frames
-//   first drag frame                        24 / 45    ->   8.1 / 14.2-18.0
-//   release frame                           20 / 27    ->   7.9-8.1 / 11.1-11.4
-//   full repaint                            20 / 27.5  ->   8.5-11.0 / 14.3-15.3
-//   zoom step                               21 / 28    ->   9.4-9.6 / 15.8-18.1
-//   frames until the zoomed drawing shows    (one)      ->   44-57 / 96-148 ms in 5 / 6-7 frames
+// other sessions' builds and tests), ms at ratio 1 / 2. Before: every frame
+// drew every shape (load average 12; the frames set up around a pause of the
+// benchmark's clock, which adds to them). After: the range of the runs at load
+// averages 8 to 23; the frames that need a scene set up around them are timed
+// alone (manual time), the screen image touched once before as a window's is:
+//   first frame after the drawing arrives   99 / 109   ->   8.1-10.6 / 20.3-25.3
+//   frames until all of it shows             (one)      ->  127-168 / 197-276 ms in 16-20 / 18-20 frames
+//   first drag frame                        24 / 45    ->   8.0-8.2 / 14.2-18.0
+//   release frame                           20 / 27    ->   7.9-8.3 / 10.7-11.9
+//   full repaint                            20 / 27.5  ->   5.4-11.0 / 11.3-15.3
+//   zoom step                               21 / 28    ->   9.0-10.3 / 15.8-18.1
+//   frames until the zoomed drawing shows    (one)      ->   43-61 / 96-148 ms in 5-7 / 6-9 frames
+// The last run (load 8 to 11, manual time): 8.1 / 20.3, 127 / 197 ms, 8.0 /
+// 15.5, 8.0 / 11.1, 6.8 / 11.3, 9.6 / 16.0, 61 / 100 ms. Runs before the
+// screen image was touched first saw up to 28 ms for the first frame at
+// ratio 2 (the first touch of 33 MB), so that one frame stays near its goal.
 // A warm frame is mostly the walk over 56,000 scattered shapes to look at
 // them (cache misses) and the copy of the picture; the first frame at ratio 2
 // is mostly the new 33 MB picture's first touch (page faults), its backdrop
@@ -49,6 +55,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,18 +116,24 @@ qreal ratioOf(const benchmark::State& state)
     return qreal(state.range(0));
 }
 
+// Seconds of the call, for the benchmarks that set a scene up around each
+// frame (pausing the benchmark's own clock costs more than a frame).
+template <typename Call>
+double timed(Call call)
+{
+    QElapsedTimer clock;
+    clock.start();
+    call();
+    return clock.nsecsElapsed() / 1e9;
+}
+
 void BM_CanvasFirstFrameAfterImport(benchmark::State& state)
 {
     int frames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto scene = std::make_unique<ScatterScene>(ratioOf(state));
-        state.ResumeTiming();
-        scene->repaint();
-        state.PauseTiming();
+        state.SetIterationTime(timed([&] { scene->repaint(); }));
         frames = 1 + scene->repaintUntilComplete();
-        scene.reset();
-        state.ResumeTiming();
     }
     state.counters["frames"] = frames;
 }
@@ -130,13 +143,8 @@ void BM_CanvasCompleteAfterImport(benchmark::State& state)
 {
     int frames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto scene = std::make_unique<ScatterScene>(ratioOf(state));
-        state.ResumeTiming();
-        frames = scene->repaintUntilComplete();
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(timed([&] { frames = scene->repaintUntilComplete(); }));
     }
     state.counters["frames"] = frames;
 }
@@ -146,16 +154,14 @@ void BM_CanvasFirstDragFrame(benchmark::State& state)
     ScatterScene scene(ratioOf(state));
     scene.repaintUntilComplete();
     for (auto _ : state) {
-        state.PauseTiming();
         const QPointF grab = scene.pressOnSelection();
-        state.ResumeTiming();
-        scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
-        scene.repaint();
-        state.PauseTiming();
+        state.SetIterationTime(timed([&] {
+            scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
+            scene.repaint();
+        }));
         scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
         undoHistory().undo();
         scene.repaintUntilComplete();
-        state.ResumeTiming();
     }
 }
 
@@ -166,18 +172,16 @@ void BM_CanvasReleaseFrame(benchmark::State& state)
     ScatterScene scene(ratioOf(state));
     scene.repaintUntilComplete();
     for (auto _ : state) {
-        state.PauseTiming();
         const QPointF grab = scene.pressOnSelection();
         scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
         scene.repaintUntilComplete();
-        state.ResumeTiming();
-        scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
-        scene.repaint();
-        state.PauseTiming();
+        state.SetIterationTime(timed([&] {
+            scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
+            scene.repaint();
+        }));
         scene.repaintUntilComplete();
         undoHistory().undo();
         scene.repaintUntilComplete();
-        state.ResumeTiming();
     }
 }
 
@@ -196,11 +200,11 @@ void BM_CanvasZoomStep(benchmark::State& state)
     scene.repaintUntilComplete();
     int step = 0;
     for (auto _ : state) {
-        scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
-        scene.repaint();
-        state.PauseTiming();
+        state.SetIterationTime(timed([&] {
+            scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
+            scene.repaint();
+        }));
         scene.repaintUntilComplete();
-        state.ResumeTiming();
     }
 }
 
@@ -220,10 +224,10 @@ void BM_CanvasZoomStepComplete(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CanvasFirstFrameAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CanvasCompleteAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CanvasFirstDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CanvasReleaseFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CanvasFirstFrameAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CanvasCompleteAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CanvasFirstDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CanvasReleaseFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CanvasFullPageRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CanvasZoomStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasZoomStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CanvasZoomStepComplete)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,9 @@ CanvasScene::FreshState::FreshState()
 CanvasScene::CanvasScene(qreal ratio) : image(Screen * ratio, QImage::Format_ARGB32_Premultiplied)
 {
     image.setDevicePixelRatio(ratio);
+    // A window's screen buffer has been painted before: its first frame here
+    // should not pay for the first touch of the image's memory.
+    image.fill(Qt::white);
 }
 
 CanvasScene::~CanvasScene()
