@@ -1,37 +1,42 @@
 // The canvas frames a user waits for on the 56,000-shape scatter drawing
 // (16 x 3,500: circles and open polylines on a 300 x 200 mm bed), at pixel
 // ratio 1 (1920 x 1080) and 2 (the same view in 3840 x 2160 pixels):
-// - the first frame after the drawing arrives (no outline cached yet);
-// - the first frame of a drag of 1,000 shapes, and the frame on release;
-// - a full repaint of the warm view, and the frame after a zoom step of 1.25.
-// Each round sets its scene up again untimed where the frame needs a cold
-// state. The goal is 16 ms at ratio 1 and 25 ms at ratio 2.
-// Measured on 29 December 2026 (release build, 15 cores shared with other
-// builds, load average 14 to 19: a heavily loaded machine), CPU ms at ratio
-// 1 / 2: first frame after the drawing arrives 103 / 106; first drag frame
-// 27 / 44 (the picture of the shapes that stay is painted then); release
-// frame 22 / 30; full repaint 21 / 32; zoom step 24 / 31. None meets the goal
-// yet; the first frame is mostly the building of 56,000 outlines.
-// (Earlier figures of 148 / 174 ms for the drag timed a scale of the whole
-// drawing: the file's one group reached the canvas as one shape.)
-// Profiled later the same day (release build, perf, load average 17 to 21):
-// - a warm full repaint at ratio 1 spends about half its time in the raster
-//   engine stroking the outlines, a quarter waiting for each shape's memory
-//   as the list is walked (the shapes lie scattered in the heap: the first
-//   read of each one, its type, misses the cache), a tenth in the outline
-//   cache's look-up and the path it returns, a twentieth in the backdrop.
-//   Preparing the pen and transform per shape costs under 1 %: keeping them
-//   while consecutive shapes share them was tried and measured no faster
-//   (interleaved medians, ms at ratio 1 / 2, before then after: full repaint
-//   23.6 / 33.5 and 23.9 / 34.2; zoom step 24.7 / 37.0 and 24.0 / 41.0; first
-//   drag frame 29.8 / 45.6 and 30.0 / 43.8; release 23.7 / 35.4 and
-//   23.9 / 35.1), so it was dropped;
-// - the first frame after the drawing arrives is three quarters the shapes'
-//   own first bounds and outlines (an ellipse's bounds map 516 samples of
-//   its outline through the world transform), not drawing.
-// What would meet the goal: a picture of the unchanged drawing kept per
-// view and reused for frames where only the selection or a tool changes,
-// which needs every change of a shape, layer or bitmap to reach the canvas.
+// - the first frame after the drawing arrives (no outline cached yet), and
+//   every frame until one shows all of it;
+// - the first frame of a drag of 1,000 shapes, and the frame on release
+//   (after a drag long enough for its picture of the others to be complete);
+// - a full repaint of the warm view, the frame after a zoom step of 1.25, and
+//   every frame from the step until one shows the whole drawing again.
+// The goal is 16 ms at ratio 1 and 25 ms at ratio 2 for each single frame.
+//
+// The canvas keeps a picture of the drawing (DrawingPicture): a warm frame
+// looks at every shape without drawing it and copies the picture; a new
+// picture is built a part per frame (at most about 7 ms of drawing after the
+// first 512 shapes) while the last complete one is shown, moved and scaled.
+// The "frames" counter is the number of frames until the picture was
+// complete.
+//
+// Measured on 30 December 2026 (release build, 15 cores shared with seven
+// other sessions' builds and tests), ms at ratio 1 / 2. Before: every frame
+// drew every shape (load average 12; the frames set up around a pause of the
+// benchmark's clock, which adds to them). After: the range of the runs at load
+// averages 8 to 23; the frames that need a scene set up around them are timed
+// alone (manual time), the screen image touched once before as a window's is:
+//   first frame after the drawing arrives   99 / 109   ->   8.1-10.6 / 20.3-25.3
+//   frames until all of it shows             (one)      ->  127-168 / 197-276 ms in 16-20 / 18-20 frames
+//   first drag frame                        24 / 45    ->   8.0-8.2 / 14.2-18.0
+//   release frame                           20 / 27    ->   7.9-8.3 / 10.7-11.9
+//   full repaint                            20 / 27.5  ->   5.4-11.0 / 11.3-15.3
+//   zoom step                               21 / 28    ->   9.0-10.3 / 15.8-18.1
+//   frames until the zoomed drawing shows    (one)      ->   43-61 / 96-148 ms in 5-7 / 6-9 frames
+// The last run (load 8 to 11, manual time): 8.1 / 20.3, 127 / 197 ms, 8.0 /
+// 15.5, 8.0 / 11.1, 6.8 / 11.3, 9.6 / 16.0, 61 / 100 ms. Runs before the
+// screen image was touched first saw up to 28 ms for the first frame at
+// ratio 2 (the first touch of 33 MB), so that one frame stays near its goal.
+// A warm frame is mostly the walk over 56,000 scattered shapes to look at
+// them (cache misses) and the copy of the picture; the first frame at ratio 2
+// is mostly the new 33 MB picture's first touch (page faults), its backdrop
+// and its copy to the screen.
 #include "app/io/TranslatorSetup.h"
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
@@ -50,6 +55,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,79 +116,118 @@ qreal ratioOf(const benchmark::State& state)
     return qreal(state.range(0));
 }
 
+// Seconds of the call, for the benchmarks that set a scene up around each
+// frame (pausing the benchmark's own clock costs more than a frame).
+template <typename Call>
+double timed(Call call)
+{
+    QElapsedTimer clock;
+    clock.start();
+    call();
+    return clock.nsecsElapsed() / 1e9;
+}
+
 void BM_CanvasFirstFrameAfterImport(benchmark::State& state)
 {
+    int frames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto scene = std::make_unique<ScatterScene>(ratioOf(state));
-        state.ResumeTiming();
-        scene->repaint();
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(timed([&] { scene->repaint(); }));
+        frames = 1 + scene->repaintUntilComplete();
     }
+    state.counters["frames"] = frames;
+}
+
+// Every frame from the drawing's arrival until one shows all of it.
+void BM_CanvasCompleteAfterImport(benchmark::State& state)
+{
+    int frames = 0;
+    for (auto _ : state) {
+        auto scene = std::make_unique<ScatterScene>(ratioOf(state));
+        state.SetIterationTime(timed([&] { frames = scene->repaintUntilComplete(); }));
+    }
+    state.counters["frames"] = frames;
 }
 
 void BM_CanvasFirstDragFrame(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     for (auto _ : state) {
-        state.PauseTiming();
         const QPointF grab = scene.pressOnSelection();
-        state.ResumeTiming();
-        scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
-        scene.repaint();
-        state.PauseTiming();
+        state.SetIterationTime(timed([&] {
+            scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
+            scene.repaint();
+        }));
         scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
         undoHistory().undo();
-        scene.repaint();
-        state.ResumeTiming();
+        scene.repaintUntilComplete();
     }
 }
 
+// The drop after a drag that has run long enough for its picture of the
+// shapes that stay to be complete.
 void BM_CanvasReleaseFrame(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     for (auto _ : state) {
-        state.PauseTiming();
         const QPointF grab = scene.pressOnSelection();
         scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
-        scene.repaint();
-        state.ResumeTiming();
-        scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
-        scene.repaint();
-        state.PauseTiming();
+        scene.repaintUntilComplete();
+        state.SetIterationTime(timed([&] {
+            scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
+            scene.repaint();
+        }));
+        scene.repaintUntilComplete();
         undoHistory().undo();
-        scene.repaint();
-        state.ResumeTiming();
+        scene.repaintUntilComplete();
     }
 }
 
 void BM_CanvasFullPageRepaint(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     for (auto _ : state)
         scene.repaint();
 }
 
+// The frame after one zoom step from a complete picture.
 void BM_CanvasZoomStep(benchmark::State& state)
 {
     ScatterScene scene(ratioOf(state));
-    scene.repaint();
+    scene.repaintUntilComplete();
     int step = 0;
     for (auto _ : state) {
-        scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
-        scene.repaint();
+        state.SetIterationTime(timed([&] {
+            scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
+            scene.repaint();
+        }));
+        scene.repaintUntilComplete();
     }
+}
+
+// Every frame from a zoom step until one shows the whole drawing at the new zoom.
+void BM_CanvasZoomStepComplete(benchmark::State& state)
+{
+    ScatterScene scene(ratioOf(state));
+    scene.repaintUntilComplete();
+    int step = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
+        frames = scene.repaintUntilComplete();
+    }
+    state.counters["frames"] = frames;
 }
 
 } // namespace
 
-BENCHMARK(BM_CanvasFirstFrameAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CanvasFirstDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CanvasReleaseFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CanvasFirstFrameAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CanvasCompleteAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_CanvasFirstDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CanvasReleaseFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CanvasFullPageRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CanvasZoomStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasZoomStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_CanvasZoomStepComplete)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,9 @@ CanvasScene::FreshState::FreshState()
 CanvasScene::CanvasScene(qreal ratio) : image(Screen * ratio, QImage::Format_ARGB32_Premultiplied)
 {
     image.setDevicePixelRatio(ratio);
+    // A window's screen buffer has been painted before: its first frame here
+    // should not pay for the first touch of the image's memory.
+    image.fill(Qt::white);
 }
 
 CanvasScene::~CanvasScene()
@@ -47,6 +50,16 @@ void CanvasScene::repaint()
 {
     QPainter painter(&image);
     canvas->render(painter);
+}
+
+int CanvasScene::repaintUntilComplete()
+{
+    int frames = 0;
+    do {
+        repaint();
+        ++frames;
+    } while (!canvas->pictureComplete());
+    return frames;
 }
 
 void CanvasScene::send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)

@@ -32,6 +32,8 @@ public:
     void open();
     // Paints the whole view into the screen image.
     void repaint();
+    // Paints frames until the canvas shows its whole drawing; the frames painted.
+    int repaintUntilComplete();
     // A mouse event on the canvas at a widget point.
     void send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons);
 

@@ -140,6 +140,9 @@ EditWindow::EditWindow(QWidget* parent)
 
     flashTimer.setInterval(FlashIntervalMs);
     connect(&flashTimer, &QTimer::timeout, this, &EditWindow::advanceFlash);
+    pictureTimer.setSingleShot(true);
+    pictureTimer.setInterval(0);
+    connect(&pictureTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 
     view.setWidgetSize(size());
     zoomToWorkspace();
@@ -280,7 +283,6 @@ void EditWindow::cancelTool()
 
 void EditWindow::projectChanged()
 {
-    invalidateDragPicture();
     if (tool)
         tool->projectChanged();
     update();
@@ -468,7 +470,6 @@ void EditWindow::setLaserMarker(float x, float y)
 
 void EditWindow::setBackgroundOverlay(BitmapShape* bitmap)
 {
-    invalidateDragPicture();
     overlay.reset(bitmap);
     emit backgroundOverlayChanged(overlay != nullptr);
     update();
@@ -476,7 +477,6 @@ void EditWindow::setBackgroundOverlay(BitmapShape* bitmap)
 
 void EditWindow::clearBackgroundOverlay()
 {
-    invalidateDragPicture();
     overlay.reset();
     emit backgroundOverlayChanged(false);
     update();
@@ -484,7 +484,6 @@ void EditWindow::clearBackgroundOverlay()
 
 void EditWindow::setOverlayOpacity(float opacity)
 {
-    invalidateDragPicture();
     overlayAlpha = std::clamp(opacity, 0.0f, 1.0f);
     update();
 }

@@ -3,6 +3,7 @@
 #include "canvas/CanvasMouse.h"
 #include "canvas/CanvasSettings.h"
 #include "canvas/CanvasSnapper.h"
+#include "canvas/DrawingPicture.h"
 #include "canvas/ShapeDrawing.h"
 #include "canvas/ToolId.h"
 #include "canvas/ViewTransform.h"
@@ -143,10 +144,13 @@ public:
     void forgetShapes()
     {
         drawing.clear();
-        invalidateDragPicture();
+        picture.clear();
     }
     // Paints the whole view into a painter of this widget's size.
     void render(QPainter& painter);
+    // Whether the last frame showed the whole drawing as it is; while not, the
+    // canvas paints again by itself.
+    bool pictureComplete() const { return pictureShownComplete; }
 
 signals:
     // After every tool change, so the main window sizes the tool's bar.
@@ -195,12 +199,14 @@ private:
     ShapeDrawing::Style shapeStyle(const CanvasSettings& settings) const;
     // Lets the cached outlines go when removed shapes could outnumber the live ones.
     void trimOutlineCache(ProjectDocument& doc);
-    // While the user drags a top-level selection: paints the backdrop and
-    // the unselected shapes from a picture kept for the drag, then the
-    // moving selection over it. False (nothing painted) when no drag runs.
-    bool paintDragFrame(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc);
-    // Bumped by every change the drag picture cannot see in its key.
-    void invalidateDragPicture() { ++dragPicture.revision; dragPicture.valid = false; }
+    // The backdrop and the shapes, from the picture kept between frames; while
+    // the user drags the selection, its top-level shapes are drawn over the
+    // picture of the others (so they lie over them until the drop).
+    void paintDrawing(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc,
+                      const QElapsedTimer& clock);
+    // What the backdrop shows beyond the settings and the view: the work area,
+    // the camera overlay and the targets (as their painter draws them now).
+    quint64 backdropLook();
     void updateCursor(const QPointF& widgetPoint);
 
     std::unique_ptr<ProjectSession> ownSession;
@@ -234,25 +240,9 @@ private:
     JobBounds jobBounds; // hook-default: none, no job outline drawn (nothing in the program installs one yet)
     bool mainWindowBusy = false;
 
-    // What the drag picture shows; it is painted again when any of it changes.
-    struct DragPictureKey {
-        QTransform view;
-        QSize size;
-        qreal devicePixelRatio = 1.0;
-        CanvasSettings settings;
-        const ProjectDocument* document = nullptr;
-        QList<Shape*> moving; // the selection, in document order
-        int revision = 0;
-        const CutSetting* flashLayer = nullptr;
-        bool flashWhite = false;
-        bool operator==(const DragPictureKey&) const = default;
-    };
-    struct DragPicture {
-        QPixmap pixmap;
-        DragPictureKey key;
-        bool valid = false;
-        int revision = 0;
-    } dragPicture;
+    DrawingPicture picture;
+    QTimer pictureTimer; // the next frame while the picture is incomplete
+    bool pictureShownComplete = false;
 };
 
 // The canvas while one exists, else null. GUI thread only.

@@ -1,5 +1,5 @@
 // The canvas's drawing: the backdrop, the workspace and its grid, the
-// shapes, the drag frame, the overlay, the markers and the debug drawing.
+// shapes and their picture, the overlay, the markers and the debug drawing.
 #include "canvas/EditWindow.h"
 
 #include "canvas/CanvasSettings.h"
@@ -11,11 +11,16 @@
 #include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
 #include "shapes/BitmapShape.h"
+#include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QPicture>
+#include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -32,15 +37,16 @@ void EditWindow::paintEvent(QPaintEvent*)
 
 void EditWindow::render(QPainter& painter)
 {
+    QElapsedTimer clock;
+    clock.start();
     const CanvasSettings settings = CanvasSettings::current();
     ProjectDocument* doc = document();
-    if (doc)
+    if (doc) {
         trimOutlineCache(*doc);
-    if (!doc || !paintDragFrame(painter, settings, *doc)) {
+        paintDrawing(painter, settings, *doc, clock);
+    } else {
         paintBackdrop(painter, settings);
-        if (doc)
-            drawing.draw(painter, doc->shapes, mapping().transform(), view.visibleDocumentRect(),
-                         shapeStyle(settings));
+        pictureShownComplete = true;
     }
     painter.resetTransform();
     paintMarkers(painter, settings);
@@ -83,52 +89,86 @@ ShapeDrawing::Style EditWindow::shapeStyle(const CanvasSettings& settings) const
     return style;
 }
 
-bool EditWindow::paintDragFrame(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc)
+namespace {
+
+// The top-level shapes the selection lies in, each once, in the selection's order.
+QList<Shape*> topLevelOf(const QList<Shape*>& selected)
+{
+    QList<Shape*> tops;
+    QSet<const Shape*> seen;
+    for (Shape* s : selected) {
+        while (s->parent)
+            s = s->parent;
+        if (!seen.contains(s)) {
+            seen.insert(s);
+            tops.append(s);
+        }
+    }
+    return tops;
+}
+
+quint64 floatBits(float value)
+{
+    return std::bit_cast<quint32>(value);
+}
+
+} // namespace
+
+void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc,
+                              const QElapsedTimer& clock)
 {
     const AppStartupRecord* record = existingAppStartupRecord();
-    const QList<Shape*> selected = selection();
-    // A camera overlay may be moved by its dock without telling the canvas,
-    // and a selected child is drawn by its group: both repaint in full.
-    const bool dragging = record && record->interactiveDragActive && !selected.isEmpty() && !overlay
-        && std::all_of(selected.begin(), selected.end(), [](const Shape* s) { return !s->parent; });
-    if (!dragging) {
-        dragPicture = {};
-        return false;
-    }
-    const QSet<const Shape*> selectedSet(selected.begin(), selected.end());
-    DragPictureKey key;
+    const QList<Shape*> selected = topLevelOf(selection());
+    DrawingPicture::Frame frame;
+    DrawingPicture::Key& key = frame.key;
     key.view = mapping().transform();
     key.size = size();
     key.devicePixelRatio = painter.device()->devicePixelRatioF();
     key.settings = settings;
+    key.style = shapeStyle(settings);
     key.document = &doc;
-    key.revision = dragPicture.revision;
-    key.flashLayer = flashLayer;
-    key.flashWhite = flashCount % 2 == 1;
-    QList<Shape*> still;
-    for (MinNode* n = doc.shapes.head; n; n = n->next) {
-        Shape* shape = static_cast<Shape*>(n);
-        (selectedSet.contains(shape) ? key.moving : still).append(shape);
+    if (record && record->interactiveDragActive)
+        key.moving = selected;
+    key.backdrop = backdropLook();
+    frame.visible = mapping().visibleDocumentRect();
+    frame.paintBackdrop = [&](QPainter& p) { paintBackdrop(p, settings); };
+    frame.clock = clock;
+    const DrawingPicture::Shown shown = picture.paint(painter, frame, drawing, selected);
+    if (!shown.live.isEmpty())
+        drawing.drawList(painter, shown.live, key.view, frame.visible, key.style);
+    pictureShownComplete = shown.complete;
+    if (!shown.complete)
+        pictureTimer.start();
+}
+
+quint64 EditWindow::backdropLook()
+{
+    ShapeDrawing::Look look;
+    look.mix(existingAppStartupRecord() != nullptr);
+    if (existingAppStartupRecord()) {
+        const Point2 area = project().workspace().workAreaSize;
+        look.mix(floatBits(area.x) << 32 | floatBits(area.y));
     }
-    const ShapeDrawing::Style style = shapeStyle(settings);
-    const QRectF visible = mapping().visibleDocumentRect();
-    if (!dragPicture.valid || !(dragPicture.key == key)) {
-        QPixmap pixmap((QSizeF(key.size) * key.devicePixelRatio).toSize());
-        pixmap.setDevicePixelRatio(key.devicePixelRatio);
-        QPainter picture(&pixmap);
-        paintBackdrop(picture, settings);
-        drawing.drawList(picture, still, mapping().transform(), visible, style);
-        picture.end();
-        dragPicture.pixmap = pixmap;
-        dragPicture.key = key;
-        dragPicture.valid = true;
+    look.mix(overlay && overlayAlpha > 0.0f);
+    if (overlay && overlayAlpha > 0.0f) {
+        look.mix(floatBits(overlayAlpha));
+        ShapeDrawing::Style style;
+        style.tabMarkers = false;
+        ShapeDrawing overlayDrawing;
+        ShapeDrawing::Session(overlayDrawing, nullptr, mapping().transform(), view.visibleDocumentRect(), style)
+            .draw(overlay.get(), &look);
     }
-    painter.save();
-    painter.resetTransform();
-    painter.drawPixmap(QPointF(0, 0), dragPicture.pixmap);
-    painter.restore();
-    drawing.drawList(painter, key.moving, mapping().transform(), visible, style);
-    return true;
+    look.mix(bool(targetOverlay));
+    if (targetOverlay) {
+        // The targets may change without a word to the canvas: what their
+        // painter draws now is compared.
+        QPicture drawn;
+        QPainter recorder(&drawn);
+        targetOverlay(recorder, mapping().transform());
+        recorder.end();
+        look.mix(qHashBits(drawn.data(), drawn.size()));
+    }
+    return look.hash;
 }
 
 void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& settings)
@@ -138,7 +178,9 @@ void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& setting
     const Point2 area = project().workspace().workAreaSize;
     const ViewTransform& shown = mapping();
     const QRectF page = QRectF(shown.toWidget({0, area.y}), shown.toWidget({area.x, 0})).normalized();
-    painter.fillRect(page, settings.darkBackground ? QColor(64, 64, 64) : QColor(Qt::white));
+    // In the light view the page is the background's white, already painted.
+    if (settings.darkBackground)
+        painter.fillRect(page, QColor(64, 64, 64));
     painter.setPen(QPen(settings.darkBackground ? QColor(160, 160, 160) : QColor(96, 96, 96), 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(page);

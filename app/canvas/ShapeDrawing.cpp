@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -45,54 +46,94 @@ QPainterPath thinned(const QPainterPath& path)
 // Half the side of a tab marker, in pixels.
 constexpr double TabMarkerRadius = 3.0;
 
+// Raw bits of floats, two to a hash word.
+quint64 pairBits(float a, float b)
+{
+    return quint64(std::bit_cast<quint32>(a)) << 32 | std::bit_cast<quint32>(b);
+}
+
+void mixRect(ShapeDrawing::Look& look, const Rect2& r)
+{
+    look.mix(pairBits(r.x, r.y));
+    look.mix(pairBits(r.w, r.h));
+}
+
+void mixXForm(ShapeDrawing::Look& look, const XForm& m)
+{
+    look.mix(pairBits(m.m11, m.m12));
+    look.mix(pairBits(m.m21, m.m22));
+    look.mix(pairBits(m.dx, m.dy));
+}
+
 } // namespace
 
-// What one draw call shares with every shape it draws.
+// What one session shares with every shape it draws; a null painter only looks.
 struct ShapeDrawing::Pass {
-    QPainter& painter;
+    QPainter* painter;
     QTransform view;
     QRectF visible;
     double zoom; // pixels per millimetre
-    const Style& style;
+    Style style;
+    ShapeDrawing::Look* look = nullptr;
+
+    void mix(quint64 value)
+    {
+        if (look)
+            look->mix(value);
+    }
 };
 
-template <typename Walk>
-void ShapeDrawing::drawEach(QPainter& painter, const QTransform& view, const QRectF& visible, const Style& style,
-                            Walk walk)
+ShapeDrawing::Session::Session(ShapeDrawing& owner, QPainter* painter, const QTransform& view, const QRectF& visible,
+                               const Style& style)
+    : drawing(owner)
+    , pass(new Pass{painter, view, visible, std::hypot(view.m11(), view.m12()), style})
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, style.antialias);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, style.antialias);
-    Pass pass{painter, view, visible, std::hypot(view.m11(), view.m12()), style};
-    walk([&](Shape* s) { drawShape(pass, s, nullptr); });
-    painter.restore();
+    if (!painter)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, style.antialias);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, style.antialias);
+}
+
+ShapeDrawing::Session::~Session()
+{
+    if (pass->painter)
+        pass->painter->restore();
+}
+
+void ShapeDrawing::Session::draw(Shape* shape, Look* look)
+{
+    pass->look = look;
+    drawing.drawShape(*pass, shape, nullptr);
+    pass->look = nullptr;
 }
 
 void ShapeDrawing::draw(QPainter& painter, const MinList& topLevel, const QTransform& view, const QRectF& visible,
                         const Style& style)
 {
     // Drawn as the list is walked: each shape is then read from memory once.
-    drawEach(painter, view, visible, style, [&](auto&& drawOne) {
-        for (MinNode* n = topLevel.head; n; n = n->next)
-            drawOne(static_cast<Shape*>(n));
-    });
+    Session session(*this, &painter, view, visible, style);
+    for (MinNode* n = topLevel.head; n; n = n->next)
+        session.draw(static_cast<Shape*>(n));
 }
 
 void ShapeDrawing::drawList(QPainter& painter, const QList<Shape*>& shapes, const QTransform& view,
                             const QRectF& visible, const Style& style)
 {
-    drawEach(painter, view, visible, style, [&](auto&& drawOne) {
-        for (Shape* s : shapes)
-            drawOne(s);
-    });
+    Session session(*this, &painter, view, visible, style);
+    for (Shape* s : shapes)
+        session.draw(s);
 }
 
 void ShapeDrawing::drawShape(Pass& pass, Shape* shape, const XForm* extra)
 {
-    switch (shape->GetType()) {
+    const ShapeKind kind = shape->GetType();
+    pass.mix(quint64(kind) + 1);
+    switch (kind) {
     case ShapeKind::Group:
         for (MinNode* n = static_cast<GroupShape*>(shape)->children.head; n; n = n->next)
             drawShape(pass, static_cast<Shape*>(n), extra);
+        pass.mix(0); // the end of the children
         return;
     case ShapeKind::VirtualArray:
         drawArrayCopies(pass, shape);
@@ -100,16 +141,25 @@ void ShapeDrawing::drawShape(Pass& pass, Shape* shape, const XForm* extra)
     default:
         break;
     }
-    if (shape->IsLayerHidden())
+    const bool hidden = shape->IsLayerHidden();
+    pass.mix(hidden);
+    if (hidden)
         return;
     // Culling by bounds is exact only without an extra placement.
-    if (!extra && !touches(shape->Bounds(), pass.visible))
+    const bool culled = !extra && !touches(shape->Bounds(), pass.visible);
+    pass.mix(culled);
+    if (culled) {
+        if (pass.look)
+            mixRect(*pass.look, shape->Bounds());
         return;
+    }
     XForm world = shape->GetWorldTransform();
     if (extra)
         world = world * *extra;
-    const QTransform toDevice = world.toQTransform() * pass.view;
-    if (shape->GetType() == ShapeKind::Bitmap)
+    if (pass.look)
+        mixXForm(*pass.look, world);
+    const QTransform toDevice = pass.painter ? world.toQTransform() * pass.view : QTransform();
+    if (kind == ShapeKind::Bitmap)
         drawBitmap(pass, static_cast<BitmapShape*>(shape), toDevice);
     else
         drawOutline(pass, shape, toDevice);
@@ -129,6 +179,7 @@ void ShapeDrawing::drawArrayCopies(Pass& pass, Shape* shape)
                 drawShape(pass, source, &placements[r][c]);
         }
     }
+    pass.mix(0); // the end of the copies
 }
 
 void ShapeDrawing::drawOutline(Pass& pass, Shape* shape, const QTransform& toDevice)
@@ -137,11 +188,21 @@ void ShapeDrawing::drawOutline(Pass& pass, Shape* shape, const QTransform& toDev
     QColor colour = layer && layer->color.isValid() && !pass.style.blackOnly ? layer->color : QColor(Qt::black);
     if (pass.style.flashLayer && shape->cutSetting == pass.style.flashLayer)
         colour = pass.style.flashWhite ? QColor(Qt::white) : QColor(Qt::black);
+    pass.mix(colour.rgba());
+    const Rect2& b = shape->Bounds();
+    const bool dot = b.w * pass.zoom < 1.0 && b.h * pass.zoom < 1.0;
+    if (pass.look)
+        mixRect(*pass.look, b);
+    if (!dot)
+        lookAtOutline(pass, shape);
+    const bool fill = !dot && pass.style.filled && shape->IsFillable();
+    pass.mix(fill);
+    if (!pass.painter)
+        return;
     QPen pen(colour, pass.style.penWidth);
     pen.setCosmetic(true); // the same width at every zoom
-    QPainter& painter = pass.painter;
-    const Rect2& b = shape->Bounds();
-    if (b.w * pass.zoom < 1.0 && b.h * pass.zoom < 1.0) {
+    QPainter& painter = *pass.painter;
+    if (dot) {
         painter.setTransform(pass.view);
         painter.setPen(pen);
         painter.drawPoint(QPointF(b.x + b.w / 2.0, b.y + b.h / 2.0));
@@ -151,25 +212,49 @@ void ShapeDrawing::drawOutline(Pass& pass, Shape* shape, const QTransform& toDev
     if (path.isEmpty())
         return;
     painter.setTransform(toDevice);
-    if (pass.style.filled && shape->IsFillable()) {
-        QColor fill = colour;
-        fill.setAlpha(96);
-        painter.fillPath(path, fill);
+    if (fill) {
+        QColor fillColour = colour;
+        fillColour.setAlpha(96);
+        painter.fillPath(path, fillColour);
     }
     painter.strokePath(path, pen);
 }
 
+void ShapeDrawing::lookAtOutline(Pass& pass, Shape* shape)
+{
+    if (!pass.look)
+        return;
+    const PathShape* path = shape->GetPath();
+    if (!path) {
+        pass.look->mix(0);
+        return;
+    }
+    const QList<PathPrim>& prims = path->prims.items();
+    const QList<PathVert>& verts = path->verts.items();
+    pass.look->mix(quint64(quintptr(prims.constData())));
+    pass.look->mix(quint64(prims.size()));
+    pass.look->mix(quint64(quintptr(verts.constData())));
+    pass.look->mix(quint64(verts.size()));
+    if (pass.look->held)
+        pass.look->held->push_back({prims, verts});
+}
+
 void ShapeDrawing::drawBitmap(Pass& pass, BitmapShape* bitmap, const QTransform& toDevice)
 {
-    if (pass.style.flashLayer && bitmap->cutSetting == pass.style.flashLayer && !pass.style.flashBitmapsShown)
+    const bool flashedOut =
+        pass.style.flashLayer && bitmap->cutSetting == pass.style.flashLayer && !pass.style.flashBitmapsShown;
+    pass.mix(flashedOut);
+    if (flashedOut)
         return;
     const QImage shown = bitmap->displayImage();
-    if (shown.isNull() || bitmap->width <= 0.0f || bitmap->height <= 0.0f)
+    pass.mix(quint64(shown.cacheKey()));
+    pass.mix(pairBits(bitmap->width, bitmap->height));
+    if (shown.isNull() || bitmap->width <= 0.0f || bitmap->height <= 0.0f || !pass.painter)
         return;
     // Screen pixels per image pixel picks the preview size.
     const double scale = std::hypot(toDevice.m11(), toDevice.m12()) * bitmap->width / shown.width();
     const QPixmap& preview = bitmap->PreviewForScale(float(scale));
-    QPainter& painter = pass.painter;
+    QPainter& painter = *pass.painter;
     // Image row 0 is the top of the picture as the user sees it.
     painter.setTransform(QTransform(1, 0, 0, -1, -bitmap->width / 2.0, bitmap->height / 2.0) * toDevice);
     painter.drawPixmap(QRectF(0.0, 0.0, bitmap->width, bitmap->height), preview, QRectF());
@@ -178,9 +263,12 @@ void ShapeDrawing::drawBitmap(Pass& pass, BitmapShape* bitmap, const QTransform&
 void ShapeDrawing::drawTabs(Pass& pass, Shape* shape, const QTransform& toDevice)
 {
     const QList<Point2> tabs = shape->CurrentTabs(false, false);
-    if (tabs.isEmpty())
+    pass.mix(quint64(tabs.size()));
+    for (const Point2& t : tabs)
+        pass.mix(pairBits(t.x, t.y));
+    if (tabs.isEmpty() || !pass.painter)
         return;
-    QPainter& painter = pass.painter;
+    QPainter& painter = *pass.painter;
     painter.setTransform(QTransform());
     painter.setPen(QPen(Qt::darkGreen, 0.0));
     painter.setBrush(Qt::NoBrush);

@@ -9,6 +9,10 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <memory>
+
+#include <vector>
+
 class BitmapShape;
 class CutSetting;
 class MinList;
@@ -28,6 +32,8 @@ struct XForm;
 // of the outline's lists, so any edit of them detaches and is noticed.
 class ShapeDrawing
 {
+    struct Pass;
+
 public:
     struct Style {
         bool filled = false;
@@ -39,6 +45,43 @@ public:
         const CutSetting* flashLayer = nullptr;
         bool flashWhite = false;
         bool flashBitmapsShown = true;
+        bool operator==(const Style&) const = default;
+    };
+
+    // What the pixels of some shapes depend on, gathered while they are drawn
+    // or looked at: a hash of every value the drawing reads. The lists of the
+    // outlines drawn can be held, so that no later outline gets their storage
+    // (and its address, which is hashed) while the look is kept.
+    struct Look {
+        struct Outline {
+            QList<PathPrim> prims;
+            QList<PathVert> verts;
+        };
+        quint64 hash = 0;
+        std::vector<Outline>* held = nullptr;
+        void mix(quint64 value)
+        {
+            hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
+            hash ^= hash >> 29;
+        }
+    };
+
+    // Draws shapes one at a time with one painter, view and style; without a
+    // painter it only looks: it reads what drawing reads and paints nothing.
+    class Session
+    {
+    public:
+        Session(ShapeDrawing& drawing, QPainter* painter, const QTransform& view, const QRectF& visible,
+                const Style& style);
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        // The shape (a group with its children, an array with its copies), its look added to `look`.
+        void draw(Shape* shape, Look* look = nullptr);
+
+    private:
+        ShapeDrawing& drawing;
+        std::unique_ptr<Pass> pass;
     };
 
     // `view` maps millimetres to device pixels; `visible` is in millimetres.
@@ -59,14 +102,11 @@ private:
         QPainterPath coarse;
         bool coarseBuilt = false;
     };
-    struct Pass;
-
-    // One pass over the shapes `walk` hands to the drawing function it is given.
-    template <typename Walk>
-    void drawEach(QPainter& painter, const QTransform& view, const QRectF& visible, const Style& style, Walk walk);
     void drawShape(Pass& pass, Shape* shape, const XForm* extra);
     void drawArrayCopies(Pass& pass, Shape* array);
     void drawOutline(Pass& pass, Shape* shape, const QTransform& world);
+    // Adds the outline's lists to the pass's look (and holds them when it holds).
+    void lookAtOutline(Pass& pass, Shape* shape);
     void drawBitmap(Pass& pass, BitmapShape* bitmap, const QTransform& world);
     void drawTabs(Pass& pass, Shape* shape, const QTransform& world);
     // The outline in the shape's frame, coarse when it shows small on screen.

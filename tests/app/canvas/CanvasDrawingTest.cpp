@@ -237,14 +237,7 @@ QImage shotOf(EditWindow& canvas)
 // owns it until it is cleared.
 TEST_F(CanvasMarks, CameraOverlayIsDrawnWithItsOpacity)
 {
-    auto* overlay = new BitmapShape;
-    QImage pixels(100, 100, QImage::Format_RGB32);
-    pixels.fill(Qt::black);
-    pixels.setDotsPerMeterX(10000);
-    pixels.setDotsPerMeterY(10000);
-    ASSERT_TRUE(overlay->SetImage(pixels, false, true));
-    overlay->FitToImage();
-    overlay->SetTransform(XForm(Point2(100, 75)));
+    BitmapShape* overlay = blackPicture(Point2(100, 75));
     QSignalSpy present(canvas.get(), &EditWindow::backgroundOverlayChanged);
     canvas->setBackgroundOverlay(overlay);
     ASSERT_EQ(present.size(), 1);

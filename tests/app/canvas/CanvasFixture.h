@@ -4,6 +4,7 @@
 
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
+#include "shapes/BitmapShape.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -40,6 +41,20 @@ protected:
         setGlobalPreferences(nullptr);
         prefs.reset();
         UndoFixture::TearDown();
+    }
+
+    // A black camera picture of 10 x 10 mm (100 x 100 pixels) centred on the point.
+    static BitmapShape* blackPicture(const Point2& centre)
+    {
+        auto* picture = new BitmapShape;
+        QImage pixels(100, 100, QImage::Format_RGB32);
+        pixels.fill(Qt::black);
+        pixels.setDotsPerMeterX(10000);
+        pixels.setDotsPerMeterY(10000);
+        EXPECT_TRUE(picture->SetImage(pixels, false, true));
+        picture->FitToImage();
+        picture->SetTransform(XForm(centre));
+        return picture;
     }
 
     // The widget pixel of a document point.

@@ -1,0 +1,170 @@
+#include "CanvasFixture.h"
+
+#include "CoreGui/shapes/GroupFixtures.h"
+
+#include "cutsettings/LayerRecord.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/path/PathShape.h"
+
+#include <QPainter>
+
+#include <functional>
+
+namespace {
+
+struct Change {
+    const char* what;
+    std::function<void()> apply;
+};
+
+// The canvas keeps a picture of the drawing between frames. Whatever changed
+// since the last frame, by a notice to the canvas or without one, the next
+// complete frame is the one a canvas that kept nothing paints.
+class CanvasPicture : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        first = add(groupfix::square(20, 20, 20), 0);
+        second = add(groupfix::square(60, 30, 15), 1);
+        third = add(groupfix::square(30, 30, 20), 2); // crosses the first
+    }
+
+    PathShape* add(PathShape* s, int layer)
+    {
+        tagged(s, ++serial, layer);
+        doc().AddShape(s, true);
+        return s;
+    }
+
+    // One frame into an image of the canvas's size.
+    QImage frame()
+    {
+        QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        canvas->render(painter);
+        return image;
+    }
+    // Frames until one shows the whole drawing; a picture too large for one
+    // frame takes a few, each painting a part of it.
+    QImage completeFrame()
+    {
+        QImage image = frame();
+        for (int i = 0; i < 100 && !canvas->pictureComplete(); ++i)
+            image = frame();
+        EXPECT_TRUE(canvas->pictureComplete());
+        return image;
+    }
+    // What a canvas that kept no picture and no outline paints now.
+    QImage freshFrame()
+    {
+        canvas->forgetShapes();
+        return completeFrame();
+    }
+    // Each change, one after the other, shows in the next complete frame.
+    void expectEachShows(const QList<Change>& changes)
+    {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what);
+            const QImage before = completeFrame();
+            change.apply();
+            const QImage after = completeFrame();
+            EXPECT_NE(after, before);
+            EXPECT_EQ(after, freshFrame());
+        }
+    }
+
+    int serial = 10;
+    PathShape* first = nullptr;
+    PathShape* second = nullptr;
+    PathShape* third = nullptr;
+};
+
+TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
+{
+    expectEachShows({
+        {"a point of an outline moved, unannounced", [&] {
+             first->verts.edit()[0] = PathVert(Point2(10, 10));
+             first->invalidate();
+         }},
+        {"a shape moved, unannounced", [&] {
+             second->transform.translate({4, 3});
+             second->invalidate();
+         }},
+        {"a drag of a shape", [&] {
+             select({third});
+             drag(at(45, 50), at(60, 60));
+         }},
+        {"the drag undone", [&] {
+             ASSERT_TRUE(canvas->undo());
+             select({}); // its handles would hide where the outlines cross
+             canvas->projectChanged();
+         }},
+        {"a layer's colour", [&] { first->LayerRecord()->color = QColor(200, 0, 200); }},
+        {"a layer hidden", [&] { layerSettingAt(1, false)->hide = true; }},
+        {"the layer shown again", [&] { layerSettingAt(1, false)->hide = false; }},
+        {"a shape deleted", [&] {
+             doc().RemoveShape(second, true);
+             delete second;
+             second = nullptr;
+         }},
+        {"a shape added", [&] { second = add(groupfix::square(40, 60, 10), 3); }},
+        {"a shape brought to the front", [&] {
+             doc().RemoveShape(first, true);
+             doc().AddShape(first, true);
+         }},
+        {"the filled view", [&] { prefs->FilledView = true; }},
+        {"the dark theme", [&] { prefs->DarkBackground = true; }},
+        {"the light theme", [&] { prefs->DarkBackground = false; }},
+        {"a zoom step", [&] { canvas->zoomBy(1.25); }},
+        {"a pan", [&] { canvas->panBy({-25, 10}); }},
+        {"the flashing layer", [&] { canvas->setFlashLayer(layerSettingAt(0, false), 3); }},
+        {"the canvas's size", [&] { canvas->resize(640, 480); }},
+    });
+}
+
+// The camera picture and the print-and-cut targets change without a word to
+// the canvas (their docks and panels only ask for a repaint).
+TEST_F(CanvasPicture, BackdropChangesShowUnannounced)
+{
+    BitmapShape* overlay = blackPicture(Point2(100, 75));
+    canvas->setBackgroundOverlay(overlay);
+    QPointF target(120, 90);
+    canvas->setTargetOverlay([&](QPainter& painter, const QTransform& view) {
+        painter.setPen(QPen(Qt::red, 3));
+        painter.drawEllipse(view.map(target), 8.0, 8.0);
+    });
+    expectEachShows({
+        {"the camera picture moved by its dock", [&] { overlay->SetTransform(XForm(Point2(110, 70))); }},
+        {"the camera picture's opacity", [&] { canvas->setOverlayOpacity(0.5f); }},
+        {"a target moved", [&] { target = QPointF(50, 40); }},
+    });
+}
+
+// A drawing too large for one frame's budget is painted over several frames;
+// a change made while its picture is still being built shows all the same.
+TEST_F(CanvasPicture, ALargeDrawingChangedWhileBuiltShowsTheChange)
+{
+    for (int i = 0; i < 3 * DrawingPicture::MinShapesPerFrame; ++i)
+        add(groupfix::square(float(i % 60) * 3.0f, float(i / 60) * 1.5f, 1.0f), i % 4);
+    frame(); // the first shapes drawn, the first among them
+    first->transform.translate({30, 30});
+    first->invalidate();
+    const QImage shown = completeFrame();
+    EXPECT_EQ(shown, freshFrame());
+}
+
+// A frame that shows only part of the drawing asks for the next one, so the
+// widget completes its picture on its own.
+TEST_F(CanvasPicture, AnIncompletePictureCompletesOnItsOwn)
+{
+    for (int i = 0; i < 3 * DrawingPicture::MinShapesPerFrame; ++i)
+        add(groupfix::square(float(i % 60) * 3.0f, float(i / 60) * 1.5f, 1.0f), i % 4);
+    canvas->repaint();
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->pictureComplete(), 20000);
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(shown, freshFrame());
+}
+
+} // namespace
