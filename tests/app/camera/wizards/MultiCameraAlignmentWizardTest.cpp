@@ -103,6 +103,14 @@ protected:
         ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::PatternSetup);
         ASSERT_TRUE(wizard->alignProcedure());
     }
+    // On through the burn page to the automatic instruction page.
+    void walkToAutoInstructions()
+    {
+        walkToPatternPage(true);
+        wizard->next();
+        wizard->next();
+        ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
+    }
     Ui::MultiCameraAlignmentWizard& form() const { return wizard->form(); }
     // A box value typed by the user (the slot runs as for a typed value).
     static void type(QDoubleSpinBox* box, double value) { box->setValue(value); }
@@ -442,10 +450,7 @@ TEST_F(AlignmentWizardPage, AJogReachesTheProcedureAndKeepsAnOverheadCount)
     makeWizard().show();
     for (JogWidget* jog : wizard->jogWidgets())
         QTest::mouseClick(jog->xPosButton(), Qt::LeftButton); // no procedure yet: nothing happens
-    walkToPatternPage(true);
-    wizard->next();
-    wizard->next();
-    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
+    walkToAutoInstructions();
     auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
     ASSERT_TRUE(procedure);
     // Five tags on a 400 x 300 bed seen from above.
@@ -741,10 +746,7 @@ TEST_F(AlignmentWizardPage, AJogStartsTheHeadTagCollectionOver)
     device.Height = 300.0f;
     camera->setMountType(2);
     makeWizard().show();
-    walkToPatternPage(true);
-    wizard->next();
-    wizard->next();
-    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
+    walkToAutoInstructions();
     auto* procedure = qobject_cast<AutoHeadAlignCamera*>(wizard->alignProcedure());
     ASSERT_TRUE(procedure);
     // Grid tags 329 to 333 (row 0) as the head grid burns them, seen from above the bed's centre.
