@@ -5,6 +5,7 @@
 #include "ui_MultiCameraAlignmentWizard.h"
 
 #include "app/camera/AlignTargetScene.h"
+#include "base/UserQuestions.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/context/FakeAppContext.h"
 #include "app/job/ScriptedFileChoice.h"
@@ -770,4 +771,50 @@ TEST_F(AlignmentWizardPage, AJogStartsTheHeadTagCollectionOver)
         EXPECT_TRUE(corners.empty());
     procedure->processFrame(frame);
     EXPECT_EQ(procedure->collectedTags(), 5) << "the next frame collects anew";
+}
+
+TEST_F(AlignmentWizardPage, ASixthAlignmentDropsTheOldestOnlyWhenTheUserAgrees)
+{
+    for (const bool agree : {false, true}) {
+        camera->ImageAlignments.clear();
+        for (int k = 1; k <= 5; ++k) {
+            auto record = std::make_shared<UserDeviceCameraAlignment>();
+            record->setMaterialHeight(k);
+            record->setAlignmentName(QStringLiteral("Height %1").arg(k));
+            camera->ImageAlignments.append(record);
+        }
+        const auto names = [&] {
+            QStringList list;
+            for (const auto& record : camera->ImageAlignments)
+                list.append(record->AlignmentName);
+            return list;
+        };
+        const QStringList before = names();
+        const auto kept = camera->ImageAlignments;
+        player->setCamera(camera);
+        makeWizard().show();
+        walkToAutoInstructions();
+        const std::shared_ptr<UserDeviceCameraAlignment> added = wizard->activeAlignment();
+        ASSERT_TRUE(added);
+        QStringList asked;
+        setWarningMessageHandler([&](const QString& title, const QString& text, bool, bool) {
+            asked.append(title + QStringLiteral(" | ") + text);
+            return agree;
+        });
+        wizard->next();
+        setWarningMessageHandler(nullptr);
+        EXPECT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
+        ASSERT_EQ(asked.size(), 1) << agree;
+        EXPECT_TRUE(asked.first().startsWith("Replace Oldest Alignments? | ")) << asked.first().toStdString();
+        EXPECT_TRUE(asked.first().contains("Height 1")) << "the oldest is named";
+        ASSERT_EQ(camera->ImageAlignments.size(), 5) << agree;
+        if (agree) {
+            EXPECT_EQ(names().mid(0, 4), before.mid(1)) << "the oldest went";
+            EXPECT_EQ(camera->ImageAlignments.last(), added);
+            EXPECT_EQ(player->getCurrentAlignment(), added);
+        } else {
+            EXPECT_EQ(camera->ImageAlignments, kept) << "refused: the camera keeps its records";
+            EXPECT_NE(player->getCurrentAlignment(), added);
+        }
+    }
 }
