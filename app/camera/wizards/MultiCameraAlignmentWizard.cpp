@@ -2,6 +2,7 @@
 #include "ui_MultiCameraAlignmentWizard.h"
 
 #include "camera/CameraSettingsWidget.h"
+#include "camera/alignment/HeadAlignCamera.h"
 #include "camera/alignment/OverheadAlignCamera.h"
 #include "camera/wizards/ThemedPicture.h"
 #include "context/AppContext.h"
@@ -341,7 +342,7 @@ void MultiCameraAlignmentWizard::enterBurnStep()
     if (!procedure)
         return;
     currentAlignment = alignmentForHeight(currentCameraZOffset(), heightTolerance);
-    currentAlignment->setAlignmentFeatures(procedureTargetFeatures(*procedure));
+    currentAlignment->setAlignmentFeatures(procedure->targetShapes());
     if (auto* overhead = qobject_cast<OverheadAlignCamera*>(procedure))
         overhead->setTargetFeatures(currentAlignment->AlignmentFeatures);
     state = automaticMode ? AutoInstructions : ManualInstructions;
@@ -352,7 +353,16 @@ void MultiCameraAlignmentWizard::saveAndCommit()
     if (!procedure || !currentAlignment)
         return;
     procedure->saveAlignment(currentAlignment, procedure->mountType(), calibrationName);
-    commitProcedureAlignments(*procedure, alignments, currentAlignment);
+    if (auto* head = qobject_cast<HeadAlignCamera*>(procedure))
+        head->recordScanHeight();
+    // The player may ask before dropping the oldest records; refused, the
+    // camera keeps its list and the player its alignment.
+    if (procedure->commitAlignments(alignments, currentAlignment)) {
+        if (const std::shared_ptr<Vision::StreamPlayer> player = procedure->streamPlayer())
+            player->setAlignment(currentAlignment, procedure->mountType());
+    }
+    // Released, the procedure leaves the player's alignment as it now is.
+    procedure->releaseStreamPlayer();
 }
 
 void MultiCameraAlignmentWizard::showState()
@@ -427,16 +437,10 @@ void MultiCameraAlignmentWizard::showBurnPreview()
 // A head procedure asks for the laser over the pattern centre.
 void MultiCameraAlignmentWizard::showInstructionPage()
 {
-    if (!procedure || !isHeadKind(alignProcedureKind(procedure->mountType(), automaticMode)))
-        return;
-    const UserDeviceCameraAlignmentLayout* layout = procedureLayout(*procedure);
-    const QSizeF bed = bedSize();
-    const QPointF offset = layout ? layout->ZoneOffset : QPointF();
-    const UserDevice* record = device();
-    const double sx = record && record->MirrorX ? -1.0 : 1.0;
-    const double sy = record && record->MirrorY ? -1.0 : 1.0;
-    emit procedure->setLaserPositionRequested(float(bed.width() / 2.0 + sx * offset.x()),
-                                              float(bed.height() / 2.0 + sy * offset.y()));
+    if (auto* head = qobject_cast<HeadAlignCamera*>(procedure)) {
+        const QPointF centre = head->targetCentre();
+        emit head->setLaserPositionRequested(float(centre.x()), float(centre.y()));
+    }
 }
 
 void MultiCameraAlignmentWizard::createProcedure()
@@ -445,7 +449,7 @@ void MultiCameraAlignmentWizard::createProcedure()
     if (!streamPlayer)
         return;
     const AlignProcedureKind kind = alignProcedureKind(streamPlayer->mountType(), automaticMode);
-    procedure = makeAlignmentProcedure(kind, this);
+    procedure = makeAlignmentProcedure(kind, context, this);
     if (!procedure)
         return;
     procedure->setSampleCount(sampleCount);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "camera/wizards/MultiCameraAlignmentWizardProcedure.h"
+#include "targets/AlignmentTargetSet.h"
 #include "testpatterns/TestPatternJob.h"
+#include "widgets/PatternScaleWidget.h"
 
+#include <QList>
 #include <QMap>
 #include <QMetaObject>
 #include <QPointF>

@@ -359,8 +359,12 @@ std::unique_ptr<AlignmentTargetSet> MultiCameraAlignmentWizard::buildTargetSet()
 {
     if (!procedure)
         return nullptr;
+    if (!procedure->layoutPattern())
+        return nullptr;
     applyTagOptions();
-    return makeProcedureTargets(*procedure, lineSetting.get(), fillSetting.get(), targetOptions);
+    std::unique_ptr<AlignmentTargetSet> targets = procedure->makeTargetRequest(fillSetting.get(), lineSetting.get());
+    procedure->addTargetShapes(*targets, 0);
+    return targets;
 }
 
 void MultiCameraAlignmentWizard::runTargetJob(JobType type)

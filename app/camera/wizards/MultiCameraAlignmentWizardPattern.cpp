@@ -266,7 +266,7 @@ void MultiCameraAlignmentWizard::refreshPatternPreview()
         return;
     storePatternGeometry();
     applyTagOptions();
-    const QImage image = renderProcedureTargetPreview(*procedure, fillSetting.get(), lineSetting.get(), targetOptions);
+    const QImage image = procedure->renderTargetPreview(fillSetting.get(), lineSetting.get());
     const QSignalBlocker blocker(patternScaleWidget);
     patternScaleWidget->setPatternImage(image);
 }
@@ -280,10 +280,10 @@ void MultiCameraAlignmentWizard::storePatternGeometry()
         const double w = record->Width;
         const double h = record->Height;
         const Point2 centre = patternScaleWidget->patternCenter();
-        setProcedureZoneSize(*procedure, w * patternScaleWidget->patternScaleX(), h * patternScaleWidget->patternScaleY());
-        setProcedureZoneOffset(*procedure, double(centre.x) - w * 0.5, double(centre.y) - h * 0.5);
+        procedure->setZoneSize(w * patternScaleWidget->patternScaleX(), h * patternScaleWidget->patternScaleY());
+        procedure->setZoneOffset(double(centre.x) - w * 0.5, double(centre.y) - h * 0.5);
     }
-    setProcedureTagSize(*procedure, float(ui->sbTagSize->value()) / designFactor());
+    procedure->setTagSize(float(ui->sbTagSize->value()) / designFactor());
 }
 
 void MultiCameraAlignmentWizard::applyTagOptions()
@@ -293,6 +293,7 @@ void MultiCameraAlignmentWizard::applyTagOptions()
     targetOptions.invertTags = ui->cbInvertTag->isChecked();
     targetOptions.textEnabled = ui->cbEnableText->isChecked();
     targetOptions.fontFamily = font().family();
+    applyTargetOptions(*procedure, targetOptions);
 }
 
 void MultiCameraAlignmentWizard::loadPatternFromAlignment()

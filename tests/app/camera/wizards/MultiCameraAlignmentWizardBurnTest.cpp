@@ -4,6 +4,7 @@
 #include "camera/wizards/MultiCameraAlignmentWizard.h"
 #include "ui_MultiCameraAlignmentWizard.h"
 
+#include "app/camera/AlignTargetScene.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/job/JobWindowFixture.h"
 #include "app/job/ScriptedFileChoice.h"
@@ -11,6 +12,7 @@
 #include "ScopedFileSizeLimit.h"
 #include "SyntheticCameraScene.h"
 
+#include "camera/alignment/AutoHeadAlignCamera.h"
 #include "camera/alignment/AutoOverheadAlignCamera.h"
 #include "camera/alignment/ManualOverheadAlignCamera.h"
 #include "widgets/BitmapInteractionWidget.h"
@@ -26,6 +28,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -140,8 +143,9 @@ protected:
     }
 
     // Start, then what the controller burned drawn on the bed (dark on the
-    // light material), in workspace millimetres.
-    void burnOntoBed()
+    // light material): the program's millimetres as they stand, or (flipToBed)
+    // taken as workspace millimetres, placed as the device burns them.
+    void burnOntoBed(bool flipToBed = false)
     {
         QTest::mouseClick(form().pbStart, Qt::LeftButton);
         const QList<QByteArray> job = streamedJob();
@@ -155,11 +159,25 @@ protected:
         EXPECT_NEAR(burned.y, expected.y, 0.5);
         EXPECT_NEAR(burned.width, expected.w, 0.5);
         EXPECT_NEAR(burned.height, expected.h, 0.5);
-        const double scale = scene.pixelsPerMm();
-        const int thickness = std::max(1, int(std::lround(burnWidthMm * scale)));
+        const auto onBed = [&](cv::Point2d p) { return flipToBed ? workspaceToBed(scene, p) : p; };
         for (const Burn& b : burns)
-            cv::line(scene.bed(), b.from * scale,
-                     b.to * scale, cv::Scalar(20), thickness, cv::LINE_AA);
+            burnLine(onBed(b.from), onBed(b.to));
+    }
+
+    // One burned move (bed millimetres) as a band of the burn width that ends
+    // where the move ends: the fill's scan lines meet edge to edge.
+    void burnLine(cv::Point2d from, cv::Point2d to)
+    {
+        const double scale = scene.pixelsPerMm();
+        const cv::Point2d along = to - from;
+        const double length = cv::norm(along);
+        if (length <= 0.0)
+            return;
+        const cv::Point2d side = cv::Point2d(-along.y, along.x) * (burnWidthMm / 2.0 / length);
+        constexpr int shift = 4; // sixteenths of a pixel
+        const auto fixed = [&](cv::Point2d p) { return cv::Point(int(std::lround(p.x * scale * 16)), int(std::lround(p.y * scale * 16))); };
+        const cv::Point band[4] = {fixed(from + side), fixed(to + side), fixed(to - side), fixed(from - side)};
+        cv::fillConvexPoly(scene.bed(), band, 4, cv::Scalar(20), cv::LINE_AA, shift);
     }
 
     // The scene's own lens as the camera's calibration "Lens A", with the
@@ -238,7 +256,7 @@ TEST_F(AlignmentWizardBurn, TheBurnedTagsAlignTheOverheadCamera)
     ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
     auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
     ASSERT_TRUE(procedure);
-    const FeatureMap target = procedureTargetFeatures(*procedure);
+    const FeatureMap target = procedure->targetShapes();
     EXPECT_GE(target.size(), 4);
     const cv::Mat seen = frame();
     procedure->processFrame(seen);
@@ -425,4 +443,124 @@ TEST_F(AlignmentWizardBurn, ImportRefusesHeadFilesAndFillsAFreshAlignment)
     ASSERT_EQ(fresh->imageProjection().size(), 9);
     for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(1279, 0), cv::Point2d(1279, 959), cv::Point2d(0, 959)})
         EXPECT_LT(cv::norm(throughRecord(*fresh, corner) - throughRecord(original, corner)), 0.01);
+}
+
+namespace {
+
+// A driver that takes both the support and the material height off the head's Z.
+class BothHeightsGrbl : public Protocol_GRBL
+{
+public:
+    bool SupportsSupportHeight() override { return true; }
+};
+
+} // namespace
+
+// A head camera 1280 x 960 with the standard lens, 30 mm right of and 25 mm
+// behind the laser, at 12 px/mm over the 400 x 300 bed.
+class AlignmentWizardHeadBurn : public AlignmentWizardBurn
+{
+protected:
+    void SetUp() override
+    {
+        AlignmentWizardBurn::SetUp();
+        // Fine enough for the 0.5 mm cells of the 4 mm tags with 0.25 mm burn lines.
+        scene = SyntheticCameraScene(SyntheticLens::standard(), cv::Size2d(400, 300), 20.0);
+        camera->setMountType(2);
+        player->setCamera(camera);
+    }
+    std::unique_ptr<Protocol_GRBL> makeDriver() override { return std::make_unique<BothHeightsGrbl>(); }
+
+    // The controller reports the head at the machine point at Z 40, and the
+    // camera looks down from there.
+    void placeHead(cv::Point2d machine)
+    {
+        scene.mountOnHead(cv::Point2d(30, -25), 1000.0 / 12.0);
+        scene.moveHead(workspaceToBed(scene, machine));
+        fake.setStatusReport(QStringLiteral("<Idle|MPos:%1,%2,40.000|FS:0,0|Pn:PXYZRHS>")
+                                 .arg(machine.x, 0, 'f', 3)
+                                 .arg(machine.y, 0, 'f', 3)
+                                 .toLatin1());
+        ASSERT_TRUE(driver->QueryPosition());
+        ASSERT_TRUE(waitUntil([&] {
+            float x = 0, y = 0;
+            return driver->GetPositionXY(&x, &y) && x == float(machine.x) && y == float(machine.y);
+        }));
+    }
+    // Drags the usable region over the commit display's preview.
+    void selectRegion(BitmapInteractionWidget& view)
+    {
+        view.resize(1280, 960);
+        view.setBitmapViewImage(QImage(1280, 960, QImage::Format_Grayscale8));
+        view.setZoom(1.0f);
+        view.updateTransform();
+        const auto at = [&](QPointF image) { return view.viewTransform().map(QPointF(image.x(), -image.y())).toPoint(); };
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at({400, 300}));
+        QMouseEvent move(QEvent::MouseMove, at({715, 510}), view.mapToGlobal(at({715, 510})), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at({715, 510}));
+    }
+};
+
+TEST_F(AlignmentWizardHeadBurn, TheBurnedTagGridGivesTheHeadOffsetAndTheScanHeight)
+{
+    prefs->setSupportHeight(10.0f);
+    currentDocument()->MaterialHeight = 3.0f;
+    makeWizard();
+    wizard->next();
+    form().rbAutomatic->setChecked(true);
+    wizard->next();
+    wizard->next();
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::PatternSetup);
+    EXPECT_TRUE(form().cbPatternPreset->isHidden()) << "no presets for a head camera";
+    wizard->next();
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::PatternBurn);
+    burnOntoBed(true);
+    const std::unique_ptr<AlignmentTargetSet> target = wizard->buildTargetSet();
+    ASSERT_TRUE(target);
+    EXPECT_NEAR(target->bounds.x + target->bounds.w / 2, 200.0, 0.5) << "the grid is burned at the bed's centre";
+    EXPECT_NEAR(target->bounds.y + target->bounds.h / 2, 150.0, 0.5);
+
+    fake.clearRecord();
+    wizard->next();
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
+    auto* procedure = qobject_cast<AutoHeadAlignCamera*>(wizard->alignProcedure());
+    ASSERT_TRUE(procedure);
+    // The instruction page moves the laser over the grid's centre.
+    static const QRegularExpression toCentre(QStringLiteral(R"(X200(\.0*)?\b.*Y150(\.0*)?\b)"));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QByteArray& line : fake.lines())
+            if (toCentre.match(QString::fromLatin1(line)).hasMatch())
+                return true;
+        return false;
+    }, 5000)) << joinedLines(fake.lines());
+    const cv::Point2d head(200, 150);
+    placeHead(head);
+
+    const cv::Mat view = frame();
+    procedure->processFrame(view);
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+    ASSERT_EQ(procedure->step(), 1);
+    procedure->processFrame(view);
+    procedure->processFrame(view);
+    ASSERT_GE(procedure->collectedTags(), 4);
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton); // the result
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton); // the usable region
+    ASSERT_EQ(procedure->step(), 3);
+    selectRegion(*procedure->imageWidget());
+    ASSERT_TRUE(form().pbInstructionsNext->isEnabled());
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton); // evaluate
+    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
+
+    ASSERT_EQ(camera->ImageAlignments.size(), 1);
+    const UserDeviceCameraAlignment& record = *camera->ImageAlignments.first();
+    EXPECT_EQ(record.CalibrationName, "Lens A");
+    const cv::Point2d imageCentre = bedToWorkspace(scene, scene.undistortedPixelToBed(cv::Point2d(640, 480)));
+    const cv::Point2d trueOffset = head - imageCentre;
+    EXPECT_NEAR(record.json.value("HeadOffsetX").toDouble(-1e9), trueOffset.x, 0.15);
+    EXPECT_NEAR(record.json.value("HeadOffsetY").toDouble(-1e9), trueOffset.y, 0.15);
+    // Z 40 less the support height 10 and the material height 3.
+    EXPECT_DOUBLE_EQ(camera->json.value("ScanZ").toDouble(-1), 27.0);
+    EXPECT_EQ(player->getCurrentAlignment(), camera->ImageAlignments.first());
 }

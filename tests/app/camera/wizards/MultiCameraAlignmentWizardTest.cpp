@@ -4,6 +4,8 @@
 #include "camera/wizards/MultiCameraAlignmentWizard.h"
 #include "ui_MultiCameraAlignmentWizard.h"
 
+#include "app/camera/AlignTargetScene.h"
+#include "base/UserQuestions.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/context/FakeAppContext.h"
 #include "app/job/ScriptedFileChoice.h"
@@ -14,7 +16,10 @@
 #include "SyntheticCameraScene.h"
 #include "UsbCameraRig.h"
 
+#include "camera/alignment/AutoHeadAlignCamera.h"
 #include "camera/alignment/AutoOverheadAlignCamera.h"
+#include "camera/alignment/ManualHeadAlignCamera.h"
+#include "camera/alignment/ManualOverheadAlignCamera.h"
 #include "dialogs/CutSettingEditorBase.h"
 #include "move/JogWidget.h"
 
@@ -31,6 +36,7 @@
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
 #include "service/CameraCap.h"
+#include "widgets/VisionMarkersInteractionLayer.h"
 
 #include <opencv2/calib3d.hpp>
 
@@ -97,6 +103,14 @@ protected:
         wizard->next();
         ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::PatternSetup);
         ASSERT_TRUE(wizard->alignProcedure());
+    }
+    // On through the burn page to the automatic instruction page.
+    void walkToAutoInstructions()
+    {
+        walkToPatternPage(true);
+        wizard->next();
+        wizard->next();
+        ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
     }
     Ui::MultiCameraAlignmentWizard& form() const { return wizard->form(); }
     // A box value typed by the user (the slot runs as for a typed value).
@@ -437,10 +451,7 @@ TEST_F(AlignmentWizardPage, AJogReachesTheProcedureAndKeepsAnOverheadCount)
     makeWizard().show();
     for (JogWidget* jog : wizard->jogWidgets())
         QTest::mouseClick(jog->xPosButton(), Qt::LeftButton); // no procedure yet: nothing happens
-    walkToPatternPage(true);
-    wizard->next();
-    wizard->next();
-    ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::AutoInstructions);
+    walkToAutoInstructions();
     auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
     ASSERT_TRUE(procedure);
     // Five tags on a 400 x 300 bed seen from above.
@@ -679,4 +690,131 @@ TEST_F(AlignmentWizardPage, APulseWidthSourceGetsPulseBoxesInPlaceOfPower)
     makeWizard();
     EXPECT_TRUE(form().sbFillQPulseWidth->isHidden()) << "no driver: the power boxes";
     EXPECT_FALSE(form().sbFillPower->isHidden());
+}
+
+TEST_F(AlignmentWizardPage, TheCameraMountAndModeChooseTheProcedureAndOnlyOverheadOffersPresets)
+{
+    struct Case {
+        int mount;
+        bool automatic;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {1, true, "AutoOverheadAlignCamera"},
+        {1, false, "ManualOverheadAlignCamera"},
+        {2, true, "AutoHeadAlignCamera"},
+        {2, false, "ManualHeadAlignCamera"},
+    };
+    for (const Case& c : cases) {
+        camera->setMountType(c.mount);
+        makeWizard().show();
+        walkToPatternPage(c.automatic);
+        EXPECT_STREQ(wizard->alignProcedure()->metaObject()->className(), c.kind);
+        EXPECT_EQ(form().cbPatternPreset->isVisible(), c.mount == 1) << c.kind;
+        EXPECT_EQ(form().lbPatternPreset->isVisible(), c.mount == 1) << c.kind;
+        EXPECT_EQ(form().pbInstructionsNext->isEnabled(), wizard->alignProcedure()->canNext()) << c.kind;
+    }
+}
+
+TEST_F(AlignmentWizardPage, TheAutomaticHeadGridIsFifteenFeaturesSquare)
+{
+    camera->setMountType(2);
+    makeWizard().show();
+    walkToPatternPage(true);
+    EXPECT_NEAR(form().sbTagSize->value(), 4.0, 0.05) << "the head grid's default feature";
+    EXPECT_NEAR(form().sbPatternSize->value(), 60.0, 0.05);
+    EXPECT_NEAR(form().sbPatternHeight->value(), 60.0, 0.05);
+    QSignalSpy heightWrites(form().sbPatternHeight, &QDoubleSpinBox::valueChanged);
+    type(form().sbPatternSize, 100.0);
+    EXPECT_NEAR(form().sbPatternSize->value(), 60.0, 0.05) << "the width snaps back to 15 features";
+    EXPECT_TRUE(heightWrites.isEmpty());
+    type(form().sbTagSize, 5.0);
+    EXPECT_NEAR(form().sbPatternSize->value(), 75.0, 0.05) << "a new feature sets width and height together";
+    EXPECT_NEAR(form().sbPatternHeight->value(), 75.0, 0.05);
+    // The procedure's layout, and so the target it burns, follows the page.
+    EXPECT_NEAR(camera->AlignmentLayout.TagSize, 5.0, 1e-4);
+    EXPECT_NEAR(camera->AlignmentLayout.ZoneSize.width(), 75.0, 1e-3);
+    EXPECT_NEAR(camera->AlignmentLayout.ZoneSize.height(), 75.0, 1e-3);
+    const std::unique_ptr<AlignmentTargetSet> target = wizard->buildTargetSet();
+    ASSERT_TRUE(target);
+    EXPECT_FALSE(target->shapes.isEmpty());
+    EXPECT_GT(target->bounds.w, 0.0);
+}
+
+TEST_F(AlignmentWizardPage, AJogStartsTheHeadTagCollectionOver)
+{
+    device.Width = 400.0f;
+    device.Height = 300.0f;
+    camera->setMountType(2);
+    makeWizard().show();
+    walkToAutoInstructions();
+    auto* procedure = qobject_cast<AutoHeadAlignCamera*>(wizard->alignProcedure());
+    ASSERT_TRUE(procedure);
+    // Grid tags 329 to 333 (row 0) as the head grid burns them, seen from above the bed's centre.
+    SyntheticCameraScene scene(SyntheticLens::standard(), cv::Size2d(400, 300));
+    for (int k = 0; k < 5; ++k)
+        scene.drawTagTurned(329 + k, workspaceToBed(scene, cv::Point2d(180 + 6.0 * (2 + k), 140)), 4.0);
+    scene.mountOnHead(cv::Point2d(0, 0), 1000.0 / 12.0);
+    scene.moveHead(workspaceToBed(scene, cv::Point2d(200, 150)));
+    cv::Mat frame;
+    cv::undistort(scene.render(), frame, scene.lens().cameraMatrix, scene.lens().coefficients);
+    QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
+    ASSERT_EQ(procedure->step(), 1);
+    procedure->processFrame(frame);
+    ASSERT_EQ(procedure->collectedTags(), 5);
+    ASSERT_TRUE(form().pbInstructionsNext->isEnabled());
+
+    QTest::mouseClick(wizard->jogWidgets().first()->xPosButton(), Qt::LeftButton);
+    EXPECT_EQ(procedure->collectedTags(), 0) << "the head moved: what was seen is gone";
+    EXPECT_FALSE(form().pbInstructionsNext->isEnabled());
+    for (const std::vector<cv::Point2f>& corners : procedure->markerStore()->detectedMarkers())
+        EXPECT_TRUE(corners.empty());
+    procedure->processFrame(frame);
+    EXPECT_EQ(procedure->collectedTags(), 5) << "the next frame collects anew";
+}
+
+TEST_F(AlignmentWizardPage, ASixthAlignmentDropsTheOldestOnlyWhenTheUserAgrees)
+{
+    for (const bool agree : {false, true}) {
+        camera->ImageAlignments.clear();
+        for (int k = 1; k <= 5; ++k) {
+            auto record = std::make_shared<UserDeviceCameraAlignment>();
+            record->setMaterialHeight(k);
+            record->setAlignmentName(QStringLiteral("Height %1").arg(k));
+            camera->ImageAlignments.append(record);
+        }
+        const auto names = [&] {
+            QStringList list;
+            for (const auto& record : camera->ImageAlignments)
+                list.append(record->AlignmentName);
+            return list;
+        };
+        const QStringList before = names();
+        const auto kept = camera->ImageAlignments;
+        player->setCamera(camera);
+        makeWizard().show();
+        walkToAutoInstructions();
+        const std::shared_ptr<UserDeviceCameraAlignment> added = wizard->activeAlignment();
+        ASSERT_TRUE(added);
+        QStringList asked;
+        setWarningMessageHandler([&](const QString& title, const QString& text, bool, bool) {
+            asked.append(title + QStringLiteral(" | ") + text);
+            return agree;
+        });
+        wizard->next();
+        setWarningMessageHandler(nullptr);
+        EXPECT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
+        ASSERT_EQ(asked.size(), 1) << agree;
+        EXPECT_TRUE(asked.first().startsWith("Replace Oldest Alignments? | ")) << asked.first().toStdString();
+        EXPECT_TRUE(asked.first().contains("Height 1")) << "the oldest is named";
+        ASSERT_EQ(camera->ImageAlignments.size(), 5) << agree;
+        if (agree) {
+            EXPECT_EQ(names().mid(0, 4), before.mid(1)) << "the oldest went";
+            EXPECT_EQ(camera->ImageAlignments.last(), added);
+            EXPECT_EQ(player->getCurrentAlignment(), added);
+        } else {
+            EXPECT_EQ(camera->ImageAlignments, kept) << "refused: the camera keeps its records";
+            EXPECT_NE(player->getCurrentAlignment(), added);
+        }
+    }
 }
