@@ -43,6 +43,19 @@
 // The rest of the tree's growth is the drawing's: at 16x the circles lie 16
 // times as dense on the same bed, so 96 times as many nest (250 / 23,974
 // parents) and each nesting is one full line containment test.
+// Measured on 30 December 2026 (release build, 15 cores shared with other
+// builds, load average 4 to 15), the build before and after container
+// bands were filed from the outline copies, run in turn three times: the
+// tree alone, fastest round CPU at 1x / 4x / 16x, before 2.1 to 2.7 / 15 to
+// 18 / 103 to 110 ms, after 2.3 to 2.4 / 16 to 18 / 100 to 106 ms (growth
+// about 43 to 50 times either way); the optimised job build 0.071 to 0.095
+// / 0.34 to 0.38 / 1.65 to 1.72 s before, 0.076 to 0.092 / 0.35 to 0.61 /
+// 1.48 to 2.26 s after (wall; 19 to 25 times, the spread the load's). Every
+// parent, G-code program and RD file the same (digests). With the crossing
+// test left out (vertex-only, a different tree) the tree still grows about
+// 37 times (2.1 / 79 ms): the pair test is not the whole of the growth; the
+// first pass over the paths, linear in the drawing, reads memory that fits
+// the cache at 1x and not at 16x.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -157,7 +157,12 @@ bool PathTree::rebuild(const QList<Shape*>& shapes, bool perLayer, bool skipFlag
 
 void PathTree::markDepths()
 {
-    for (PathTreeNode* node : std::as_const(nodes)) {
+    for (qsizetype j = 0; j < nodes.size(); ++j) {
+        PathTreeNode* node = nodes[j];
+        // The flags are written into the paths, all over memory: the paths a
+        // few nodes on are asked for while this one is marked.
+        if (markShapes && j + 8 < nodes.size() && nodes[j + 8]->path)
+            __builtin_prefetch(&nodes[j + 8]->path->outputFlags, 1);
         if (node->parent)
             continue;
         node->depth = 0;
@@ -245,11 +250,17 @@ bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& o
         return false;
     // The grid has seen the container's bounds hold the inner path's.
     if (orr.simple && lr.simple) {
+        const bool copied = chains.has(candidate);
         if (!lr.bands && ++lr.containerTests > testsBeforeBands) {
+            // Filed from the copy where there is one: the path's lists lie
+            // elsewhere in memory, the copy is at hand after two tests.
             lr.bands = std::make_unique<PolygonBands>();
-            lr.bands->build(*lr.path);
+            if (copied)
+                lr.bands->build(chains.chain(candidate));
+            else
+                lr.bands->build(*lr.path);
         }
-        if (chains.has(candidate) && chains.has(query.id))
+        if (copied && chains.has(query.id))
             return PointChains::contains(chains.chain(candidate), chains.chain(query.id), query.firstPoints(),
                                          vertexOnlyTest, lr.bands.get(), innerEnds);
         return lr.path->ContainsPolygonInBounds(*orr.path, vertexOnlyTest, lr.bands.get(), &innerEnds);

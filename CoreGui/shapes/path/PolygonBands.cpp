@@ -31,6 +31,27 @@ bool PolygonBands::build(const PathShape& path)
         const PathPrim& prim = path.prims[i];
         segments.emplace_back(none.map(path.verts[prim.p0].pos()), none.map(path.verts[prim.p1].pos()));
     }
+    return fileSegments();
+}
+
+bool PolygonBands::build(std::span<const Point2> chain)
+{
+    segments.clear();
+    filed.clear();
+    starts.clear();
+    if (chain.size() < 2)
+        return false;
+    // The identity map of the path's own build changes no finite coordinate
+    // but a negative zero, which every comparison and difference of the
+    // count treats as zero: the copy's segments answer alike.
+    segments.reserve(chain.size());
+    for (size_t i = 1; i < chain.size(); ++i)
+        segments.emplace_back(chain[i - 1], chain[i]);
+    return fileSegments();
+}
+
+bool PolygonBands::fileSegments()
+{
     const Point2 end = segments.back().second;
     const Point2 start = segments.front().first;
     if (!(end == start))

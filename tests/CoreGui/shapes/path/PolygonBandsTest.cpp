@@ -1,4 +1,5 @@
 #include "CoreGui/shapes/path/PathFixtures.h"
+#include "shapes/path/PointChains.h"
 #include "shapes/path/PolygonBands.h"
 #include "shapes/path/PathShape.h"
 
@@ -13,7 +14,8 @@ using pathfix::polyline;
 // The banded point test answers as the count over every segment does
 // (Shape::ContainsPoint), for points anywhere: inside, outside, on edges and
 // vertices, at the heights of the vertices where bands meet; an open outline
-// is closed by its closing segment.
+// is closed by its closing segment. Bands filed from the outline's copy
+// (PointChains) answer alike, negative zeros included.
 TEST(PolygonBands, AnswersAsTheFullCount)
 {
     QList<Point2> star;
@@ -36,6 +38,7 @@ TEST(PolygonBands, AnswersAsTheFullCount)
         {"too low to part into bands",
          {{0, 0}, {1, 5e-39f}, {2, 0}, {3, 5e-39f}, {4, 0}, {5, 5e-39f}, {6, 0}, {7, -5e-39f}}, false},
         {"open star", star, true},
+        {"negative zeros", {{-0.0f, -0.0f}, {4, -0.0f}, {4, 4}, {-0.0f, 4}}, false},
     };
     std::mt19937 random(3);
     for (const Case& c : cases) {
@@ -43,6 +46,11 @@ TEST(PolygonBands, AnswersAsTheFullCount)
         auto closed = polyline(c.points, true); // the count with the closing segment
         PolygonBands bands;
         ASSERT_TRUE(bands.build(*outline)) << c.name;
+        PointChains chains;
+        chains.reset(1);
+        ASSERT_TRUE(chains.add(0, *outline)) << c.name;
+        PolygonBands fromCopy;
+        ASSERT_TRUE(fromCopy.build(chains.chain(0))) << c.name;
         Rect2 box = closed->Bounds();
         box.inflate(1.0f);
         std::uniform_real_distribution<float> x(box.x, box.x + box.w), y(box.y, box.y + box.h);
@@ -51,10 +59,13 @@ TEST(PolygonBands, AnswersAsTheFullCount)
             probes.append({x(random), y(random)});
         for (const Point2& v : c.points)
             probes.append({x(random), v.y});
-        for (const Point2& p : std::as_const(probes))
+        for (const Point2& p : std::as_const(probes)) {
             EXPECT_EQ(bands.inside(p), closed->ContainsPoint(p)) << c.name << " at " << p.x << "," << p.y;
+            EXPECT_EQ(fromCopy.inside(p), bands.inside(p)) << c.name << " from the copy at " << p.x << "," << p.y;
+        }
         EXPECT_FALSE(bands.inside({box.x - 5, box.y - 5})) << c.name;
         EXPECT_FALSE(bands.inside({box.x, std::numeric_limits<float>::quiet_NaN()})) << c.name;
+        EXPECT_FALSE(fromCopy.inside({box.x, std::numeric_limits<float>::quiet_NaN()})) << c.name;
     }
 }
 
