@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWizard>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace Ui {
+class NewCameraWizard;
+}
+
+namespace Vision {
+class StreamPlayer;
+}
+
+// The one way to set up a camera: choose its kind, find its source, calibrate
+// its lens, choose its mounting and align it with the bed, each on a page of
+// its own. The wizard drives one stream player; the camera record it sets up
+// is the player's. A player that already holds a record is edited.
+//
+// Page ids are fixed by the form's order; they stay the same in edit mode,
+// where only the summary and the two embedded wizards' pages remain.
+class NewCameraWizard : public QWizard
+{
+    Q_OBJECT
+
+public:
+    enum Page {
+        ChooseTypePage = 0,
+        ChoosePresetPage,
+        FindSourcePage,
+        ChooseLensCalibrationPage,
+        CalibrateLensPage,
+        SelectMountTypePage,
+        AlignWorkspacePage,
+        EditCameraPage,
+        CalibrateWithWizardPage,
+        AlignWithWizardPage,
+    };
+    // The status levels of the icons: good, attention, bad or absent.
+    enum class StatusLevel { Good = 0, Attention = 1, Bad = 2 };
+
+    // Without a player the wizard makes its own (see takeStreamPlayer).
+    explicit NewCameraWizard(QWidget* parent = nullptr, std::shared_ptr<Vision::StreamPlayer> player = {});
+    ~NewCameraWizard() override;
+
+    // Set by the opener before the wizard is shown: 1 opens the lens
+    // calibration, 2 the alignment at once (edit mode).
+    int startAction = 0;
+
+    const std::shared_ptr<Vision::StreamPlayer>& streamPlayer() const { return player; }
+    // The wizard's own player for the opener; empty when it was given one.
+    std::shared_ptr<Vision::StreamPlayer> takeStreamPlayer();
+    bool isEditing() const { return editedRecord != nullptr; }
+    int chosenCameraType() const { return cameraType; }
+    int chosenMountType() const { return mountType; }
+    QSize streamResolution() const { return streamSize; }
+
+    // "Overhead -" or "Head -" by mount, followed by "Network Camera" or the
+    // USB device's name; empty without a record.
+    QString defaultCameraName() const;
+
+    // A heading, and a card whose "Select" button runs the action, appended to
+    // a page's column.
+    void addCameraTypeSection(QVBoxLayout* layout, const QString& heading);
+    void addCameraTypeButton(QVBoxLayout* layout, const QString& iconPath, const QString& title,
+                             const QString& description, const QString& buttonText, std::function<void()> action);
+    // A fresh record of the type (1 USB, 2 network) for the player, then Next.
+    void createNewCamera(int type);
+
+    // Moves to the page on the next event-loop turn: back step by step to a
+    // visited page, straight ahead to an unvisited later one, else one Next.
+    void navigateToPageDeferred(int id);
+
+    void updateTypeLabels();
+    void updateMountCards();
+    static void setStatusIcon(QLabel* label, int level);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void on_NewCameraWizard_accepted();
+    void on_NewCameraWizard_rejected();
+
+private:
+    void setMountPictures();
+    void wireMountCards();
+    void chooseMountType(int mount);
+    void buildTypePage();
+    void clearStreamInfo();
+    void onCurrentIdChanged(int id);
+    void enterPage(int id, bool forward);
+    // Going back to the start forgets the chosen device and drops the stream.
+    void forgetSource();
+    void moveToPage(int id);
+
+    Ui::NewCameraWizard* ui;
+    std::shared_ptr<Vision::StreamPlayer> player;
+    bool ownsPlayer = false;
+    std::shared_ptr<class UserDeviceCamera> editedRecord;
+    QSize streamSize;
+    int cameraType = 0;
+    int mountType = 1;
+    bool nameEdited = false;
+    bool resolutionMismatchWarned = false;
+    bool typePageBuilt = false;
+    int lastPageId = -1;
+    QString lastDeviceId;
+    QString lastDeviceName;
+};
