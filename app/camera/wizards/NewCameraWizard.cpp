@@ -7,6 +7,7 @@
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
+#include "service/CameraCap.h"
 #include "widgets/EnterFilterLambda.h"
 
 #include <QButtonGroup>
@@ -32,7 +33,13 @@ constexpr int cardGapWidth = 8;
 } // namespace
 
 NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> given)
+    : NewCameraWizard(parent, std::move(given), cameraService())
+{
+}
+
+NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> given, CameraCap& cameras)
     : QWizard(parent)
+    , service(cameras)
     , ui(new Ui::NewCameraWizard)
 {
     ui->setupUi(this);
@@ -52,7 +59,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     } else {
         // Shared, not parented: the opener may take it over (takeStreamPlayer)
         // and keep it after the wizard is gone.
-        player = std::make_shared<Vision::StreamPlayer>(nullptr);
+        player = std::make_shared<Vision::StreamPlayer>(service, nullptr);
         ownsPlayer = true;
     }
 
@@ -69,6 +76,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     wireMountCards();
     ui->alignStatisIcon->setPixmap(QIcon(u":/res/icons/icoAlertCritical64.png"_s).pixmap(statusIconSide, statusIconSide));
     connect(this, &QWizard::currentIdChanged, this, &NewCameraWizard::onCurrentIdChanged);
+    connect(player.get(), &Vision::StreamPlayer::connectionStateChanged, this, &NewCameraWizard::onConnectionStateChanged);
 }
 
 NewCameraWizard::~NewCameraWizard()

@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 
+class CameraCap;
 class QLabel;
 class QVBoxLayout;
+class UserDeviceCamera;
+struct QVCamInfo;
 
 namespace Ui {
 class NewCameraWizard;
@@ -48,6 +51,8 @@ public:
 
     // Without a player the wizard makes its own (see takeStreamPlayer).
     explicit NewCameraWizard(QWidget* parent = nullptr, std::shared_ptr<Vision::StreamPlayer> player = {});
+    // On a camera service other than the program's (its USB devices fill the source list).
+    NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> player, CameraCap& service);
     ~NewCameraWizard() override;
 
     // Set by the opener before the wizard is shown: 1 opens the lens
@@ -58,6 +63,9 @@ public:
     // The wizard's own player for the opener; empty when it was given one.
     std::shared_ptr<Vision::StreamPlayer> takeStreamPlayer();
     bool isEditing() const { return editedRecord != nullptr; }
+    // The device's other cameras, handed by the opener: their USB devices are
+    // left out of the source list.
+    void setOtherCameras(QList<std::shared_ptr<UserDeviceCamera>> cameras) { otherCameras = std::move(cameras); }
     int chosenCameraType() const { return cameraType; }
     int chosenMountType() const { return mountType; }
     QSize streamResolution() const { return streamSize; }
@@ -78,6 +86,13 @@ public:
     // visited page, straight ahead to an unvisited later one, else one Next.
     void navigateToPageDeferred(int id);
 
+    // The source page from the record: its device list (or address and
+    // rate), then the stream when it is disconnected.
+    void refreshFindSourcePage();
+    // The source page's hints and warnings (HTML).
+    void updateFindSourceInfo();
+    void findSourceStatusChanged();
+
     void updateTypeLabels();
     void updateMountCards();
     static void setStatusIcon(QLabel* label, int level);
@@ -89,6 +104,9 @@ protected:
 private slots:
     void on_NewCameraWizard_accepted();
     void on_NewCameraWizard_rejected();
+    void on_findSourceComboBox_currentIndexChanged(int index);
+    void on_camNameEditText_textEdited(const QString& text);
+    void onConnectionStateChanged();
 
 private:
     void setMountPictures();
@@ -101,11 +119,18 @@ private:
     // Going back to the start forgets the chosen device and drops the stream.
     void forgetSource();
     void moveToPage(int id);
+    void fillFindSourceDevices(UserDeviceCamera& record);
+    void showNetworkSource(const UserDeviceCamera& record);
+    // The chosen device is not the one the camera used before.
+    bool differsFromPreferred(const QVCamInfo& entry) const;
+    QVCamInfo selectedFindSource() const;
 
+    CameraCap& service;
     Ui::NewCameraWizard* ui;
+    QList<std::shared_ptr<UserDeviceCamera>> otherCameras;
     std::shared_ptr<Vision::StreamPlayer> player;
     bool ownsPlayer = false;
-    std::shared_ptr<class UserDeviceCamera> editedRecord;
+    std::shared_ptr<UserDeviceCamera> editedRecord;
     QSize streamSize;
     int cameraType = 0;
     int mountType = 1;

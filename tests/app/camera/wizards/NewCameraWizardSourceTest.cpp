@@ -1,0 +1,169 @@
+#include "camera/wizards/NewCameraWizard.h"
+
+#include "GlobalStateFixture.h"
+#include "UsbCameraRig.h"
+
+#include "device/CameraTypes.h"
+#include "device/UserDeviceCamera.h"
+#include "player/StreamPlayer.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The source page of a new camera, on a service with two USB cameras of
+// which the device's other camera uses the second.
+class NewCameraWizardSourceTest : public GlobalStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalStateFixture::SetUp();
+        ASSERT_TRUE(rig.listed);
+        player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
+        wizard = std::make_unique<NewCameraWizard>(nullptr, player, rig.service);
+        auto other = std::make_shared<UserDeviceCamera>();
+        other->setCameraType(CameraUsb);
+        other->setLastCamera(u"usb-b"_s, u"Other"_s);
+        wizard->setOtherCameras({other});
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        player.reset();
+        GlobalStateFixture::TearDown();
+    }
+    template <class W>
+    W* child(const char* name) const
+    {
+        return wizard->findChild<W*>(QLatin1String(name));
+    }
+    // A new camera of the type on the source page; edit runs on its record first.
+    void enterSourcePage(int type, const std::function<void(UserDeviceCamera&)>& edit = {})
+    {
+        wizard->createNewCamera(type);
+        if (edit)
+            edit(*player->cameraRecord());
+        wizard->next();
+        ASSERT_EQ(wizard->currentId(), int(NewCameraWizard::FindSourcePage));
+    }
+    QStringList comboTexts() const
+    {
+        QStringList texts;
+        auto* box = child<QComboBox>("findSourceComboBox");
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    }
+    bool waitForState(Vision::ConnectionState state) const
+    {
+        return QTest::qWaitFor([&] { return player->state() == state; }, UsbCameraRig::waitMs);
+    }
+    static QImage iconImage(const char* path)
+    {
+        return QIcon(QString::fromLatin1(path)).pixmap(64, 64).toImage();
+    }
+    QImage statusIcon() const { return child<QLabel>("findSourceStatusIcon")->pixmap().toImage(); }
+    QString infoText() const { return child<QTextBrowser>("findSourceInfoText")->toPlainText(); }
+
+    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(640, 360), 30),
+                      FakeCaptureBackend::camera(u"usb-b"_s, u"Other"_s, u"MJPG"_s, QSize(640, 360), 30)}};
+    std::shared_ptr<Vision::StreamPlayer> player;
+    std::unique_ptr<NewCameraWizard> wizard;
+};
+
+TEST_F(NewCameraWizardSourceTest, UsbSourceIsListedChosenAndConnected)
+{
+    enterSourcePage(CameraUsb);
+    // The other camera's device is left out; nothing is chosen yet.
+    EXPECT_EQ(comboTexts(), (QStringList{u"None"_s, u"Bench Cam Pro"_s}));
+    EXPECT_EQ(child<QComboBox>("findSourceComboBox")->currentIndex(), 0);
+    EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), u"Disconnected"_s);
+    EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertCritical64.png"));
+    EXPECT_EQ(infoText(), u"Please select the desired source from the above sources list."_s);
+    EXPECT_EQ(player->state(), Vision::ConnectionState::Disconnected);
+
+    QSignalSpy states(player.get(), &Vision::StreamPlayer::connectionStateChanged);
+    child<QComboBox>("findSourceComboBox")->setCurrentIndex(1);
+    const auto record = player->cameraRecord();
+    EXPECT_EQ(record->LastCamera, u"usb-a"_s);
+    EXPECT_EQ(record->LastCameraName, u"Bench Cam Pro"_s);
+    EXPECT_EQ(record->DisplayName, u"Overhead - Bench Cam Pro"_s);
+    EXPECT_EQ(child<QLineEdit>("camNameEditText")->text(), u"Overhead - Bench Cam Pro"_s);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.first().first().value<Vision::ConnectionState>(), Vision::ConnectionState::Connecting);
+    EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
+    EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText());
+
+    // "None" drops the stream and asks for a source again.
+    child<QComboBox>("findSourceComboBox")->setCurrentIndex(0);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Disconnected));
+    EXPECT_EQ(child<QComboBox>("findSourceFpsComboBox")->count(), 0);
+    EXPECT_EQ(infoText(), u"Please select the desired source from the above sources list."_s);
+}
+
+TEST_F(NewCameraWizardSourceTest, TypedNameIsKeptWhenAnotherSourceIsChosen)
+{
+    enterSourcePage(CameraUsb);
+    auto* name = child<QLineEdit>("camNameEditText");
+    name->clear();
+    QTest::keyClicks(name, u"Bench"_s);
+    child<QComboBox>("findSourceComboBox")->setCurrentIndex(1);
+    EXPECT_EQ(player->cameraRecord()->DisplayName, u"Bench"_s);
+    EXPECT_EQ(name->text(), u"Bench"_s);
+    EXPECT_EQ(player->cameraRecord()->LastCamera, u"usb-a"_s);
+}
+
+TEST_F(NewCameraWizardSourceTest, UsbRecordWithoutDeviceNameIsNamedByItsMountOnly)
+{
+    enterSourcePage(CameraUsb);
+    EXPECT_EQ(wizard->defaultCameraName(), u"Overhead -"_s);
+}
+
+TEST_F(NewCameraWizardSourceTest, NetworkRecordWithAnAddressStartsItsStream)
+{
+    enterSourcePage(CameraHttp, [](UserDeviceCamera& record) {
+        record.json.insert(u"CameraURL"_s, u"http://127.0.0.1:9/stream"_s);
+        record.json.insert(u"CameraURLRate"_s, 12.7);
+    });
+    EXPECT_EQ(child<QLineEdit>("findSourceIPAddress")->text(), u"http://127.0.0.1:9/stream"_s);
+    EXPECT_EQ(child<QSpinBox>("findSourceHttpFpsSpinBox")->value(), 12);
+    EXPECT_NE(player->state(), Vision::ConnectionState::Disconnected);
+    EXPECT_EQ(player->currentTarget().id, u"http://127.0.0.1:9/stream"_s);
+}
+
+TEST_F(NewCameraWizardSourceTest, NetworkRecordWithoutAnAddressAsksForOne)
+{
+    enterSourcePage(CameraHttp);
+    EXPECT_TRUE(child<QLineEdit>("findSourceIPAddress")->text().isEmpty()) << "the form's http:// is replaced";
+    EXPECT_EQ(player->state(), Vision::ConnectionState::Disconnected);
+    EXPECT_EQ(infoText(), u"Please enter the URL for your Network Camera."_s);
+    EXPECT_EQ(child<QSpinBox>("findSourceHttpFpsSpinBox")->value(), 15);
+}
+
+TEST_F(NewCameraWizardSourceTest, NetworkAddressWithALoginShowsNoPassword)
+{
+    enterSourcePage(CameraHttp, [](UserDeviceCamera& record) {
+        record.json.insert(u"CameraURL"_s, u"http://admin:secret@127.0.0.1:9/stream"_s);
+    });
+    EXPECT_FALSE(child<QLineEdit>("findSourceIPAddress")->text().contains(u"secret"_s));
+    EXPECT_FALSE(infoText().contains(u"secret"_s));
+}
+
+} // namespace
