@@ -8,6 +8,7 @@
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
 #include "service/CameraCap.h"
+#include "sources/VisionSourceList.h"
 #include "widgets/EnterFilterLambda.h"
 
 #include <QButtonGroup>
@@ -77,6 +78,8 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     ui->alignStatisIcon->setPixmap(QIcon(u":/res/icons/icoAlertCritical64.png"_s).pixmap(statusIconSide, statusIconSide));
     connect(this, &QWizard::currentIdChanged, this, &NewCameraWizard::onCurrentIdChanged);
     connect(player.get(), &Vision::StreamPlayer::connectionStateChanged, this, &NewCameraWizard::onConnectionStateChanged);
+    connect(player.get(), &Vision::StreamPlayer::modesAvailable, this, &NewCameraWizard::onModesAvailable);
+    connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
 }
 
 NewCameraWizard::~NewCameraWizard()
@@ -248,7 +251,7 @@ QString NewCameraWizard::defaultCameraName() const
     const auto& record = player ? player->cameraRecord() : nullptr;
     if (!record)
         return {};
-    const QString prefix = mountType == MountHead ? tr("Head -") : tr("Overhead -");
+    const QString prefix = record->MountType == MountHead ? tr("Head -") : tr("Overhead -");
     if (record->CameraType == CameraHttp)
         return tr("%1 Network Camera").arg(prefix);
     if (record->LastCameraName.isEmpty())

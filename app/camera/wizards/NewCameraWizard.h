@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,8 @@ struct QVCamInfo;
 namespace Ui {
 class NewCameraWizard;
 }
+
+struct ModeInfo;
 
 namespace Vision {
 class StreamPlayer;
@@ -107,6 +110,9 @@ private slots:
     void on_findSourceComboBox_currentIndexChanged(int index);
     void on_camNameEditText_textEdited(const QString& text);
     void onConnectionStateChanged();
+    // A camera was plugged in or out: the lists again, and a stream that
+    // waits for its device, or is stuck leaving one that is gone, moves on.
+    void onDeviceChange();
 
 private:
     void setMountPictures();
@@ -119,6 +125,8 @@ private:
     // Going back to the start forgets the chosen device and drops the stream.
     void forgetSource();
     void moveToPage(int id);
+    // Both mode combos list the modes of the first mode's resolution.
+    void onModesAvailable(const QList<ModeInfo>& modes, int currentIndex);
     void fillFindSourceDevices(UserDeviceCamera& record);
     void showNetworkSource(const UserDeviceCamera& record);
     // The chosen device is not the one the camera used before.

@@ -7,8 +7,11 @@
 #include "service/CameraCap.h"
 #include "service/FindCameraDevice.h"
 #include "service/QVCamInfo.h"
+#include "cameras/VisionDevice.h"
+#include "workers/VisionWorker.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QSet>
 
 #include <functional>
@@ -186,4 +189,59 @@ void NewCameraWizard::updateFindSourceInfo()
                                                                          tr("with any available source."));
     }
     ui->findSourceInfoText->setHtml(html);
+}
+
+void NewCameraWizard::onDeviceChange()
+{
+    const auto record = player->cameraRecord();
+    const QSignalBlocker blocker(ui->sourceComboBox);
+    std::shared_ptr<VisionDevice> device;
+    if (record) {
+        device = findCameraDevice(service.sources(), *record);
+        QSet<QString> excluded;
+        for (const auto& other : std::as_const(otherCameras)) {
+            if (other && other != record && !other->LastCamera.isEmpty())
+                excluded.insert(other->LastCamera);
+        }
+        service.FillDeviceCombo(ui->sourceComboBox, {record->LastCameraName, record->LastCamera, device}, &excluded);
+        if (!isEditing())
+            refreshFindSourcePage();
+    }
+    const bool available = device && device->worker() && device->worker()->isAvailable();
+    if (player->state() == Vision::ConnectionState::WaitingForDevice && available) {
+        qDebug().noquote() << "[DeviceChange] Camera reappeared while WaitingForDevice - reconnecting";
+        player->reconnect();
+    } else if (player->state() == Vision::ConnectionState::Disconnecting && !available) {
+        qDebug().noquote() << "[DeviceChange] Camera disappeared while Disconnecting - forcing state to Disconnected";
+        player->forceDisconnect();
+    }
+}
+
+void NewCameraWizard::onModesAvailable(const QList<ModeInfo>& modes, int currentIndex)
+{
+    QList<ModeInfo> kept;
+    int selected = 0;
+    QSize size;
+    for (int i = 0; i < modes.size(); ++i) {
+        if (size.isEmpty())
+            size = modes[i].resolution;
+        if (modes[i].resolution != size)
+            continue;
+        if (i == currentIndex)
+            selected = int(kept.size());
+        kept.append(modes[i]);
+    }
+    for (QComboBox* box : {ui->findSourceFpsComboBox, ui->fpsComboBox}) {
+        const QSignalBlocker blocker(box);
+        box->clear();
+        for (const auto& mode : std::as_const(kept))
+            box->addItem(u"%1x%2 %3 @ %4 fps"_s.arg(mode.resolution.width())
+                             .arg(mode.resolution.height())
+                             .arg(mode.format)
+                             .arg(double(mode.fps), 0, 'f', 1),
+                         QVariant::fromValue(mode));
+        if (box->count() > 0)
+            box->setCurrentIndex(selected);
+        box->setProperty("fpsInitialized", true);
+    }
 }

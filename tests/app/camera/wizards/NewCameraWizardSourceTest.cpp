@@ -166,4 +166,47 @@ TEST_F(NewCameraWizardSourceTest, NetworkAddressWithALoginShowsNoPassword)
     EXPECT_FALSE(infoText().contains(u"secret"_s));
 }
 
+TEST_F(NewCameraWizardSourceTest, ModesOfTheFirstResolutionFillBothModeCombos)
+{
+    enterSourcePage(CameraUsb);
+    child<QComboBox>("findSourceComboBox")->setCurrentIndex(1);
+    EXPECT_FALSE(child<QComboBox>("findSourceFpsComboBox")->property("fpsInitialized").toBool());
+    const QList<Vision::ModeInfo> modes{{0, QSize(1920, 1080), 30, u"MJPG"_s},
+                                        {1, QSize(1920, 1080), 60, u"MJPG"_s},
+                                        {2, QSize(1280, 720), 30, u"MJPG"_s}};
+    emit player->modesAvailable(modes, 2);
+    for (const char* name : {"findSourceFpsComboBox", "fpsComboBox"}) {
+        SCOPED_TRACE(name);
+        auto* box = child<QComboBox>(name);
+        ASSERT_EQ(box->count(), 2);
+        EXPECT_EQ(box->itemText(0), u"1920x1080 MJPG @ 30.0 fps"_s);
+        EXPECT_EQ(box->itemText(1), u"1920x1080 MJPG @ 60.0 fps"_s);
+        EXPECT_EQ(box->currentIndex(), 0) << "the current mode was left out";
+        EXPECT_TRUE(box->property("fpsInitialized").toBool());
+    }
+    emit player->modesAvailable(modes, 1);
+    EXPECT_EQ(child<QComboBox>("fpsComboBox")->currentIndex(), 1);
+}
+
+TEST_F(NewCameraWizardSourceTest, UnpluggedCameraIsWaitedForAndReconnectedWhenItComesBack)
+{
+    enterSourcePage(CameraUsb);
+    child<QComboBox>("findSourceComboBox")->setCurrentIndex(1);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
+    rig.backend->unplug(u"usb-a"_s);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::WaitingForDevice));
+    EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText());
+    EXPECT_NE(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
+    rig.backend->plug(FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(640, 360), 30));
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
+    // The list's own change comes later and finds the stream running: nothing more.
+    QSignalSpy states(player.get(), &Vision::StreamPlayer::connectionStateChanged);
+    emit rig.service.sources().deviceChange();
+    EXPECT_EQ(player->state(), Vision::ConnectionState::Connected);
+    EXPECT_TRUE(states.isEmpty());
+    EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
+    EXPECT_EQ(comboTexts(), (QStringList{u"None"_s, u"Bench Cam Pro"_s}));
+    EXPECT_EQ(child<QComboBox>("findSourceComboBox")->currentIndex(), 1);
+}
+
 } // namespace

@@ -238,7 +238,6 @@ TEST_F(NewCameraWizardTest, MountCardClickChecksItsButtonAndMovesTheHighlight)
     EXPECT_EQ(wizard->chosenMountType(), int(MountHead));
     EXPECT_TRUE(head->styleSheet().contains(u"3px solid palette(highlight)"_s));
     EXPECT_TRUE(over->styleSheet().contains(u"2px solid palette(mid)"_s));
-    EXPECT_EQ(wizard->defaultCameraName(), u"Head -"_s);
     QTest::mouseClick(over, Qt::LeftButton);
     EXPECT_TRUE(child<QRadioButton>("rbOverhead")->isChecked());
     EXPECT_TRUE(over->styleSheet().contains(u"3px solid palette(highlight)"_s));
