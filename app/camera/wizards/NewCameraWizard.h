@@ -11,6 +11,7 @@
 
 class CameraCap;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 class UserDeviceCamera;
 struct QVCamInfo;
@@ -110,6 +111,8 @@ private slots:
     void on_findSourceComboBox_currentIndexChanged(int index);
     void on_camNameEditText_textEdited(const QString& text);
     void onConnectionStateChanged();
+    void on_findSourceIPAddress_editingFinished();
+    void on_sourceIPAddress_editingFinished();
     // A camera was plugged in or out: the lists again, and a stream that
     // waits for its device, or is stuck leaving one that is gone, moves on.
     void onDeviceChange();
@@ -132,6 +135,9 @@ private:
     // The chosen device is not the one the camera used before.
     bool differsFromPreferred(const QVCamInfo& entry) const;
     QVCamInfo selectedFindSource() const;
+    // The typed address (a password still shown masked is the stored one),
+    // stored in a network record and opened.
+    void commitTypedAddress(QLineEdit* field);
 
     CameraCap& service;
     Ui::NewCameraWizard* ui;

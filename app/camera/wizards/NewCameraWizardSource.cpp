@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QLineEdit>
 #include <QSet>
 
 #include <functional>
@@ -244,4 +245,30 @@ void NewCameraWizard::onModesAvailable(const QList<ModeInfo>& modes, int current
             box->setCurrentIndex(selected);
         box->setProperty("fpsInitialized", true);
     }
+}
+
+void NewCameraWizard::commitTypedAddress(QLineEdit* field)
+{
+    const auto record = player->cameraRecord();
+    const QString stored = record ? record->json.value(u"CameraURL"_s).toString() : QString();
+    const QString url = resolveCameraUrl(committedCameraUrl(field->text().trimmed(), stored)).toString();
+    if (url.isEmpty())
+        return;
+    // The address may carry a login: never in the log, never shown in clear.
+    qDebug().noquote() << "NewCameraWizard: IP Address editing finished with text" << cameraUrlForLog(url);
+    if (record && record->CameraType == CameraHttp)
+        record->json.insert(u"CameraURL"_s, url);
+    field->setText(cameraUrlForDisplay(url));
+    player->requestHttpSource(url);
+}
+
+void NewCameraWizard::on_findSourceIPAddress_editingFinished()
+{
+    commitTypedAddress(ui->findSourceIPAddress);
+    updateFindSourceInfo();
+}
+
+void NewCameraWizard::on_sourceIPAddress_editingFinished()
+{
+    commitTypedAddress(ui->sourceIPAddress);
 }

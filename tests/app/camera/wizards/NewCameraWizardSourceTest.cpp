@@ -1,6 +1,7 @@
 #include "camera/wizards/NewCameraWizard.h"
 
 #include "GlobalStateFixture.h"
+#include "MessageCapture.h"
 #include "UsbCameraRig.h"
 
 #include "device/CameraTypes.h"
@@ -207,6 +208,31 @@ TEST_F(NewCameraWizardSourceTest, UnpluggedCameraIsWaitedForAndReconnectedWhenIt
     EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
     EXPECT_EQ(comboTexts(), (QStringList{u"None"_s, u"Bench Cam Pro"_s}));
     EXPECT_EQ(child<QComboBox>("findSourceComboBox")->currentIndex(), 1);
+}
+
+TEST_F(NewCameraWizardSourceTest, TypedAddressIsStoredAndOpenedButNeverLoggedOrShownWithItsPassword)
+{
+    enterSourcePage(CameraHttp);
+    const QString address = u"http://admin:secret@127.0.0.1:9/stream"_s;
+    for (const char* name : {"findSourceIPAddress", "sourceIPAddress"}) {
+        SCOPED_TRACE(name);
+        auto* field = child<QLineEdit>(name);
+        MessageCapture log;
+        field->setText(address);
+        emit field->editingFinished();
+        EXPECT_EQ(player->cameraRecord()->json.value(u"CameraURL"_s).toString(), address);
+        EXPECT_EQ(player->currentTarget().id, address);
+        EXPECT_FALSE(field->text().contains(u"secret"_s));
+        EXPECT_TRUE(field->text().contains(u"127.0.0.1:9/stream"_s));
+        const QString lines = log.messages().join(u'\n');
+        EXPECT_TRUE(lines.contains(u"NewCameraWizard: IP Address editing finished with text"_s));
+        EXPECT_FALSE(lines.contains(u"secret"_s)) << lines.toStdString();
+
+        // Committing the masked text again keeps the stored password.
+        emit field->editingFinished();
+        EXPECT_EQ(player->cameraRecord()->json.value(u"CameraURL"_s).toString(), address);
+    }
+    EXPECT_FALSE(infoText().contains(u"secret"_s));
 }
 
 } // namespace
