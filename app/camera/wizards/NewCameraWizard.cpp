@@ -1,7 +1,9 @@
 #include "camera/wizards/NewCameraWizard.h"
 #include "ui_NewCameraWizard.h"
 
+#include "camera/wizards/NewCameraWizardPreview.h"
 #include "camera/wizards/ThemedPicture.h"
+#include "widgets/AspectQLabel.h"
 
 #include "base/CompactUuid.h"
 #include "device/CameraTypes.h"
@@ -41,6 +43,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
 NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> given, CameraCap& cameras)
     : QWizard(parent)
     , service(cameras)
+    , imagePreview(std::make_unique<NewCameraWizardPreview>(this))
     , ui(new Ui::NewCameraWizard)
 {
     ui->setupUi(this);
@@ -78,6 +81,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     ui->alignStatisIcon->setPixmap(QIcon(u":/res/icons/icoAlertCritical64.png"_s).pixmap(statusIconSide, statusIconSide));
     connect(this, &QWizard::currentIdChanged, this, &NewCameraWizard::onCurrentIdChanged);
     connect(player.get(), &Vision::StreamPlayer::connectionStateChanged, this, &NewCameraWizard::onConnectionStateChanged);
+    connect(player.get(), &Vision::StreamPlayer::visionFrameReady, this, &NewCameraWizard::onVisionFrameReady);
     connect(player.get(), &Vision::StreamPlayer::modesAvailable, this, &NewCameraWizard::onModesAvailable);
     connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
 }
@@ -90,6 +94,11 @@ NewCameraWizard::~NewCameraWizard()
             player->reset();
     }
     delete ui;
+}
+
+AspectQLabel* NewCameraWizard::findSourcePreview() const
+{
+    return findSourceLabel;
 }
 
 std::shared_ptr<Vision::StreamPlayer> NewCameraWizard::takeStreamPlayer()

@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+class AspectQLabel;
+class NewCameraWizardPreview;
+class VisionFrame;
 class CameraCap;
 class QLabel;
 class QLineEdit;
@@ -73,6 +76,8 @@ public:
     int chosenCameraType() const { return cameraType; }
     int chosenMountType() const { return mountType; }
     QSize streamResolution() const { return streamSize; }
+    // The source page's live picture; null until the page is first entered.
+    AspectQLabel* findSourcePreview() const;
 
     // "Overhead -" or "Head -" by mount, followed by "Network Camera" or the
     // USB device's name; empty without a record.
@@ -112,6 +117,7 @@ private slots:
     void on_camNameEditText_textEdited(const QString& text);
     void onConnectionStateChanged();
     void on_findSourceIPAddress_editingFinished();
+    void onVisionFrameReady(const VisionFrame& frame);
     void on_sourceIPAddress_editingFinished();
     // A camera was plugged in or out: the lists again, and a stream that
     // waits for its device, or is stuck leaving one that is gone, moves on.
@@ -129,6 +135,7 @@ private:
     void forgetSource();
     void moveToPage(int id);
     // Both mode combos list the modes of the first mode's resolution.
+    void prepareFindSourcePage();
     void onModesAvailable(const QList<ModeInfo>& modes, int currentIndex);
     void fillFindSourceDevices(UserDeviceCamera& record);
     void showNetworkSource(const UserDeviceCamera& record);
@@ -140,6 +147,8 @@ private:
     void commitTypedAddress(QLineEdit* field);
 
     CameraCap& service;
+    std::unique_ptr<NewCameraWizardPreview> imagePreview;
+    QPointer<AspectQLabel> findSourceLabel;
     Ui::NewCameraWizard* ui;
     QList<std::shared_ptr<UserDeviceCamera>> otherCameras;
     std::shared_ptr<Vision::StreamPlayer> player;

@@ -53,6 +53,7 @@ void NewCameraWizard::enterPage(int id, bool forward)
         // Return in the page's fields must not advance.
         next->setDefault(false);
         next->setAutoDefault(false);
+        prepareFindSourcePage();
         refreshFindSourcePage();
         break;
     }

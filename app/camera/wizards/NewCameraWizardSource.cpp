@@ -1,4 +1,5 @@
 #include "camera/wizards/NewCameraWizard.h"
+#include "camera/wizards/NewCameraWizardPreview.h"
 #include "ui_NewCameraWizard.h"
 
 #include "device/CameraTypes.h"
@@ -7,12 +8,15 @@
 #include "service/CameraCap.h"
 #include "service/FindCameraDevice.h"
 #include "service/QVCamInfo.h"
+#include "widgets/AspectQLabel.h"
 #include "cameras/VisionDevice.h"
 #include "workers/VisionWorker.h"
 
 #include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 #include <QSet>
 
 #include <functional>
@@ -144,8 +148,39 @@ void NewCameraWizard::on_camNameEditText_textEdited(const QString& text)
         record->setDisplayName(text);
 }
 
+void NewCameraWizard::prepareFindSourcePage()
+{
+    if (findSourceLabel)
+        return;
+    auto* layout = ui->findSourceScrollLayout;
+    findSourceLabel = new AspectQLabel(ui->findSourceScrollContents);
+    findSourceLabel->setAlignment(Qt::AlignCenter);
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Expanding));
+    layout->addWidget(findSourceLabel);
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Expanding));
+}
+
+void NewCameraWizard::onVisionFrameReady(const VisionFrame& frame)
+{
+    if (!player || currentId() != FindSourcePage || !findSourceLabel)
+        return;
+    const std::weak_ptr<Vision::StreamPlayer> source = player;
+    imagePreview->feed(frame, findSourceLabel, [source](const VisionFrame& f, NewCameraWizardPreview::Completion done) {
+        const auto stream = source.lock();
+        return stream ? stream->undistortAsync(f, std::move(done)) : Cancellable();
+    });
+}
+
 void NewCameraWizard::onConnectionStateChanged()
 {
+    const auto state = player->state();
+    if (state == Vision::ConnectionState::Connecting || state == Vision::ConnectionState::WaitingForDevice)
+        imagePreview->forget();
+    if (state == Vision::ConnectionState::Disconnected) {
+        streamSize = {};
+        if (findSourceLabel)
+            findSourceLabel->clear();
+    }
     if (currentId() != FindSourcePage)
         return;
     findSourceStatusChanged();

@@ -1,6 +1,8 @@
 #include "camera/wizards/NewCameraWizard.h"
 
 #include "GlobalStateFixture.h"
+#include "Screenshots.h"
+#include "widgets/AspectQLabel.h"
 #include "MessageCapture.h"
 #include "UsbCameraRig.h"
 
@@ -111,6 +113,10 @@ TEST_F(NewCameraWizardSourceTest, UsbSourceIsListedChosenAndConnected)
     EXPECT_EQ(states.first().first().value<Vision::ConnectionState>(), Vision::ConnectionState::Connecting);
     EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
     EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText());
+    // The live picture of the camera.
+    ASSERT_NE(wizard->findSourcePreview(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->findSourcePreview()->pixmap().isNull(); }, UsbCameraRig::waitMs));
+    EXPECT_TRUE(saveScreenshot(*wizard, u"NewCameraWizardFindSourceLive"_s));
 
     // "None" drops the stream and asks for a source again.
     child<QComboBox>("findSourceComboBox")->setCurrentIndex(0);
