@@ -51,5 +51,5 @@ private:
     quint64 generation = 0; // a forgotten job's completion is not this pipeline's
     VisionFrame pending;
     QPointer<AspectQLabel> label;
-    Job run;
+    Job run; // hook-given: by every feed, which refuses an empty job
 };

@@ -135,6 +135,8 @@ void NewCameraWizard::on_findSourceComboBox_currentIndexChanged(int)
         }
         player->requestDeviceSource(chosen.id, chosen.name, {}, {}, {}, CameraUsb);
     } else {
+        // Forgotten too, or the next device change would choose it again.
+        record->setLastCamera({}, {});
         player->requestDisconnect();
         ui->findSourceFpsComboBox->clear();
     }

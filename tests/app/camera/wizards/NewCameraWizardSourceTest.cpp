@@ -123,6 +123,11 @@ TEST_F(NewCameraWizardSourceTest, UsbSourceIsListedChosenAndConnected)
     ASSERT_TRUE(waitForState(Vision::ConnectionState::Disconnected));
     EXPECT_EQ(child<QComboBox>("findSourceFpsComboBox")->count(), 0);
     EXPECT_EQ(infoText(), u"Please select the desired source from the above sources list."_s);
+    // A later change of the camera list does not choose it again.
+    EXPECT_TRUE(record->LastCamera.isEmpty());
+    emit rig.service.sources().deviceChange();
+    EXPECT_EQ(child<QComboBox>("findSourceComboBox")->currentIndex(), 0);
+    EXPECT_EQ(player->state(), Vision::ConnectionState::Disconnected);
 }
 
 TEST_F(NewCameraWizardSourceTest, TypedNameIsKeptWhenAnotherSourceIsChosen)
