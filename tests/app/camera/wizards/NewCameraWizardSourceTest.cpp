@@ -1,10 +1,7 @@
-#include "camera/wizards/NewCameraWizard.h"
-
-#include "GlobalStateFixture.h"
+#include "NewCameraWizardTestRig.h"
 #include "Screenshots.h"
 #include "widgets/AspectQLabel.h"
 #include "MessageCapture.h"
-#include "UsbCameraRig.h"
 
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
@@ -29,32 +26,22 @@ namespace {
 
 // The source page of a new camera, on a service with two USB cameras of
 // which the device's other camera uses the second.
-class NewCameraWizardSourceTest : public GlobalStateFixture
+class NewCameraWizardSourceTest : public NewCameraWizardRig
 {
 protected:
+    NewCameraWizardSourceTest()
+        : NewCameraWizardRig({FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(640, 360), 30),
+                              FakeCaptureBackend::camera(u"usb-b"_s, u"Other"_s, u"MJPG"_s, QSize(640, 360), 30)})
+    {
+    }
     void SetUp() override
     {
-        GlobalStateFixture::SetUp();
-        ASSERT_TRUE(rig.listed);
-        player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
-        wizard = std::make_unique<NewCameraWizard>(nullptr, player, rig.service);
+        NewCameraWizardRig::SetUp();
         auto other = std::make_shared<UserDeviceCamera>();
         other->setCameraType(CameraUsb);
         other->setLastCamera(u"usb-b"_s, u"Other"_s);
         wizard->setOtherCameras({other});
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-    }
-    void TearDown() override
-    {
-        wizard.reset();
-        player.reset();
-        GlobalStateFixture::TearDown();
-    }
-    template <class W>
-    W* child(const char* name) const
-    {
-        return wizard->findChild<W*>(QLatin1String(name));
+        showWizard();
     }
     // A new camera of the type on the source page; edit runs on its record first.
     void enterSourcePage(int type, const std::function<void(UserDeviceCamera&)>& edit = {})
@@ -83,11 +70,6 @@ protected:
     }
     QImage statusIcon() const { return child<QLabel>("findSourceStatusIcon")->pixmap().toImage(); }
     QString infoText() const { return child<QTextBrowser>("findSourceInfoText")->toPlainText(); }
-
-    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(640, 360), 30),
-                      FakeCaptureBackend::camera(u"usb-b"_s, u"Other"_s, u"MJPG"_s, QSize(640, 360), 30)}};
-    std::shared_ptr<Vision::StreamPlayer> player;
-    std::unique_ptr<NewCameraWizard> wizard;
 };
 
 TEST_F(NewCameraWizardSourceTest, UsbSourceIsListedChosenAndConnected)

@@ -1,8 +1,5 @@
-#include "camera/wizards/NewCameraWizard.h"
-
-#include "GlobalStateFixture.h"
+#include "NewCameraWizardTestRig.h"
 #include "Screenshots.h"
-#include "UsbCameraRig.h"
 
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
@@ -30,31 +27,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class NewCameraWizardTest : public GlobalStateFixture
+class NewCameraWizardTest : public NewCameraWizardRig
 {
 protected:
-    void SetUp() override
+    NewCameraWizardTest()
+        : NewCameraWizardRig({FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(1280, 720), 30)})
     {
-        GlobalStateFixture::SetUp();
-        player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
-        wizard = std::make_unique<NewCameraWizard>(nullptr, player);
     }
-    void TearDown() override
-    {
-        wizard.reset();
-        player.reset();
-        GlobalStateFixture::TearDown();
-    }
-    template <class W>
-    W* child(const char* name) const
-    {
-        return wizard->findChild<W*>(QLatin1String(name));
-    }
-    void showWizard()
-    {
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-    }
+
     // The "Select" button of the type card titled title.
     QPushButton* typeCardButton(const QString& title) const
     {
@@ -64,10 +44,6 @@ protected:
         }
         return nullptr;
     }
-
-    UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(1280, 720), 30)}};
-    std::shared_ptr<Vision::StreamPlayer> player;
-    std::unique_ptr<NewCameraWizard> wizard;
 };
 
 TEST_F(NewCameraWizardTest, FormHasTheTenPagesInOrderAndStartsOnTheFirst)
@@ -265,7 +241,7 @@ TEST_F(NewCameraWizardTest, PlayerWithARecordIsEditedAndNotTakenAway)
     record->setCameraType(CameraUsb);
     record->setLastCamera(u"usb-a"_s, u"Bench Cam Pro"_s);
     player->setCamera(record);
-    NewCameraWizard editor(nullptr, player);
+    NewCameraWizard editor(nullptr, player, rig.service);
     EXPECT_TRUE(editor.isEditing());
     EXPECT_EQ(editor.takeStreamPlayer(), nullptr);
     EXPECT_EQ(editor.streamPlayer(), player);
