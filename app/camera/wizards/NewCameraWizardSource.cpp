@@ -191,7 +191,8 @@ void NewCameraWizard::onConnectionStateChanged()
 
 void NewCameraWizard::findSourceStatusChanged()
 {
-    ui->findSourceStatusText->setText(player->connectionStateText());
+    // The page's label is short: the state without its detail in parentheses.
+    ui->findSourceStatusText->setText(player->connectionStateText().section(u'(', 0, 0).trimmed());
     setStatusIcon(ui->findSourceStatusIcon, player->connectionAlertState());
 }
 

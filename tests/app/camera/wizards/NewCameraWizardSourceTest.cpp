@@ -94,7 +94,7 @@ TEST_F(NewCameraWizardSourceTest, UsbSourceIsListedChosenAndConnected)
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.first().first().value<Vision::ConnectionState>(), Vision::ConnectionState::Connecting);
     EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
-    EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText());
+    EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText().section(u'(', 0, 0).trimmed());
     // The live picture of the camera.
     ASSERT_NE(wizard->findSourcePreview(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->findSourcePreview()->pixmap().isNull(); }, UsbCameraRig::waitMs));
@@ -189,7 +189,7 @@ TEST_F(NewCameraWizardSourceTest, UnpluggedCameraIsWaitedForAndReconnectedWhenIt
     ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
     rig.backend->unplug(u"usb-a"_s);
     ASSERT_TRUE(waitForState(Vision::ConnectionState::WaitingForDevice));
-    EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText());
+    EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText().section(u'(', 0, 0).trimmed());
     EXPECT_NE(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
     rig.backend->plug(FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(640, 360), 30));
     ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
