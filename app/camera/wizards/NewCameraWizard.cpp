@@ -78,6 +78,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     ui->findSourceHttpFpsSpinBox->setFixedWidth(fontMetrics().horizontalAdvance(u"00 fps"_s) + 30);
     ui->tileSizeRow->hide(); // head cameras only
     wireMountCards();
+    button(QWizard::BackButton)->installEventFilter(this);
     ui->alignStatisIcon->setPixmap(QIcon(u":/res/icons/icoAlertCritical64.png"_s).pixmap(statusIconSide, statusIconSide));
     connect(this, &QWizard::currentIdChanged, this, &NewCameraWizard::onCurrentIdChanged);
     connect(player.get(), &Vision::StreamPlayer::connectionStateChanged, this, &NewCameraWizard::onConnectionStateChanged);
@@ -167,8 +168,24 @@ bool NewCameraWizard::eventFilter(QObject* watched, QEvent* event)
             ui->rbHeadMounted->setChecked(true);
             return true;
         }
+        // The mount page was reached from the lens pages: Back returns to their start.
+        if (watched == button(QWizard::BackButton) && currentId() == SelectMountTypePage) {
+            button(QWizard::BackButton)->setDown(false);
+            navigateToPageDeferred(ChooseLensCalibrationPage);
+            return true;
+        }
     }
     return QWizard::eventFilter(watched, event);
+}
+
+bool NewCameraWizard::validateCurrentPage()
+{
+    if (currentId() == EditCameraPage) {
+        // The dialog's own done: the wizard's would validate this page again.
+        QDialog::done(QDialog::Accepted);
+        return false;
+    }
+    return QWizard::validateCurrentPage();
 }
 
 void NewCameraWizard::showEvent(QShowEvent* event)

@@ -109,6 +109,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The summary page's Next is Finish, however it is pressed.
+    bool validateCurrentPage() override;
 
 private slots:
     void on_NewCameraWizard_accepted();

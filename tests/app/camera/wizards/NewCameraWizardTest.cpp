@@ -302,4 +302,39 @@ TEST_F(NewCameraWizardTest, DeferredNavigationOfADestroyedWizardDoesNothing)
     SUCCEED();
 }
 
+TEST_F(NewCameraWizardTest, BackOnTheMountPageReturnsToTheStartOfTheLensPages)
+{
+    showWizard();
+    QTest::mouseClick(typeCardButton(u"USB"_s), Qt::LeftButton);
+    for (int k = 0; k < 3; ++k)
+        wizard->next();
+    ASSERT_EQ(wizard->currentId(), int(NewCameraWizard::SelectMountTypePage));
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return wizard->currentId() == int(NewCameraWizard::ChooseLensCalibrationPage); }, 5000));
+}
+
+TEST_F(NewCameraWizardTest, NextOnTheSummaryPageFinishesHoweverItIsPressed)
+{
+    for (bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "Space" : "click");
+        wizard = std::make_unique<NewCameraWizard>(nullptr, player, rig.service);
+        showWizard();
+        wizard->createNewCamera(CameraUsb);
+        wizard->setStartId(NewCameraWizard::EditCameraPage);
+        wizard->restart();
+        auto* next = wizard->button(QWizard::NextButton);
+        ASSERT_TRUE(next->isVisible());
+        EXPECT_EQ(next->text(), u"Finish"_s);
+        if (keyboard) {
+            next->setFocus();
+            QTest::keyClick(next, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(next, Qt::LeftButton);
+        }
+        EXPECT_EQ(wizard->result(), int(QDialog::Accepted));
+        EXPECT_NE(wizard->currentId(), int(NewCameraWizard::CalibrateWithWizardPage));
+    }
+}
+
 } // namespace
