@@ -30,7 +30,7 @@ class NewCameraWizardSourceTest : public NewCameraWizardRig
 {
 protected:
     NewCameraWizardSourceTest()
-        : NewCameraWizardRig({FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(640, 360), 30),
+        : NewCameraWizardRig({FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"NV12"_s, QSize(640, 360), 30),
                               FakeCaptureBackend::camera(u"usb-b"_s, u"Other"_s, u"MJPG"_s, QSize(640, 360), 30)})
     {
     }
@@ -97,7 +97,12 @@ TEST_F(NewCameraWizardSourceTest, UsbSourceIsListedChosenAndConnected)
     EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText().section(u'(', 0, 0).trimmed());
     // The live picture of the camera.
     ASSERT_NE(wizard->findSourcePreview(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard->findSourcePreview()->pixmap().isNull(); }, UsbCameraRig::waitMs));
+    // The camera's picture, not the black status picture of the connection.
+    const auto live = [&] {
+        const QImage shown = wizard->findSourcePreview()->pixmap().toImage();
+        return !shown.isNull() && shown.pixelColor(shown.width() / 2, shown.height() / 3) != QColor(Qt::black);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(live, UsbCameraRig::waitMs));
     EXPECT_TRUE(saveScreenshot(*wizard, u"NewCameraWizardFindSourceLive"_s));
 
     // "None" drops the stream and asks for a source again.
@@ -191,7 +196,7 @@ TEST_F(NewCameraWizardSourceTest, UnpluggedCameraIsWaitedForAndReconnectedWhenIt
     ASSERT_TRUE(waitForState(Vision::ConnectionState::WaitingForDevice));
     EXPECT_EQ(child<QLabel>("findSourceStatusText")->text(), player->connectionStateText().section(u'(', 0, 0).trimmed());
     EXPECT_NE(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
-    rig.backend->plug(FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"MJPG"_s, QSize(640, 360), 30));
+    rig.backend->plug(FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"NV12"_s, QSize(640, 360), 30));
     ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
     // The list's own change comes later and finds the stream running: nothing more.
     QSignalSpy states(player.get(), &Vision::StreamPlayer::connectionStateChanged);
