@@ -209,6 +209,12 @@ protected:
         makeWizard();
         walkToBurnPage(true);
         burnOntoBed();
+        alignFromTheBed();
+    }
+
+    // From the burn page on through the instruction page, the target on the bed.
+    void alignFromTheBed()
+    {
         wizard->next();
         auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
         ASSERT_TRUE(procedure);
@@ -291,15 +297,7 @@ TEST_F(AlignmentWizardBurn, EachMaterialHeightKeepsOneRecordAndANearHeightRealig
     const auto alignAgain = [&] {
         makeWizard();
         walkToBurnPage(true);
-        wizard->next(); // the target is on the bed already
-        auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
-        ASSERT_TRUE(procedure);
-        const cv::Mat seen = frame();
-        procedure->processFrame(seen);
-        procedure->processFrame(seen);
-        QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
-        QTest::mouseClick(form().pbInstructionsNext, Qt::LeftButton);
-        ASSERT_EQ(wizard->state, MultiCameraAlignmentWizard::Complete);
+        alignFromTheBed(); // the target is on the bed already
     };
     // An absolute Z: the window shows its material height box.
     record.Settings.insert("EnableZ", true);
