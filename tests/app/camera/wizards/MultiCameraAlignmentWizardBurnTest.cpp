@@ -17,6 +17,7 @@
 #include "camera/alignment/ManualOverheadAlignCamera.h"
 #include "widgets/BitmapInteractionWidget.h"
 
+#include "device/CameraZOffset.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "player/StreamPlayer.h"
@@ -31,6 +32,8 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
+
+#include <atomic>
 
 namespace {
 
@@ -206,6 +209,12 @@ protected:
         makeWizard();
         walkToBurnPage(true);
         burnOntoBed();
+        alignFromTheBed();
+    }
+
+    // From the burn page on through the instruction page, the target on the bed.
+    void alignFromTheBed()
+    {
         wizard->next();
         auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(wizard->alignProcedure());
         ASSERT_TRUE(procedure);
@@ -279,6 +288,47 @@ TEST_F(AlignmentWizardBurn, TheBurnedTagsAlignTheOverheadCamera)
     EXPECT_EQ(record.AlignmentFeatures, target);
     EXPECT_EQ(record.CalibrationName, "Lens A");
     EXPECT_EQ(player->getCurrentAlignment(), camera->ImageAlignments.first()) << "the player shows the new alignment";
+}
+
+// One record per material height: a height within a thousandth of a stored
+// one aligns that record again, in its place and at its own height.
+TEST_F(AlignmentWizardBurn, EachMaterialHeightKeepsOneRecordAndANearHeightRealignsIt)
+{
+    const auto alignAgain = [&] {
+        makeWizard();
+        walkToBurnPage(true);
+        alignFromTheBed(); // the target is on the bed already
+    };
+    // An absolute Z: the window shows its material height box.
+    record.Settings.insert("EnableZ", true);
+    record.Settings.insert("RelativeZOnly", false);
+    windowParts(*window).deviceSwitchSteps().deviceSettingsChanged();
+    currentDocument()->MaterialHeight = 0.0f;
+    alignFromBurnedTags();
+    currentDocument()->MaterialHeight = 3.0f;
+    ASSERT_FLOAT_EQ(currentCameraZOffset(), 3.0f);
+    ASSERT_NO_FATAL_FAILURE(alignAgain());
+    ASSERT_EQ(camera->ImageAlignments.size(), 2);
+    EXPECT_DOUBLE_EQ(camera->ImageAlignments[0]->MaterialHeight, 0.0);
+    EXPECT_DOUBLE_EQ(camera->ImageAlignments[1]->MaterialHeight, 3.0);
+    const QString secondName = camera->ImageAlignments[1]->AlignmentName;
+
+    // Spoil the stored projection and mark the record: the third run must
+    // write into this record, not into a new one put in its place.
+    camera->ImageAlignments[1]->json.insert("ImageProjection", QJsonArray{1, 0, 0, 0, 1, 0, 0, 0, 1});
+    camera->ImageAlignments[1]->json.insert("KeptBy", "the record at 3 mm");
+    const QJsonObject first = camera->ImageAlignments[0]->json;
+    currentDocument()->MaterialHeight = 3.0005f;
+    ASSERT_NO_FATAL_FAILURE(alignAgain());
+    ASSERT_EQ(camera->ImageAlignments.size(), 2) << "no third record";
+    EXPECT_EQ(camera->ImageAlignments[0]->json, first) << "the record at 0 mm is untouched";
+    const UserDeviceCameraAlignment& reused = *camera->ImageAlignments[1];
+    EXPECT_DOUBLE_EQ(reused.MaterialHeight, 3.0) << "the record keeps its own height";
+    EXPECT_EQ(reused.json.value("KeptBy").toString(), "the record at 3 mm");
+    EXPECT_EQ(reused.AlignmentName, secondName);
+    EXPECT_TRUE(reused.valid);
+    EXPECT_LT(worstError(reused, {110, 85}, {290, 215}), 0.5) << "aligned again";
+    EXPECT_EQ(player->getCurrentAlignment(), camera->ImageAlignments[1]);
 }
 
 TEST_F(AlignmentWizardBurn, ClickedBurnedMarkersAlignTheOverheadCamera)
@@ -443,6 +493,75 @@ TEST_F(AlignmentWizardBurn, ImportRefusesHeadFilesAndFillsAFreshAlignment)
     ASSERT_EQ(fresh->imageProjection().size(), 9);
     for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(1279, 0), cv::Point2d(1279, 959), cv::Point2d(0, 959)})
         EXPECT_LT(cv::norm(throughRecord(*fresh, corner) - throughRecord(original, corner)), 0.01);
+}
+
+namespace {
+
+// The GRBL driver, whose paused report can be held at what it last was.
+class HeldPauseGrbl : public Protocol_GRBL
+{
+public:
+    bool IsPaused() override { return held ? heldReport.load() : Protocol_GRBL::IsPaused(); }
+    void hold()
+    {
+        heldReport = Protocol_GRBL::IsPaused();
+        held = true;
+    }
+    void release() { held = false; }
+    bool reallyPaused() { return Protocol_GRBL::IsPaused(); }
+
+private:
+    std::atomic<bool> held{false};
+    std::atomic<bool> heldReport{false};
+};
+
+class AlignmentWizardPause : public AlignmentWizardBurn
+{
+protected:
+    std::unique_ptr<Protocol_GRBL> makeDriver() override { return std::make_unique<HeldPauseGrbl>(); }
+    HeldPauseGrbl& grbl() const { return static_cast<HeldPauseGrbl&>(*driver); }
+    // Events run until the button shows the text, two seconds at most.
+    bool pauseReads(const QString& text) const
+    {
+        return QTest::qWaitFor([&] { return form().pbPause->text() == text; }, 2000);
+    }
+};
+
+} // namespace
+
+// The button says what the machine is doing, not what was asked of it: the
+// controller takes the feed hold a moment after the press.
+TEST_F(AlignmentWizardPause, ThePauseButtonFollowsWhatTheDriverReports)
+{
+    makeWizard();
+    walkToBurnPage(true);
+    ASSERT_EQ(form().pbPause->text(), "Pause");
+
+    grbl().hold();
+    QTest::mouseClick(form().pbPause, Qt::LeftButton);
+    ASSERT_TRUE(fake.waitForRealtime('!', 5000));
+    ASSERT_TRUE(waitUntil([&] { return grbl().reallyPaused(); }));
+    QTest::qWait(200); // the wizard has its chance to look
+    EXPECT_EQ(form().pbPause->text(), "Pause") << "not before the driver reports the hold";
+    grbl().release();
+    ASSERT_TRUE(pauseReads("Resume")) << form().pbPause->text().toStdString();
+
+    grbl().hold();
+    QTest::mouseClick(form().pbPause, Qt::LeftButton);
+    ASSERT_TRUE(fake.waitForRealtime('~', 5000));
+    ASSERT_TRUE(waitUntil([&] { return !grbl().reallyPaused(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(form().pbPause->text(), "Resume") << "not before the driver reports the resume";
+    grbl().release();
+    ASSERT_TRUE(pauseReads("Pause")) << form().pbPause->text().toStdString();
+
+    // Unheld, the real driver's own report turns the button both ways.
+    QTest::mouseClick(form().pbPause, Qt::LeftButton);
+    ASSERT_TRUE(pauseReads("Resume")) << form().pbPause->text().toStdString();
+    EXPECT_TRUE(driver->IsPaused());
+    QTest::mouseClick(form().pbPause, Qt::LeftButton);
+    ASSERT_TRUE(pauseReads("Pause")) << form().pbPause->text().toStdString();
+    EXPECT_FALSE(driver->IsPaused());
 }
 
 namespace {
