@@ -133,7 +133,9 @@ void NewCameraWizard::wireMountCards()
         "QRadioButton::indicator:unchecked { border: 2px solid palette(mid); border-radius: 12px; background: transparent; }"
         "QRadioButton::indicator:checked { border: none; image: url(:/res/icons/circle-check-blue.svg); }"_s;
     const std::pair<QRadioButton*, int> buttons[] = {{ui->rbOverhead, MountOverhead}, {ui->rbHeadMounted, MountHead}};
-    for (const auto& [button, mount] : buttons) {
+    for (const auto& entry : buttons) {
+        QRadioButton* button = entry.first;
+        const int mount = entry.second; // a named copy: clang captures no structured binding
         group->addButton(button);
         button->setStyleSheet(indicator);
         connect(button, &QRadioButton::toggled, this, [this, mount](bool on) {
