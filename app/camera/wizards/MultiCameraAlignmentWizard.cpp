@@ -3,12 +3,12 @@
 
 #include "camera/CameraSettingsWidget.h"
 #include "camera/alignment/HeadAlignCamera.h"
+#include "camera/alignment/MarkerOrder.h"
 #include "camera/alignment/OverheadAlignCamera.h"
 #include "camera/wizards/ThemedPicture.h"
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
-#include "messages/MessageBoxes.h"
 #include "move/Core_MachineControl.h"
 #include "move/JogWidget.h"
 #include "theme/ThemeStyleSheets.h"
@@ -36,26 +36,7 @@ namespace {
 constexpr double heightTolerance = 0.001;
 constexpr int sampleCount = 16;
 constexpr int markerCount = 4;
-constexpr int markerReachDivisor = 32;
 
-const QString radioStyle = QStringLiteral(
-    "QRadioButton::indicator { width: 24px; height: 24px; }"
-    "QRadioButton::indicator:unchecked { border: 2px solid palette(mid); border-radius: 12px; background: transparent; }"
-    "QRadioButton::indicator:checked { border: none; image: url(:/res/icons/circle-check-blue.svg); }");
-
-// Every corner of the closed quadrilateral turns the same way (zero counts as positive).
-bool convexInOrder(const QList<QPointF>& p)
-{
-    int positive = 0;
-    for (int k = 0; k < markerCount; ++k) {
-        QPointF a = p[(k + 1) % markerCount] - p[k];
-        QPointF b = p[(k + 2) % markerCount] - p[(k + 1) % markerCount];
-        a /= std::max(std::hypot(a.x(), a.y()), 1e-12);
-        b /= std::max(std::hypot(b.x(), b.y()), 1e-12);
-        positive += (a.x() * b.y() - a.y() * b.x()) >= 0.0 ? 1 : 0;
-    }
-    return positive == 0 || positive == markerCount;
-}
 
 } // namespace
 
@@ -182,8 +163,8 @@ void MultiCameraAlignmentWizard::setUpModeButtons()
     modeGroup->setExclusive(true);
     modeGroup->addButton(ui->rbManual);
     modeGroup->addButton(ui->rbAutomatic);
-    ui->rbManual->setStyleSheet(radioStyle);
-    ui->rbAutomatic->setStyleSheet(radioStyle);
+    ui->rbManual->setStyleSheet(cardRadioStyle());
+    ui->rbAutomatic->setStyleSheet(cardRadioStyle());
     connect(ui->rbManual, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
             automaticMode = false;
@@ -622,15 +603,12 @@ void MultiCameraAlignmentWizard::repaintProcedureView() const
 void MultiCameraAlignmentWizard::addMarker(QPointF point)
 {
     const int frameWidth = procedure && procedure->imageWidget() ? procedure->imageWidget()->pixmap().width() : 0;
-    const int reach = frameWidth / markerReachDivisor;
-    for (QPointF& existing : clickPoints) {
-        const QPointF d = existing - point;
-        if (std::hypot(d.x(), d.y()) < reach) {
-            existing = point;
-            repaintProcedureView();
-            updateMarkerStatus();
-            return;
-        }
+    const int near = markerWithinReach(clickPoints, point, frameWidth);
+    if (near >= 0) {
+        clickPoints[near] = point;
+        repaintProcedureView();
+        updateMarkerStatus();
+        return;
     }
     if (clickPoints.size() < markerCount) {
         clickPoints.append(point);
@@ -638,11 +616,8 @@ void MultiCameraAlignmentWizard::addMarker(QPointF point)
     }
     if (clickPoints.size() == markerCount) {
         clicksComplete = true;
-        if (!convexInOrder(clickPoints)) {
-            showWarningMessage(tr("Marker order incorrect?"),
-                               tr("It appears you have clicked the markers out of order.\nYou will need to redo "
-                                  "this and click them in numbered order."),
-                               false, false, this);
+        if (!markersInNumberedOrder(clickPoints)) {
+            warnMarkersOutOfOrder(this);
             clickPoints.clear();
             clicksComplete = false;
             repaintProcedureView();

@@ -128,10 +128,7 @@ void NewCameraWizard::wireMountCards()
 {
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
-    const QString indicator =
-        u"QRadioButton::indicator { width: 24px; height: 24px; }"
-        "QRadioButton::indicator:unchecked { border: 2px solid palette(mid); border-radius: 12px; background: transparent; }"
-        "QRadioButton::indicator:checked { border: none; image: url(:/res/icons/circle-check-blue.svg); }"_s;
+    const QString indicator = cardRadioStyle();
     const std::pair<QRadioButton*, int> buttons[] = {{ui->rbOverhead, MountOverhead}, {ui->rbHeadMounted, MountHead}};
     for (const auto& entry : buttons) {
         QRadioButton* button = entry.first;

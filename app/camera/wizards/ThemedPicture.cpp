@@ -23,3 +23,11 @@ QPixmap themedPicture(const QString& lightPath, const QWidget& widget)
 {
     return QPixmap(themedPicturePath(lightPath, isDarkPalette(widget.palette())));
 }
+
+QString cardRadioStyle()
+{
+    return QStringLiteral(
+        "QRadioButton::indicator { width: 24px; height: 24px; }"
+        "QRadioButton::indicator:unchecked { border: 2px solid palette(mid); border-radius: 12px; background: transparent; }"
+        "QRadioButton::indicator:checked { border: none; image: url(:/res/icons/circle-check-blue.svg); }");
+}

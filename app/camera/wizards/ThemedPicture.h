@@ -17,3 +17,5 @@ bool isDarkPalette(const QPalette& palette);
 QString themedPicturePath(const QString& lightPath, bool dark);
 // The drawing that suits the widget's own palette.
 QPixmap themedPicture(const QString& lightPath, const QWidget& widget);
+// The radio buttons of the wizards' choice cards: an empty ring, a tick when chosen.
+QString cardRadioStyle();
