@@ -32,7 +32,7 @@ set(corvane_own_process_suites
   # Environment variables (ScopedVariable, qputenv).
   AlignmentJob CenterFinderWindow ControllerStateWindow CopyFolder DebugLogTest
   DeviceSettingsWindow EnvironmentSettings FailingTransfer FileAssociations HelpDataTest
-  JobFrameHull JobFraming JobSend JobStart KeychainSecretStore MachineFileNames MachineFileSave
+  JobFrameHull JobFraming JobSend JobStart KeychainSecretStore MachineFileNames MachineFileSave MaterialTestPause
   MachineFileWrite MainWindowControls MainWindowUtilities MaterialTestDialog MaterialTestJob
   MaterialTestPresetNames PreferenceProfiles PreferencesTransfer PrintAndCutWizard
   ProfileManagerDialog QVApplication RecentDocuments SettingsDialogTest SettingsFolder

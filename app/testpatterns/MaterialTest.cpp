@@ -8,6 +8,7 @@
 #include "job/ClickModifiers.h"
 #include "job/JobFrame.h"
 #include "job/JobRoad.h"
+#include "machine/PauseReportWatch.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "theme/SettingsFolder.h"
@@ -389,17 +390,7 @@ void MaterialTest::on_pbSave_clicked()
 
 void MaterialTest::on_pbPause_clicked()
 {
-    if (!driver)
-        return;
-    if (driver->IsPaused()) {
-        driver->Resume();
-        if (!driver->IsPaused())
-            form->pbPause->setText(tr("Pause"));
-    } else {
-        driver->Pause();
-        if (driver->IsPaused())
-            form->pbPause->setText(tr("Resume"));
-    }
+    togglePauseFollowingReport(form->pbPause, [this] { return driver; });
 }
 
 void MaterialTest::on_pbStop_clicked()

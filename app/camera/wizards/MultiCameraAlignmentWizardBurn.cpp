@@ -12,6 +12,7 @@
 #include "dialogs/CutSettingEditorChoice.h"
 #include "job/AlignmentJob.h"
 #include "job/JobFrame.h"
+#include "machine/PauseReportWatch.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 
@@ -30,15 +31,12 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPixmap>
-#include <QTimer>
 
 namespace {
 
 constexpr float targetPower = 10.0f;
 constexpr float targetSpeed = 100.0f; // mm/s
 constexpr float fillInterval = 0.25f; // mm
-constexpr int pauseWatchTickMs = 20;
-constexpr int pauseWatchTicks = 250; // five seconds for the controller to report
 
 bool isFillType(int type)
 {
@@ -404,37 +402,9 @@ void MultiCameraAlignmentWizard::on_pbStop_clicked()
         laser->Stop();
 }
 
-// A controller takes a feed hold or a resume a moment after it is asked (a
-// realtime byte on the wire), so the button follows the driver's report
-// until it shows the asked state or the watch runs out; never before.
 void MultiCameraAlignmentWizard::on_pbPause_clicked()
 {
-    Protocol* laser = driver();
-    if (!laser)
-        return;
-    const bool wantPaused = !laser->IsPaused();
-    if (wantPaused)
-        laser->Pause();
-    else
-        laser->Resume();
-    delete findChild<QTimer*>(QStringLiteral("pauseReportWatch"), Qt::FindDirectChildrenOnly);
-    const auto reported = [this, wantPaused] {
-        Protocol* now = driver();
-        if (!now || now->IsPaused() != wantPaused)
-            return false;
-        ui->pbPause->setText(wantPaused ? tr("Resume") : tr("Pause"));
-        return true;
-    };
-    if (reported())
-        return;
-    auto* watch = new QTimer(this);
-    watch->setObjectName(QStringLiteral("pauseReportWatch"));
-    watch->setInterval(pauseWatchTickMs);
-    connect(watch, &QTimer::timeout, this, [watch, reported, ticks = 0]() mutable {
-        if (reported() || ++ticks >= pauseWatchTicks)
-            watch->deleteLater();
-    });
-    watch->start();
+    togglePauseFollowingReport(ui->pbPause, [this] { return driver(); });
 }
 
 void MultiCameraAlignmentWizard::on_cbEnableText_stateChanged(int)

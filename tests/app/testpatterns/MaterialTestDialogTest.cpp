@@ -2,6 +2,7 @@
 // adjustments, the template edits as undo steps, and the presets (kept,
 // exported and imported, the user file being outside input).
 #include "app/files/FilesFixture.h"
+#include "app/job/HeldPauseGrbl.h"
 #include "app/job/JobWindowFixture.h"
 #include "app/job/ScriptedFileChoice.h"
 #include "app/messages/MessageBoxDriver.h"
@@ -475,6 +476,43 @@ TEST_F(MaterialTestDialog, OnAGantryFrameTracesTheGridsRectangle)
         });
         EXPECT_TRUE(visited) << corner.x << ", " << corner.y << ": " << joinedLines(lines);
     }
+}
+
+namespace {
+
+class MaterialTestPause : public MaterialTestDialog
+{
+protected:
+    std::unique_ptr<Protocol_GRBL> makeDriver() override { return std::make_unique<HeldPauseGrbl>(); }
+    HeldPauseGrbl& grbl() const { return static_cast<HeldPauseGrbl&>(*driver); }
+};
+
+} // namespace
+
+// The button says what the machine does: the controller takes the feed hold a
+// moment after the press, and the button waits for its report (it once read
+// the report at once and so never said "Resume").
+TEST_F(MaterialTestPause, ThePauseButtonFollowsWhatTheDriverReports)
+{
+    connectGrbl();
+    auto dialog = open(driver.get());
+    QPushButton* pause = child<QPushButton>(*dialog, "pbPause");
+    const auto reads = [&](const QString& text) { return QTest::qWaitFor([&] { return pause->text() == text; }, 2000); };
+    ASSERT_EQ(pause->text(), "Pause");
+
+    grbl().hold();
+    QTest::mouseClick(pause, Qt::LeftButton);
+    ASSERT_TRUE(fake.waitForRealtime('!', 5000));
+    ASSERT_TRUE(waitUntil([&] { return grbl().reallyPaused(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(pause->text(), "Pause") << "not before the driver reports the hold";
+    grbl().release();
+    ASSERT_TRUE(reads("Resume")) << pause->text().toStdString();
+
+    QTest::mouseClick(pause, Qt::LeftButton);
+    ASSERT_TRUE(fake.waitForRealtime('~', 5000));
+    ASSERT_TRUE(reads("Pause")) << pause->text().toStdString();
+    EXPECT_FALSE(driver->IsPaused());
 }
 
 TEST_F(MaterialTestDialog, Screenshot)

@@ -6,6 +6,7 @@
 
 #include "app/camera/AlignTargetScene.h"
 #include "app/camera/CameraMessageBoxes.h"
+#include "app/job/HeldPauseGrbl.h"
 #include "app/job/JobWindowFixture.h"
 #include "app/job/ScriptedFileChoice.h"
 #include "DebianTool.h"
@@ -33,7 +34,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 
-#include <atomic>
 
 namespace {
 
@@ -496,24 +496,6 @@ TEST_F(AlignmentWizardBurn, ImportRefusesHeadFilesAndFillsAFreshAlignment)
 }
 
 namespace {
-
-// The GRBL driver, whose paused report can be held at what it last was.
-class HeldPauseGrbl : public Protocol_GRBL
-{
-public:
-    bool IsPaused() override { return held ? heldReport.load() : Protocol_GRBL::IsPaused(); }
-    void hold()
-    {
-        heldReport = Protocol_GRBL::IsPaused();
-        held = true;
-    }
-    void release() { held = false; }
-    bool reallyPaused() { return Protocol_GRBL::IsPaused(); }
-
-private:
-    std::atomic<bool> held{false};
-    std::atomic<bool> heldReport{false};
-};
 
 class AlignmentWizardPause : public AlignmentWizardBurn
 {
