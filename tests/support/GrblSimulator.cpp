@@ -2,6 +2,7 @@
 
 #include "TestPaths.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -10,14 +11,80 @@
 #include <unistd.h>
 
 namespace {
-QString buildScript()
-{
-    return testpaths::grblSimulatorSources() + QStringLiteral("/build");
-}
-
 QString buildOutput()
 {
     return testpaths::buildFolder() + QStringLiteral("/grbl-sim");
+}
+
+// The simulator's sources as built: a copy of the tools folder.
+QString sourceCopy()
+{
+    return testpaths::buildFolder() + QStringLiteral("/grbl-sim-sources");
+}
+
+QString buildScript()
+{
+    return sourceCopy() + QStringLiteral("/build");
+}
+
+// On the board, the firmware's realtime flags are set and cleared with
+// interrupts off, so the stepper's "cycle stop" and the main loop's clearing
+// of a status-report request never overlap. The simulator runs the
+// interrupts on a thread of their own and its interrupt switch stops nothing,
+// so on a loaded machine a cycle stop could be written over and the machine
+// then reported Run at a standstill for ever. The copy makes those few writes
+// atomic, as they are on the board; the firmware is otherwise untouched.
+bool makeFlagWritesAtomic(QString& error)
+{
+    const QString path = sourceCopy() + QStringLiteral("/grbl/system.c");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    QByteArray text = file.readAll();
+    file.close();
+    static const std::pair<const char*, const char*> writes[] = {
+        {"sys_rt_exec_state |= (mask);", "__atomic_fetch_or(&sys_rt_exec_state, (mask), __ATOMIC_SEQ_CST);"},
+        {"sys_rt_exec_state &= ~(mask);",
+         "__atomic_fetch_and(&sys_rt_exec_state, (uint8_t)~(mask), __ATOMIC_SEQ_CST);"},
+        {"sys_rt_exec_motion_override |= (mask);",
+         "__atomic_fetch_or(&sys_rt_exec_motion_override, (mask), __ATOMIC_SEQ_CST);"},
+        {"sys_rt_exec_accessory_override |= (mask);",
+         "__atomic_fetch_or(&sys_rt_exec_accessory_override, (mask), __ATOMIC_SEQ_CST);"},
+    };
+    for (const auto& [plain, atomic] : writes) {
+        if (text.count(plain) != 1) {
+            error = QStringLiteral("%1 no longer holds \"%2\" once").arg(path, QLatin1String(plain));
+            return false;
+        }
+        text.replace(plain, atomic);
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// A fresh copy when there is none or the tools folder changed since.
+bool prepareSources(QString& error)
+{
+    const QString stamp = sourceCopy() + QStringLiteral("/SOURCES");
+    const QFileInfo original(testpaths::grblSimulatorSources() + QStringLiteral("/SOURCES"));
+    if (QFileInfo(stamp).exists() && QFileInfo(stamp).lastModified() >= original.lastModified())
+        return true;
+    QDir(sourceCopy()).removeRecursively();
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-r"), testpaths::grblSimulatorSources(), sourceCopy()});
+    if (!copy.waitForFinished(60000) || copy.exitCode() != 0) {
+        error = QString::fromLocal8Bit(copy.readAll());
+        return false;
+    }
+    // Writable, whatever the tools folder's own modes.
+    QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), sourceCopy()});
+    return makeFlagWritesAtomic(error);
 }
 } // namespace
 
@@ -30,7 +97,7 @@ GrblSimulator::~GrblSimulator()
 
 bool GrblSimulator::available(QString& why)
 {
-    if (QFileInfo(buildScript()).isExecutable())
+    if (QFileInfo(testpaths::grblSimulatorSources() + QStringLiteral("/build")).isExecutable())
         return true;
     why = QStringLiteral("the Grbl firmware simulator is not beside this checkout (%1); "
                          "set CORVANE_GRBL_SIM_DIR to its folder")
@@ -45,6 +112,8 @@ QString GrblSimulator::executable()
 
 bool GrblSimulator::build(QString& error)
 {
+    if (!prepareSources(error))
+        return false;
     QProcess make;
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(buildScript(), {buildOutput()});
@@ -79,11 +148,12 @@ bool GrblSimulator::start(int timeoutMs)
     // its input with select() but reads it through stdio, whose buffer would
     // hold the rest of a chunk until more bytes arrive (a board's UART has
     // no such buffer): stdbuf makes its input unbuffered.
-    // Its timer and main loop are two threads that share the board's flags
-    // unguarded: when the main loop is starved long enough for the stepper to
-    // run dry, the stepper's "cycle stop" can be lost and the machine then
-    // reports Run at a standstill for ever. Where allowed (as root, as in CI),
-    // the simulator runs ahead of the other processes to keep that rare.
+    // Its timer and main loop are two threads: when the main loop is starved
+    // long enough, the stepper runs dry and the motion stalls for a moment,
+    // as on a board whose planner falls behind (the realtime flags' writes
+    // are atomic in our copy, see makeFlagWritesAtomic). Where allowed (as
+    // root, as in CI), the simulator runs ahead of the other processes to
+    // keep that rare.
     const QString priority = ::geteuid() == 0 ? QStringLiteral("nice -n -10 ") : QString();
     const QString firmware = QStringLiteral("%1stdbuf -i0 -o0 %2 -n -s /dev/null -b %3")
                                  .arg(priority, executable(), folder.filePath(QStringLiteral("blocks.txt")));
