@@ -332,6 +332,20 @@ TEST_F(NewCameraWizardListsTest, InformationFramesShowTheSelection)
     EXPECT_TRUE(child<QPushButton>("pbAlignRemove")->isEnabled());
 }
 
+TEST_F(NewCameraWizardListsTest, FinishedAlignmentIsShownSelectedOnlyWhenReported)
+{
+    const auto record = useRecord({calibration(u"Lens"_s, fullHd)});
+    selectCalibration(1);
+    record->ImageAlignments.append(alignment(u"New Align"_s, u"Lens"_s));
+    record->setSelectedAlignmentName(u"New Align"_s);
+    wizard->updateAlignmenStatus(false);
+    EXPECT_EQ(texts("alignsComboBox"), QStringList{u"No Alignment"_s}) << "nothing changed";
+    wizard->updateAlignmenStatus(true);
+    EXPECT_EQ(texts("alignWorkspaceComboBox"), (QStringList{u"No Alignment"_s, u"New Align"_s}));
+    EXPECT_EQ(child<QComboBox>("alignsComboBox")->currentIndex(), 1) << "what the record names";
+    EXPECT_EQ(player->getCurrentAlignment(), record->ImageAlignments[0]) << "handed to the stream";
+}
+
 // A new USB camera on the source page with three calibrations, streaming at 1920 x 1080.
 class NewCameraWizardResolutionTest : public NewCameraWizardListsTest
 {
