@@ -85,6 +85,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     connect(player.get(), &Vision::StreamPlayer::visionFrameReady, this, &NewCameraWizard::onVisionFrameReady);
     connect(player.get(), &Vision::StreamPlayer::modesAvailable, this, &NewCameraWizard::onModesAvailable);
     connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
+    wireCalibrationLists();
 }
 
 NewCameraWizard::~NewCameraWizard()
@@ -298,7 +299,7 @@ void NewCameraWizard::createNewCamera(int type)
     record->json.insert(u"CameraWarmUpFrames"_s, type == CameraUsb ? 3 : 0);
     updateTypeLabels();
     nameEdited = false;
-    resolutionMismatchWarned = false;
+    resolutionWarningShown = false;
     lastDeviceId.clear();
     lastDeviceName.clear();
     next();

@@ -18,6 +18,7 @@ class QLineEdit;
 class QVBoxLayout;
 class UserDeviceCamera;
 struct QVCamInfo;
+struct UserDeviceCameraCalibration;
 
 namespace Ui {
 class NewCameraWizard;
@@ -160,9 +161,64 @@ private:
     int cameraType = 0;
     int mountType = 1;
     bool nameEdited = false;
-    bool resolutionMismatchWarned = false;
+    bool resolutionWarningShown = false;
     bool typePageBuilt = false;
     int lastPageId = -1;
     QString lastDeviceId;
     QString lastDeviceName;
+
+    // The calibration and alignment lists. The player's stream information
+    // owns them; the four combo boxes, their status icons, error texts,
+    // remove buttons, the reframe row and the information frames mirror it,
+    // and every change made elsewhere must be followed by
+    // refreshCalibrationViews.
+public:
+    void refreshCalibrationViews();
+    // Reload the lists from the record; keepSelection reselects the chosen
+    // rows by name. The first also gives the lists the device's name and the
+    // stream's size; nothing happens without a record.
+    void reloadCameraInfo(bool keepSelection);
+    void reloadCameraEntries(bool keepSelection);
+    // The lens page's warning and information frames, the alignment page's.
+    void refreshCalibrationTexts();
+    void refreshAlignmentTexts();
+    // The selected alignment, when it has a valid record, to the stream; the
+    // tile size row from the alignment in use.
+    void applySelectedAlignment();
+    // Warns that the chosen calibration was made for another size than the
+    // stream's, once until another preset or source is chosen.
+    void checkCalibrationResolution(QSize calibrationSize);
+    // Reframing a calibration invalidates the alignments made with it: asked
+    // once per wizard when the camera has alignments; yes removes them.
+    bool acknowledgReframe(const QString& calibrationName);
+
+public slots:
+    // With changed, the lists again from the record, selecting what it names.
+    void updateAlignmenStatus(bool changed);
+
+private slots:
+    void on_calibsComboBox_currentIndexChanged(int index);
+    void on_calibrateLensComboBox_currentIndexChanged(int index);
+    void on_alignsComboBox_currentIndexChanged(int index);
+    void on_alignWorkspaceComboBox_currentIndexChanged(int index);
+    void on_ckReframeView_stateChanged(int state);
+    void on_hsReframeView_valueChanged(int value);
+    void on_sbReframeView_valueChanged(int percent);
+    void onStreamResolutionChanged(QSize resolution);
+
+private:
+    void wireCalibrationLists();
+    void reloadLists(bool keepSelection, bool withCameraState);
+    void mirrorCalibrations();
+    void mirrorAlignments();
+    void refreshListButtons();
+    void refreshStreamStatus();
+    void refreshInfoFrames();
+    void showReframeViewState(const std::shared_ptr<UserDeviceCameraCalibration>& calibration);
+    // The selected calibration's new field of view into the stream, then the views.
+    void applyReframe(const std::shared_ptr<UserDeviceCameraCalibration>& calibration);
+    void selectCalibrationNamed(const QString& name);
+    void selectAlignmentNamed(const QString& name);
+
+    bool reframeConfirmed = false;
 };

@@ -124,6 +124,7 @@ void NewCameraWizard::on_findSourceComboBox_currentIndexChanged(int)
     const auto record = player->cameraRecord();
     if (!record || record->CameraType != CameraUsb)
         return;
+    resolutionWarningShown = false; // another source: its calibrations may warn again
     const QVCamInfo chosen = selectedFindSource();
     if (chosen.namesCamera()) {
         ui->findSourceFpsComboBox->setProperty("fpsInitialized", false);
@@ -133,6 +134,7 @@ void NewCameraWizard::on_findSourceComboBox_currentIndexChanged(int)
             record->setDisplayName(defaultCameraName());
             ui->camNameEditText->setText(record->DisplayName);
         }
+        reloadCameraInfo(true);
         player->requestDeviceSource(chosen.id, chosen.name, {}, {}, {}, CameraUsb);
     } else {
         // Forgotten too, or the next device change would choose it again.
@@ -292,6 +294,7 @@ void NewCameraWizard::commitTypedAddress(QLineEdit* field)
     const QString url = resolveCameraUrl(committedCameraUrl(field->text().trimmed(), stored)).toString();
     if (url.isEmpty())
         return;
+    resolutionWarningShown = false;
     // The address may carry a login: never in the log, never shown in clear.
     qDebug().noquote() << "NewCameraWizard: IP Address editing finished with text" << cameraUrlForLog(url);
     if (record && record->CameraType == CameraHttp)
