@@ -213,6 +213,7 @@ void NewCameraWizard::buildTypePage()
                             createNewCamera(CameraHttp);
                             next();
                         });
+    addPresetTypeCard(column);
     column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     button(QWizard::NextButton)->hide();
 }
