@@ -218,6 +218,13 @@ TEST_F(NewCameraWizardPresetsTest, SkarvoHeadCameraIsHeadMountedWithoutTheMountP
     EXPECT_EQ(record->json.value(u"OverlayInclude"_s), QJsonValue(true));
     EXPECT_EQ(wizard->chosenMountType(), int(MountHead));
     EXPECT_EQ(wizard->chosenCameraType(), int(CameraHttp));
+
+    // Opened, "0.0.0.0" is the machine's own address; the login stays.
+    machine.Info = u"10.0.0.7"_s;
+    appStartupRecord().device = &machine;
+    const QUrl opened = resolveCameraUrl(record->json.value(u"CameraURL"_s).toString());
+    appStartupRecord().device = nullptr;
+    EXPECT_EQ(opened.toString(), u"http://zelpt:zelpt@10.0.0.7:8089/?action=stream"_s);
 }
 
 TEST_F(NewCameraWizardPresetsTest, VexlarProUsbTakesTheWizardsMountChoice)
@@ -245,6 +252,34 @@ TEST_F(NewCameraWizardPresetsTest, VexlarProUsbTakesTheWizardsMountChoice)
     presetButton(u"Vexlar Pro USB Shared"_s)->click();
     EXPECT_EQ(player->cameraRecord()->MountType, int(MountHead));
     EXPECT_EQ(player->cameraRecord()->json.value(u"CameraSharedFile"_s).toString(), u"lensdata.txt"_s);
+}
+
+TEST_F(NewCameraWizardPresetsTest, AGivenVendorTableTakesThePlaceOfTheBuiltInOne)
+{
+    VendorCameraPreset bench;
+    bench.section = u"Bench"_s;
+    bench.title = u"Bench Server"_s;
+    bench.description = u"A camera server on this computer"_s;
+    bench.displayName = u"Bench Camera"_s;
+    bench.cameraType = CameraHttp;
+    bench.url = u"http://127.0.0.1:18091/?action=stream"_s;
+    bench.urlRate = 5;
+    bench.loginKey = u"CameraPreset/Bench"_s;
+    bench.defaultLogin = u"guest:guest"_s;
+    VendorCameraPreset vexlar = bench;
+    vexlar.offered = VendorCameraPreset::Offered::VexlarTwo;
+    vexlar.title = u"Not for this machine"_s;
+    wizard->setVendorPresets({bench, vexlar});
+    openPresetPage();
+    EXPECT_EQ(presetPage(), (QStringList{u"#Bench"_s, u"Bench Server"_s}));
+
+    presetButton(u"Bench Server"_s)->click();
+    ASSERT_EQ(wizard->currentId(), int(NewCameraWizard::EditCameraPage));
+    const auto record = player->cameraRecord();
+    EXPECT_EQ(record->json.value(u"CameraURL"_s).toString(), u"http://guest:guest@127.0.0.1:18091/?action=stream"_s);
+    EXPECT_EQ(record->json.value(u"CameraURLRate"_s).toDouble(), 5);
+    EXPECT_EQ(record->MountType, int(MountOverhead)); // no mount of its own: the wizard's
+    EXPECT_FALSE(record->json.contains(u"CameraWarmUpFrames"_s));
 }
 
 TEST_F(NewCameraWizardPresetsTest, EveryPresetGivesANewEightCharacterGuidAlsoWhenChosenTwice)
