@@ -214,6 +214,7 @@ void NewCameraWizard::buildTypePage()
                             createNewCamera(CameraHttp);
                             next();
                         });
+    addPresetTypeCard(column);
     column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     button(QWizard::NextButton)->hide();
 }
@@ -270,6 +271,8 @@ void NewCameraWizard::clearStreamInfo()
     player->loadFromCamera(nullptr);
     player->selectCalibration(0);
     player->selectAlignment(0);
+    // Another camera: its calibrations may warn of a size mismatch again.
+    resolutionWarningShown = false;
 }
 
 QString NewCameraWizard::defaultCameraName() const

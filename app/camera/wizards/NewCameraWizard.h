@@ -8,11 +8,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "camera/wizards/CameraPresets.h"
 
 class AspectQLabel;
 class NewCameraWizardPreview;
 class VisionFrame;
 class CameraCap;
+class MachineSession;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -221,4 +225,38 @@ private:
     void selectAlignmentNamed(const QString& name);
 
     bool reframeConfirmed = false;
+    // Camera presets (NewCameraWizardPresets.cpp).
+public:
+    // The preset page from nothing: the migration of older settings when the
+    // device has them, the Vexlar cards its driver and transport offer, the
+    // other vendors' cards.
+    void initPresetPage();
+    void addUVCVendorPresets(QVBoxLayout* layout);
+    void addHTTPVendorPresets(QVBoxLayout* layout);
+    // One card per named entry of the preset file.
+    void addCorvaneCameraPresets(QVBoxLayout* layout);
+    // A USB camera with the entry's lens calibration, then the source page.
+    void loadCorvanePreset(const QJsonObject& entry, const QString& name);
+    // Seams: the program's camera preset file and the vendor table
+    // (builtInVendorPresets unless set).
+    void setPresetFile(const QString& path) { presetFilePath = path; }
+    const QString& presetFile() const { return presetFilePath; }
+    void setVendorPresets(QList<VendorCameraPreset> presets);
+    // The machine the camera is for (not owned): its driver and transport
+    // choose the Vexlar cards, its record offers the migration. Without one
+    // the page shows the other vendors' cards alone.
+    void setPresetMachine(const MachineSession* machine) { presetMachine = machine; }
+
+private:
+    void addPresetTypeCard(QVBoxLayout* column);
+    // The vendor cards of the Vexlar rows (vexlar) or of the others.
+    void addVendorPresetCards(QVBoxLayout* layout, bool vexlar);
+    void applyVendorPreset(const VendorCameraPreset& preset);
+    void migrateOlderSettings();
+    void showEditPage();
+    void selectPresetCalibration(const QString& name);
+
+    QString presetFilePath = QString::fromLatin1(builtInCameraPresetFile);
+    std::optional<QList<VendorCameraPreset>> vendorPresetTable;
+    const MachineSession* presetMachine = nullptr;
 };
