@@ -85,10 +85,12 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     connect(player.get(), &Vision::StreamPlayer::visionFrameReady, this, &NewCameraWizard::onVisionFrameReady);
     connect(player.get(), &Vision::StreamPlayer::modesAvailable, this, &NewCameraWizard::onModesAvailable);
     connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
+    routeNavigationButtons();
 }
 
 NewCameraWizard::~NewCameraWizard()
 {
+    releaseEmbeddedWizards();
     if (player) {
         player->disconnect(this);
         if (!editedRecord)
