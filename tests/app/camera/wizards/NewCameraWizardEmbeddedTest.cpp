@@ -18,6 +18,7 @@
 #include "player/StreamPlayer.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFrame>
 #include <QKeySequence>
 #include <QPointer>
@@ -244,6 +245,21 @@ TEST_F(EmbeddedWizards, BothWizardsSitOnTheirPagesAndSkipShowsOnlyThere)
     wizard->setStartId(NewCameraWizard::EditCameraPage);
     wizard->restart();
     EXPECT_FALSE(skip()->isVisible());
+}
+
+TEST_F(EmbeddedWizards, TheCalibrationIsNamedAfterTheDeviceChosenOnTheSourcePage)
+{
+    showWizard();
+    wizard->createNewCamera(CameraUsb);
+    wizard->next();
+    ASSERT_EQ(page(), int(NewCameraWizard::FindSourcePage));
+    child<QComboBox>("findSourceComboBox")->setCurrentIndex(1);
+    wizard->next();
+    ASSERT_EQ(page(), int(NewCameraWizard::ChooseLensCalibrationPage));
+    ASSERT_TRUE(wizard->startCalibrationWizard(NewCameraWizard::ChooseLensCalibrationPage,
+                                               NewCameraWizard::SelectMountTypePage));
+    EXPECT_EQ(calibration().cameraName, u"Bench Cam Pro"_s);
+    EXPECT_EQ(calibration().streamPlayer(), player);
 }
 
 struct CalibrationRow {
