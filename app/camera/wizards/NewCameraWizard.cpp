@@ -86,10 +86,12 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     connect(player.get(), &Vision::StreamPlayer::modesAvailable, this, &NewCameraWizard::onModesAvailable);
     connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
     wireCalibrationLists();
+    routeNavigationButtons();
 }
 
 NewCameraWizard::~NewCameraWizard()
 {
+    releaseEmbeddedWizards();
     if (player) {
         player->disconnect(this);
         if (!editedRecord)

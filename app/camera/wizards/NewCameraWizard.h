@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testpatterns/TestPatternJob.h"
+
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -23,6 +25,10 @@ class QVBoxLayout;
 class UserDeviceCamera;
 struct QVCamInfo;
 struct UserDeviceCameraCalibration;
+class AppContext;
+class CameraCalibrationWizard;
+class MultiCameraAlignmentWizard;
+class QPushButton;
 
 namespace Ui {
 class NewCameraWizard;
@@ -259,4 +265,65 @@ private:
     QString presetFilePath = QString::fromLatin1(builtInCameraPresetFile);
     std::optional<QList<VendorCameraPreset>> vendorPresetTable;
     const MachineSession* presetMachine = nullptr;
+    // The embedded lens calibration (page 8) and alignment (page 9). They
+    // need the window's context and job road; a wizard built without them
+    // (no main window) leaves both pages empty and nothing opens them.
+public:
+    NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> player, AppContext& context,
+                    TestPatternRoad road);
+    NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> player, CameraCap& service,
+                    AppContext& context, TestPatternRoad road);
+
+    // Prepare the embedded wizard for the camera: Back at its first step
+    // returns to returnPage, finishing, cancelling or skipping it goes on to
+    // forwardPage. The caller then makes page 8 (9) current. False, with
+    // nothing changed, when the wizard has no embedded wizards.
+    bool startCalibrationWizard(int returnPage, int forwardPage);
+    bool startAlignmentWizard(int returnPage, int forwardPage);
+    int nextId() const override;
+
+    CameraCalibrationWizard* embeddedCalibration() const { return calibrationWizard; }
+    MultiCameraAlignmentWizard* embeddedAlignment() const { return alignmentWizard; }
+    // The window's context; null when there is no main window.
+    AppContext* windowContext() const { return appContext; }
+    const TestPatternRoad& windowRoad() const { return jobRoad; }
+
+    // Set when the alignment asks to save and exit: the accepting finish
+    // that follows skips its checks once (and clears the flag).
+    bool skipFinishChecksOnce = false;
+
+private:
+    void attachEmbeddedWizards(AppContext& context, TestPatternRoad road);
+    void releaseEmbeddedWizards();
+    void wireCalibrationWizard();
+    void wireAlignmentWizard();
+    // Back and Next reach onBackPressed/onNextPressed however they are
+    // pressed (mouse, Space, mnemonic, Return on the default button); the
+    // wizard's own back() and next() stay for the code's page moves.
+    void routeNavigationButtons();
+    void onBackPressed();
+    void onNextPressed();
+    void calibrationBack();
+    void alignmentBack();
+    void alignmentNext();
+    void mountPageNext();
+    void onSkipClicked();
+    void onCalibrationFinished(const QString& name);
+    void onAlignmentFinished();
+    void returnToAlignForwardPage();
+    // Page entry for pages 8 and 9, and Skip's visibility on every page.
+    void enterEmbeddedPage(int id);
+    void showCalibrationButtons();
+    void showAlignmentButtons();
+    bool alignmentStateComplete() const;
+
+    AppContext* appContext = nullptr;
+    TestPatternRoad jobRoad;
+    CameraCalibrationWizard* calibrationWizard = nullptr;
+    MultiCameraAlignmentWizard* alignmentWizard = nullptr;
+    QPushButton* skipButton = nullptr;
+    int calibReturnPage = -1;
+    int calibForwardPage = -1;
+    int alignReturnPage = -1;
+    int alignForwardPage = -1;
 };

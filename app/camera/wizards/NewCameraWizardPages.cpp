@@ -26,6 +26,7 @@ void NewCameraWizard::onCurrentIdChanged(int id)
     player->setActive(isEditing() || std::find(std::begin(streamingPages), std::end(streamingPages), id)
                                          != std::end(streamingPages));
     enterPage(id, forward);
+    enterEmbeddedPage(id);
 }
 
 void NewCameraWizard::enterPage(int id, bool forward)
