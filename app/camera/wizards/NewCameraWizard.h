@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
+class AppContext;
 class AspectQLabel;
+class QComboBox;
+class QTextBrowser;
 class NewCameraWizardPreview;
 class VisionFrame;
 class CameraCap;
@@ -61,10 +64,6 @@ public:
     // On a camera service other than the program's (its USB devices fill the source list).
     NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> player, CameraCap& service);
     ~NewCameraWizard() override;
-
-    // Set by the opener before the wizard is shown: 1 opens the lens
-    // calibration, 2 the alignment at once (edit mode).
-    int startAction = 0;
 
     const std::shared_ptr<Vision::StreamPlayer>& streamPlayer() const { return player; }
     // The wizard's own player for the opener; empty when it was given one.
@@ -165,4 +164,52 @@ private:
     int lastPageId = -1;
     QString lastDeviceId;
     QString lastDeviceName;
+
+    // The camera page, the record edits, the import and the acceptance.
+public:
+    // What an edited camera's wizard opens by itself once it is shown.
+    enum class StartAction { None = 0, LensCalibration = 1, Alignment = 2 };
+    // Set by the opener before the wizard is shown (0, 1 or 2).
+    void setStartAction(int action) { startActionValue = action; }
+    int startAction() const { return startActionValue; }
+    // The record is edited: the player takes it, and at the show the wizard
+    // keeps only the camera page and the two embedded wizards.
+    void setCamera(std::shared_ptr<UserDeviceCamera> record);
+    // Lends the file dialogs' preferences and parent to the import.
+    void setAppContext(AppContext* context) { appContext = context; }
+    // The camera page from the record; starts a disconnected stream.
+    void loadEditCameraPage();
+    void updateSourceInfoFrame();
+    // Imports a camera settings file into the record. The form has no button
+    // for it: openers and tests call it.
+    void on_pbImportCamera_clicked();
+    // Chooses the camera page's source for a device: by id, else by its only
+    // entry of that name, else as the user picks it; false when none is.
+    bool selectImportedSource(const QString& id, const QString& name);
+
+private slots:
+    void on_fpsComboBox_currentIndexChanged(int index);
+    void on_findSourceFpsComboBox_currentIndexChanged(int index);
+
+private:
+    void enterEditMode();
+    void runStartAction();
+    void addSourceInfoFrame();
+    void wireRateBoxes();
+    void loadUsbSource(const UserDeviceCamera& record);
+    void loadNetworkSource(const UserDeviceCamera& record);
+    void startEditStream(const UserDeviceCamera& record);
+    // The capture mode of the box's current entry, stored and opened.
+    void applyModeFrom(QComboBox* box);
+    void onRateChanged(double rate, bool findSourceBox);
+    void writeAcceptedValues(UserDeviceCamera& record);
+    // The lens choice page entered back from the calibration page.
+    void confirmDroppingCalibrations();
+    void reloadRecordStreamInfo(const UserDeviceCamera& record);
+
+    int startActionValue = 0;
+    int lastModeIndex = -1; // shared by both mode combos
+    int previousPageId = -1;
+    AppContext* appContext = nullptr;
+    QPointer<QTextBrowser> sourceInfoView;
 };

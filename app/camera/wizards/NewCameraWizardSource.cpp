@@ -114,7 +114,11 @@ void NewCameraWizard::showNetworkSource(const UserDeviceCamera& record)
     const QString url = record.json.value(u"CameraURL"_s).toString();
     const double rate = record.json.value(u"CameraURLRate"_s).toDouble(15);
     ui->findSourceIPAddress->setText(cameraUrlForDisplay(url));
-    ui->findSourceHttpFpsSpinBox->setValue(int(rate));
+    {
+        // Shown, not chosen: the record keeps its rate (whole numbers only here).
+        const QSignalBlocker quiet(ui->findSourceHttpFpsSpinBox);
+        ui->findSourceHttpFpsSpinBox->setValue(int(rate));
+    }
     if (!url.isEmpty() && player->state() == Vision::ConnectionState::Disconnected)
         player->requestDeviceSource(url, {}, {}, {}, float(rate), CameraHttp);
 }
