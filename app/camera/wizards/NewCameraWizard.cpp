@@ -87,6 +87,8 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
     wireCalibrationLists();
     routeNavigationButtons();
+    addSourceInfoFrame();
+    wireRateBoxes();
 }
 
 NewCameraWizard::~NewCameraWizard()
@@ -107,9 +109,12 @@ AspectQLabel* NewCameraWizard::findSourcePreview() const
 
 std::shared_ptr<Vision::StreamPlayer> NewCameraWizard::takeStreamPlayer()
 {
-    if (!ownsPlayer || !player)
+    // A player the opener handed in with its record stays the opener's.
+    if (!player || (!ownsPlayer && editedRecord))
         return {};
     player->disconnect(this);
+    if (player->parent() == this)
+        player->setParent(nullptr); // it outlives the wizard
     ownsPlayer = false;
     return std::exchange(player, {});
 }
@@ -193,7 +198,11 @@ bool NewCameraWizard::validateCurrentPage()
 void NewCameraWizard::showEvent(QShowEvent* event)
 {
     QWizard::showEvent(event);
-    if (!player || player->cameraRecord() || typePageBuilt)
+    if (player && player->cameraRecord()) {
+        enterEditMode();
+        return;
+    }
+    if (!player || typePageBuilt)
         return;
     buildTypePage();
 }
@@ -342,11 +351,6 @@ void NewCameraWizard::setStatusIcon(QLabel* label, int level)
     if (!label || level < 0 || level > 2)
         return;
     label->setPixmap(QIcon(QString::fromLatin1(icons[level])).pixmap(statusIconSide, statusIconSide));
-}
-
-void NewCameraWizard::on_NewCameraWizard_accepted()
-{
-    qDebug() << "NewCameraWizard: accepted";
 }
 
 void NewCameraWizard::on_NewCameraWizard_rejected()

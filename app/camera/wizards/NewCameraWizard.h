@@ -14,8 +14,12 @@
 
 #include "camera/wizards/CameraPresets.h"
 
+class AppContext;
 class AspectQLabel;
+class QComboBox;
+class QTextBrowser;
 class NewCameraWizardPreview;
+class VisionDevice;
 class VisionFrame;
 class CameraCap;
 class MachineSession;
@@ -72,10 +76,6 @@ public:
     // On a camera service other than the program's (its USB devices fill the source list).
     NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::StreamPlayer> player, CameraCap& service);
     ~NewCameraWizard() override;
-
-    // Set by the opener before the wizard is shown: 1 opens the lens
-    // calibration, 2 the alignment at once (edit mode).
-    int startAction = 0;
 
     const std::shared_ptr<Vision::StreamPlayer>& streamPlayer() const { return player; }
     // The wizard's own player for the opener; empty when it was given one.
@@ -151,6 +151,9 @@ private:
     void prepareFindSourcePage();
     void onModesAvailable(const QList<ModeInfo>& modes, int currentIndex);
     void fillFindSourceDevices(UserDeviceCamera& record);
+    // The camera page's device list, without the other cameras' devices;
+    // the record's device, when it is plugged in.
+    std::shared_ptr<VisionDevice> fillCameraPageDevices(const std::shared_ptr<UserDeviceCamera>& record);
     void showNetworkSource(const UserDeviceCamera& record);
     // The chosen device is not the one the camera used before.
     bool differsFromPreferred(const QVCamInfo& entry) const;
@@ -326,4 +329,50 @@ private:
     int calibForwardPage = -1;
     int alignReturnPage = -1;
     int alignForwardPage = -1;
+    // The camera page, the record edits, the import and the acceptance.
+public:
+    // What an edited camera's wizard opens by itself once it is shown.
+    enum class StartAction { None = 0, LensCalibration = 1, Alignment = 2 };
+    // Set by the opener before the wizard is shown (0, 1 or 2).
+    void setStartAction(int action) { startActionValue = action; }
+    int startAction() const { return startActionValue; }
+    // The record is edited: the player takes it, and at the show the wizard
+    // keeps only the camera page and the two embedded wizards.
+    void setCamera(std::shared_ptr<UserDeviceCamera> record);
+    // Lends the file dialogs' preferences and parent to the import.
+    void setAppContext(AppContext* context) { appContext = context; }
+    // The camera page from the record; starts a disconnected stream.
+    void loadEditCameraPage();
+    void updateSourceInfoFrame();
+    // Imports a camera settings file into the record. The form has no button
+    // for it: openers and tests call it.
+    void on_pbImportCamera_clicked();
+    // Chooses the camera page's source for a device: by id, else by its only
+    // entry of that name, else as the user picks it; false when none is.
+    bool selectImportedSource(const QString& id, const QString& name);
+
+private slots:
+    void on_fpsComboBox_currentIndexChanged(int index);
+    void on_findSourceFpsComboBox_currentIndexChanged(int index);
+
+private:
+    void enterEditMode();
+    void runStartAction();
+    void addSourceInfoFrame();
+    void wireRateBoxes();
+    void loadUsbSource(const UserDeviceCamera& record);
+    void loadNetworkSource(const UserDeviceCamera& record);
+    void startEditStream(const UserDeviceCamera& record);
+    // The capture mode of the box's current entry, stored and opened.
+    void applyModeFrom(QComboBox* box);
+    void onRateChanged(double rate, bool findSourceBox);
+    void writeAcceptedValues(UserDeviceCamera& record);
+    // The lens choice page entered back from the calibration page.
+    void confirmDroppingCalibrations();
+    void reloadRecordStreamInfo(const UserDeviceCamera& record);
+
+    int startActionValue = 0;
+    int lastModeIndex = -1; // shared by both mode combos
+    int previousPageId = -1;
+    QPointer<QTextBrowser> sourceInfoView;
 };

@@ -17,6 +17,7 @@ void NewCameraWizard::onCurrentIdChanged(int id)
     const bool forward = lastPageId >= 0 && id > lastPageId;
     if (forward && player && player->cameraRecord())
         player->saveToCamera(player->cameraRecord().get());
+    previousPageId = lastPageId;
     lastPageId = id;
     if (!player)
         return;
@@ -58,6 +59,11 @@ void NewCameraWizard::enterPage(int id, bool forward)
         refreshFindSourcePage();
         break;
     }
+    case ChooseLensCalibrationPage:
+        // Back from the lens calibration page: its calibrations would be lost.
+        if (page(previousPageId) == ui->calibrateLensPage)
+            confirmDroppingCalibrations();
+        break;
     case SelectMountTypePage: {
         button(BackButton)->show();
         button(BackButton)->setEnabled(true);
@@ -83,6 +89,7 @@ void NewCameraWizard::enterPage(int id, bool forward)
         button(FinishButton)->hide();
         button(NextButton)->show();
         setButtonText(NextButton, tr("Finish"));
+        loadEditCameraPage();
         break;
     default:
         break;

@@ -114,7 +114,11 @@ void NewCameraWizard::showNetworkSource(const UserDeviceCamera& record)
     const QString url = record.json.value(u"CameraURL"_s).toString();
     const double rate = record.json.value(u"CameraURLRate"_s).toDouble(15);
     ui->findSourceIPAddress->setText(cameraUrlForDisplay(url));
-    ui->findSourceHttpFpsSpinBox->setValue(int(rate));
+    {
+        // Shown, not chosen: the record keeps its rate (whole numbers only here).
+        const QSignalBlocker quiet(ui->findSourceHttpFpsSpinBox);
+        ui->findSourceHttpFpsSpinBox->setValue(int(rate));
+    }
     if (!url.isEmpty() && player->state() == Vision::ConnectionState::Disconnected)
         player->requestDeviceSource(url, {}, {}, {}, float(rate), CameraHttp);
 }
@@ -232,20 +236,28 @@ void NewCameraWizard::updateFindSourceInfo()
     ui->findSourceInfoText->setHtml(html);
 }
 
+std::shared_ptr<VisionDevice> NewCameraWizard::fillCameraPageDevices(const std::shared_ptr<UserDeviceCamera>& record)
+{
+    auto device = findCameraDevice(service.sources(), *record);
+    const QSignalBlocker blocker(ui->sourceComboBox);
+    QSet<QString> excluded;
+    for (const auto& other : std::as_const(otherCameras)) {
+        if (other && other != record && !other->LastCamera.isEmpty())
+            excluded.insert(other->LastCamera);
+    }
+    service.FillDeviceCombo(ui->sourceComboBox, {record->LastCameraName, record->LastCamera, device}, &excluded);
+    return device;
+}
+
 void NewCameraWizard::onDeviceChange()
 {
     const auto record = player->cameraRecord();
-    const QSignalBlocker blocker(ui->sourceComboBox);
     std::shared_ptr<VisionDevice> device;
     if (record) {
-        device = findCameraDevice(service.sources(), *record);
-        QSet<QString> excluded;
-        for (const auto& other : std::as_const(otherCameras)) {
-            if (other && other != record && !other->LastCamera.isEmpty())
-                excluded.insert(other->LastCamera);
-        }
-        service.FillDeviceCombo(ui->sourceComboBox, {record->LastCameraName, record->LastCamera, device}, &excluded);
-        if (!isEditing())
+        device = fillCameraPageDevices(record);
+        // Only the source page chooses a device; elsewhere its list would
+        // write its own choice (often "None") into the record.
+        if (currentId() == FindSourcePage)
             refreshFindSourcePage();
     }
     const bool available = device && device->worker() && device->worker()->isAvailable();

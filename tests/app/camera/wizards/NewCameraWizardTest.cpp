@@ -318,6 +318,7 @@ TEST_F(NewCameraWizardTest, NextOnTheSummaryPageFinishesHoweverItIsPressed)
 {
     for (bool keyboard : {false, true}) {
         SCOPED_TRACE(keyboard ? "Space" : "click");
+        player->setCamera(nullptr); // the first round's record would make this wizard edit it
         wizard = std::make_unique<NewCameraWizard>(nullptr, player, rig.service);
         showWizard();
         wizard->createNewCamera(CameraUsb);
