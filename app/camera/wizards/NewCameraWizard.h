@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWizard>
 
 #include <functional>
@@ -13,6 +14,7 @@ class AspectQLabel;
 class NewCameraWizardPreview;
 class VisionFrame;
 class CameraCap;
+class JobRoad;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -106,6 +108,32 @@ public:
     void updateMountCards();
     static void setStatusIcon(QLabel* label, int level);
 
+    // Finishing and the origin check before an alignment.
+    // The window's job road, whose Start From mode the origin check reads
+    // (and whose context gives the driver); none: the wizard runs without a
+    // main window, and the check passes.
+    // hook-given: the wizard's opener, with the window's job road (a test's road)
+    void setJobRoad(const JobRoad* road) { jobRoad = road; }
+    // Before an alignment burn: the job starts from absolute coordinates (or
+    // a Trocen controller sits at its soft origin); otherwise a box says what
+    // to change, and false.
+    bool checkOriginForAlignment();
+    // The messages of the missing set-up steps in order ("no_source",
+    // "uncalibrated", "unaligned"), each kind only when its flag is set.
+    QStringList pendingSetupSteps(bool includeNoSource, bool includeUncalibrated, bool includeUnaligned) const;
+    // Set when the alignment wizard saves and exits: the next acceptance
+    // skips the finish checks, once.
+    bool skipFinishChecksOnce = false;
+
+public slots:
+    // Acceptance first checks the selected alignment, the missing steps and
+    // the warnings, each of which may keep the wizard open.
+    void done(int result) override;
+    // Reframing a calibration invalidates its alignments: asked once per
+    // wizard, yes removes them (and selects "No Alignment"). False when the
+    // user said no.
+    bool acknowledgReframe(const QString& calibrationName);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -165,4 +193,14 @@ private:
     int lastPageId = -1;
     QString lastDeviceId;
     QString lastDeviceName;
+
+    // Finishing and the origin check.
+    bool passesFinishChecks();
+    bool confirmSelectedAlignment();
+    bool confirmPendingSteps();
+    bool confirmWarnings();
+    bool playerConnected() const;
+    void removeAlignmentsOf(const QString& calibrationName);
+    const JobRoad* jobRoad = nullptr;
+    bool reframeAcknowledged = false;
 };
