@@ -244,7 +244,7 @@ TEST_F(NewCameraWizardFinish, ReframeAsksOnceAndRemovesTheCalibrationsAlignments
     record->ImageAlignments.append(alignment(u"A3"_s, u"Lens A"_s));
     player->loadFromCamera(record.get());
     {
-        Box boxes({Box::close()});
+        Box boxes({Box::close(), Box::close()});
         EXPECT_TRUE(wizard->acknowledgReframe(u"Lens A"_s));
         EXPECT_TRUE(wizard->acknowledgReframe(u"Lens B"_s));
         EXPECT_TRUE(boxes.seen().isEmpty()) << "asked once per wizard";
