@@ -188,8 +188,8 @@ bool NewCameraWizard::eventFilter(QObject* watched, QEvent* event)
 bool NewCameraWizard::validateCurrentPage()
 {
     if (currentId() == EditCameraPage) {
-        // The dialog's own done: the wizard's would validate this page again.
-        QDialog::done(QDialog::Accepted);
+        // Finishing runs the finish checks, which may keep the wizard open.
+        done(QDialog::Accepted);
         return false;
     }
     return QWizard::validateCurrentPage();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWizard>
 
 #include <functional>
@@ -23,6 +24,7 @@ class VisionDevice;
 class VisionFrame;
 class CameraCap;
 class MachineSession;
+class JobRoad;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -117,6 +119,32 @@ public:
     void updateMountCards();
     static void setStatusIcon(QLabel* label, int level);
 
+    // Finishing and the origin check before an alignment.
+    // The window's job road, whose Start From mode the origin check reads
+    // (and whose context gives the driver); none: the wizard runs without a
+    // main window, and the check passes.
+    // hook-given: the wizard's opener, with the window's job road (a test's road)
+    void setJobRoad(JobRoad* road) { jobRoad.road = road; }
+    // Before an alignment burn: the job starts from absolute coordinates (or
+    // a Trocen controller sits at its soft origin); otherwise a box says what
+    // to change, and false.
+    bool checkOriginForAlignment();
+    // The messages of the missing set-up steps in order ("no_source",
+    // "uncalibrated", "unaligned"), each kind only when its flag is set.
+    QStringList pendingSetupSteps(bool includeNoSource, bool includeUncalibrated, bool includeUnaligned) const;
+    // Set when the alignment wizard saves and exits: the next acceptance
+    // skips the finish checks, once.
+    bool skipFinishChecksOnce = false;
+
+public slots:
+    // Acceptance first checks the selected alignment, the missing steps and
+    // the warnings, each of which may keep the wizard open.
+    void done(int result) override;
+    // Reframing a calibration invalidates its alignments: asked once per
+    // wizard, yes removes them (and selects "No Alignment"). False when the
+    // user said no.
+    bool acknowledgReframe(const QString& calibrationName);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,9 +229,6 @@ public:
     // Warns that the chosen calibration was made for another size than the
     // stream's, once until another preset or source is chosen.
     void checkCalibrationResolution(QSize calibrationSize);
-    // Reframing a calibration invalidates the alignments made with it: asked
-    // once per wizard when the camera has alignments; yes removes them.
-    bool acknowledgReframe(const QString& calibrationName);
 
 public slots:
     // With changed, the lists again from the record, selecting what it names.
@@ -291,9 +316,6 @@ public:
     AppContext* windowContext() const { return appContext; }
     const TestPatternRoad& windowRoad() const { return jobRoad; }
 
-    // Set when the alignment asks to save and exit: the accepting finish
-    // that follows skips its checks once (and clears the flag).
-    bool skipFinishChecksOnce = false;
 
 private:
     void attachEmbeddedWizards(AppContext& context, TestPatternRoad road);
@@ -375,4 +397,10 @@ private:
     int lastModeIndex = -1; // shared by both mode combos
     int previousPageId = -1;
     QPointer<QTextBrowser> sourceInfoView;
+    // Finishing and the origin check.
+    bool passesFinishChecks();
+    bool confirmSelectedAlignment();
+    bool confirmPendingSteps();
+    bool confirmWarnings();
+    bool playerConnected() const;
 };

@@ -269,6 +269,9 @@ void NewCameraWizard::alignmentNext()
 {
     if (!alignmentStateComplete())
         return;
+    // The burn needs absolute coordinates (or a Trocen at its soft origin).
+    if (alignmentWizard->state == Align::BeforeYouBegin && !checkOriginForAlignment())
+        return;
     alignmentWizard->next();
 }
 

@@ -98,7 +98,7 @@ bool NewCameraWizard::acknowledgReframe(const QString& calibrationName)
         const QString text = tr("Changing the framing of '%1' will invalidate any alignments tied to it. Those "
                                 "alignments will be removed. Continue?")
                                  .arg(name);
-        if (!showWarningMessage(tr("Reframe Calibration"), plainAlertText(text), true, false, this))
+        if (!askWarningTwoWay(tr("Reframe Calibration"), plainAlertText(text), tr("Yes"), tr("No"), false, this))
             return false;
         reframeConfirmed = true;
     }
@@ -111,6 +111,7 @@ bool NewCameraWizard::acknowledgReframe(const QString& calibrationName)
         }
     }
     if (removed) {
+        record->resolveSelectedAlignment();
         player->loadFromCamera(record.get());
         player->setCameraState(record->LastCameraName, streamSize);
         selectCalibrationNamed(name);

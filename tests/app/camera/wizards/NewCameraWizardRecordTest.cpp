@@ -132,7 +132,13 @@ protected:
         record->json.insert(u"CameraURL"_s, url);
         return record;
     }
-    void pressFinish() { QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton); }
+    // Finish, going on past the finish checks' questions (a camera set up
+    // here is neither calibrated nor aligned).
+    void pressFinish()
+    {
+        CameraMessageBoxes boxes({u"Yes"_s, u"Continue"_s});
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+    }
 
     QTemporaryDir folder;
     UserDevice device;

@@ -1,5 +1,6 @@
 #include "NewCameraWizardTestRig.h"
 #include "Screenshots.h"
+#include "app/messages/MessageBoxDriver.h"
 
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
@@ -327,12 +328,16 @@ TEST_F(NewCameraWizardTest, NextOnTheSummaryPageFinishesHoweverItIsPressed)
         auto* next = wizard->button(QWizard::NextButton);
         ASSERT_TRUE(next->isVisible());
         EXPECT_EQ(next->text(), u"Finish"_s);
+        // The new camera has no source, calibration or alignment yet: closing anyway.
+        MessageBoxDriver incomplete({MessageBoxDriver::clickButton(u"Yes"_s)});
         if (keyboard) {
             next->setFocus();
             QTest::keyClick(next, Qt::Key_Space);
         } else {
             QTest::mouseClick(next, Qt::LeftButton);
         }
+        ASSERT_EQ(incomplete.seen().size(), 1);
+        EXPECT_EQ(incomplete.seen()[0].title, u"Camera Setup Incomplete"_s);
         EXPECT_EQ(wizard->result(), int(QDialog::Accepted));
         EXPECT_NE(wizard->currentId(), int(NewCameraWizard::CalibrateWithWizardPage));
     }
