@@ -131,6 +131,13 @@ public:
     void setActive(bool on);
     void setOverlayScale(double scale);
     double overlayScale() const { return overlayScaleValue; }
+    // The screen pixel density of the widgets showing the previews, kept for
+    // the streams still to come as well.
+    void setDevicePixelRatio(double ratio);
+    double devicePixelRatio() const { return pixelRatio; }
+    // Clears the current stream's mark of having started for the device the
+    // player used before; nothing without a stream.
+    void resetSameDeviceMark();
 
     // Lens calibration.
     void loadSelectedCalibration();
@@ -259,6 +266,7 @@ private:
     QList<ModeInfo> modes;
     int modeIndex = -1;
     double overlayScaleValue = 1.0;
+    double pixelRatio = 1.0;
     QColor overlayGridColour;
     std::shared_ptr<UserDeviceCameraAlignment> alignment;
     int alignmentMount = 1;

@@ -85,6 +85,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     connect(player.get(), &Vision::StreamPlayer::visionFrameReady, this, &NewCameraWizard::onVisionFrameReady);
     connect(player.get(), &Vision::StreamPlayer::modesAvailable, this, &NewCameraWizard::onModesAvailable);
     connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
+    setUpPreviews();
 }
 
 NewCameraWizard::~NewCameraWizard()
