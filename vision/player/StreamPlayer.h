@@ -187,7 +187,8 @@ public:
     Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback);
     // The aligned frame with the 10 mm grid in the grid colour and a head
     // camera's tile area over it; placeholders and frames without a valid
-    // alignment get neither.
+    // alignment get neither. A frame without a picture is answered with a
+    // null pixmap.
     Cancellable alignWithGridAsync(const VisionFrame& frame, std::function<void(QPixmap)> callback);
     // The aligned luminance as a premultiplied 32-bit picture with the grid.
     Cancellable alignLumaWithGridAsync(const VisionFrame& frame, ImageCallback callback);
