@@ -131,6 +131,13 @@ public:
     void setActive(bool on);
     void setOverlayScale(double scale);
     double overlayScale() const { return overlayScaleValue; }
+    // The screen pixel density of the widgets showing the previews, kept for
+    // the streams still to come as well.
+    void setDevicePixelRatio(double ratio);
+    double devicePixelRatio() const { return pixelRatio; }
+    // Clears the current stream's mark of having started for the device the
+    // player used before; nothing without a stream.
+    void resetSameDeviceMark();
 
     // Lens calibration.
     void loadSelectedCalibration();
@@ -180,7 +187,8 @@ public:
     Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback);
     // The aligned frame with the 10 mm grid in the grid colour and a head
     // camera's tile area over it; placeholders and frames without a valid
-    // alignment get neither.
+    // alignment get neither. A frame without a picture is answered with a
+    // null pixmap.
     Cancellable alignWithGridAsync(const VisionFrame& frame, std::function<void(QPixmap)> callback);
     // The aligned luminance as a premultiplied 32-bit picture with the grid.
     Cancellable alignLumaWithGridAsync(const VisionFrame& frame, ImageCallback callback);
@@ -259,6 +267,7 @@ private:
     QList<ModeInfo> modes;
     int modeIndex = -1;
     double overlayScaleValue = 1.0;
+    double pixelRatio = 1.0;
     QColor overlayGridColour;
     std::shared_ptr<UserDeviceCameraAlignment> alignment;
     int alignmentMount = 1;

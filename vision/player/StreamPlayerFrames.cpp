@@ -48,8 +48,14 @@ Cancellable StreamPlayer::alignWithGridAsync(const VisionFrame& frame, std::func
     QPointer<StreamPlayer> self(this);
     const bool placeholder = frame && frame->placeholder;
     return alignAsync(frame, [self, callback = std::move(callback), placeholder](QImage picture) {
-        if (!self || picture.isNull())
+        if (!self)
             return;
+        if (picture.isNull()) {
+            // Still an answer: a caller that keeps one job in flight waits for it
+            // (a frame that fails to decode would stall its preview otherwise).
+            callback(QPixmap());
+            return;
+        }
         QPixmap pixmap = QPixmap::fromImage(picture);
         if (self->drawsGridOn(placeholder)) {
             self->grid->paintGrid(pixmap, self->overlayGridColour);

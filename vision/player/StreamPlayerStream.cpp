@@ -90,6 +90,8 @@ void StreamPlayer::handleStartStream(const CameraTarget& started)
         });
         return;
     }
+    // lastDeviceId is still the previous connection's: it changes once this one is established.
+    currentStream->setSameDeviceMark(!started.id.isEmpty() && started.id == lastDeviceId);
     qDebug().noquote() << "[StreamPlayer] handleStartStream: calling startStream id=" << cameraUrlForLog(started.id)
                        << "resolution=" << started.resolution.value_or(QSize())
                        << "format=" << started.pixelFormat.value_or(QString()) << "fps=" << started.rate.value_or(0.0f);
@@ -133,6 +135,7 @@ bool StreamPlayer::handleStartDevice(const CameraTarget& started)
             grid = OverlayGridGeometry{float(size->x()), float(size->y()), 10.0, 20, 2400};
     wireStreamCallbacks();
     currentStream->setOutputScale(overlayScaleValue);
+    currentStream->setDevicePixelRatio(pixelRatio);
     if (alignment)
         currentStream->setAlignment(alignment, alignmentMount);
     return true;
@@ -201,6 +204,19 @@ void StreamPlayer::wireStreamCallbacks()
             emit cameraControlsDestroyed();
         },
         Qt::DirectConnection));
+}
+
+void StreamPlayer::setDevicePixelRatio(double ratio)
+{
+    pixelRatio = ratio;
+    if (currentStream)
+        currentStream->setDevicePixelRatio(ratio);
+}
+
+void StreamPlayer::resetSameDeviceMark()
+{
+    if (currentStream)
+        currentStream->setSameDeviceMark(false);
 }
 
 void StreamPlayer::disconnectStream()

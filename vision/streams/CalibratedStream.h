@@ -100,6 +100,13 @@ public:
     void clearAlignment();
     const std::shared_ptr<UserDeviceCameraAlignment>& alignment() const { return alignmentRecord; }
     int alignmentKind() const { return mountKind; }
+    // The screen pixel density the player's previews are drawn at.
+    void setDevicePixelRatio(double ratio) { pixelRatio = ratio; }
+    double devicePixelRatio() const { return pixelRatio; }
+    // Set by the player when this stream started for the device it used
+    // before; a source edit in a wizard clears it.
+    void setSameDeviceMark(bool on) { sameDevice = on; }
+    bool hasSameDeviceMark() const { return sameDevice; }
 
     // Frame processing. The synchronous forms work on a lens copy of their
     // own; the asynchronous ones post one job to the stream's queue, working
@@ -183,6 +190,8 @@ protected:
     std::shared_ptr<VisionDevice> camera;
     std::shared_ptr<UserDeviceCameraAlignment> alignmentRecord;
     int mountKind = 1;
+    double pixelRatio = 1.0;
+    bool sameDevice = false;
     std::shared_ptr<CameraReproject> jobLensCopy;
     std::unique_ptr<CameraReproject> jobLensSource; // what jobLensCopy was taken from
 };

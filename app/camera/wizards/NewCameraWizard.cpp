@@ -89,6 +89,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     routeNavigationButtons();
     addSourceInfoFrame();
     wireRateBoxes();
+    setUpPreviews();
 }
 
 NewCameraWizard::~NewCameraWizard()

@@ -403,4 +403,34 @@ private:
     bool confirmPendingSteps();
     bool confirmWarnings();
     bool playerConnected() const;
+    // Live previews. The image pipeline (the stream's undistortion) feeds the
+    // source and lens pages, the pixmap pipeline (the player's aligned
+    // picture with its grid) the alignment and summary pages; each label is
+    // null until made.
+public:
+    AspectQLabel* lensPreview() const;
+    AspectQLabel* alignmentPreview() const;
+    AspectQLabel* editPreview() const;
+    const NewCameraWizardPreview& imagePipeline() const;
+    const NewCameraWizardPreview& pixmapPipeline() const;
+    // The lens (alignment) page's preview label, made on its first call.
+    AspectQLabel* makeLensPreview();
+    AspectQLabel* makeAlignmentPreview();
+
+private slots:
+    // Editing an address makes the source a new one for the stream.
+    void on_findSourceIPAddress_textEdited(const QString& text);
+    void on_sourceIPAddress_textEdited(const QString& text);
+
+private:
+    void setUpPreviews();
+    void preparePreviewOf(int pageId);
+    // Centred between two vertically expanding spacers, at the end of the layout.
+    AspectQLabel* addPreviewLabel(QWidget* contents, QVBoxLayout* layout, Qt::Alignment alignment);
+    void clearPreviews();
+
+    std::unique_ptr<NewCameraWizardPreview> pixmapPreview;
+    QPointer<AspectQLabel> lensPreviewLabel;
+    QPointer<AspectQLabel> alignmentPreviewLabel;
+    QPointer<AspectQLabel> editPreviewLabel;
 };

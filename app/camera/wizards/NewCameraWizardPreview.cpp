@@ -1,10 +1,10 @@
 #include "camera/wizards/NewCameraWizardPreview.h"
 
 #include "frames/VisionFrameData.h"
+#include "player/StreamPlayer.h"
 #include "widgets/AspectQLabel.h"
 
 #include <QMetaObject>
-#include <QPainter>
 #include <QPixmap>
 
 void NewCameraWizardPreview::feed(const VisionFrame& frame, AspectQLabel* target, const Job& work)
@@ -31,7 +31,7 @@ void NewCameraWizardPreview::start(const VisionFrame& frame)
     const QSize target = label->size() * label->devicePixelRatioF();
     const quint64 mine = generation;
     QPointer<QObject> guard = owner;
-    job = run(frame, [this, guard, mine, target](QImage result) {
+    job = run(frame, [this, guard, mine, target](Picture result) {
         if (!guard)
             return;
         QMetaObject::invokeMethod(
@@ -44,21 +44,26 @@ void NewCameraWizardPreview::start(const VisionFrame& frame)
     });
 }
 
-void NewCameraWizardPreview::finished(quint64 of, const QImage& result, QSize target)
+void NewCameraWizardPreview::finished(quint64 of, const Picture& result, QSize target)
 {
     if (of != generation)
         return;
     busy = false;
-    if (label && !result.isNull()) {
-        QPixmap picture = QPixmap::fromImage(result);
+    // On the GUI thread now, where an image may become a pixmap.
+    QPixmap picture = std::holds_alternative<QPixmap>(result) ? std::get<QPixmap>(result)
+                                                              : QPixmap::fromImage(std::get<QImage>(result));
+    if (label && !picture.isNull()) {
         if (!target.isEmpty() && target != picture.size())
             picture = picture.scaled(target, Qt::KeepAspectRatio, Qt::FastTransformation);
         label->setScaledPixmap(picture);
     }
-    if (pending && label && run) {
-        const VisionFrame next = std::exchange(pending, {});
+    if (!pending)
+        return;
+    const VisionFrame next = std::exchange(pending, {});
+    if (onPending)
+        onPending(next);
+    else if (label && run)
         start(next);
-    }
 }
 
 void NewCameraWizardPreview::cancel()
@@ -85,11 +90,6 @@ void NewCameraWizardPreview::showStatus(AspectQLabel* label, const QString& text
 
 QPixmap NewCameraWizardPreview::statusPixmap(QSize size, qreal ratio, const QString& text)
 {
-    QPixmap picture((size.isEmpty() ? QSize(1, 1) : size) * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::black);
-    QPainter painter(&picture);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter | Qt::TextWordWrap, text);
-    return picture;
+    // The player's own status picture, so every camera view shows a state alike.
+    return Vision::StreamPlayer::makePlaceholderPixmap(text, size, ratio);
 }

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QSet>
 
@@ -139,6 +138,7 @@ void NewCameraWizard::on_findSourceComboBox_currentIndexChanged(int)
             ui->camNameEditText->setText(record->DisplayName);
         }
         reloadCameraInfo(true);
+        player->resetSameDeviceMark();
         player->requestDeviceSource(chosen.id, chosen.name, {}, {}, {}, CameraUsb);
     } else {
         // Forgotten too, or the next device change would choose it again.
@@ -158,36 +158,21 @@ void NewCameraWizard::on_camNameEditText_textEdited(const QString& text)
 
 void NewCameraWizard::prepareFindSourcePage()
 {
-    if (findSourceLabel)
-        return;
-    auto* layout = ui->findSourceScrollLayout;
-    findSourceLabel = new AspectQLabel(ui->findSourceScrollContents);
-    findSourceLabel->setAlignment(Qt::AlignCenter);
-    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Expanding));
-    layout->addWidget(findSourceLabel);
-    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Expanding));
-}
-
-void NewCameraWizard::onVisionFrameReady(const VisionFrame& frame)
-{
-    if (!player || currentId() != FindSourcePage || !findSourceLabel)
-        return;
-    const std::weak_ptr<Vision::StreamPlayer> source = player;
-    imagePreview->feed(frame, findSourceLabel, [source](const VisionFrame& f, NewCameraWizardPreview::Completion done) {
-        const auto stream = source.lock();
-        return stream ? stream->undistortAsync(f, std::move(done)) : Cancellable();
-    });
+    if (!findSourceLabel)
+        findSourceLabel = addPreviewLabel(ui->findSourceScrollContents, ui->findSourceScrollLayout, Qt::AlignCenter);
 }
 
 void NewCameraWizard::onConnectionStateChanged()
 {
     const auto state = player->state();
-    if (state == Vision::ConnectionState::Connecting || state == Vision::ConnectionState::WaitingForDevice)
+    qDebug().noquote() << "[StreamPlayer] onConnectionStateChanged:" << int(state);
+    if (state == Vision::ConnectionState::Connecting || state == Vision::ConnectionState::WaitingForDevice) {
         imagePreview->forget();
+        pixmapPreview->forget();
+    }
     if (state == Vision::ConnectionState::Disconnected) {
         streamSize = {};
-        if (findSourceLabel)
-            findSourceLabel->clear();
+        clearPreviews();
     }
     if (currentId() != FindSourcePage)
         return;

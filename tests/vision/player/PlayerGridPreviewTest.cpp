@@ -198,3 +198,15 @@ TEST_F(PlayerGridPreview, WithoutAStreamNothingIsCalled)
     QTest::qWait(50);
     EXPECT_FALSE(called);
 }
+
+TEST_F(PlayerGridPreview, FrameWithoutAPictureIsAnsweredWithANullPixmap)
+{
+    StreamPlayer player(service, nullptr);
+    ASSERT_TRUE(connect(player));
+    // A frame that fails to decode: its picture comes out null.
+    const VisionFrame broken =
+        std::make_shared<VisionFrameData>(QSize(640, 480), [](const VisionFrameData&) { return QImage(); });
+    const std::optional<QPixmap> answer = await<QPixmap>(player, broken);
+    ASSERT_TRUE(answer) << "a caller waiting for its one job hears that it is over";
+    EXPECT_TRUE(answer->isNull());
+}

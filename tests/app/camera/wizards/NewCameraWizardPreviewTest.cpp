@@ -32,11 +32,17 @@ struct HeldJobs {
             return cancel;
         };
     }
+    // As the image pipeline's jobs answer, or the pixmap pipeline's.
+    enum class Answer { Image, Pixmap };
+    Answer answer = Answer::Image;
     void finish(size_t k, QColor colour)
     {
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(colour);
-        started[k].done(picture);
+        if (answer == Answer::Image)
+            started[k].done(picture);
+        else
+            started[k].done(QPixmap::fromImage(picture));
     }
 };
 
@@ -71,25 +77,63 @@ protected:
 
 TEST_F(NewCameraWizardPreviewTest, OneJobRunsAndOnlyTheNewestFrameWaits)
 {
-    const VisionFrame first = imageFrame(1), second = imageFrame(2), third = imageFrame(3);
-    preview.feed(first, &label, jobs.job());
+    for (const HeldJobs::Answer answer : {HeldJobs::Answer::Image, HeldJobs::Answer::Pixmap}) {
+        SCOPED_TRACE(answer == HeldJobs::Answer::Image ? "image pipeline" : "pixmap pipeline");
+        HeldJobs held;
+        held.answer = answer;
+        NewCameraWizardPreview pipeline{&owner};
+        label.clear();
+        const VisionFrame first = imageFrame(1), second = imageFrame(2), third = imageFrame(3);
+        pipeline.feed(first, &label, held.job());
+        pipeline.feed(second, &label, held.job());
+        EXPECT_TRUE(pipeline.hasPending()) << "the second frame waits";
+        pipeline.feed(third, &label, held.job());
+        ASSERT_EQ(held.started.size(), 1u) << "one job in flight";
+        EXPECT_TRUE(pipeline.isBusy());
+
+        held.finish(0, Qt::green);
+        ASSERT_EQ(held.started.size(), 2u);
+        EXPECT_EQ(held.started[1].frame, third) << "the second frame was replaced";
+        EXPECT_FALSE(pipeline.hasPending());
+        EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
+        // The result is scaled to the label's size.
+        EXPECT_EQ(label.pixmap().width(), 200);
+
+        held.finish(1, Qt::blue);
+        EXPECT_EQ(held.started.size(), 2u) << "idle afterwards";
+        EXPECT_FALSE(pipeline.isBusy());
+        EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+
+        // Idle until the next frame, which starts at once.
+        pipeline.feed(imageFrame(4), &label, held.job());
+        EXPECT_EQ(held.started.size(), 3u);
+    }
+}
+
+TEST_F(NewCameraWizardPreviewTest, WaitingFrameGoesToThePendingHandlerToBeRoutedAfresh)
+{
+    std::vector<VisionFrame> routed;
+    preview.setPendingHandler([&](const VisionFrame& frame) { routed.push_back(frame); });
+    const VisionFrame second = imageFrame(2);
+    preview.feed(imageFrame(1), &label, jobs.job());
     preview.feed(second, &label, jobs.job());
-    EXPECT_TRUE(preview.hasPending());
-    preview.feed(third, &label, jobs.job());
-    ASSERT_EQ(jobs.started.size(), 1u) << "one job in flight";
-
     jobs.finish(0, Qt::green);
-    ASSERT_EQ(jobs.started.size(), 2u);
-    EXPECT_EQ(jobs.started[1].frame, third) << "the second frame was replaced";
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0], second);
+    EXPECT_EQ(jobs.started.size(), 1u) << "the handler decides where it goes";
     EXPECT_FALSE(preview.hasPending());
-    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
-    // The result is scaled to the label's size.
-    EXPECT_EQ(label.pixmap().width(), 200);
-
-    jobs.finish(1, Qt::blue);
-    EXPECT_EQ(jobs.started.size(), 2u) << "idle afterwards";
     EXPECT_FALSE(preview.isBusy());
-    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+}
+
+TEST_F(NewCameraWizardPreviewTest, NullResultLeavesTheLabelAsItWasAndFreesThePipeline)
+{
+    preview.feed(imageFrame(1), &label, jobs.job());
+    jobs.finish(0, Qt::green);
+    preview.feed(imageFrame(2), &label, jobs.job());
+    preview.feed(imageFrame(3), &label, jobs.job());
+    jobs.started[1].done(QPixmap());
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(jobs.started.size(), 3u) << "the waiting frame still runs";
 }
 
 TEST_F(NewCameraWizardPreviewTest, StatusFrameCancelsTheJobAndShowsItsTextAtTheLabelsSize)

@@ -6,6 +6,10 @@
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
+#include "sources/VisionSourceList.h"
+#include "streams/CalibratedStream.h"
+#include "workers/VisionWorker.h"
+#include "cameras/VisionDevice.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -206,6 +210,71 @@ TEST_F(NewCameraWizardSourceTest, UnpluggedCameraIsWaitedForAndReconnectedWhenIt
     EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
     EXPECT_EQ(comboTexts(), (QStringList{u"None"_s, u"Bench Cam Pro"_s}));
     EXPECT_EQ(child<QComboBox>("findSourceComboBox")->currentIndex(), 1);
+}
+
+TEST_F(NewCameraWizardSourceTest, CameraPluggedBackWhileTheStreamWaitsForItIsReconnectedOnTheListsChange)
+{
+    // The camera set up before is gone when the page opens: the stream waits for it.
+    rig.backend->unplug(u"usb-a"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.device(u"usb-a"_s)->worker()->isAvailable(); }, UsbCameraRig::waitMs));
+    enterSourcePage(CameraUsb, [](UserDeviceCamera& record) { record.setLastCamera(u"usb-a"_s, u"Bench Cam Pro"_s); });
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::WaitingForDevice));
+    EXPECT_EQ(comboTexts(), (QStringList{u"None"_s, u"Bench Cam Pro (disconnected)"_s}));
+
+    MessageCapture log;
+    rig.backend->plug(FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam Pro"_s, u"NV12"_s, QSize(640, 360), 30));
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
+    const QStringList lines = log.messages();
+    const qsizetype reappeared =
+        lines.indexOf(u"[DeviceChange] Camera reappeared while WaitingForDevice - reconnecting"_s);
+    ASSERT_GE(reappeared, 0) << lines.join(u'\n').toStdString();
+    EXPECT_LT(reappeared, lines.indexOf(u"[StreamPlayer] State: Connected"_s));
+    // The wizard's reconnection came first: the player's own watch of the list did not run.
+    EXPECT_FALSE(lines.join(u'\n').contains(u"hotplug: device appeared"_s));
+    EXPECT_EQ(comboTexts(), (QStringList{u"None"_s, u"Bench Cam Pro"_s}));
+    EXPECT_EQ(statusIcon(), iconImage(":/res/icons/icoAlertTick64.png"));
+}
+
+TEST_F(NewCameraWizardSourceTest, CameraGoneWhileTheStreamIsDisconnectingIsForcedToDisconnected)
+{
+    enterSourcePage(CameraUsb);
+    child<QComboBox>("findSourceComboBox")->setCurrentIndex(1);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
+    rig.backend->unplug(u"usb-a"_s);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::WaitingForDevice));
+    player->requestDisconnect();
+    ASSERT_EQ(player->state(), Vision::ConnectionState::Disconnecting);
+
+    // The list's change for the unplugged camera, before the stop has come back.
+    MessageCapture log;
+    emit rig.service.sources().deviceChange();
+    EXPECT_EQ(player->state(), Vision::ConnectionState::Disconnected);
+    EXPECT_TRUE(log.messages().contains(
+        u"[DeviceChange] Camera disappeared while Disconnecting - forcing state to Disconnected"_s))
+        << log.messages().join(u'\n').toStdString();
+    // The stop's own completion, arriving later, is ignored.
+    QTest::qWait(VisionSourceList::delay * 2);
+    EXPECT_NE(player->state(), Vision::ConnectionState::Disconnecting);
+}
+
+TEST_F(NewCameraWizardSourceTest, EditingAnAddressClearsTheStreamsSameDeviceMark)
+{
+    enterSourcePage(CameraUsb);
+    auto* box = child<QComboBox>("findSourceComboBox");
+    box->setCurrentIndex(1);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
+    box->setCurrentIndex(0);
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Disconnected));
+    box->setCurrentIndex(1); // the device of the connection before
+    ASSERT_TRUE(waitForState(Vision::ConnectionState::Connected));
+    ASSERT_NE(player->stream(), nullptr);
+    EXPECT_TRUE(player->stream()->hasSameDeviceMark());
+    for (const char* name : {"findSourceIPAddress", "sourceIPAddress"}) {
+        SCOPED_TRACE(name);
+        player->stream()->setSameDeviceMark(true);
+        emit child<QLineEdit>(name)->textEdited(u"http://127.0.0.1:9/"_s);
+        EXPECT_FALSE(player->stream()->hasSameDeviceMark());
+    }
 }
 
 TEST_F(NewCameraWizardSourceTest, TypedAddressIsStoredAndOpenedButNeverLoggedOrShownWithItsPassword)
