@@ -56,6 +56,28 @@
 // 37 times (2.1 / 79 ms): the pair test is not the whole of the growth; the
 // first pass over the paths, linear in the drawing, reads memory that fits
 // the cache at 1x and not at 16x.
+// Measured on 30 December 2026 (release build, 15 cores shared with other
+// builds, load average 1 to 3 for the runs in turn, 11 to 15 for the first),
+// the build before and after the crossing test kept the inner outline's
+// segment boxes, and boxes of runs of eight, over the candidates of its
+// query and the container grid tested an entry in one test: the tree alone,
+// fastest round CPU at 1x / 4x / 16x, before 2.1 to 3.5 / 16 to 19 / 108 to
+// 119 ms, after 2.1 to 3.3 / 15.6 to 19.8 / 93 to 109 ms (growth about 42
+// to 47 times, from 43 to 50); the optimised job build (wall) 0.068 to
+// 0.090 / 0.31 to 0.39 / 1.50 to 1.94 s before, 0.064 to 0.075 / 0.30 to
+// 0.37 / 1.52 to 1.70 s after (22 to 25 times either way), its tree 3 / 18
+// to 21 / 106 to 120 ms before, 2 to 3 / 16 to 20 / 99 to 114 ms after.
+// Every parent, G-code program and RD file the same (digests). Where the
+// tree's time goes at 16x after it (perf): the pair tests a third (the
+// point count over an outline before its bands are filed 12%, the crossing
+// test 13%), the copy of the outlines in the first pass 14% (prefetching
+// every line of the lists ahead changed nothing measurable), the search of
+// the grid's cells 8%, the sorts 7%, the grid's filing 5%, the depths 5%,
+// the rest allocation. The pair tests and the cell search grow with the
+// density, not with the count: at 16x each query meets about 16 times as
+// many boxes that hold its own, and 96 times as many paths nest. In the job
+// build at 16x the tree is under a tenth; the cut order's scored tour and
+// its improver take more than half, the gathering (flattening) a quarter.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -40,10 +40,12 @@ public:
         const Entry* const aEnd = filed.data() + starts[size_t(c) + 1];
         const Entry* b = firstAbove(wide.data(), wide.data() + wide.size(), keyAbove);
         const Entry* const bEnd = wide.data() + wide.size();
+        const float right = box.x + box.w;
+        const float top = box.y + box.h;
         while (a != aEnd || b != bEnd) {
             const bool fromCell = b == bEnd || (a != aEnd && before(*a, *b));
             const Entry& e = fromCell ? *a++ : *b++;
-            if (e.box.contains(box) && accept(e.id))
+            if (holds(e.box, box.x, box.y, right, top) && accept(e.id))
                 return e.id;
         }
         return -1;
@@ -56,6 +58,16 @@ private:
     static bool before(const Entry& x, const Entry& y)
     {
         return x.key < y.key || (x.key == y.key && x.order < y.order);
+    }
+    // Rect2::contains(Rect2) of the box from x, y to right, top, its sums
+    // made once a query, in one test: most boxes of a dense cell fail it at
+    // random sides, which a test side by side would guess wrong about.
+    static bool holds(const Rect2& b, float x, float y, float right, float top)
+    {
+        const float bRight = b.x + b.w;
+        const float bTop = b.y + b.h;
+        return (b.x <= x) & (x <= bRight) & (b.y <= y) & (y <= bTop) & (b.x <= right) & (right <= bRight)
+            & (b.y <= top) & (top <= bTop);
     }
     static const Entry* firstAbove(const Entry* from, const Entry* to, float key);
 

@@ -58,6 +58,17 @@ bool pointsInside(std::span<const Point2> points, const PolygonBands* bands, Cou
     return std::all_of(rays.begin(), rays.end(), [](const RayCount& ray) { return ray.inside(); });
 }
 
+// Whether the segments a0-a1 and b0-b1 cross away from their ends.
+inline bool crossesAwayFromEnds(const Point2& a0, const Point2& a1, const Point2& b0, const Point2& b1)
+{
+    Point2 hit;
+    if (!segmentIntersection(a0, a1, b0, b1, hit))
+        return false;
+    const bool atEnd = squaredDistance(hit, a0) <= 1e-6f || squaredDistance(hit, a1) <= 1e-6f
+        || squaredDistance(hit, b0) <= 1e-6f || squaredDistance(hit, b1) <= 1e-6f;
+    return !atEnd;
+}
+
 // Whether the segment a0-a1 crosses one of other's away from their ends.
 template <typename Segments> bool crossesAny(const Point2& a0, const Point2& a1, const Segments& other)
 {
@@ -65,21 +76,18 @@ template <typename Segments> bool crossesAny(const Point2& a0, const Point2& a1,
     const qsizetype n = other.size();
     for (qsizetype j = 0; j < n; ++j) {
         const auto [b0, b1] = other[j];
-        Point2 hit;
-        if (!ar.intersects(Rect2(b0, b1)) || !segmentIntersection(a0, a1, b0, b1, hit))
-            continue;
-        const bool atEnd = squaredDistance(hit, a0) <= 1e-6f || squaredDistance(hit, a1) <= 1e-6f
-            || squaredDistance(hit, b0) <= 1e-6f || squaredDistance(hit, b1) <= 1e-6f;
-        if (!atEnd)
+        if (ar.intersects(Rect2(b0, b1)) && crossesAwayFromEnds(a0, a1, b0, b1))
             return true;
     }
     return false;
 }
 
 // Whether a segment of outline near the other's segments (otherEnds is the
-// box of their ends) crosses one of them away from their ends.
-template <typename Outline, typename Segments>
-bool crossesNear(const Outline& outline, const Segments& other, const Rect2& otherEnds)
+// box of their ends) crosses one of them away from their ends, as
+// crossesOther(a0, a1) says for one segment: a caller that keeps the other's
+// segment boxes answers it without building them again.
+template <typename Outline, typename CrossesOther>
+bool crossesNear(const Outline& outline, const Rect2& otherEnds, CrossesOther crossesOther)
 {
     // Only segments near the other can cross it: most of an enclosing
     // outline is far from what it encloses.
@@ -90,10 +98,17 @@ bool crossesNear(const Outline& outline, const Segments& other, const Rect2& oth
     const qsizetype n = outline.size();
     for (qsizetype i = 0; i < n; ++i) {
         const auto [a0, a1] = outline[i];
-        if (Rect2(a0, a1).intersects(otherEnds, tolerance) && crossesAny(a0, a1, other))
+        if (Rect2(a0, a1).intersects(otherEnds, tolerance) && crossesOther(a0, a1))
             return true;
     }
     return false;
+}
+
+// The same over the other's segments themselves.
+template <typename Outline, typename Segments>
+bool crossesNear(const Outline& outline, const Segments& other, const Rect2& otherEnds)
+{
+    return crossesNear(outline, otherEnds, [&](const Point2& a0, const Point2& a1) { return crossesAny(a0, a1, other); });
 }
 
 } // namespace pathops

@@ -232,8 +232,9 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
 }
 
 bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& orr, const TreeQuery& query,
-                                const PointChains& chains, std::optional<Rect2>& innerEnds, bool perLayer,
-                                bool skipFlagged, bool allowSameSetting) const
+                                const PointChains& chains, std::optional<Rect2>& innerEnds,
+                                PointChains::InnerBoxes& innerBoxes, bool perLayer, bool skipFlagged,
+                                bool allowSameSetting) const
 {
     if (!(lr.size > orr.size))
         return false;
@@ -262,7 +263,7 @@ bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& o
         }
         if (copied && chains.has(query.id))
             return PointChains::contains(chains.chain(candidate), chains.chain(query.id), query.firstPoints(),
-                                         vertexOnlyTest, lr.bands.get(), innerEnds);
+                                         vertexOnlyTest, lr.bands.get(), innerEnds, innerBoxes);
         return lr.path->ContainsPolygonInBounds(*orr.path, vertexOnlyTest, lr.bands.get(), &innerEnds);
     }
     return lr.path->ContainsShape(*orr.path);
@@ -392,6 +393,8 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         std::vector<int> parentOf(size_t(sorted.size()), -1);
         qint64 lastProgress = -1000;
         bool cancelled = false;
+        // The inner outline's segment boxes, kept over the tests of its query.
+        PointChains::InnerBoxes innerBoxes;
         for (size_t q = 0; q < queries.size(); ++q) {
             const TreeQuery& query = queries[q];
             if (progress && timer.elapsed() - lastProgress > 250) {
@@ -406,10 +409,11 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
             // The smallest accepted container; among equal areas the first in the input.
             const NodeRules& inner = rules[size_t(query.id)];
             std::optional<Rect2> innerEnds;
+            innerBoxes.clear();
             parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
                 return id != query.id
-                    && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, perLayer, skipFlagged,
-                                        allowSameSetting);
+                    && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, innerBoxes, perLayer,
+                                        skipFlagged, allowSameSetting);
             });
         }
         for (size_t m = 0; m < sorted.size(); ++m) {

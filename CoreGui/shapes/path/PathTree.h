@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/Rect2.h"
+#include "shapes/path/PointChains.h"
 
 #include <QHash>
 #include <QList>
@@ -139,8 +140,8 @@ private:
         std::span<const Point2> firstPoints() const { return {first.data(), size_t(firstCount)}; }
     };
     bool acceptsContainer(NodeRules& candidateRules, int candidate, const NodeRules& innerRules, const TreeQuery& query,
-                          const PointChains& chains, std::optional<Rect2>& innerEnds, bool perLayer, bool skipFlagged,
-                          bool allowSameSetting) const;
+                          const PointChains& chains, std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
+                          bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules,
                                    const PointChains& chains, size_t q);
     // Gives the shapes their nodes, in one block.

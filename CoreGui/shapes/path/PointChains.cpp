@@ -35,6 +35,10 @@ void countChain(std::span<const Point2> chain, std::span<pathops::RayCount> rays
         ray.add(chain.back(), chain.front());
 }
 
+// Segments of an inner outline whose boxes are united into one, so that a
+// crossing test passes over the run at once.
+constexpr size_t runLength = 8;
+
 } // namespace
 
 void PointChains::reset(int count)
@@ -92,6 +96,14 @@ bool PointChains::contains(std::span<const Point2> outline, std::span<const Poin
                            std::span<const Point2> innerFirst, bool quick, const PolygonBands* bands,
                            std::optional<Rect2>& innerEnds)
 {
+    InnerBoxes innerBoxes;
+    return contains(outline, inner, innerFirst, quick, bands, innerEnds, innerBoxes);
+}
+
+bool PointChains::contains(std::span<const Point2> outline, std::span<const Point2> inner,
+                           std::span<const Point2> innerFirst, bool quick, const PolygonBands* bands,
+                           std::optional<Rect2>& innerEnds, InnerBoxes& innerBoxes)
+{
     if (!pathops::pointsInside(innerFirst, bands,
                                [&](std::span<pathops::RayCount> rays) { countChain(outline, rays); }))
         return false;
@@ -110,5 +122,51 @@ bool PointChains::contains(std::span<const Point2> outline, std::span<const Poin
         }
         innerEnds = Rect2(low, high);
     }
-    return !pathops::crossesNear(ChainSegments{outline}, ChainSegments{inner}, *innerEnds);
+    if (innerBoxes.empty())
+        innerBoxes.build(inner);
+    return !pathops::crossesNear(ChainSegments{outline}, *innerEnds, [&](const Point2& a0, const Point2& a1) {
+        return innerBoxes.crosses(a0, a1, inner);
+    });
+}
+
+void PointChains::InnerBoxes::build(std::span<const Point2> inner)
+{
+    clear();
+    const ChainSegments chain{inner};
+    segments.reserve(size_t(chain.size()));
+    for (qsizetype j = 0; j < chain.size(); ++j) {
+        const auto [b0, b1] = chain[j];
+        const Rect2 b(b0, b1);
+        segments.push_back({b.x, b.y, b.x + b.w, b.y + b.h});
+    }
+    for (size_t j = 0; j < segments.size(); j += runLength) {
+        Edges run = segments[j];
+        for (size_t k = j + 1; k < std::min(segments.size(), j + runLength); ++k) {
+            run.left = std::min(run.left, segments[k].left);
+            run.bottom = std::min(run.bottom, segments[k].bottom);
+            run.right = std::max(run.right, segments[k].right);
+            run.top = std::max(run.top, segments[k].top);
+        }
+        runs.push_back(run);
+    }
+}
+
+bool PointChains::InnerBoxes::crosses(const Point2& a0, const Point2& a1, std::span<const Point2> inner) const
+{
+    // Rect2::intersects with the segment's box, its edges summed once: a box
+    // the segment's misses on a side, every box of the run misses there too.
+    const Rect2 ar(a0, a1);
+    const float right = ar.x + ar.w;
+    const float top = ar.y + ar.h;
+    auto misses = [&](const Edges& b) { return ar.x > b.right || ar.y > b.top || b.left > right || b.bottom > top; };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (misses(runs[r]))
+            continue;
+        const size_t end = std::min(segments.size(), (r + 1) * runLength);
+        for (size_t j = r * runLength; j < end; ++j) {
+            if (!misses(segments[j]) && pathops::crossesAwayFromEnds(a0, a1, inner[j], inner[j + 1]))
+                return true;
+        }
+    }
+    return false;
 }

@@ -47,6 +47,43 @@ public:
                          std::span<const Point2> innerFirst, bool quick, const PolygonBands* bands,
                          std::optional<Rect2>& innerEnds);
 
+    // The boxes of an inner outline's segments, and of runs of neighbouring
+    // segments, for the crossing test: a search tests one inner outline
+    // against several enclosing ones, and each segment of an enclosing
+    // outline near it meets the boxes of only a few of its segments, so
+    // whole runs are passed over. Empty until the first crossing test of the
+    // inner outline; cleared for the next one.
+    class InnerBoxes
+    {
+    public:
+        void clear()
+        {
+            segments.clear();
+            runs.clear();
+        }
+        bool empty() const { return segments.empty() && runs.empty(); }
+        void build(std::span<const Point2> inner);
+        // Whether a0-a1 crosses one of the inner outline's segments away
+        // from their ends: pathops::crossesAny over them, box for box.
+        bool crosses(const Point2& a0, const Point2& a1, std::span<const Point2> inner) const;
+
+    private:
+        // A box as its edges, as Rect2::intersects computes them.
+        struct Edges {
+            float left = 0.0f;
+            float bottom = 0.0f;
+            float right = 0.0f;
+            float top = 0.0f;
+        };
+        std::vector<Edges> segments;
+        std::vector<Edges> runs; // of runLength segments each, the last one shorter
+    };
+    // The same, with the inner outline's boxes kept in innerBoxes (built on
+    // the first crossing test) between the tests of one search.
+    static bool contains(std::span<const Point2> outline, std::span<const Point2> inner,
+                         std::span<const Point2> innerFirst, bool quick, const PolygonBands* bands,
+                         std::optional<Rect2>& innerEnds, InnerBoxes& innerBoxes);
+
 private:
     struct Run {
         qsizetype begin = 0;

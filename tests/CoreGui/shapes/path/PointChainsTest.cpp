@@ -74,7 +74,8 @@ TEST(PointChains, CopiesOnlyLineOutlinesWhosePrimitivesFollowOneAnother)
 // Scattered, overlapping and nested outlines, convex and not, open and
 // closed: every pair gets from the copies the answer of the path's own line
 // containment test (vertices only and in full, counted over all segments and
-// through bands), and every outline the same area to the bit.
+// through bands, its segment boxes built for the test or kept over many), and
+// every outline the same area to the bit.
 TEST(PointChains, AnswerAsThePathsOwnLineContainmentTest)
 {
     std::mt19937 random(11);
@@ -98,6 +99,10 @@ TEST(PointChains, AnswerAsThePathsOwnLineContainmentTest)
         EXPECT_EQ(PointChains::signedArea(chains.chain(i), path.IsClosed()), path.SignedArea()) << i;
     }
     int enclosed = 0;
+    // Each inner outline's segment boxes kept over all its tests, as a
+    // search keeps them over one query's candidates.
+    std::vector<PointChains::InnerBoxes> keptBoxes(paths.size());
+    std::vector<std::optional<Rect2>> keptEnds(paths.size());
     for (int a = 0; a < int(paths.size()); ++a) {
         PathShape& outer = *paths[size_t(a)];
         PolygonBands bands;
@@ -116,6 +121,10 @@ TEST(PointChains, AnswerAsThePathsOwnLineContainmentTest)
                     EXPECT_EQ(PointChains::contains(chains.chain(a), chains.chain(b), first, quick, withBands, ends),
                               expected)
                         << a << " around " << b << (quick ? " by its vertices" : " in full");
+                    EXPECT_EQ(PointChains::contains(chains.chain(a), chains.chain(b), first, quick, withBands,
+                                                    keptEnds[size_t(b)], keptBoxes[size_t(b)]),
+                              expected)
+                        << a << " around " << b << " with the boxes kept" << (quick ? " by its vertices" : " in full");
                     enclosed += expected && !quick && withBands ? 1 : 0;
                 }
             }
