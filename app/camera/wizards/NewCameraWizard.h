@@ -253,6 +253,9 @@ private:
     void refreshStreamStatus();
     void refreshInfoFrames();
     void showReframeViewState(const std::shared_ptr<UserDeviceCameraCalibration>& calibration);
+    // The selected calibration when its reframing may go ahead (asked once);
+    // null otherwise, with the row shown as it was.
+    std::shared_ptr<UserDeviceCameraCalibration> reframableCalibration();
     // The selected calibration's new field of view into the stream, then the views.
     void applyReframe(const std::shared_ptr<UserDeviceCameraCalibration>& calibration);
     void selectCalibrationNamed(const QString& name);

@@ -43,18 +43,26 @@ void NewCameraWizard::on_hsReframeView_valueChanged(int value)
     ui->sbReframeView->setValue(value);
 }
 
-void NewCameraWizard::on_sbReframeView_valueChanged(int percent)
+std::shared_ptr<UserDeviceCameraCalibration> NewCameraWizard::reframableCalibration()
 {
     const Vision::CalibrationEntry* entry = player && player->cameraRecord() ? player->selectedCalibration() : nullptr;
     if (!entry || !entry->calibration)
-        return;
+        return {};
     // Copies: the question may reload the lists, which the entry belongs to.
     const std::shared_ptr<UserDeviceCameraCalibration> calibration = entry->calibration;
     const QString name = entry->name;
     if (!acknowledgReframe(name)) {
         showReframeViewState(calibration);
-        return;
+        return {};
     }
+    return calibration;
+}
+
+void NewCameraWizard::on_sbReframeView_valueChanged(int percent)
+{
+    const auto calibration = reframableCalibration();
+    if (!calibration)
+        return;
     calibration->setDistortionFOV(percent / 100.0);
     {
         const QSignalBlocker slider(ui->hsReframeView);
@@ -65,15 +73,9 @@ void NewCameraWizard::on_sbReframeView_valueChanged(int percent)
 
 void NewCameraWizard::on_ckReframeView_stateChanged(int state)
 {
-    const Vision::CalibrationEntry* entry = player && player->cameraRecord() ? player->selectedCalibration() : nullptr;
-    if (!entry || !entry->calibration)
+    const auto calibration = reframableCalibration();
+    if (!calibration)
         return;
-    const std::shared_ptr<UserDeviceCameraCalibration> calibration = entry->calibration;
-    const QString name = entry->name;
-    if (!acknowledgReframe(name)) {
-        showReframeViewState(calibration);
-        return;
-    }
     calibration->setDistortionFOV(state == Qt::Unchecked ? std::nullopt : std::optional<double>(0.0));
     showReframeViewState(calibration);
     applyReframe(calibration);

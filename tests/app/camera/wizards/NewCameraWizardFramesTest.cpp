@@ -1,5 +1,6 @@
 #include "NewCameraWizardTestRig.h"
 #include "Screenshots.h"
+#include "StatusFrame.h"
 
 #include "camera/wizards/NewCameraWizardPreview.h"
 #include "device/CameraTypes.h"
@@ -22,14 +23,6 @@ VisionFrame imageFrame()
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(200, 80, 20));
     return VisionFrame(std::make_shared<VisionFrameData>(picture));
-}
-
-VisionFrame statusFrame(const QString& text)
-{
-    auto data = std::make_shared<VisionFrameData>(QImage(8, 8, QImage::Format_RGB32));
-    data->placeholder = true;
-    data->text = text;
-    return VisionFrame(data);
 }
 
 // Which pipeline serves a page, and its label.

@@ -1,4 +1,5 @@
 #include "camera/wizards/NewCameraWizardPreview.h"
+#include "StatusFrame.h"
 
 #include "frames/VisionFrameData.h"
 #include "widgets/AspectQLabel.h"
@@ -51,14 +52,6 @@ VisionFrame imageFrame(int tag)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(QColor(tag, 0, 0));
     return VisionFrame(std::make_shared<VisionFrameData>(picture));
-}
-
-VisionFrame statusFrame(const QString& text)
-{
-    auto data = std::make_shared<VisionFrameData>(QImage(8, 8, QImage::Format_RGB32));
-    data->placeholder = true;
-    data->text = text;
-    return VisionFrame(data);
 }
 
 class NewCameraWizardPreviewTest : public ::testing::Test
