@@ -3,6 +3,7 @@
 #include "NewCameraWizardTestRig.h"
 
 #include "app/context/FakeAppContext.h"
+#include "app/messages/MessageBoxDriver.h"
 #include "ui_MultiCameraAlignmentWizard.h"
 
 #include "camera/alignment/AlignCamera.h"
@@ -10,6 +11,8 @@
 #include "camera/wizards/MultiCameraAlignmentWizard.h"
 
 #include "device/CameraReproject.h"
+#include "job/JobRoad.h"
+#include "job/JobSettings.h"
 #include "device/CameraTypes.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
@@ -493,6 +496,32 @@ TEST_F(EmbeddedWizards, NextOnTheAlignmentPageTakesTheAlignmentsStep)
         walked.append(change.first().toInt());
     EXPECT_EQ(walked, (QList<int>{NewCameraWizard::SelectMountTypePage, NewCameraWizard::AlignWorkspacePage,
                                   NewCameraWizard::EditCameraPage}));
+}
+
+// The burn needs absolute coordinates: at the alignment's first state, Next
+// asks the window's Start From mode first and goes on only when it allows.
+TEST_F(EmbeddedWizards, NextBeforeTheAlignmentBeginsChecksTheJobOrigin)
+{
+    QComboBox startFrom;
+    startFrom.addItem(u"Current Position"_s, int(JobSettings::CurrentPosition));
+    startFrom.addItem(u"Absolute Coords"_s, int(JobSettings::AbsoluteCoords));
+    JobRoad::Widgets widgets;
+    widgets.startFrom = &startFrom;
+    JobRoad road(context, widgets);
+    wizard->setJobRoad(&road);
+    openAlignment();
+    putAlignmentAt(Align::BeforeYouBegin, true);
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::close()});
+        QTest::mouseClick(next(), Qt::LeftButton);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, u"Cannot Align Camera"_s);
+    }
+    EXPECT_EQ(alignment().state, int(Align::BeforeYouBegin));
+    startFrom.setCurrentIndex(1);
+    QTest::mouseClick(next(), Qt::LeftButton);
+    EXPECT_EQ(alignment().state, int(Align::SelectMode));
+    wizard->setJobRoad(nullptr);
 }
 
 TEST_F(EmbeddedWizards, SaveAndExitAcceptsTheWizardSkippingTheFinishChecksOnce)
