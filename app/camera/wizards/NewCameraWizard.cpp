@@ -314,7 +314,6 @@ void NewCameraWizard::createNewCamera(int type)
     record->json.insert(u"CameraWarmUpFrames"_s, type == CameraUsb ? 3 : 0);
     updateTypeLabels();
     nameEdited = false;
-    resolutionWarningShown = false;
     lastDeviceId.clear();
     lastDeviceName.clear();
     next();

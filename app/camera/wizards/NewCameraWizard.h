@@ -247,8 +247,6 @@ private slots:
 private:
     void wireCalibrationLists();
     void reloadLists(bool keepSelection, bool withCameraState);
-    void mirrorCalibrations();
-    void mirrorAlignments();
     void refreshListButtons();
     void refreshStreamStatus();
     void refreshInfoFrames();
@@ -364,8 +362,6 @@ public:
     // The record is edited: the player takes it, and at the show the wizard
     // keeps only the camera page and the two embedded wizards.
     void setCamera(std::shared_ptr<UserDeviceCamera> record);
-    // Lends the file dialogs' preferences and parent to the import.
-    void setAppContext(AppContext* context) { appContext = context; }
     // The camera page from the record; starts a disconnected stream.
     void loadEditCameraPage();
     void updateSourceInfoFrame();

@@ -28,6 +28,19 @@ struct MirroredRows {
     int selected = 0;
 };
 
+// The rows of a calibration or alignment list as the boxes show them.
+template <class Entries>
+MirroredRows rowsOf(const Entries& entries, int selected)
+{
+    MirroredRows rows;
+    for (const auto& entry : entries) {
+        rows.names.append(entry.name);
+        rows.usable.append(entry.valid);
+    }
+    rows.selected = selected;
+    return rows;
+}
+
 // Both boxes show the rows; main decides whether the items are still the
 // rows' (then they are kept, so an open popup and the keyboard position
 // survive a refresh), twin follows it. Signals stay blocked throughout.
@@ -89,8 +102,10 @@ void NewCameraWizard::refreshCalibrationViews()
 {
     if (!player)
         return;
-    mirrorCalibrations();
-    mirrorAlignments();
+    mirrorRows(*ui->calibsComboBox, *ui->calibrateLensComboBox,
+               rowsOf(player->calibrations(), player->selectedCalibrationIndex()));
+    mirrorRows(*ui->alignsComboBox, *ui->alignWorkspaceComboBox,
+               rowsOf(player->alignments(), player->selectedAlignmentIndex()));
     ui->calibErrorLabel->setText(player->selectedCalibrationError());
     ui->alignErrorLabel->setText(player->selectedAlignmentError());
     ui->alignWorkspaceErrorLabel->setText(player->selectedAlignmentError());
@@ -101,28 +116,6 @@ void NewCameraWizard::refreshCalibrationViews()
     refreshListButtons();
     refreshStreamStatus();
     refreshInfoFrames();
-}
-
-void NewCameraWizard::mirrorCalibrations()
-{
-    MirroredRows rows;
-    for (const auto& entry : player->calibrations()) {
-        rows.names.append(entry.name);
-        rows.usable.append(entry.valid);
-    }
-    rows.selected = player->selectedCalibrationIndex();
-    mirrorRows(*ui->calibsComboBox, *ui->calibrateLensComboBox, rows);
-}
-
-void NewCameraWizard::mirrorAlignments()
-{
-    MirroredRows rows;
-    for (const auto& entry : player->alignments()) {
-        rows.names.append(entry.name);
-        rows.usable.append(entry.valid);
-    }
-    rows.selected = player->selectedAlignmentIndex();
-    mirrorRows(*ui->alignsComboBox, *ui->alignWorkspaceComboBox, rows);
 }
 
 void NewCameraWizard::refreshListButtons()

@@ -106,7 +106,6 @@ void NewCameraWizard::applyVendorPreset(const VendorCameraPreset& preset)
     qDebug() << "NewCameraWizard: camera preset" << preset.title
              << cameraUrlForLog(record->json.value(u"CameraURL"_s).toString());
     nameEdited = true;
-    resolutionWarningShown = false;
     cameraType = preset.cameraType;
     if (preset.mountType != MountUnknown)
         mountType = preset.mountType;
@@ -121,7 +120,6 @@ void NewCameraWizard::migrateOlderSettings()
     clearStreamInfo();
     player->setCamera(record);
     nameEdited = true;
-    resolutionWarningShown = false;
     cameraType = CameraUsb;
     if (record->MountType == MountOverhead || record->MountType == MountHead)
         mountType = record->MountType;

@@ -93,8 +93,7 @@ protected:
     {
         wizard.reset();
         player->setCamera(std::move(record));
-        wizard = std::make_unique<NewCameraWizard>(nullptr, player, rig.service);
-        wizard->setAppContext(&context);
+        wizard = std::make_unique<NewCameraWizard>(nullptr, player, rig.service, context, TestPatternRoad{});
         showWizard();
     }
     // A new camera of the type on its camera page.
