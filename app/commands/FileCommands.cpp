@@ -1,12 +1,13 @@
 // The File menu's commands that write what the window shows: Export and the
-// saving of the processed image of a bitmap; and Show Notes, the project's notes. (Save Background Capture waits
-// for the cameras that make a capture: saveBackgroundCapture does its work.)
+// saving of the processed image of a bitmap and of the camera picture behind the design; and Show Notes, the
+// project's notes.
 #include "commands/Commands.h"
 
 #include "canvas/SelectionSummary.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
 #include "dialogs/NotesDialog.h"
+#include "canvas/EditWindow.h"
 #include "files/SaveCommands.h"
 #include "messages/MessageBoxes.h"
 
@@ -44,6 +45,18 @@ void saveProcessedBitmap(AppContext& context)
     saveBitmapFile(context.dialogParent(), context.preferences(), processed, QString());
 }
 
+bool canvasHoldsOverlay(C c)
+{
+    return c.canvas() && c.canvas()->backgroundOverlay();
+}
+
+// The camera picture behind the design, laid out as the device sees the bed.
+void saveBackground(AppContext& context)
+{
+    if (EditWindow* canvas = context.canvas())
+        saveBackgroundCapture(context.dialogParent(), context.preferences(), canvas->backgroundOverlay());
+}
+
 void showNotes(AppContext& context)
 {
     NotesDialog notes(context.project(), context.dialogParent());
@@ -58,5 +71,6 @@ QList<CommandRow> fileCommands()
         {"actionExport", exportShapes, projectOpen},
         {"actionSave_Processed_Bitmap", saveProcessedBitmap, oneBitmapSelected},
         {"action_ShowNotes", showNotes},
+        {"actionSave_Background_Capture", saveBackground, canvasHoldsOverlay},
     };
 }

@@ -7,9 +7,6 @@
 QList<CommandRow> pendingCommands()
 {
     return {
-        // Commands of the File menu.
-        // Cameras: no camera gives the canvas a background capture yet.
-        {"actionSave_Background_Capture", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
         // Multi Trace: no description of its dialog exists to build it from.
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},

@@ -31,6 +31,7 @@
 #include "document/ProjectFile.h"
 #include "laser/framework/ProjectHeader.h"
 #include "laser/framework/Protocol.h"
+#include "shapes/Shape.h"
 #include "shapes/text/VariableText.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoSelection.h"
@@ -207,6 +208,9 @@ bool ProjectFiles::closeProject()
     derivedProjectName.clear();
     emit context.project().selectionChanged();
     emit context.project().projectReplaced();
+    // Shapes that outlive their project are leaks (or held by the clipboard).
+    if (const int live = Shape::liveCount())
+        qDebug().noquote() << "Shape count after close (should be zero):" << live;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "shapedialogs/ShapePropertiesWidget.h"
 #include "ui_MainWindow.h"
 
+#include "canvas/EditWindow.h"
 #include "canvas/ToolBarButtons.h"
 #include "canvas/ToolId.h"
 #include "commands/CommandConditions.h"
@@ -55,6 +56,8 @@ void MainWindow::followCommandStateChanges()
                         &ProjectSession::undoPerformed})
         connect(projectSession, change, this, &MainWindow::updateEditActions);
     connect(machineSession, &MachineSession::toolStateChanged, this, &MainWindow::updateEditActions);
+    // Save Background Capture follows the camera picture behind the design.
+    connect(ui->ewEdit, &EditWindow::backgroundOverlayChanged, this, &MainWindow::updateEditActions);
 }
 
 void MainWindow::updateEditActions()

@@ -213,6 +213,24 @@ TEST_F(MainWindowFiles, ClosingAModifiedProjectAsksAndCancelKeepsWindowAndDocume
     }
 }
 
+// A closed project leaves no shape alive; one that outlives it (held
+// elsewhere) is reported in the debug log with the count.
+TEST_F(MainWindowFiles, AClosedProjectReportsOnlyTheShapesThatOutliveIt)
+{
+    const QString line = QStringLiteral("Shape count after close (should be zero):");
+    modifyProject();
+    {
+        MessageCapture log;
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Discard")});
+        ASSERT_TRUE(window->projectFiles().closeProject());
+        EXPECT_TRUE(log.messages().filter(line).isEmpty()) << log.messages().join(u'\n').toStdString();
+    }
+    std::unique_ptr<Shape> kept(square(0.0f));
+    MessageCapture log;
+    ASSERT_TRUE(window->projectFiles().closeProject());
+    EXPECT_EQ(log.messages().filter(line), QStringList(line + QStringLiteral(" 1")));
+}
+
 TEST_F(MainWindowFiles, UpperCaseProjectOpensByDropAndByFileOpen)
 {
     const QString project = writeProject("PART.QVPJ2", 3);

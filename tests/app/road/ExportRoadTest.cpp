@@ -341,3 +341,38 @@ TEST_F(ExportRoad, SaveProcessedBitmapWritesTheImageAsTheDeviceLaysItOut)
     EXPECT_GT(dark, 0);
     EXPECT_LT(dark, plain.width() * plain.height() / 2);
 }
+
+// Save Background Capture is offered exactly while the canvas shows a camera
+// picture behind the design, and writes that picture as the device lays out
+// the bed: flipped top to bottom unless the device mirrors Y.
+TEST_F(ExportRoad, SaveBackgroundCaptureFollowsTheCanvasOverlayAndWritesIt)
+{
+    EXPECT_FALSE(form().actionSave_Background_Capture->isEnabled()) << "no overlay yet";
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int x = 0; x < 30; ++x)
+        picture.setPixel(x, 0, qRgb(0, 0, 0)); // one dark row at the top
+    auto* overlay = new BitmapShape;
+    overlay->SetImage(picture, false, true);
+    window->canvas()->setBackgroundOverlay(overlay);
+    EXPECT_TRUE(form().actionSave_Background_Capture->isEnabled());
+
+    ModalDialogDriver steps({ModalDialogDriver::on<QFileDialog>("the capture's file", [&](QFileDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QStringLiteral("capture"));
+        QTest::keyClick(field, Qt::Key_Return);
+    })});
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
+    setDeviceMirror(false, false);
+    form().actionSave_Background_Capture->trigger();
+    walk(steps);
+    reportShownBoxes(boxes);
+    const QImage saved = QImage(target(QStringLiteral("capture.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), picture.size());
+    EXPECT_LT(qGray(saved.pixel(5, saved.height() - 1)), 128) << "the top row is written last";
+    EXPECT_GT(qGray(saved.pixel(5, 0)), 128);
+
+    window->canvas()->clearBackgroundOverlay();
+    EXPECT_FALSE(form().actionSave_Background_Capture->isEnabled());
+}
