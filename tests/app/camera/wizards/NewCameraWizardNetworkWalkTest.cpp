@@ -6,6 +6,7 @@
 
 #include "AppStartupRecord.h"
 #include "FakeMjpegCamera.h"
+#include "MessageCapture.h"
 #include "NumberedFrames.h"
 #include "base/SecretStore.h"
 #include "device/CameraLogins.h"
@@ -169,6 +170,7 @@ TEST_F(NewCameraWizardNetworkWalk, SkarvoPresetStreamsWithItsLoginAndFinishesWit
     QList<std::shared_ptr<UserDeviceCamera>> made;
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.cameraLogin.constData());
+        MessageCapture messages;
         camera.setLogin(round.cameraLogin);
         if (round.stored)
             secrets.write(u"CameraPreset/Skarvo"_s, QString::fromLatin1(round.stored));
@@ -213,6 +215,14 @@ TEST_F(NewCameraWizardNetworkWalk, SkarvoPresetStreamsWithItsLoginAndFinishesWit
         EXPECT_EQ(kept.port(), camera.port());
         EXPECT_DOUBLE_EQ(record->json.value(u"CameraURLRate"_s).toDouble(), 15);
         EXPECT_EQ(record->json.value(u"CameraURLDownloadLimit"_s).toInt(), 20);
+
+        // The log names the camera, never its password.
+        const QString log = messages.messages().join(u'\n');
+        EXPECT_TRUE(log.contains(u":%1/"_s.arg(camera.port()))) << "the camera's address is logged";
+        EXPECT_FALSE(log.contains(u":%1@"_s.arg(QString::fromLatin1(round.password)))) << log.toStdString();
+        if (round.stored) {
+            EXPECT_FALSE(log.contains(QString::fromLatin1(round.password))) << log.toStdString();
+        }
 
         // The preferences file has the address without the password, which
         // the secret store keeps under the camera's own key.
