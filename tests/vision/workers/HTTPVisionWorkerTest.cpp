@@ -309,6 +309,7 @@ TEST(HTTPVisionWorker, ALoginInTheCameraAddressStaysOutOfTheLog)
     EXPECT_TRUE(log.contains(QStringLiteral("127.0.0.1:%1/missing").arg(camera.port()))) << qPrintable(log);
     EXPECT_FALSE(log.contains("s3cret")) << qPrintable(log);
     EXPECT_FALSE(log.contains("viewer")) << qPrintable(log);
+    EXPECT_FALSE(log.contains("QUrl")) << "the login is taken out without the toolkit's complaints: " << qPrintable(log);
     EXPECT_TRUE(rig.release());
 }
 
