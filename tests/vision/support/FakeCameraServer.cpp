@@ -14,7 +14,22 @@ const QByteArray boundaryName = "frame";
 
 QByteArray statusLine(int status)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + (status == 404 ? " Not Found" : " Status") + "\r\n";
+    const QByteArray reason = status == 404 ? " Not Found" : status == 401 ? " Unauthorized" : " Status";
+    return "HTTP/1.1 " + QByteArray::number(status) + reason + "\r\n";
+}
+
+// The "user:password" of the request's Basic "Authorization" header; empty without one.
+QByteArray basicLogin(const QByteArray& request)
+{
+    for (const QByteArray& line : request.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().toLower() != "authorization")
+            continue;
+        const QList<QByteArray> words = line.mid(colon + 1).simplified().split(' ');
+        if (words.size() == 2 && words[0].toLower() == "basic")
+            return QByteArray::fromBase64(words[1]);
+    }
+    return {};
 }
 } // namespace
 
@@ -43,13 +58,22 @@ void FakeCameraServer::readRequest(QTcpSocket* socket)
     if (!pending.contains("\r\n\r\n"))
         return;
     const QList<QByteArray> words = pending.left(pending.indexOf("\r\n")).split(' ');
+    const QByteArray login = basicLogin(pending.left(pending.indexOf("\r\n\r\n")));
     requests.remove(socket);
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const QByteArray path = words.value(1).split('?').first();
     FakeMjpegCamera::Script script;
     {
         QMutexLocker lock(&state->mutex);
-        state->records[path].requests.append(FakeMjpegCamera::nowMs());
+        FakeMjpegCamera::Record& record = state->records[path];
+        record.requests.append(FakeMjpegCamera::nowMs());
+        record.logins.append(login);
+        if (!state->login.isEmpty() && login != state->login) {
+            ++record.refusals;
+            lock.unlock();
+            answerLoginRequired(socket, path);
+            return;
+        }
         if (!state->scripts.contains(path)) {
             lock.unlock();
             answerStatus(socket, path, 404);
@@ -81,6 +105,14 @@ int FakeCameraServer::takeNumber(const QByteArray& path)
 void FakeCameraServer::answerStatus(QTcpSocket* socket, const QByteArray& path, int status)
 {
     socket->write(statusLine(status) + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    noteReply(path);
+    socket->disconnectFromHost();
+}
+
+void FakeCameraServer::answerLoginRequired(QTcpSocket* socket, const QByteArray& path)
+{
+    socket->write(statusLine(401) + "WWW-Authenticate: Basic realm=\"camera\"\r\n"
+                  "Content-Length: 0\r\nConnection: close\r\n\r\n");
     noteReply(path);
     socket->disconnectFromHost();
 }

@@ -38,6 +38,7 @@ private:
     void noteReply(const QByteArray& path);
     int takeNumber(const QByteArray& path);
     void answerStatus(QTcpSocket* socket, const QByteArray& path, int status);
+    void answerLoginRequired(QTcpSocket* socket, const QByteArray& path);
     void answerSnapshot(QTcpSocket* socket, const QByteArray& path, const FakeMjpegCamera::Snapshot& snapshot);
     void startStream(QTcpSocket* socket, const QByteArray& path, const FakeMjpegCamera::Stream& stream);
     void queuePart(Streaming& streaming);

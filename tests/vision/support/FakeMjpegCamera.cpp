@@ -54,6 +54,24 @@ void FakeMjpegCamera::setStall(const QByteArray& path)
     state->scripts[path].kind = Script::Kind::Stall;
 }
 
+void FakeMjpegCamera::setLogin(const QByteArray& userAndPassword)
+{
+    QMutexLocker lock(&state->mutex);
+    state->login = userAndPassword;
+}
+
+QList<QByteArray> FakeMjpegCamera::logins(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).logins;
+}
+
+int FakeMjpegCamera::refusals(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).refusals;
+}
+
 QList<qint64> FakeMjpegCamera::requestTimes(const QByteArray& path) const
 {
     QMutexLocker lock(&state->mutex);

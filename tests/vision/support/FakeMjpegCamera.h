@@ -21,6 +21,8 @@ class FakeCameraServer;
 //    byte by byte (the body in small pieces), closed after n parts or never;
 //  - a snapshot: one JPEG per GET, or a status (404) with no body;
 //  - a stall: the headers of a stream, then nothing.
+// With a login set, every path asks for it (Basic authentication): a request
+// without that login is answered 401 with a Basic challenge.
 // Every request's arrival and every reply's time are recorded per path
 // (steady milliseconds, nowMs), and so is each connection the client closed.
 class FakeMjpegCamera
@@ -53,6 +55,8 @@ public:
     void setStream(const QByteArray& path, const Stream& stream);
     void setSnapshot(const QByteArray& path, const Snapshot& snapshot);
     void setStall(const QByteArray& path);
+    // "user:password" that every request must carry; empty: none asked.
+    void setLogin(const QByteArray& userAndPassword);
 
     QList<qint64> requestTimes(const QByteArray& path) const;
     QList<qint64> replyTimes(const QByteArray& path) const;
@@ -60,6 +64,10 @@ public:
     // Connections of the path that the client closed while the camera streamed.
     int clientCloses(const QByteArray& path) const;
     int partsSent(const QByteArray& path) const;
+    // The login ("user:password", empty when none) of each request of the path.
+    QList<QByteArray> logins(const QByteArray& path) const;
+    // Requests of the path answered 401 for a missing or wrong login.
+    int refusals(const QByteArray& path) const;
 
     static qint64 nowMs();
 
@@ -72,6 +80,8 @@ public:
     struct Record {
         QList<qint64> requests;
         QList<qint64> replies;
+        QList<QByteArray> logins;
+        int refusals = 0;
         int clientCloses = 0;
         int parts = 0;
         int nextNumber = 0;
@@ -80,6 +90,7 @@ public:
         mutable QMutex mutex;
         QMap<QByteArray, Script> scripts;
         QMap<QByteArray, Record> records;
+        QByteArray login;
     };
 
 private:

@@ -309,5 +309,45 @@ TEST(HTTPVisionWorker, ALoginInTheCameraAddressStaysOutOfTheLog)
     EXPECT_TRUE(log.contains(QStringLiteral("127.0.0.1:%1/missing").arg(camera.port()))) << qPrintable(log);
     EXPECT_FALSE(log.contains("s3cret")) << qPrintable(log);
     EXPECT_FALSE(log.contains("viewer")) << qPrintable(log);
+    EXPECT_FALSE(log.contains("QUrl")) << "the login is taken out without the toolkit's complaints: " << qPrintable(log);
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
+{
+    FakeMjpegCamera camera;
+    camera.setStream("/video", {});
+    camera.setLogin("viewer:s3cret");
+    const auto withLogin = [&](const QString& login) {
+        QString address = camera.url("/video");
+        return address.replace("http://", "http://" + login + "@");
+    };
+
+    // A wrong password, or none, never starts the camera: the start is sent
+    // again after the retry interval and refused again.
+    for (const QString& login : {QStringLiteral("viewer:wrong"), QStringLiteral("viewer")}) {
+        SCOPED_TRACE(qPrintable(login));
+        const int refusedBefore = camera.refusals("/video");
+        HttpCameraRig rig(withLogin(login), 30);
+        bool started = false;
+        rig.device->start([&](ModeList*) { started = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return camera.refusals("/video") >= refusedBefore + 3; }, cameraWaitMs));
+        const QList<QByteArray> tried = camera.logins("/video").mid(refusedBefore);
+        EXPECT_EQ(tried.contains("viewer:wrong"), login == "viewer:wrong") << "the address's login was offered";
+        EXPECT_FALSE(started);
+        EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
+        EXPECT_TRUE(rig.stopAndWait());
+        EXPECT_TRUE(rig.release());
+    }
+    EXPECT_EQ(camera.partsSent("/video"), 0);
+
+    HttpCameraRig rig(withLogin("viewer:s3cret"), 30);
+    ASSERT_NE(rig.startAndWait(), nullptr);
+    NumberLog log;
+    log.subscribe(*rig.device);
+    ASSERT_TRUE(log.waitFor(3));
+    EXPECT_TRUE(log.increasing());
+    EXPECT_TRUE(camera.logins("/video").contains("viewer:s3cret"));
+    log.subscription->stop();
     EXPECT_TRUE(rig.release());
 }

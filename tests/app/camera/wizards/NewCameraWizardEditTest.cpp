@@ -236,6 +236,9 @@ TEST_F(NewCameraWizardEditTest, GivenPlayerWithARecordStaysTheOpeners)
     editCamera(cameraRecord(CameraUsb, MountOverhead));
     EXPECT_EQ(wizard->takeStreamPlayer(), nullptr);
     EXPECT_EQ(wizard->streamPlayer(), player);
+    // The player stays connected to the wizard that edits with it.
+    emit player->streamResolutionChanged(QSize(800, 600));
+    EXPECT_EQ(wizard->streamResolution(), QSize(800, 600));
     // A given player without a record is the wizard's result: handed back.
     wizard.reset();
     auto plain = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);

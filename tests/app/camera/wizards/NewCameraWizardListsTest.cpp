@@ -108,6 +108,15 @@ protected:
 
 TEST_F(NewCameraWizardListsTest, CameraWithoutCalibrationsOffersOnlyUncalibrated)
 {
+    // A camera with a usable calibration first, so that the empty one's state is a change.
+    useRecord({calibration(u"Full"_s, fullHd)}, {alignment(u"Bed"_s, u"Full"_s)});
+    selectCalibration(1);
+    child<QComboBox>("alignsComboBox")->setCurrentIndex(1);
+    ASSERT_TRUE(child<QPushButton>("pbCalibRemove")->isEnabled());
+    ASSERT_TRUE(child<QPushButton>("calibrateLensRemoveBtn")->isEnabled());
+    ASSERT_TRUE(child<QPushButton>("pbAlignRemove")->isEnabled());
+    ASSERT_EQ(icon("calibStatisIcon"), iconImage(tickIcon));
+
     useRecord({});
     for (const char* box : {"calibsComboBox", "calibrateLensComboBox"})
         EXPECT_EQ(texts(box), QStringList{u"Uncalibrated"_s}) << box;

@@ -181,6 +181,7 @@ TEST_F(NewCameraWizardPresetsTest, OlderLensKeysOfferTheMigrationWhichEndsOnTheS
 {
     openPresetPage();
     EXPECT_FALSE(presetPage().contains(u"Migrate from 2.0"_s));
+    EXPECT_FALSE(presetPage().contains(u"#Migrate from 2.0"_s)) << "no section either";
     EXPECT_EQ(presetButton(u"Migrate from 2.0"_s), nullptr);
 
     machine.Settings = {{"cameraMatrix", QJsonArray{1000, 0, 0, 0, 1000, 0, 640, 360, 1}},

@@ -283,6 +283,18 @@ TEST_F(NewCameraWizardRecordTest, AcceptingANewUsbCameraStoresHowItIsFoundAndReg
     EXPECT_EQ(device.Cameras, (QList<std::shared_ptr<UserDeviceCamera>>{record}));
 }
 
+TEST_F(NewCameraWizardRecordTest, AcceptingAUsbCameraFoundByItsIdStoresThat)
+{
+    newCameraOnItsPage(CameraUsb);
+    child<QRadioButton>("rbReconnectName")->setChecked(true);
+    child<QRadioButton>("rbReconnectId")->setChecked(true);
+    pressFinish();
+    ASSERT_EQ(wizard->result(), int(QDialog::Accepted));
+    const auto record = player->cameraRecord();
+    EXPECT_EQ(record->json.value(u"MatchById"_s), QJsonValue(true));
+    EXPECT_EQ(record->json.value(u"MatchByName"_s), QJsonValue(false));
+}
+
 TEST_F(NewCameraWizardRecordTest, AcceptingANetworkCameraStoresItsRateAndLimitOnly)
 {
     newCameraOnItsPage(CameraHttp);
