@@ -146,6 +146,33 @@ TEST_F(StillCaptureTest, WhileDisconnectedItLogsTheEarlyExitAndCompletesOnce)
     EXPECT_EQ(document.ShapeCount(), 0);
 }
 
+TEST_F(StillCaptureTest, APanelGoneMidCaptureStillCompletesAndAddsNothing)
+{
+    connect(SyntheticCameraScene::framesOf(testPicture(cv::Size(1280, 720))));
+    int still = 0, undistorted = 0, layers = 0;
+    capture->captureImage(false, [&] { ++still; });
+    capture.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return still == 1; }, waitMs));
+    EXPECT_EQ(document.ShapeCount(), 0);
+
+    capture = std::make_unique<StillCapture>(context, player);
+    capture->requestUndistortedCameraImage(false, [&](cv::Mat, QSize) { ++layers; }, [&] { ++undistorted; });
+    capture.reset();
+    QTest::qWait(500);
+    EXPECT_EQ(undistorted, 0) << "an undistorted capture's completion needs its panel";
+    EXPECT_EQ(layers, 0);
+}
+
+TEST_F(StillCaptureTest, OverlayLayersOfADisconnectedCameraCompleteAtOnce)
+{
+    int completions = 0, layers = 0;
+    capture->requestOverlayLayers(
+        Cancellable(), true, {}, [&](cv::Mat, cv::Mat, QRect, int, Point2) { ++layers; }, [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(layers, 0);
+    EXPECT_FALSE(capture->updating());
+}
+
 TEST_F(StillCaptureTest, TwoCapturesInARowAddOneQuarterBedBitmapThatUndoRemoves)
 {
     const cv::Mat picture = testPicture(cv::Size(1280, 720));
