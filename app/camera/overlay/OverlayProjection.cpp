@@ -76,8 +76,11 @@ void cropToFrame(OverlayProjectionPlan& plan, cv::Size imageSize)
     cv::Rect2f b = projectedImageBounds(plan.transform, imageSize, cv::Rect2f(0, 0, raster.width(), raster.height()));
     if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height))
         b = cv::Rect2f(0, 0, raster.width(), raster.height());
-    const auto [x0, x1] = std::minmax(int(std::floor(b.x)), int(std::ceil(b.x + b.width)));
-    const auto [y0, y1] = std::minmax(int(std::floor(b.y)), int(std::ceil(b.y + b.height)));
+    // Copies: minmax of temporaries hands back references to them.
+    const std::pair<int, int> xs = std::minmax(int(std::floor(b.x)), int(std::ceil(b.x + b.width)));
+    const std::pair<int, int> ys = std::minmax(int(std::floor(b.y)), int(std::ceil(b.y + b.height)));
+    const auto [x0, x1] = xs;
+    const auto [y0, y1] = ys;
     plan.rect = QRect(x0, y0, x1 - x0, y1 - y0);
     plan.transform = translateMatrix(plan.transform, -x0, -y0);
     plan.centreOffset = Point2(float(x0 + (x1 - x0) / 2.0 - raster.width() / 2.0),

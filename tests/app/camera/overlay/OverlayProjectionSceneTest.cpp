@@ -157,12 +157,14 @@ void expectFootprintAndPicture(OverheadBed& setup, bool mirrorX, std::optional<d
     ASSERT_GT(cv::countNonZero(mask), int(picture.total() / 4));
     cv::Mat difference;
     cv::absdiff(picture, setup.scene.bed(), difference);
-    EXPECT_LT(cv::mean(difference, mask)[0], 12.0);
-    // A misplaced overlay would be far off: the squares are 60 grey levels on 220.
+    const double placedDifference = cv::mean(difference, mask)[0];
+    EXPECT_LT(placedDifference, 12.0);
+    // The bound tells a misplacement: the overlay 1.5 mm to the side (the squares are 60 grey levels on 220).
     cv::Mat shifted;
-    cv::warpAffine(picture, shifted, cv::Matx23d(1, 0, 15, 0, 1, 0), picture.size());
+    const double sideways = 1.5 * setup.scene.pixelsPerMm();
+    cv::warpAffine(picture, shifted, cv::Matx23d(1, 0, sideways, 0, 1, 0), picture.size());
     cv::absdiff(shifted, setup.scene.bed(), difference);
-    EXPECT_GT(cv::mean(difference, mask)[0], 20.0);
+    EXPECT_GT(cv::mean(difference, mask)[0], 12.0) << "placed " << placedDifference;
 }
 
 } // namespace
