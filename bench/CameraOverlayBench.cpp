@@ -4,6 +4,7 @@
 // camera's view; and the composition of two overlapping 4096 x 4096 layers.
 #include "camera/overlay/CompositeOverlay.h"
 #include "camera/overlay/OverlayProjection.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <opencv2/core.hpp>
 
@@ -43,6 +44,7 @@ OverlayProjectionInput frameInput(bool crop)
 
 void projectFrame(benchmark::State& state, bool crop)
 {
+    setImageAllocationLimit(programImageAllocationLimitMb); // as the program runs
     const OverlayProjectionInput input = frameInput(crop);
     const cv::Mat mask = pattern({1920, 1080}, CV_8UC1);
     const cv::Scalar fill = overlayBackgroundColour(false);
@@ -66,6 +68,7 @@ void BM_OverlayProjectionCropped(benchmark::State& state)
 // The second layer lies half a layer right of and below the first.
 void BM_CompositeTwoOverlappingLayers(benchmark::State& state)
 {
+    setImageAllocationLimit(programImageAllocationLimitMb);
     const int side = 4096;
     const cv::Mat first = pattern({side, side}, CV_8UC4);
     const cv::Mat second = pattern({side, side}, CV_8UC4);

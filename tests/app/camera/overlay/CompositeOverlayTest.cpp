@@ -2,6 +2,7 @@
 #include "camera/overlay/CompositeOverlayPlacement.h"
 #include "camera/overlay/OverlayProjection.h"
 
+#include "OverlayRecords.h"
 #include "support/MessageCapture.h"
 
 #include <QJsonArray>
@@ -183,6 +184,7 @@ TEST(CompositeOverlay, PixelKindsMeetAsBgraAndOthersMergeNothing)
 
 TEST(CompositeOverlay, AGrowthBeyondTheAllocationLimitLeavesTheCompositeAsItWas)
 {
+    const ProgramImageLimit limit;
     MessageCapture log;
     CompositeOverlay composite(false);
     append(composite, greyLayer({0, 0, 10, 10}, 1, 100));
@@ -190,6 +192,12 @@ TEST(CompositeOverlay, AGrowthBeyondTheAllocationLimitLeavesTheCompositeAsItWas)
     EXPECT_EQ(composite.bounds(), QRect(0, 0, 10, 10));
     EXPECT_EQ(composite.image().size(), cv::Size(10, 10));
     EXPECT_TRUE(log.messages().join('\n').contains("beyond the image allocation limit"));
+    // Within the sides, over the memory: 20 000 x 20 000 colour pixels are 1.6 GB.
+    composite.AppendLayer(bgra(10, 10, {1, 2, 3, 255}), grey(10, 10, 255), {19990, 19990, 10, 10}, {});
+    EXPECT_EQ(composite.bounds(), QRect(0, 0, 10, 10));
+    // What fits grows: two 4096-pixel layers side by side.
+    append(composite, greyLayer({4096, 0, 10, 10}, 3, 100));
+    EXPECT_EQ(composite.bounds(), QRect(0, 0, 4106, 10));
 }
 
 TEST(CompositeOverlayPlacement, AResolutionBelowOneIsNotPlaced)

@@ -83,6 +83,7 @@ struct ProjectionCase {
 
 TEST(OverlayProjection, EachCaseGivesItsResolutionRasterRectangleAndOffset)
 {
+    const ProgramImageLimit limit;
     const ProjectionCase cases[] = {
         {"override 5000, no crop", {200, 125}, aligned(wholeBed, 250), 5000.0, false, 8, true, 5000, {4000, 2500},
          {0, 0, 4000, 2500}, {0, 0}},
@@ -183,6 +184,7 @@ TEST(OverlayProjection, TheMaskIsWarpedWithTheImageAndFilledWithZero)
 
 TEST(OverlayProjection, ARasterBeyondTheAllocationLimitIsRefusedAndLogged)
 {
+    const ProgramImageLimit limit;
     MessageCapture log;
     OverlayProjectionInput input = inputFor({200, 125}, aligned(wholeBed, 10000000), std::nullopt, true);
     input.maxSize = 100000; // a cap far above the alignment's resolution
@@ -193,6 +195,16 @@ TEST(OverlayProjection, ARasterBeyondTheAllocationLimitIsRefusedAndLogged)
     // A resolution of 0 (an alignment without one) has no raster either.
     input.alignment.dpm = 0;
     EXPECT_FALSE(planOverlayProjection(input));
+
+    // Sides within bounds but over the memory limit: 24000 x 15000 colour pixels are 1.4 GB.
+    input.image = cv::Mat(125, 200, CV_8UC4);
+    input.alignment.dpm = 30000;
+    EXPECT_FALSE(planOverlayProjection(input));
+    // The default size's colour raster fits: 8192 x 5120.
+    input.maxSize = 8;
+    const auto fits = planOverlayProjection(input);
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->raster, QSize(8192, 5120));
 }
 
 TEST(OverlayProjection, AViewOutsideTheBedDeliversAnEmptyImageNotTheFrame)
@@ -297,4 +309,13 @@ TEST(OverlayProjectionAlignment, WithoutAValidAlignmentTheOlderMapOrNothingAppli
     ASSERT_EQ(old.kind, OverlayAlignmentKind::LegacyMap);
     EXPECT_DOUBLE_EQ(old.mapScale, 1.5);
     EXPECT_DOUBLE_EQ(old.legacyPerspective.at<double>(0, 2), 16.0); // rescaled to the frame
+}
+
+TEST(OverlayProjection, TheAutomaticResolutionIsCappedByTheMaximumSizeUnlessItIsZero)
+{
+    EXPECT_EQ(overlayDpmCap(8, {800, 500}), 10240);
+    EXPECT_EQ(overlayDpmCap(8, {500, 800}), 10240); // the longer side either way
+    EXPECT_EQ(overlayDpmCap(1, {300, 200}), 3420);  // 1024 / 0.3 = 3413.3, up to a multiple of 10
+    EXPECT_EQ(overlayDpmCap(0, {800, 500}), 0);
+    EXPECT_EQ(overlayDpmCap(8, {0, 0}), 0);
 }

@@ -3,6 +3,7 @@
 #include "device/CameraZOffset.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,6 +29,19 @@ public:
 
 private:
     float height;
+};
+
+// The image allocation limit the program sets at start-up, while it lives.
+class ProgramImageLimit
+{
+public:
+    ProgramImageLimit() : previous(imageAllocationLimitMb()) { setImageAllocationLimit(programImageAllocationLimitMb); }
+    ~ProgramImageLimit() { setImageAllocationLimit(previous); }
+    ProgramImageLimit(const ProgramImageLimit&) = delete;
+    ProgramImageLimit& operator=(const ProgramImageLimit&) = delete;
+
+private:
+    int previous;
 };
 
 // The 9 numbers of a 3 x 3 matrix as a record stores them (column by column).
