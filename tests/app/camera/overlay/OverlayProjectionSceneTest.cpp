@@ -4,6 +4,7 @@
 #include "camera/overlay/CompositeOverlayPlacement.h"
 #include "camera/overlay/OverlayProjection.h"
 #include "camera/overlay/OverlayProjectionAlignment.h"
+#include "camera/overlay/OverlayProjectionJob.h"
 
 #include "OverlayRecords.h"
 #include "SyntheticCameraScene.h"
@@ -94,20 +95,19 @@ struct Placed {
 
 Placed projectScene(OverheadBed& setup, bool mirrorX, std::optional<double> dpm)
 {
-    cv::Mat undistorted;
-    setup.lens.UndistortImage(setup.scene.render(), undistorted, overlayBackgroundColour(false));
+    const cv::Mat frame = setup.scene.render();
     const UserDeviceCamera camera = setup.camera(mirrorX);
     OverlayProjectionInput input;
-    input.image = undistorted;
-    input.frameSize = QSize(undistorted.cols, undistorted.rows);
+    input.frameSize = QSize(frame.cols, frame.rows);
     input.alignment = overlayAlignmentFor(camera, camera.ImageAlignments.first().get(), &setup.lens,
                                           input.frameSize, {});
     input.bed = bedMm;
     input.mirrorX = mirrorX;
     input.dpm = dpm;
     input.crop = true;
+    CameraReproject lens = setup.lens; // the job's own copy
     std::optional<ProjectedOverlayLayer> layer =
-        projectOverlayLayer(input, overlayBackgroundColour(false), setup.lens.ComputeUndistortMask());
+        undistortAndProjectLayer(lens, frame, input, overlayBackgroundColour(false));
     EXPECT_TRUE(layer);
     if (!layer)
         return {};

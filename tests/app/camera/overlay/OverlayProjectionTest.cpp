@@ -1,5 +1,6 @@
 #include "camera/overlay/OverlayProjection.h"
 #include "camera/overlay/OverlayProjectionAlignment.h"
+#include "camera/overlay/OverlayProjectionJob.h"
 
 #include "OverlayRecords.h"
 #include "support/MessageCapture.h"
@@ -318,4 +319,27 @@ TEST(OverlayProjection, TheAutomaticResolutionIsCappedByTheMaximumSizeUnlessItIs
     EXPECT_EQ(overlayDpmCap(1, {300, 200}), 3420);  // 1024 / 0.3 = 3413.3, up to a multiple of 10
     EXPECT_EQ(overlayDpmCap(0, {800, 500}), 0);
     EXPECT_EQ(overlayDpmCap(8, {0, 0}), 0);
+}
+
+TEST(OverlayProjectionJob, TheLensModelsMaskWeighsTheProjectedFrameFromItsCentre)
+{
+    // Without a calibration the frame passes the lens model unchanged; its mask is the centre weighting.
+    CameraReproject lens;
+    for (const cv::Size frame : {cv::Size(200, 250), cv::Size(100, 125)}) {
+        SCOPED_TRACE(frame.width);
+        const cv::Matx33d view(400.0 / frame.width, 0, 0, 0, -500.0 / frame.height, 500, 0, 0, 1); // the left half
+        OverlayProjectionInput input = inputFor(frame, aligned(view, 1000), 1000.0, true);
+        const cv::Mat image = gradientFrame(frame);
+        const std::optional<ProjectedOverlayLayer> layer =
+            undistortAndProjectLayer(lens, image, input, overlayBackgroundColour(false));
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->image.rect, QRect(0, 0, 400, 500));
+        ASSERT_EQ(layer->mask.size(), cv::Size(400, 500));
+        EXPECT_GT(layer->mask.at<uchar>(250, 200), 240);
+        EXPECT_LT(layer->mask.at<uchar>(2, 2), 20);
+        EXPECT_EQ(layer->mask.size(), lens.ComputeUndistortMask().size() * (400 / frame.width));
+        const std::optional<ProjectedOverlay> alone = undistortAndProject(lens, image, input, overlayBackgroundColour(false));
+        ASSERT_TRUE(alone);
+        EXPECT_EQ(cv::norm(alone->image, layer->image.image, cv::NORM_INF), 0.0);
+    }
 }
