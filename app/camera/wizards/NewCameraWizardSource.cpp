@@ -174,6 +174,11 @@ void NewCameraWizard::onConnectionStateChanged()
         streamSize = {};
         clearPreviews();
     }
+    if (currentId() == EditCameraPage) {
+        refreshStreamStatus();
+        updateSourceInfoFrame();
+        return;
+    }
     if (currentId() != FindSourcePage)
         return;
     findSourceStatusChanged();
