@@ -9,6 +9,7 @@
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/job/JobWindowFixture.h"
 #include "DebianTool.h"
+#include "Screenshots.h"
 #include "SyntheticBoardCamera.h"
 #include "SyntheticCameraScene.h"
 #include "UsbCameraRig.h"
@@ -254,9 +255,12 @@ protected:
 
         pressNext();
         ASSERT_EQ(alignment.state, MultiCameraAlignmentWizard::AutoInstructions);
-        ASSERT_TRUE(qobject_cast<AutoOverheadAlignCamera*>(alignment.alignProcedure()));
+        const auto* procedure = qobject_cast<AutoOverheadAlignCamera*>(alignment.alignProcedure());
+        ASSERT_TRUE(procedure);
         // The procedure collects the tags from the live (undistorted) frames.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.pbInstructionsNext->isEnabled(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.pbInstructionsNext->isEnabled(); }, waitMs))
+            << procedure->collectedTags() << " tags, can go on: " << procedure->canNext() << "; "
+            << form.lbAlignInfo->text().toStdString();
         QTest::mouseClick(form.pbInstructionsNext, Qt::LeftButton); // to the result
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.pbInstructionsNext->isEnabled(); }, waitMs));
         QTest::mouseClick(form.pbInstructionsNext, Qt::LeftButton); // evaluate
@@ -346,6 +350,7 @@ TEST_F(NewCameraWizardUsbWalk, ANewUsbCameraIsCalibratedAlignedAndStored)
 
     const std::shared_ptr<UserDeviceCamera> camera = player().cameraRecord();
     ASSERT_TRUE(camera);
+    EXPECT_TRUE(saveScreenshot(*wizard, u"NewCameraWizardUsbWalk_Summary"_s));
     {
         CameraMessageBoxes boxes;
         pressNext(); // Finish
