@@ -369,6 +369,30 @@ TEST_F(NewCameraWizardChoicesTest, LoadFromFileClearsTheLensesFirstAndMovesOnOnl
     }
 }
 
+TEST_F(NewCameraWizardChoicesTest, ANewCalibrationNeedsAConnectedCameraAndStartsWithoutTheOldLenses)
+{
+    newCameraOn(CameraUsb, NewCameraWizard::ChooseLensCalibrationPage);
+    const auto record = player->cameraRecord();
+    record->LensCalibrations = {lens(u"Old"_s, presetSize)};
+    {
+        CameraMessageBoxes boxes;
+        lensCard(u"Create New Lens Calibration"_s)->click();
+        EXPECT_EQ(boxes.shown, QStringList{u"Cannot Calibrate Lens | Camera has not been connected. Please go back and "
+                                           u"connect to a camera first."_s});
+    }
+    EXPECT_EQ(record->LensCalibrations.size(), 1) << "nothing changes";
+    EXPECT_EQ(wizard->currentId(), int(NewCameraWizard::ChooseLensCalibrationPage));
+
+    stream(u"usb-big"_s, u"Big Cam"_s, presetSize);
+    lensCard(u"Create New Lens Calibration"_s)->click();
+    EXPECT_TRUE(record->LensCalibrations.isEmpty());
+    EXPECT_EQ(wizard->currentId(), int(NewCameraWizard::CalibrateWithWizardPage));
+    // Back at the calibration's first step returns to the choices.
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->currentId() == NewCameraWizard::ChooseLensCalibrationPage; },
+                                UsbCameraRig::waitMs));
+}
+
 TEST_F(NewCameraWizardChoicesTest, ImportedLensesWithoutASizeAllGetTheStreamsSize)
 {
     auto record = editCamera(MountOverhead, {lens(u"One"_s, fullHd), lens(u"Two"_s, fullHd), lens(u"Three"_s, fullHd)});

@@ -6,6 +6,7 @@
 // preferences.
 #include "NewCameraWizardTestRig.h"
 
+#include "app/camera/BurnedMoves.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/job/JobWindowFixture.h"
 #include "DebianTool.h"
@@ -39,7 +40,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,57 +51,6 @@ namespace {
 constexpr int waitMs = 30000; // sanitizer builds on a busy machine
 constexpr double burnWidthMm = 0.25;
 const QSize captureSize(1280, 960);
-
-struct Burn {
-    cv::Point2d from, to;
-};
-
-// The moves made with the beam on, read from the streamed G-code as GRBL
-// does in laser mode: G1 with the spindle on and S above 0 burns.
-QList<Burn> burnedMoves(const QList<QByteArray>& lines)
-{
-    static const QRegularExpression word(u"([GMSXY])(-?[\\d.]+)"_s);
-    QList<Burn> burns;
-    cv::Point2d at(0, 0);
-    int motion = 0;
-    double power = 0;
-    bool spindle = false;
-    bool relative = false;
-    for (const QByteArray& line : lines) {
-        cv::Point2d to = at;
-        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
-            const auto m = it.next();
-            const double value = m.captured(2).toDouble();
-            const QString letter = m.captured(1);
-            if (letter == "G"_L1 && (value == 0 || value == 1))
-                motion = int(value);
-            else if (letter == "G"_L1 && (value == 90 || value == 91))
-                relative = value == 91;
-            else if (letter == "M"_L1 && (value == 3 || value == 4))
-                spindle = true;
-            else if (letter == "M"_L1 && value == 5)
-                spindle = false;
-            else if (letter == "S"_L1)
-                power = value;
-            else if (letter == "X"_L1)
-                to.x = relative ? to.x + value : value;
-            else if (letter == "Y"_L1)
-                to.y = relative ? to.y + value : value;
-        }
-        if (to != at && motion == 1 && spindle && power > 0)
-            burns.append({at, to});
-        at = to;
-    }
-    return burns;
-}
-
-// "ImageProjection" (column order) applied to a pixel.
-cv::Point2d throughRecord(const UserDeviceCameraAlignment& record, cv::Point2d p)
-{
-    const QList<double> m = record.imageProjection();
-    const double w = m[2] * p.x + m[5] * p.y + m[8];
-    return {(m[0] * p.x + m[3] * p.y + m[6]) / w, (m[1] * p.x + m[4] * p.y + m[7]) / w};
-}
 
 // Where the user holds the board for the five guided captures.
 struct Place {
@@ -250,7 +199,7 @@ protected:
         const QList<Burn> burns = burnedMoves(streamedJob());
         ASSERT_FALSE(burns.isEmpty()) << joinedLines(commands());
         for (const Burn& b : burns)
-            burnLine(b.from, b.to);
+            burnBand(scene, b.from, b.to, burnWidthMm);
         rig.backend->setFrameMaker(scene.frameMaker());
 
         pressNext();
@@ -266,23 +215,6 @@ protected:
         QTest::mouseClick(form.pbInstructionsNext, Qt::LeftButton); // evaluate
         ASSERT_EQ(alignment.state, MultiCameraAlignmentWizard::Complete);
         pressNext(); // finished
-    }
-
-    // One burned move (bed millimetres) as a band of the burn width.
-    void burnLine(cv::Point2d from, cv::Point2d to)
-    {
-        const double scale = scene.pixelsPerMm();
-        const cv::Point2d along = to - from;
-        const double length = cv::norm(along);
-        if (length <= 0.0)
-            return;
-        const cv::Point2d side = cv::Point2d(-along.y, along.x) * (burnWidthMm / 2.0 / length);
-        constexpr int shift = 4; // sixteenths of a pixel
-        const auto fixed = [&](cv::Point2d p) {
-            return cv::Point(int(std::lround(p.x * scale * 16)), int(std::lround(p.y * scale * 16)));
-        };
-        const cv::Point band[4] = {fixed(from + side), fixed(to + side), fixed(to - side), fixed(from - side)};
-        cv::fillConvexPoly(scene.bed(), band, 4, cv::Scalar(20), cv::LINE_AA, shift);
     }
 
     // The worst distance (mm) between bed points of the area and where the
