@@ -4,6 +4,8 @@
 #include "widgets/MarkerStateColours.h"
 #include "widgets/VisionMarkersInteractionLayer.h"
 
+#include <utility>
+
 AutoOverheadAlignCamera::AutoOverheadAlignCamera(QObject* parent)
     : OverheadAlignCamera(AlignProcedureKind::AutoOverhead, parent)
 {
@@ -87,6 +89,7 @@ void AutoOverheadAlignCamera::handleFrame(const cv::Mat& frame)
 {
     if (currentStep != 0)
         return;
+    const bool couldAdvance = canAdvance();
     showGreyFrame(frame);
     const std::shared_ptr<OverheadFrameJob> job = makeJob(frame);
     collectTags(*job);
@@ -94,10 +97,11 @@ void AutoOverheadAlignCamera::handleFrame(const cv::Mat& frame)
     const int n = int(collection.size());
     if (n > 0)
         emit infoChanged(tr("%1 Tags Detected").arg(n));
-    if (ready != (n > 3)) {
-        ready = n > 3;
+    const bool wasReady = std::exchange(ready, n > 3);
+    // The mapping onto the target may come frames after the tag count
+    // sufficed: Next follows both.
+    if (ready != wasReady || canAdvance() != couldAdvance)
         emit stateChanged();
-    }
     markersLayer->visible = true;
 }
 

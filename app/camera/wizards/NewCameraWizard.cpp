@@ -89,6 +89,7 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     routeNavigationButtons();
     addSourceInfoFrame();
     wireRateBoxes();
+    wireTileSizeBoxes();
     setUpPreviews();
 }
 
@@ -188,7 +189,7 @@ bool NewCameraWizard::eventFilter(QObject* watched, QEvent* event)
 
 bool NewCameraWizard::validateCurrentPage()
 {
-    if (currentId() == EditCameraPage) {
+    if (currentId() == EditCameraPage && !openingEmbeddedPage) {
         // Finishing runs the finish checks, which may keep the wizard open.
         done(QDialog::Accepted);
         return false;

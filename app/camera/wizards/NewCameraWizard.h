@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "camera/wizards/CameraPresets.h"
 
@@ -432,4 +433,60 @@ private:
     QPointer<AspectQLabel> lensPreviewLabel;
     QPointer<AspectQLabel> alignmentPreviewLabel;
     QPointer<AspectQLabel> editPreviewLabel;
+    // The lens and alignment choices (NewCameraWizardChoices.cpp): the lens
+    // choice page, the information columns of the lens and alignment pages,
+    // the summary page's Calibrate, Align, Import and Remove buttons and the
+    // usable-region boxes.
+public:
+    // True when a source streams; otherwise a box says to connect one first.
+    bool requireCameraSource();
+    // Rebuilt at every entry: the three choices, and the built-in lens
+    // presets of the stream's size for a USB camera.
+    void initChooseLensCalibrationPage();
+    void initCalibrateLensPage();
+    void initAlignWorkspacePage();
+    void addCorvaneLensPresets(QVBoxLayout* layout);
+    // The entry's calibration, named name, as the camera's only one; then Next.
+    void loadCorvaneLensPreset(const QJsonObject& entry, const QString& name);
+    void onCreateNewLensCalibration();
+    void onLoadLensCalibrationFromFile();
+    void onUsePrecalibratedCamera();
+    // The four text views of the lens and alignment pages; null until made.
+    QTextBrowser* lensInfoView() const;
+    QTextBrowser* alignmentInfoView() const;
+
+private slots:
+    void on_calibrateLensRemoveBtn_clicked();
+    void on_alignWorkspaceBtn_clicked();
+    void on_pbCalibLens_clicked();
+    void on_pbCalibImport_clicked();
+    void on_pbCalibRemove_clicked();
+    void on_pbCalibAlignment_clicked();
+    void on_pbAlignImport_clicked();
+    void on_pbAlignRemove_clicked();
+
+private:
+    // The steps missing before an embedded wizard may open, told in a box
+    // titled title after lead; true when none is.
+    bool readyForEmbeddedWizard(bool includeUncalibrated, const QString& title, const QString& lead);
+    void openAlignmentFrom(int returnPage, int forwardPage);
+    // Makes page 8 or 9 current from any page, the summary page included
+    // (whose own Next finishes the wizard).
+    void openEmbeddedPage(int id);
+    // Page 6's Next: without a usable alignment the user is asked first.
+    void alignWorkspaceNext();
+    void wireTileSizeBoxes();
+    void onTileSizeChanged();
+    // Calibrations without a size get the stream's, except those in kept.
+    void fillCalibrationSizes(const QList<std::shared_ptr<UserDeviceCameraCalibration>>& kept);
+    // The column of two collapsible text frames put in place of what
+    // follows the panel; its information and matrix views.
+    std::pair<QTextBrowser*, QTextBrowser*> addInfoColumn(QVBoxLayout* layout, QWidget* panel, const QString& infoName,
+                                                          const QString& infoTitle, const QString& matrixName);
+
+    bool openingEmbeddedPage = false;
+    QPointer<QTextBrowser> lensInfoBrowser;
+    QPointer<QTextBrowser> lensMatrixBrowser;
+    QPointer<QTextBrowser> alignmentInfoBrowser;
+    QPointer<QTextBrowser> alignmentMatrixBrowser;
 };

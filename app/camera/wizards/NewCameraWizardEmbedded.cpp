@@ -203,6 +203,8 @@ void NewCameraWizard::onNextPressed()
         break;
     case SelectMountTypePage:
         return mountPageNext();
+    case AlignWorkspacePage:
+        return alignWorkspaceNext();
     default:
         break;
     }

@@ -245,13 +245,15 @@ void NewCameraWizard::applySelectedAlignment()
     else
         player->clearAlignment();
     const auto current = player->getCurrentAlignment();
-    if (current) {
+    const bool usable = current && current->valid;
+    {
+        // Without a usable alignment the boxes show no region.
         const QSignalBlocker width(ui->sbTileSizeX);
         const QSignalBlocker height(ui->sbTileSizeY);
-        ui->sbTileSizeX->setValue(current->json.value(u"TileGridX"_s).toDouble());
-        ui->sbTileSizeY->setValue(current->json.value(u"TileGridY"_s).toDouble());
+        ui->sbTileSizeX->setValue(usable ? current->json.value(u"TileGridX"_s).toDouble() : 0.0);
+        ui->sbTileSizeY->setValue(usable ? current->json.value(u"TileGridY"_s).toDouble() : 0.0);
     }
-    ui->tileSizeRow->setEnabled(current && current->valid);
+    ui->tileSizeRow->setEnabled(usable);
     ui->tileSizeRow->setVisible(player->mountType() == MountHead);
 }
 

@@ -63,6 +63,10 @@ void NewCameraWizard::enterPage(int id, bool forward)
         // Back from the lens calibration page: its calibrations would be lost.
         if (page(previousPageId) == ui->calibrateLensPage)
             confirmDroppingCalibrations();
+        initChooseLensCalibrationPage();
+        break;
+    case CalibrateLensPage:
+        initCalibrateLensPage();
         break;
     case SelectMountTypePage: {
         button(BackButton)->show();
@@ -81,6 +85,7 @@ void NewCameraWizard::enterPage(int id, bool forward)
     case AlignWorkspacePage:
         if (record)
             record->setMountType(mountType);
+        initAlignWorkspacePage();
         break;
     case EditCameraPage:
         if (record)

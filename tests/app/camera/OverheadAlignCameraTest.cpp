@@ -313,3 +313,34 @@ TEST(OverheadAlignCamera, AnAbandonedProcedureGivesThePlayerItsAlignmentBack)
         }
     }
 }
+
+// Tags that are not the target's count as detected but cannot be mapped
+// (frames of something else while the camera settles); once the target's
+// tags come, Next must be offered, though the count was enough before.
+TEST(OverheadAlignCamera, TheAutomaticKindTellsWhenItsCollectionCanBeMapped)
+{
+    const Bed bed;
+    SyntheticCameraScene other{SyntheticLens::standard(), cv::Size2d(400, 300)};
+    for (const auto& [id, at] : zoneTags)
+        other.drawTag(id + 100, at, tagMm);
+    other.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
+    cv::Mat otherFrame;
+    cv::undistort(other.render(), otherFrame, other.lens().cameraMatrix, other.lens().coefficients);
+
+    AutoOverheadAlignCamera procedure;
+    procedure.imageWidget()->show();
+    procedure.init(nullptr);
+    procedure.setTargetFeatures(bed.tagTarget);
+    QList<bool> toldCanAdvance;
+    QObject::connect(&procedure, &AlignCamera::stateChanged, &procedure,
+                     [&] { toldCanAdvance.append(procedure.canAdvance()); });
+    procedure.processFrame(otherFrame);
+    procedure.processFrame(otherFrame);
+    EXPECT_FALSE(procedure.canAdvance()) << "no tag of the target";
+    const cv::Mat frame = bed.frame();
+    for (int k = 0; k < 3; ++k)
+        procedure.processFrame(frame);
+    ASSERT_TRUE(procedure.canAdvance());
+    ASSERT_FALSE(toldCanAdvance.isEmpty());
+    EXPECT_TRUE(toldCanAdvance.last()) << "the last word was that it could not advance";
+}

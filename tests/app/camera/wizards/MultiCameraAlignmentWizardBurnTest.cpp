@@ -5,6 +5,7 @@
 #include "ui_MultiCameraAlignmentWizard.h"
 
 #include "app/camera/AlignTargetScene.h"
+#include "app/camera/BurnedMoves.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/job/HeldPauseGrbl.h"
 #include "app/job/JobWindowFixture.h"
@@ -39,50 +40,6 @@ namespace {
 
 constexpr double burnWidthMm = 0.25; // the fill layer's line interval
 
-struct Burn {
-    cv::Point2d from, to;
-};
-
-// The moves made with the beam on, read from the streamed G-code as GRBL
-// does in laser mode: G1 with the spindle on and S above 0 burns, G0 never;
-// G90 and G91 switch between absolute and relative coordinates.
-QList<Burn> burnedMoves(const QList<QByteArray>& lines)
-{
-    static const QRegularExpression word(QStringLiteral(R"(([GMSXY])(-?[\d.]+))"));
-    QList<Burn> burns;
-    cv::Point2d at(0, 0);
-    int motion = 0;
-    double power = 0;
-    bool spindle = false;
-    bool relative = false;
-    for (const QByteArray& line : lines) {
-        cv::Point2d to = at;
-        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
-            const auto m = it.next();
-            const double value = m.captured(2).toDouble();
-            const QString letter = m.captured(1);
-            if (letter == "G" && (value == 0 || value == 1))
-                motion = int(value);
-            else if (letter == "G" && (value == 90 || value == 91))
-                relative = value == 91;
-            else if (letter == "M" && (value == 3 || value == 4))
-                spindle = true;
-            else if (letter == "M" && value == 5)
-                spindle = false;
-            else if (letter == "S")
-                power = value;
-            else if (letter == "X")
-                to.x = relative ? to.x + value : value;
-            else if (letter == "Y")
-                to.y = relative ? to.y + value : value;
-        }
-        if (to != at && motion == 1 && spindle && power > 0)
-            burns.append({at, to});
-        at = to;
-    }
-    return burns;
-}
-
 cv::Rect2d boundsOf(const QList<Burn>& burns)
 {
     cv::Point2d lo(1e9, 1e9), hi(-1e9, -1e9);
@@ -92,14 +49,6 @@ cv::Rect2d boundsOf(const QList<Burn>& burns)
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         }
     return {lo, hi};
-}
-
-// "ImageProjection" (column order) applied to a pixel.
-cv::Point2d throughRecord(const UserDeviceCameraAlignment& record, cv::Point2d p)
-{
-    const QList<double> m = record.imageProjection();
-    const double w = m[2] * p.x + m[5] * p.y + m[8];
-    return {(m[0] * p.x + m[3] * p.y + m[6]) / w, (m[1] * p.x + m[4] * p.y + m[7]) / w};
 }
 
 } // namespace
@@ -167,21 +116,7 @@ protected:
             burnLine(onBed(b.from), onBed(b.to));
     }
 
-    // One burned move (bed millimetres) as a band of the burn width that ends
-    // where the move ends: the fill's scan lines meet edge to edge.
-    void burnLine(cv::Point2d from, cv::Point2d to)
-    {
-        const double scale = scene.pixelsPerMm();
-        const cv::Point2d along = to - from;
-        const double length = cv::norm(along);
-        if (length <= 0.0)
-            return;
-        const cv::Point2d side = cv::Point2d(-along.y, along.x) * (burnWidthMm / 2.0 / length);
-        constexpr int shift = 4; // sixteenths of a pixel
-        const auto fixed = [&](cv::Point2d p) { return cv::Point(int(std::lround(p.x * scale * 16)), int(std::lround(p.y * scale * 16))); };
-        const cv::Point band[4] = {fixed(from + side), fixed(to + side), fixed(to - side), fixed(from - side)};
-        cv::fillConvexPoly(scene.bed(), band, 4, cv::Scalar(20), cv::LINE_AA, shift);
-    }
+    void burnLine(cv::Point2d from, cv::Point2d to) { burnBand(scene, from, to, burnWidthMm); }
 
     // The scene's own lens as the camera's calibration "Lens A", with the
     // zoom and focus it was made at.

@@ -1,4 +1,5 @@
 #include "NewCameraWizardTestRig.h"
+#include "app/camera/CameraMessageBoxes.h"
 #include "Screenshots.h"
 
 #include "device/CameraTypes.h"
@@ -184,6 +185,8 @@ TEST_F(NewCameraWizardEditTest, StartActionPressesItsButtonOnTheNextTurnOnce)
         QSignalSpy align(child<QPushButton>("pbCalibAlignment"), &QPushButton::clicked);
         QSignalSpy& expected = action == 1 ? lens : align;
         QSignalSpy& other = action == 1 ? align : lens;
+        // The camera cannot be reached: the pressed button's refusal is answered.
+        CameraMessageBoxes boxes;
         wizard->setStartAction(action);
         wizard->show();
         EXPECT_EQ(expected.count(), 0) << "not before the next turn";
