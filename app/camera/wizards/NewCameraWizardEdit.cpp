@@ -144,8 +144,10 @@ void NewCameraWizard::loadEditCameraPage()
     ui->alignmentByHeightRow->setVisible(mainWindowShown());
 
     reloadRecordStreamInfo(*record);
+    refreshCalibrationViews();
     updateSourceInfoFrame();
     player->loadSelectedCalibration();
+    applySelectedAlignment();
     startEditStream(*record);
 }
 

@@ -419,3 +419,32 @@ TEST_F(NewCameraWizardResolutionTest, MismatchWarnsOncePerSourceChoice)
 }
 
 } // namespace
+
+namespace {
+
+// An existing camera opened for editing shows its own lists and selections
+// on the camera page, and its stream takes the selected alignment, without
+// anything asking for a reload.
+TEST_F(NewCameraWizardListsTest, EditedCameraShowsItsListsAndAppliesItsAlignment)
+{
+    auto record = std::make_shared<UserDeviceCamera>();
+    record->setCameraType(CameraUsb);
+    record->setMountType(MountOverhead);
+    record->setDisplayName(u"Bed Camera"_s);
+    record->LensCalibrations = {calibration(u"Full"_s, fullHd), calibration(u"Small"_s, hd)};
+    record->ImageAlignments = {alignment(u"Bed"_s, u"Full"_s)};
+    record->setSelectedCalibrationName(u"Full"_s);
+    record->setSelectedAlignmentName(u"Bed"_s);
+    record->resolveSelectedCalibration();
+    record->resolveSelectedAlignment();
+    wizard->setCamera(record); // handed in after the wizard was made, as the cameras dock does
+    showWizard();
+
+    EXPECT_EQ(texts("calibsComboBox"), (QStringList{u"Uncalibrated"_s, u"Full"_s, u"Small"_s}));
+    EXPECT_EQ(child<QComboBox>("calibsComboBox")->currentText(), u"Full"_s);
+    EXPECT_EQ(child<QComboBox>("alignsComboBox")->currentText(), u"Bed"_s);
+    ASSERT_NE(player->getCurrentAlignment(), nullptr);
+    EXPECT_EQ(player->getCurrentAlignment()->AlignmentName, u"Bed"_s);
+}
+
+} // namespace
