@@ -70,6 +70,7 @@ protected:
         return QTest::qWaitFor([&] { return !panel.previewPacing().isBusy(); }, waitMs);
     }
 
+public:
     void previewRates()
     {
         const struct {
