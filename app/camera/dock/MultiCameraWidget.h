@@ -4,11 +4,13 @@
 
 #include <QDockWidget>
 #include <QList>
-#include <QPointer>
+#include <QMap>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class AppContext;
@@ -17,7 +19,6 @@ class QGridLayout;
 class QTimer;
 class UserDeviceCamera;
 struct UserDevice;
-struct VisionCameraSettings;
 
 namespace Ui {
 class MultiCameraWidget;
@@ -97,6 +98,12 @@ public:
     // The window's job road for the wizards' burns (none without a window).
     TestPatternRoad wizardRoad() const;
     AppContext& appContext() const { return context; }
+    // The window's idle-job queue, handed to every panel made from now on.
+    using IdleJobQueue = std::function<void(std::function<void()>)>;
+    void setIdleJobQueue(IdleJobQueue queue) { idleJobs = std::move(queue); }
+
+    // The translated titles of the cameras' hardware controls, by control name.
+    static QMap<QString, QString> controlTitles();
 
     // Runs the migration of the current device's older camera settings;
     // false, with nothing changed, when they give no camera.
@@ -104,7 +111,8 @@ public:
 
 private slots:
     void dockVisibilityChanged(bool visible);
-    void settingsUpdated(const QString& cameraId, const VisionCameraSettings& settings);
+    // The camera service's report of one device's hardware settings.
+    void settingsUpdated(const QString& cameraId, const QMap<QString, QMap<QString, QVariant>>& settings);
     void settingsReload();
     void settingsClear();
     void on_pbMigrate_clicked();
@@ -135,4 +143,5 @@ private:
     Ui::MultiCameraWidget* ui = nullptr;
     UserDevice* device = nullptr;
     QMetaObject::Connection visibilityConnection;
+    IdleJobQueue idleJobs;
 };
