@@ -143,5 +143,6 @@ private:
     Ui::MultiCameraWidget* ui = nullptr;
     UserDevice* device = nullptr;
     QMetaObject::Connection visibilityConnection;
+    // hook-given: by the window (MainWindow::createCamerasDock, the machine panel's idle jobs)
     IdleJobQueue idleJobs;
 };

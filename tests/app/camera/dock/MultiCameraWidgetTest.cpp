@@ -97,11 +97,11 @@ TEST_F(CamerasDock, TheAddCameraWizardClearsEveryPanelsFlagFourUntilItCloses)
 {
     ASSERT_TRUE(dock().activityFlag(MultiCameraWidget::Activity::NoWizardOpen));
     QList<bool> flagsWhileOpen;
-    NewCameraWizard* shown = nullptr;
+    QWidget* wizardParent = nullptr;
     const bool seen = whileModal<NewCameraWizard>(
         [&] { QMetaObject::invokeMethod(dock().findChild<QPushButton*>("pbAddCamera"), "click"); },
         [&](NewCameraWizard& wizard) {
-            shown = &wizard;
+            wizardParent = wizard.parentWidget();
             for (int i = 0; i < 2; ++i)
                 flagsWhileOpen.append(panel(i)->activityFlag(4));
             flagsWhileOpen.append(dock().activityFlag(4));
@@ -110,7 +110,7 @@ TEST_F(CamerasDock, TheAddCameraWizardClearsEveryPanelsFlagFourUntilItCloses)
             flagsWhileOpen.append(panel(0)->activityFlag(4));
         });
     ASSERT_TRUE(seen);
-    EXPECT_EQ(shown->parentWidget(), &dock()) << "the dock is the wizard's parent";
+    EXPECT_EQ(wizardParent, &dock()) << "the dock is the wizard's parent";
     EXPECT_EQ(flagsWhileOpen, (QList<bool>{false, false, false, false}));
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(panel(i)->activityFlag(4)) << i;
