@@ -7,6 +7,7 @@
 #include "app/camera/CameraMessageBoxes.h"
 
 #include <QContextMenuEvent>
+#include <QJsonArray>
 #include <QMenu>
 #include <QPushButton>
 
