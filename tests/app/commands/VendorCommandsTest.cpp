@@ -144,7 +144,7 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
         return list;
     };
     EXPECT_EQ(names(pendingCommands()),
-              QStringList({"actionSave_Background_Capture", "actionMulti_Trace", "actionCameraDevice_Management",
-                           "actionTaper_Warp", "actionCapture_Camera_Image"}));
+              QStringList({"actionSave_Background_Capture", "actionMulti_Trace", "actionTaper_Warp",
+                           "actionCapture_Camera_Image"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }
