@@ -426,6 +426,7 @@ TEST_F(CameraDevicesDialogLiveTest, AnEditOnALivePanelSurvivesOkAndACancelledOne
     ASSERT_TRUE(live);
     open();
     selectRow(0);
+    const std::shared_ptr<UserDeviceCamera> copy = dialog->workingCameras().first();
 
     Vision::StreamPlayer* edited = nullptr;
     onNextModalDialog<NewCameraWizard>([&edited](NewCameraWizard& wizard) {
@@ -435,6 +436,8 @@ TEST_F(CameraDevicesDialogLiveTest, AnEditOnALivePanelSurvivesOkAndACancelledOne
     });
     button("pbEdit")->click();
     EXPECT_EQ(edited, live.get()) << "the wizard runs on the panel's stream";
+    EXPECT_EQ(dialog->workingCameras().first(), copy) << "a cancelled edit leaves the copy";
+    EXPECT_EQ(row(0)->record(), copy);
     EXPECT_EQ(row(0)->record()->DisplayName, u"Door"_s);
     EXPECT_EQ(summary(), u"Camera: Door"_s);
 
