@@ -32,6 +32,8 @@ QList<CommandRow> featureCommandStates()
         {"actionReplace_Image_To_Fit", nullptr, bitmapsSelected},
         {"actionSet_First_Target_Position", nullptr, oneSelectedAndToolAllows},
         {"actionSet_Second_Target_Position", nullptr, oneSelectedAndToolAllows},
+        // The window's; the camera devices dialog needs a current device.
+        {"actionCameraDevice_Management", nullptr, [](C c) { return c.currentDevice() != nullptr; }},
         // The machine panel's; the device state enables it for a connected machine.
         {"actionCenter_Finder", nullptr, nullptr},
         {"actionPnCWizard", nullptr, nullptr},

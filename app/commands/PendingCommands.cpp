@@ -11,8 +11,6 @@ QList<CommandRow> pendingCommands()
         // Multi Trace: no description of its dialog exists to build it from.
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         // Commands of the Laser Tools menu.
-        // Cameras: the camera library and its device list are not built.
-        {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
         // Taper Warp: only a summary describes its warp, too little to build it from.
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.

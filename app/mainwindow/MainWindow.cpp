@@ -617,6 +617,7 @@ void MainWindow::createWindowControls()
         *this, *deviceController,
         SimpleMode::Widgets{*ui, statusBarView->handleSwitches(), moveDock});
     imageReplacement = new ReplaceImage(*this, ui->actionReplace_Image, ui->actionReplace_Image_To_Fit, this);
+    connect(ui->actionCameraDevice_Management, &QAction::triggered, this, &MainWindow::showCameraDevicesDialog);
     sidePanelsView = new SidePanels({moveDock, consoleDock, laserFilesDock, macroDock, variableTextDock,
                                      shapePropertiesDock, camerasDock, artBrowserDock, cutLibraryDock, ui->dwLaser,
                                      ui->dwCuts},

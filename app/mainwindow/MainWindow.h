@@ -183,6 +183,9 @@ private:
     void followCommandStateChanges();
     // The device switch's steps of the parts that follow the device controller, once all exist.
     void connectDeviceSwitch();
+    // Laser Tools > Manage Cameras: the camera devices dialog over the
+    // current device; a device that gets its first camera shows the dock.
+    void showCameraDevicesDialog();
 
     // The sessions the window lends; its own when it was given none. They
     // outlive every controller.

@@ -144,7 +144,7 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
         return list;
     };
     EXPECT_EQ(names(pendingCommands()),
-              QStringList({"actionMulti_Trace", "actionCameraDevice_Management", "actionTaper_Warp",
+              QStringList({"actionMulti_Trace", "actionTaper_Warp",
                            "actionCapture_Camera_Image"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }
