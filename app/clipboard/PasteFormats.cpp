@@ -18,10 +18,16 @@ bool isProjectFile(const QString& suffix)
     return suffix == u"qvpj" || suffix == u"qvpj2";
 }
 
-// Files that set up devices or cameras: never taken from a paste.
+// Files that set up devices: never taken from a paste.
 bool isSetupFile(const QString& suffix)
 {
-    return suffix == u"qvdev" || suffix == u"qvcm";
+    return suffix == u"qvdev";
+}
+
+// A camera settings file is pasted as a new camera, after the user agreed.
+bool isCameraFile(const QString& suffix)
+{
+    return suffix == u"qvcm";
 }
 
 } // namespace
@@ -53,7 +59,7 @@ QStringList pastableFiles(const QList<QUrl>& urls)
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (isSetupFile(suffix))
             continue;
-        if (isProjectFile(suffix) || isBundleSuffix(suffix) || isImportableExtension(suffix))
+        if (isProjectFile(suffix) || isBundleSuffix(suffix) || isCameraFile(suffix) || isImportableExtension(suffix))
             files.append(path);
     }
     return files;

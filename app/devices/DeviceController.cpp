@@ -1,4 +1,5 @@
 #include "devices/DeviceController.h"
+#include "camera/dock/MultiCameraWidget.h"
 
 #include "base/SeamRegistry.h"
 #include "ui_MainWindow.h"
@@ -171,6 +172,9 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     releaseDevice();
     ui->pbRescan->hide();
     if (!device) {
+        // The dock must not keep a record that may go with the selection.
+        if (widgets.cameras)
+            widgets.cameras->SetDevice(nullptr);
         fillStartFromBox();
         controls->showNone();
         emit cleared();
@@ -195,6 +199,8 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     fillStartFromBox();
     triggersUnsupported = !driver->IsGalvo();
     ui->actionCylinderProject->setVisible(driver->IsGalvo());
+    if (widgets.cameras)
+        widgets.cameras->SetDevice(device);
     ui->ewEdit->zoomToWorkspace();
     if (ProjectDocument* document = context.document()) {
         Preferences* prefs = context.preferences();

@@ -18,6 +18,7 @@ class Connection;
 class DockVisibility;
 class JobPanel;
 class Protocol;
+class MultiCameraWidget;
 class QCheckBox;
 class QDockWidget;
 class QPoint;
@@ -50,6 +51,8 @@ public:
         // The window's flag, true while it is being built or refilled: the
         // Start From box then stores no choice.
         const bool& windowInitializing;
+        // The cameras dock, which shows the selected device's cameras.
+        MultiCameraWidget* cameras = nullptr;
     };
 
     // Connects the form's signals (as the form's binding by name did).

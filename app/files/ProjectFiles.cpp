@@ -435,6 +435,11 @@ void ProjectFiles::openByFileType(const QStringList& paths, const Point2& positi
             emit bundleFileDropped(path);
             return;
         }
+        // A camera settings file becomes a new camera once the user agrees; the next file follows.
+        if (suffix == u"qvcm" &&
+            showInfoMessage(windowTr("Confirm Import"), windowTr("Import camera setting file as new camera?"), true,
+                            false, context.dialogParent()))
+            emit cameraFileDropped(path);
         if (isImportableExtension(suffix) && context.document())
             ::importFile(context, *this, path, position, true, false);
     }

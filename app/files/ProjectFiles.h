@@ -113,6 +113,9 @@ signals:
     // pasted, for the bundle import (which asks before it changes anything);
     // the rest of the drop is ignored.
     void bundleFileDropped(const QString& path);
+    // A camera settings file ("qvcm") dropped or pasted, which the user
+    // agreed to import as a new camera.
+    void cameraFileDropped(const QString& path);
 
 public slots:
     // A later start of the program handed this file over: the window comes

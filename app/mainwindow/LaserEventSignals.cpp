@@ -58,6 +58,12 @@ bool LaserEventSignals::announce(const QEvent& event)
     case LE_SavePreferences: emit savePreferencesRequested(); break;
     case LE_ReloadPreferences: emit reloadPreferencesRequested(); break;
     case LE_Reserved1021: break; // reserved: taken, followed by none
+    case LE_CameraControlsRefresh: emit cameraRecordChanged(nullptr); break;
+    case LE_CameraPrefsChanged: emit cameraRecordChanged(static_cast<const UserDeviceCamera*>(arg)); break;
+    case LE_CameraControlsUpdate:
+        if (arg)
+            emit cameraPanelRestart(static_cast<const UserDeviceCamera*>(arg));
+        break;
     default: return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/UserDeviceCamera.h"
+
 #include <QObject>
 
 class MachineSession;
@@ -22,6 +24,10 @@ public:
 signals:
     void savePreferencesRequested();
     void reloadPreferencesRequested();
+    // A camera record changed (none: the whole list) and the camera panel of
+    // a record is to start over; the cameras dock follows both.
+    void cameraRecordChanged(const UserDeviceCamera* record);
+    void cameraPanelRestart(const UserDeviceCamera* record);
 
 private:
     ProjectSession& project;

@@ -12,6 +12,7 @@
 #include "context/ProjectSession.h"
 
 #include "artlibrary/ArtBrowser.h"
+#include "camera/dock/MultiCameraWidget.h"
 #include "canvas/EditWindow.h"
 #include "canvas/PrintShapes.h"
 #include "canvas/ToolBarButtons.h"
@@ -373,6 +374,9 @@ MainWindow::~MainWindow()
     preferencesController.reset();
     textEdit.reset(); // with an open Edit Text dialog
     delete toolWindows->dialog(); // an open tool dialog takes its preview out of the project
+    // The panels stop their streams while the camera service still runs them.
+    if (camerasDock)
+        camerasDock->ClearControls();
     shutdownCameraService(); // its capture threads end with the window
     setUndoToolSelector({});
     setRestartProjectCloser({});
@@ -456,6 +460,7 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, laserFilesDock);
     dockVisibility.add(QStringLiteral("DockState_LaserFiles"), laserFilesDock);
     laserFilesDock->hide();
+    createCamerasDock();
     variableTextDock = new VariableTextWidget(*this, this);
     addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
     tabifyDockWidget(ui->dwCuts, variableTextDock);
@@ -470,6 +475,23 @@ void MainWindow::createDocks()
     ui->dwCuts->raise();
 }
 
+// Shown by default; its panels queue the shared camera files' loads as the machine's idle jobs.
+void MainWindow::createCamerasDock()
+{
+    camerasDock = new MultiCameraWidget(*this, this);
+    camerasDock->setObjectName(QStringLiteral("camerasDock"));
+    camerasDock->setIdleJobQueue([this](std::function<void()> job) {
+        if (machinePanel)
+            machinePanel->enqueueIdleJob(std::move(job));
+    });
+    addDockWidget(Qt::RightDockWidgetArea, camerasDock);
+    tabifyDockWidget(ui->dwCuts, camerasDock);
+    dockVisibility.add(QStringLiteral("DockState_Cameras"), camerasDock);
+    connect(eventSignals, &LaserEventSignals::cameraRecordChanged, camerasDock,
+            &MultiCameraWidget::DeviceCameraPreferencesChanged);
+    connect(eventSignals, &LaserEventSignals::cameraPanelRestart, camerasDock, &MultiCameraWidget::restartCameraPanel);
+}
+
 // The device controller, connected to the device switch's steps of the other
 // features; start() later releases it to "no device".
 void MainWindow::createDeviceSelection()
@@ -477,7 +499,7 @@ void MainWindow::createDeviceSelection()
     deviceController = std::make_unique<DeviceController>(
         *this,
         DeviceController::Widgets{*ui, redLightBox, consoleDock, macroDock, laserFilesDock, dockVisibility,
-                                  initializing});
+                                  initializing, camerasDock});
     deviceController->selection().setMessageSource([this] { return machinePanel->messageSenderForNewDriver(); });
     connect(deviceController.get(), &DeviceController::releasing, this, [this] {
         if (machineControl)

@@ -12,6 +12,7 @@
 
 class ActivationChecks;
 class ArtBrowser;
+class MultiCameraWidget;
 class CanvasToolWindow;
 class ClipboardController;
 class CommandTable;
@@ -154,6 +155,7 @@ private:
     void setUpIntervalEntry();
     void createRedLightBox();
     void createDocks();
+    void createCamerasDock();
     void createMachinePanel();
     void createDeviceSelection();
     void fillWindowMenu();
@@ -222,7 +224,7 @@ private:
     // The docks, each as its own class; each stays null until the subsystem
     // that fills it exists.
     ArtBrowser* artBrowserDock = nullptr;
-    QDockWidget* camerasDock = nullptr;
+    MultiCameraWidget* camerasDock = nullptr;
     QDockWidget* consoleDock = nullptr;
     QDockWidget* macroDock = nullptr;
     CutLibraryWidget* cutLibraryDock = nullptr;

@@ -11,6 +11,7 @@
 
 #include "canvas/ToolId.h"
 #include "bundles/BundleImportDialog.h"
+#include "camera/dock/MultiCameraWidget.h"
 #include "commands/WindowHotkeys.h"
 #include "devices/DeviceController.h"
 #include "devices/DevicesDialog.h"
@@ -71,6 +72,13 @@ void MainWindow::setUpProjectFiles()
     connect(
         filesController.get(), &ProjectFiles::bundleFileDropped, this,
         [this](const QString& path) { runBundleImport(path, this, false, false, *this); }, Qt::QueuedConnection);
+    connect(filesController.get(), &ProjectFiles::cameraFileDropped, this, [this](const QString& path) {
+        if (!camerasDock)
+            return;
+        camerasDock->show();
+        camerasDock->raise();
+        camerasDock->importCameraFile(path);
+    });
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) {
         filesController->openByFileType(paths, position);
     };

@@ -1,6 +1,7 @@
 #include "mainwindow/WindowPreferencesAdapter.h"
 
 #include "artlibrary/ArtBrowser.h"
+#include "camera/dock/MultiCameraWidget.h"
 #include "shapedialogs/ShapePropertiesWidget.h"
 #include "mainwindow/MainWindow.h"
 
@@ -148,6 +149,8 @@ void WindowPreferencesAdapter::retranslateFeatures()
         window.laserFilesDock->retranslate();
     if (window.variableTextDock)
         window.variableTextDock->retranslate();
+    if (window.camerasDock)
+        window.camerasDock->retranslate();
     if (CutLibraryWidget* library = window.cutLibraryDock)
         library->retranslate();
     if (ConsoleWidget* console = window.machinePanel ? window.machinePanel->console() : nullptr)

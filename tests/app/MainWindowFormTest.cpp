@@ -85,7 +85,13 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
         EXPECT_FALSE(dock->isVisible());
         EXPECT_TRUE(form().menuWindow->actions().contains(dock->toggleViewAction()));
     }
-    EXPECT_EQ(windowParts(*window).camerasDock(), nullptr);
+    // The cameras dock is tabbed with the layer list, its toggle in the Window menu.
+    MultiCameraWidget* cameras = windowParts(*window).camerasDock();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_EQ(cameras->objectName(), QStringLiteral("camerasDock"));
+    EXPECT_EQ(window->dockWidgetArea(cameras), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(cameras));
+    EXPECT_TRUE(form().menuWindow->actions().contains(cameras->toggleViewAction()));
     // The controller's file list waits, hidden behind the layer list, for a driver that stores files.
     ASSERT_NE(qobject_cast<LaserFilesWidget*>(windowParts(*window).laserFilesDock()), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).laserFilesDock()));

@@ -4,6 +4,7 @@
 #include "ui_MainWindow.h"
 
 #include "artlibrary/ArtBrowser.h"
+#include "camera/dock/MultiCameraWidget.h"
 #include "commands/WindowHotkeys.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
@@ -60,7 +61,7 @@ public:
     bool& initializing() const { return w.initializing; }
     QCheckBox*& redLightBox() const { return w.redLightBox; }
     QDockWidget* artBrowserDock() const { return w.artBrowserDock; }
-    QDockWidget*& camerasDock() const { return w.camerasDock; }
+    MultiCameraWidget*& camerasDock() const { return w.camerasDock; }
     QDockWidget*& consoleDock() const { return w.consoleDock; }
     QDockWidget*& macroDock() const { return w.macroDock; }
     QDockWidget* cutLibraryDock() const { return w.cutLibraryDock; }

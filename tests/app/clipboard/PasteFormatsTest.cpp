@@ -25,7 +25,7 @@ TEST(PasteFormats, TextIsSvgOnlyWithTheNamespaceInDoubleQuotes)
         EXPECT_EQ(looksLikeSvgDocument(QString::fromUtf8(c.text)), c.svg) << c.text;
 }
 
-TEST(PasteFormats, PastedAddressesKeepOnlyLocalProjectsBundlesAndArt)
+TEST(PasteFormats, PastedAddressesKeepOnlyLocalProjectsBundlesCameraFilesAndArt)
 {
     const QList<QUrl> urls = {
         QUrl::fromLocalFile("/tmp/a.svg"),     QUrl::fromLocalFile("/tmp/b.QVPJ2"),
@@ -35,7 +35,7 @@ TEST(PasteFormats, PastedAddressesKeepOnlyLocalProjectsBundlesAndArt)
         QUrl("https://example.com/i.svg"),
     };
     EXPECT_EQ(pastableFiles(urls),
-              QStringList({"/tmp/a.svg", "/tmp/b.QVPJ2", "/tmp/d.qvzip", "/tmp/e.qvvendor", "/tmp/g.png"}));
+              QStringList({"/tmp/a.svg", "/tmp/b.QVPJ2", "/tmp/d.qvzip", "/tmp/e.qvvendor", "/tmp/f.qvcm", "/tmp/g.png"}));
 }
 
 TEST(PasteFormats, SizeCapsRefuseWhatTheGuiThreadCannotLayOut)

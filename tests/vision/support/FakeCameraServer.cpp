@@ -127,8 +127,9 @@ void FakeCameraServer::queuePart(Streaming& streaming)
     if (streaming.closing || !streaming.pieces.empty())
         return; // the writer is behind: this frame is skipped
     const FakeMjpegCamera::Stream& stream = streaming.stream;
-    const QByteArray body = stream.partBytes > 0 ? QByteArray(stream.partBytes, 'x')
-                                                 : numberedJpeg(takeNumber(streaming.path), stream.size);
+    const QByteArray body = stream.partBytes > 0         ? QByteArray(stream.partBytes, 'x')
+                            : !stream.picture.isEmpty() ? stream.picture
+                                                        : numberedJpeg(takeNumber(streaming.path), stream.size);
     QByteArray head = "--" + boundaryName + "\r\nContent-Type: image/jpeg\r\n";
     if (!stream.contentLengthText.isEmpty())
         head += "Content-Length: " + stream.contentLengthText + "\r\n";

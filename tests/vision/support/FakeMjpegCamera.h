@@ -35,6 +35,7 @@ public:
         bool byteByByte = false;
         int frameIntervalMs = 30;
         qint64 partBytes = 0; // parts of that many filler bytes in place of JPEGs
+        QByteArray picture;   // a JPEG every part carries in place of the numbered ones
     };
     struct Snapshot {
         QSize size{160, 120};

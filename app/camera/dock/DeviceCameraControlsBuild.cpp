@@ -1,0 +1,313 @@
+// The panel's widgets: the group box with its header bar, preview, camera
+// settings and advanced expanders, and the handlers of their signals.
+#include "camera/dock/DeviceCameraControls.h"
+
+#include "camera/CameraSettingsWidget.h"
+#include "widgets/QExpandingFrame.h"
+
+#include "player/StreamPlayer.h"
+#include "widgets/AspectQLabel.h"
+
+#include "device/UserDeviceCamera.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int indicatorIconSide = 128;
+constexpr int maxPreviewRate = 30;
+constexpr int streamDotSide = 12;
+
+struct IndicatorLook {
+    const char* goodIcon;
+    const char* badIcon;
+    const char* tip;
+    const char* tipContext;
+};
+
+constexpr IndicatorLook indicatorLooks[] = {
+    {":/res/icons/Icons_Camera_Connection1_128.png", ":/res/icons/Icons_Camera_Connection0_128.png",
+     "Connected",
+     "Camera status indicator showing whether it is connected"},
+    {":/res/icons/Icons_Camera_Calibration1_128.png", ":/res/icons/Icons_Camera_Calibration0_128.png",
+     "Calibrated",
+     "Camera status indicator showing whether it is calibrated"},
+    {":/res/icons/Icons_Camera_Alignment1_128.png", ":/res/icons/Icons_Camera_Alignment0_128.png",
+     "Aligned",
+     "Camera status indicator showing whether it is aligned"},
+};
+
+QString frameStyle(const char* objectName)
+{
+    return QStringLiteral("#%1 { border: 1px solid palette(mid); border-radius: 4px; padding: 2px; }")
+        .arg(QLatin1String(objectName));
+}
+
+QToolButton* makeIndicator(const QString& styleSheet, const QString& goodFile, const QString& badFile,
+                           const QString& tip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    QIcon icon;
+    const QSize side(indicatorIconSide, indicatorIconSide);
+    icon.addFile(goodFile, side, QIcon::Normal, QIcon::Off);
+    icon.addFile(badFile, side, QIcon::Normal, QIcon::On);
+    button->setIcon(icon);
+    button->setStyleSheet(styleSheet);
+    button->setToolTip(tip);
+    return button;
+}
+
+void fillRateBox(QComboBox& box, int count)
+{
+    box.clear();
+    for (int rate = 1; rate <= count; ++rate)
+        box.addItem(DeviceCameraControls::tr("%1 fps").arg(rate), rate);
+}
+
+} // namespace
+
+QString DeviceCameraControls::checkedRedStyle()
+{
+    return QStringLiteral("\n\t\tQToolButton:checked {\n\t\t\tbackground-color: red;\n\t\t}\n\t\t"
+                          "QToolButton:checked:pressed {\n\t\t\tbackground-color: darkred;\n\t\t\t"
+                          "border-style: inset;\n\t\t}\n\t");
+}
+
+int DeviceCameraControls::buildPanel(QWidget* parent, int index, const QMap<QString, QString>& controlTitles,
+                                     QList<QWidget*>& groupBoxes, QList<QWidget*>& previews)
+{
+    box = new QGroupBox(parent);
+    box->setObjectName(QStringLiteral("cameraGroupBox"));
+    box->setStyleSheet(frameStyle("cameraGroupBox"));
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, &DeviceCameraControls::on_customContextMenuRequested);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(1);
+    buildHeaderBar();
+    column->addWidget(headerBar);
+    buildPreview();
+    column->addWidget(previewFrame);
+    buildSettingsExpander();
+    column->addWidget(expandSettings);
+    buildAdvancedExpander();
+    column->addWidget(expandAdvanced);
+    updateControlsState();
+    if (minimise->isChecked()) {
+        previewFrame->hide();
+        expandSettings->hide();
+        expandAdvanced->hide();
+    }
+    if (auto* layout = qobject_cast<QBoxLayout*>(parent ? parent->layout() : nullptr))
+        layout->insertWidget(index, box);
+    groupBoxes.append(box);
+    previews.append(previewFrame);
+    applyControlTitles(controlTitles);
+    return index + 1;
+}
+
+void DeviceCameraControls::buildHeaderBar()
+{
+    headerBar = new QWidget(box);
+    auto* row = new QHBoxLayout(headerBar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+
+    minimise = new QToolButton(headerBar);
+    minimise->setCheckable(true);
+    minimise->setChecked(true);
+    minimise->setArrowType(Qt::RightArrow);
+    minimise->setToolTip(tr("Minimize/Expand camera view"));
+    minimise->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(minimise, &QToolButton::toggled, this, &DeviceCameraControls::onMinimiseToggled);
+
+    dot = new QLabel(headerBar);
+    dot->setFixedSize(streamDotSide, streamDotSide);
+    dot->hide();
+    dot->setToolTip(tr("Camera stream status"));
+
+    refreshOverlay = new QToolButton(headerBar);
+    refreshOverlay->setAutoRaise(true);
+    refreshOverlay->setIcon(QIcon(QStringLiteral(":/res/icons/refresh-256.png")));
+    refreshOverlay->setToolTip(tr("Capture from camera and update the background overlay"));
+    // The overlay capture is not built yet: the button stays disabled (updateControlsState).
+
+    includeOverlay = new QToolButton(headerBar);
+    includeOverlay->setAutoRaise(true);
+    includeOverlay->setCheckable(true);
+    includeOverlay->setStyleSheet(checkedRedStyle());
+    {
+        const QSignalBlocker blocker(includeOverlay);
+        const UserDeviceCamera* record = cameraRecord();
+        includeOverlay->setChecked(!(record && record->json.value(QLatin1String("OverlayInclude")).toBool(false)));
+    }
+    updateOverlayIncludeButton();
+    connect(includeOverlay, &QToolButton::toggled, this, &DeviceCameraControls::onOverlayIncludeToggled);
+
+    title = new QLabel(headerBar);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-weight: bold; padding: 4px;"));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->setMinimumWidth(0);
+    title->installEventFilter(this);
+
+    for (QWidget* widget : {static_cast<QWidget*>(minimise.data()), static_cast<QWidget*>(dot.data()),
+                            static_cast<QWidget*>(refreshOverlay.data()),
+                            static_cast<QWidget*>(includeOverlay.data())})
+        row->addWidget(widget);
+    row->addWidget(title, 1);
+    buildIndicators(*row);
+    updateTitle();
+}
+
+void DeviceCameraControls::buildIndicators(QHBoxLayout& row)
+{
+    for (size_t i = 0; i < indicators.size(); ++i) {
+        const IndicatorLook& look = indicatorLooks[i];
+        indicators[i] = makeIndicator(checkedRedStyle(), QLatin1String(look.goodIcon), QLatin1String(look.badIcon),
+                                      tr(look.tip, look.tipContext), headerBar);
+        row.addWidget(indicators[i]);
+        connect(indicators[i], &QToolButton::clicked, this, [this, i] { onIndicatorClicked(int(i)); });
+    }
+}
+
+void DeviceCameraControls::buildPreview()
+{
+    previewFrame = new QWidget(box);
+    previewFrame->setObjectName(QStringLiteral("wPreviewContainer"));
+    auto* column = new QVBoxLayout(previewFrame);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    preview = new AspectQLabel(previewFrame);
+    preview->setObjectName(QStringLiteral("lblImg"));
+    preview->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    preview->setScaledContents(true);
+    preview->setMinimumSize(1, 1);
+    preview->installEventFilter(this);
+    column->addWidget(preview);
+}
+
+void DeviceCameraControls::buildSettingsExpander()
+{
+    expandSettings = new QExpandingFrame(box);
+    expandSettings->setObjectName(QStringLiteral("expandImageSettings"));
+    expandSettings->setTitle(tr("Camera Settings"));
+    expandSettings->setStyleSheet(frameStyle("expandImageSettings"));
+    expandSettings->hide();
+    settings = new CameraSettingsWidget(2, expandSettings);
+    expandSettings->addContentWidget(settings);
+    connect(settings, &CameraSettingsWidget::visibleControlsChanged, this, [this](bool shown) {
+        settingsHaveControls = shown;
+        if (expandSettings && minimise && !minimise->isChecked())
+            expandSettings->setVisible(shown);
+    });
+    if (player)
+        settings->attachStream(player.get());
+}
+
+void DeviceCameraControls::buildAdvancedExpander()
+{
+    expandAdvanced = new QExpandingFrame(box);
+    expandAdvanced->setObjectName(QStringLiteral("expandAdvanced"));
+    expandAdvanced->setTitle(tr("Advanced"));
+    expandAdvanced->setStyleSheet(frameStyle("expandAdvanced"));
+    auto* content = new QWidget(expandAdvanced);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(6);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+
+    rateBox = new QComboBox(content);
+    rateBox->setToolTip(tr("Preview frame rate"));
+    fillRateBox(*rateBox, maxPreviewRate);
+    const UserDeviceCamera* record = cameraRecord();
+    if (record && record->PreviewFPS)
+        rateBox->setCurrentIndex(std::clamp(int(*record->PreviewFPS), 1, maxPreviewRate) - 1);
+    connect(rateBox, &QComboBox::currentIndexChanged, this, &DeviceCameraControls::onPreviewRateChosen);
+    resolution = new QLabel(content);
+    auto* rateRow = new QHBoxLayout;
+    rateRow->setSpacing(4);
+    rateRow->addWidget(rateBox);
+    rateRow->addWidget(resolution);
+    rateRow->addStretch();
+    grid->addWidget(new QLabel(tr("Preview FPS:"), content), 0, 0);
+    grid->addLayout(rateRow, 0, 1);
+
+    // Their capture work is not built yet: they stay disabled (updateControlsState).
+    captureCalibrated = new QPushButton(tr("Calibrated"), content);
+    captureCalibrated->setToolTip(tr("Capture and save a calibrated camera image"));
+    captureRaw = new QPushButton(tr("Uncalibrated"), content);
+    captureRaw->setToolTip(tr("Capture and save a raw camera image"));
+    auto* captureRow = new QHBoxLayout;
+    captureRow->setSpacing(4);
+    captureRow->addWidget(captureCalibrated);
+    captureRow->addWidget(captureRaw);
+    captureRow->addStretch();
+    grid->addWidget(new QLabel(tr("Capture Image:"), content), 1, 0);
+    grid->addLayout(captureRow, 1, 1);
+    expandAdvanced->addContentWidget(content);
+}
+
+void DeviceCameraControls::destroyPanelWidgets()
+{
+    if (box)
+        box->deleteLater();
+    box = nullptr;
+    headerBar = nullptr;
+    minimise = nullptr;
+    dot = nullptr;
+    refreshOverlay = nullptr;
+    includeOverlay = nullptr;
+    title = nullptr;
+    indicators = {};
+    previewFrame = nullptr;
+    preview = nullptr;
+    expandSettings = nullptr;
+    settings = nullptr;
+    expandAdvanced = nullptr;
+    rateBox = nullptr;
+    resolution = nullptr;
+    captureCalibrated = nullptr;
+    captureRaw = nullptr;
+    if (pauseTimer)
+        pauseTimer->stop();
+}
+
+void DeviceCameraControls::onMinimiseToggled(bool checked)
+{
+    minimise->setArrowType(checked ? Qt::RightArrow : Qt::DownArrow);
+    previewFrame->setVisible(!checked);
+    expandSettings->setVisible(!checked && settingsHaveControls);
+    expandAdvanced->setVisible(!checked);
+    setActivityFlag(int(ActivityFlag::Minimised), checked);
+}
+
+void DeviceCameraControls::onOverlayIncludeToggled(bool checked)
+{
+    if (UserDeviceCamera* record = cameraRecord())
+        record->json.insert(QLatin1String("OverlayInclude"), !checked);
+    updateOverlayIncludeButton();
+    emit overlayButtonsChanged();
+}
+
+void DeviceCameraControls::onPreviewRateChosen(int index)
+{
+    if (index < 0 || !rateBox || !player)
+        return;
+    const int rate = rateBox->itemData(index).toInt();
+    if (rate > 0)
+        player->setPreviewFPS(float(rate));
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "testpatterns/TestPatternJob.h"
+
+#include <QDockWidget>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class AppContext;
+class DeviceCameraControls;
+class QGridLayout;
+class QTimer;
+class UserDeviceCamera;
+struct UserDevice;
+
+namespace Ui {
+class MultiCameraWidget;
+}
+
+namespace Vision {
+class StreamPlayer;
+}
+
+// The "Cameras" dock: one camera panel per camera record of the current
+// device, in the device's order, with "Add Camera", "Import Camera" and the
+// migration of a device's older single-camera settings. The dock owns the
+// panels and the activity flags that decide when their streams run; it never
+// reaches a camera itself, only through each panel's stream player.
+// GUI thread only.
+class MultiCameraWidget : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    // The dock's activity flags, passed on to every panel by index. The
+    // panels act on them together with flags of their own (5 minimised,
+    // 6 own wizard open).
+    enum class Activity : int {
+        Started = 0,     // kept for the panels; the dock does not act on it
+        DockVisible = 1, // follows the dock's visibility
+        MonitorAwake = 2,
+        OverlayScan = 3, // set on one panel while an overlay scan runs on it
+        NoWizardOpen = 4,
+    };
+    static constexpr int activityFlagCount = 5;
+
+    explicit MultiCameraWidget(AppContext& context, QWidget* parent = nullptr);
+    ~MultiCameraWidget() override;
+
+    // Shows the cameras of the device (none: no panels). The same device
+    // again only lets every panel refresh itself.
+    void SetDevice(UserDevice* device);
+    UserDevice* currentDevice() const { return device; }
+    // Shuts down and removes every panel.
+    void ClearControls();
+    // A panel for the player, appended; empty for an empty player.
+    std::shared_ptr<DeviceCameraControls> addCameraControls(std::shared_ptr<Vision::StreamPlayer> player);
+    // Shuts the panel down and takes it out; one not in the dock is ignored.
+    void removeCameraPanel(DeviceCameraControls* panel);
+    // The first panel, in the dock's order, whose camera record has the
+    // record's GUID; empty when none has.
+    std::shared_ptr<DeviceCameraControls> findCameraControls(const UserDeviceCamera& record) const;
+    const QList<std::shared_ptr<DeviceCameraControls>>& cameraPanels() const { return cameras; }
+
+    // Stores the flag and passes it to every panel.
+    void setActivityFlag(int index, bool value);
+    void setActivityFlag(Activity flag, bool value) { setActivityFlag(static_cast<int>(flag), value); }
+    bool activityFlag(int index) const;
+    bool activityFlag(Activity flag) const { return activityFlag(static_cast<int>(flag)); }
+
+    // A record changed (LaserEvent 1040; none: the whole list, 1035): the
+    // panel that shows this very record refreshes itself, otherwise every
+    // panel is rebuilt from the device.
+    void DeviceCameraPreferencesChanged(const UserDeviceCamera* record);
+    // LaserEvent 1041: the panel of this very record starts over.
+    void restartCameraPanel(const UserDeviceCamera* record);
+
+    // The overlay group and its DPM slider come with the overlay work; until
+    // then the dock has no overlay controls for these to refresh.
+    void updateOverlayButtons();
+    void updateOverlayDpmRange();
+
+    // Re-reads the form's texts (a language change) and lets the panels follow.
+    void retranslate();
+
+    // Reads a camera settings file (".qvcm") as a new camera of the current
+    // device and opens the new panel's wizard; a cancelled wizard removes the
+    // camera again. Every outcome is shown to the user.
+    void importCameraFile(const QString& path);
+
+    // The window's job road for the wizards' burns (none without a window).
+    TestPatternRoad wizardRoad() const;
+    AppContext& appContext() const { return context; }
+    // The window's idle-job queue, handed to every panel made from now on.
+    using IdleJobQueue = std::function<void(std::function<void()>)>;
+    void setIdleJobQueue(IdleJobQueue queue) { idleJobs = std::move(queue); }
+
+    // The translated titles of the cameras' hardware controls, by control name.
+    static QMap<QString, QString> controlTitles();
+
+    // Runs the migration of the current device's older camera settings;
+    // false, with nothing changed, when they give no camera.
+    bool migrateOlderSettings();
+
+private slots:
+    void dockVisibilityChanged(bool visible);
+    // The camera service's report of one device's hardware settings.
+    void settingsUpdated(const QString& cameraId, const QMap<QString, QMap<QString, QVariant>>& settings);
+    void settingsReload();
+    void settingsClear();
+    void on_pbMigrate_clicked();
+    void on_pbAddCamera_clicked();
+    void on_pbImportCamera_clicked();
+    void on_MultiCameraWidget_customContextMenuRequested(const QPoint& pos);
+
+private:
+    void setButtonIcons();
+    void showContextMenu(const QPoint& globalPos);
+    void switchDevice(UserDevice* next);
+    void offerMigration(UserDevice& next);
+    void ensureCameraGrid();
+    bool hasOlderSettingsOnly(const UserDevice& candidate) const;
+    std::shared_ptr<DeviceCameraControls> panelOfRecord(const UserDeviceCamera* record) const;
+    std::shared_ptr<UserDeviceCamera> readCameraFile(const QString& path);
+    void addImportedCamera(std::shared_ptr<UserDeviceCamera> record);
+
+    AppContext& context;
+    QList<std::shared_ptr<DeviceCameraControls>> cameras;
+    // Device keys (GUID, or display name without one) already offered the migration in this run.
+    QSet<QString> migrationOffers;
+    QList<QWidget*> layoutWidgets; // the panels' widgets in the scroll contents' layout
+    QList<QWidget*> gridWidgets;   // and those in the camera grid
+    QGridLayout* cameraGrid = nullptr;
+    QTimer* pollTimer = nullptr;
+    std::array<bool, activityFlagCount> flags{false, false, true, false, true};
+    Ui::MultiCameraWidget* ui = nullptr;
+    UserDevice* device = nullptr;
+    QMetaObject::Connection visibilityConnection;
+    // hook-given: by the window (MainWindow::createCamerasDock, the machine panel's idle jobs)
+    IdleJobQueue idleJobs;
+};
