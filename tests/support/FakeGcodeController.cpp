@@ -1,8 +1,10 @@
 #include "FakeGcodeController.h"
 
 #include <QRegularExpression>
+#include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 namespace {
@@ -313,6 +315,8 @@ void FakeGcodeController::handleByte(char byte)
                 report = stockGrbl ? stockStatusReport() : statusReport;
                 if (!statusCycle.isEmpty())
                     report = statusCycle.at(statusCycleAt++ % statusCycle.size());
+                if (head.on)
+                    report = followReport();
             }
             write({report});
         } else if (byte == '\x18') {
@@ -432,6 +436,8 @@ QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line)
         noteStockStateChange(line);
     if (firmware == Firmware::Grbl)
         writesGrblSetting(line);
+    if (firmware == Firmware::Grbl && head.on)
+        followLine(line.toUpper());
     if (firmware == Firmware::XTool && line == "?")
         return {statusReport, "ok"};
     return {"ok"};
@@ -660,4 +666,86 @@ bool FakeGcodeController::payloadByte(char byte)
     changed.notify_all();
     write({answer});
     return true;
+}
+
+// --- followed head ---
+
+void FakeGcodeController::followMoves(bool on)
+{
+    std::lock_guard lock(mutex);
+    head.on = on;
+}
+
+void FakeGcodeController::setFollowError(double x, double y, double z)
+{
+    std::lock_guard lock(mutex);
+    head.error = {x, y, z};
+}
+
+void FakeGcodeController::stallMoves(bool stalled)
+{
+    std::lock_guard lock(mutex);
+    head.stalled = stalled;
+}
+
+void FakeGcodeController::setMoveDuration(int ms)
+{
+    std::lock_guard lock(mutex);
+    head.moveMs = ms;
+}
+
+std::array<double, 3> FakeGcodeController::headPosition() const
+{
+    std::lock_guard lock(mutex);
+    return head.at;
+}
+
+void FakeGcodeController::followLine(const QByteArray& line)
+{
+    const bool jog = line.startsWith("$J=");
+    bool relative = head.relative;
+    double unit = head.unit;
+    std::array<std::optional<double>, 3> words;
+    const QByteArray body = jog ? line.mid(3) : line;
+    for (qsizetype i = 0; i < body.size();) {
+        const char letter = body.at(i++);
+        qsizetype end = i;
+        while (end < body.size() && (std::isdigit(uchar(body.at(end))) || body.at(end) == '.' || body.at(end) == '-'))
+            ++end;
+        bool ok = false;
+        const double value = body.mid(i, end - i).toDouble(&ok);
+        i = std::max(end, i);
+        if (!ok)
+            continue;
+        if (letter == 'G' && (value == 90 || value == 91))
+            relative = value == 91;
+        else if (letter == 'G' && (value == 20 || value == 21))
+            unit = value == 20 ? 25.4 : 1.0;
+        else if (letter >= 'X' && letter <= 'Z')
+            words[size_t(letter - 'X')] = value;
+    }
+    if (!jog) { // a jog's modes end with the jog; a line's stay
+        head.relative = relative;
+        head.unit = unit;
+    }
+    if (head.stalled || (!words[0] && !words[1] && !words[2]))
+        return;
+    head.from = head.at;
+    head.movedAt = clock.elapsed();
+    for (size_t axis = 0; axis < 3; ++axis) {
+        if (words[axis])
+            head.at[axis] = relative ? head.at[axis] + *words[axis] * unit : *words[axis] * unit;
+    }
+}
+
+QByteArray FakeGcodeController::followReport() const
+{
+    const bool moving = head.movedAt >= 0 && clock.elapsed() < head.movedAt + head.moveMs;
+    const std::array<double, 3>& p = moving ? head.from : head.at;
+    return QStringLiteral("<%1|MPos:%2,%3,%4|FS:0,0>")
+        .arg(moving ? QStringLiteral("Jog") : QStringLiteral("Idle"))
+        .arg(p[0] + head.error[0], 0, 'f', 3)
+        .arg(p[1] + head.error[1], 0, 'f', 3)
+        .arg(p[2] + head.error[2], 0, 'f', 3)
+        .toLatin1();
 }

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -73,6 +74,18 @@ public:
     // place of the single report: a head that moves between two polls.
     void setStatusReportCycle(const QList<QByteArray>& lines);
     void setReply(const QByteArray& command, const QList<QByteArray>& lines);
+    // GRBL: the head follows the moves it is sent ("$J=" jogs and G0/G1
+    // lines with G90/G91, G20/G21 and G53), at once, and every status report
+    // gives its machine position (idle), landed off by the follow error (mm
+    // per axis). A stalled head takes no move, as a jammed axis would.
+    void followMoves(bool on);
+    void setFollowError(double x, double y, double z);
+    void stallMoves(bool stalled);
+    // Every move takes this long: meanwhile the reports say "Jog" at the
+    // position the move started from.
+    void setMoveDuration(int ms);
+    // Where the head is (without the follow error).
+    std::array<double, 3> headPosition() const;
     // A controller that hangs: from now on it still takes and records every
     // byte but answers nothing, not even a status report.
     void stopAnswering() { silent.store(true); }
@@ -143,6 +156,9 @@ private:
     void noteStockStateChange(const QByteArray& line);
     QList<QByteArray> grblSettingsDump() const;
     QList<QByteArray> answerFor(const QByteArray& line);
+    // Moves the followed head by a line (mutex held).
+    void followLine(const QByteArray& line);
+    QByteArray followReport() const;
     void write(const QList<QByteArray>& lines);
     bool isRealtime(char byte) const;
 
@@ -162,6 +178,18 @@ private:
     QList<QByteArray> statusCycle;
     qsizetype statusCycleAt = 0;
     QMap<QByteArray, QList<QByteArray>> replies;
+    // The followed head: on, stalled, position, landing error, modal state.
+    struct FollowedHead {
+        bool on = false;
+        bool stalled = false;
+        std::array<double, 3> at{};
+        std::array<double, 3> error{};
+        bool relative = false;
+        double unit = 1.0; // mm per programmed unit
+        int moveMs = 0;
+        qint64 movedAt = -1;
+        std::array<double, 3> from{};
+    } head;
     bool welcomed = false;
     bool stockGrbl = false;
     // A stock board's report counters (reports until the next work offset and

@@ -357,6 +357,19 @@ void StreamPlayer::requestFrame(FrameRequest onFrame, Done onDone)
         onDone();
 }
 
+void StreamPlayer::deviceStream(int skipFrames, int frameCount, float fps,
+                                std::function<void(std::shared_ptr<VisionStreamer>)> onStreamer, FrameRequest onFrame,
+                                Done onFinished)
+{
+    if (!currentStream) {
+        if (onFinished)
+            onFinished();
+        return;
+    }
+    currentStream->DeviceStream(skipFrames, frameCount, fps, std::move(onStreamer), std::move(onFrame),
+                                std::move(onFinished));
+}
+
 void StreamPlayer::onFrame(const VisionFrame& frame)
 {
     if (current == ConnectionState::WaitingForDevice && (!frame || !frame->placeholder))

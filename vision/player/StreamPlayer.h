@@ -32,6 +32,7 @@ class ModeEntry;
 class UserDeviceCamera;
 class VisionControl;
 class VisionDevice;
+class VisionStreamer;
 struct UserDeviceCameraAlignment;
 
 namespace Vision {
@@ -76,6 +77,11 @@ public:
     // The next live frame goes to onFrame, then onDone runs; outside
     // Connected onDone runs at once.
     void requestFrame(FrameRequest onFrame, Done onDone);
+    // The stream's second subscription for single captures
+    // (CalibratedStream::DeviceStream); without a stream onFinished runs at once.
+    void deviceStream(int skipFrames, int frameCount, float fps,
+                      std::function<void(std::shared_ptr<VisionStreamer>)> onStreamer, FrameRequest onFrame,
+                      Done onFinished);
 
     ConnectionState state() const { return current; }
     const CameraTarget& currentTarget() const { return target; }

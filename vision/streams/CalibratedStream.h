@@ -128,6 +128,12 @@ public:
     // No callback for a frame without a picture.
     Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback);
     bool isProcessingIdle() const { return queue.isIdle(); }
+    // A job of the caller's own on the stream's queue, working on what the
+    // stream holds now (its lens copy, canvas, alignment). The callback runs
+    // on this thread with the work's result (empty when the work threw) and
+    // always runs unless the stream is destroyed first.
+    using ProcessingWork = std::function<std::any(const FrameProcessing&)>;
+    void processAsync(ProcessingWork work, std::function<void(std::any)> callback);
 
 signals:
     void controlEstablished();

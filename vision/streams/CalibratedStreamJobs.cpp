@@ -109,6 +109,16 @@ Cancellable CalibratedStream::post(Work work, std::function<void(Result)> callba
     return cancel;
 }
 
+void CalibratedStream::processAsync(ProcessingWork work, std::function<void(std::any)> callback)
+{
+    if (!work || !callback)
+        return;
+    queue.enqueue([work = std::move(work), p = processing(false)]() -> std::any { return work(p); },
+                  [callback = std::move(callback)](std::any result, bool error, quint32) {
+                      callback(error ? std::any() : std::move(result));
+                  });
+}
+
 Cancellable CalibratedStream::undistortAsync(const VisionFrame& frame, ImageCallback callback)
 {
     if (!callback)
