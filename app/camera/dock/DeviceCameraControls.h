@@ -45,6 +45,7 @@ struct CameraPanelHost {
     // The job road the wizard's embedded calibration and alignment burn through.
     TestPatternRoad road;
     // The window's idle-job queue (one job per poll while the driver is idle).
+    // hook-given: the dock, with the window's MachinePanel::enqueueIdleJob
     std::function<void(std::function<void()>)> enqueueIdleJob;
     // The camera service the wizard lists sources from; null: the program's.
     CameraCap* service = nullptr;

@@ -192,14 +192,15 @@ void StillCapture::requestUndistortedCameraImage(bool warmUp, ImageFunction imag
 void StillCapture::requestOverlayLayers(const Cancellable& cancel, bool warmUp, Projector projector,
                                         LayerFunction layer, Done completion)
 {
+    if (!stream || (stream->state() != Vision::ConnectionState::Connected && !stream->isDeviceStreaming())) {
+        if (completion)
+            completion();
+        return;
+    }
     Done wrapped = [cancel, completion = std::move(completion)] {
         if (!cancel.isCancelled() && completion)
             completion();
     };
-    if (!stream || (stream->state() != Vision::ConnectionState::Connected && !stream->isDeviceStreaming())) {
-        wrapped();
-        return;
-    }
     if (!stream->device())
         return;
     const int skip = warmUp ? warmUpFrames(*stream) : 0;

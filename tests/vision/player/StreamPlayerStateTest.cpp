@@ -362,3 +362,30 @@ TEST(StreamPlayerStates, ShutdownOfAWorkerThatNeverStopsTimesOutQuietly)
     }
     service.Shutdown();
 }
+
+TEST(StreamPlayerStates, TheDeviceStreamForwarderSubscribesForSingleFramesOrFinishesAtOnce)
+{
+    {
+        CameraCap service;
+        StreamPlayer player(service, nullptr);
+        int frames = 0, finished = 0;
+        player.deviceStream(0, 1, 0.0f, {}, [&](VisionFrame) { ++frames; }, [&] { ++finished; });
+        EXPECT_EQ(frames, 0);
+        EXPECT_EQ(finished, 1) << "without a stream the end comes at once";
+    }
+    UsbPlayer fixture{{smallCamera("usb-front")}};
+    ASSERT_TRUE(fixture.rig.listed);
+    StreamPlayer& player = fixture.player;
+    player.requestSourceChange(usbTarget("usb-front"));
+    ASSERT_TRUE(waitForState(player, ConnectionState::Connected));
+    int frames = 0, finished = 0;
+    bool subscribed = false;
+    player.deviceStream(
+        3, 1, 0.0f, [&](std::shared_ptr<VisionStreamer> streamer) { subscribed = bool(streamer); },
+        [&](VisionFrame frame) { frames += frame ? 1 : 0; }, [&] { ++finished; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, playerWaitMs));
+    EXPECT_TRUE(subscribed);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(player.state(), ConnectionState::Connected) << "the preview stream runs on";
+    player.shutdownAndWait(5000);
+}
