@@ -234,6 +234,10 @@ private:
     std::weak_ptr<int> sharedWriteMark;
     QList<QMetaObject::Connection> playerConnections;
 
+    // The filtered widgets as plain objects: a widget being destroyed still
+    // passes events through the filter, and is no longer of its class then.
+    QPointer<QObject> previewWatch;
+    QPointer<QObject> titleWatch;
     QPointer<QGroupBox> box;
     QPointer<QWidget> headerBar;
     QPointer<QToolButton> minimise;

@@ -160,6 +160,7 @@ void DeviceCameraControls::buildHeaderBar()
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setMinimumWidth(0);
     title->installEventFilter(this);
+    titleWatch = title.data();
 
     for (QWidget* widget : {static_cast<QWidget*>(minimise.data()), static_cast<QWidget*>(dot.data()),
                             static_cast<QWidget*>(refreshOverlay.data()),
@@ -194,6 +195,7 @@ void DeviceCameraControls::buildPreview()
     preview->setScaledContents(true);
     preview->setMinimumSize(1, 1);
     preview->installEventFilter(this);
+    previewWatch = preview.data();
     column->addWidget(preview);
 }
 

@@ -158,14 +158,14 @@ bool DeviceCameraControls::runWizard(int startAction)
 
 bool DeviceCameraControls::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == preview.data() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == previewWatch.data() && event->type() == QEvent::MouseButtonDblClick) {
         openCameraSettings(int(WizardStart::Normal));
         if (preview)
             preview->setToolTip(statusSummaryText());
         updateStatusIndicators();
         return true;
     }
-    if (watched == title.data()) {
+    if (watched == titleWatch.data()) {
         if (event->type() == QEvent::Resize)
             updateTitle();
         else if (event->type() == QEvent::MouseButtonPress && minimise)

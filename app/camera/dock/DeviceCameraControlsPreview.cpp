@@ -16,7 +16,8 @@ void DeviceCameraControls::onFrameArrived(const VisionFrame& frame)
 {
     if (!preview || !frame)
         return;
-    if (previewQueue->offer(frame))
+    // A status frame does not wait behind a render: it replaces it at once.
+    if (frame->placeholder || previewQueue->offer(frame))
         dispatchPreview(frame);
 }
 

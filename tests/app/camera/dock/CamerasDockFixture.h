@@ -4,7 +4,9 @@
 #include "camera/dock/DeviceCameraControls.h"
 #include "camera/dock/MultiCameraWidget.h"
 
+#include "AppStartupRecord.h"
 #include "capture/RTVisionAPI.h"
+#include "laser/transport/Connection.h"
 #include "device/CameraTypes.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
@@ -21,6 +23,7 @@
 #include <QToolButton>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <functional>
 #include <memory>
@@ -71,7 +74,8 @@ protected:
     UserDevice* addMachine(const QString& name)
     {
         auto* machine = new UserDevice;
-        machine->Name = QStringLiteral("No Machine");
+        machine->Name = QStringLiteral("GRBL");
+        machine->ConnectionKind = static_cast<int>(ConnectionKind::Serial); // never connected here
         machine->DisplayName = name;
         machine->GUID = name + QStringLiteral("-id");
         machine->Width = 400.0f;
@@ -90,8 +94,10 @@ protected:
         machine.Cameras.append(record);
         return record;
     }
+    // As the device box does: the current device, then its selection.
     void selectMachine(UserDevice* machine)
     {
+        appStartupRecord().device = machine;
         windowParts(*window).devices().selectDevice(machine, QString(), false);
     }
 

@@ -38,7 +38,7 @@ protected:
     {
         onNextModalDialog<NewCameraWizard>([&seen, result, waitForPage, change](NewCameraWizard& wizard) {
             if (waitForPage >= 0)
-                QTest::qWaitFor([&] { return wizard.currentId() == waitForPage; }, waitMs);
+                (void)QTest::qWaitFor([&] { return wizard.currentId() == waitForPage; }, waitMs);
             seen.opened = true;
             seen.editing = wizard.isEditing();
             seen.player = wizard.streamPlayer().get();
@@ -146,7 +146,7 @@ TEST_F(DeviceCameraControlsCommandsTest, AnUnavailableNetworkCameraIsAskedForAga
     int askedWhileOpen = 0;
     WizardSeen seen;
     onNextWizard(seen, QDialog::Rejected, -1, [&] {
-        QTest::qWaitFor([&] { return mjpeg.requestCount("/gone") > asked; }, waitMs);
+        (void)QTest::qWaitFor([&] { return mjpeg.requestCount("/gone") > asked; }, waitMs);
         askedWhileOpen = mjpeg.requestCount("/gone");
     });
     panel.connectionIndicator()->click();

@@ -70,6 +70,7 @@ protected:
         return QTest::qWaitFor([&] { return !panel.previewPacing().isBusy(); }, waitMs);
     }
 
+public:
     void previewRates()
     {
         const struct {
@@ -156,7 +157,10 @@ protected:
         title->setMinimumWidth(108);
         title->setMaximumWidth(108);
         ASSERT_TRUE(QTest::qWaitFor([&] { return title->width() == 108; }, waitMs));
-        EXPECT_EQ(title->text(), QFontMetrics(title->font()).elidedText(usbCamera->DisplayName, Qt::ElideRight, 100));
+        // The title's style sheet draws it bold.
+        QFont shownFont = title->font();
+        shownFont.setWeight(QFont::Bold);
+        EXPECT_EQ(title->text(), QFontMetrics(shownFont).elidedText(usbCamera->DisplayName, Qt::ElideRight, 100));
         EXPECT_NE(title->text(), usbCamera->DisplayName);
         EXPECT_EQ(title->toolTip(), usbCamera->DisplayName);
         // A click on the title expands and minimises the panel.

@@ -3,6 +3,8 @@
 
 #include "Screenshots.h"
 
+#include "widgets/QExpandingFrame.h"
+
 #include <QToolButton>
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "app/camera/CameraMessageBoxes.h"
 
 #include <QContextMenuEvent>
+#include <QJsonArray>
 #include <QMenu>
 #include <QPushButton>
 
@@ -33,14 +34,16 @@ TEST_F(CamerasDockBehaviour, ASettingsAnswerForARemovedPanelIsDropped)
     const std::shared_ptr<VisionDevice> camera = kept->device();
     ASSERT_TRUE(camera);
     // The dock's poll asks, the panel goes before the answer comes.
+    // A subscription of the test's own keeps the camera running after its panel has gone.
+    const auto holder = camera->streamMode(0, 30, 0, 0, 0, [](VisionFrame) {}, {});
     QMetaObject::invokeMethod(&dock(), "settingsReload", Qt::DirectConnection);
+    // Answers come in the order asked: once this one is here, the dock's has come too.
+    bool answered = false;
+    camera->RequestSettings([&answered](const VisionCameraSettings&) { answered = true; });
     const QPointer<DeviceCameraControls> gone = panel(0);
     dock().removeCameraPanel(panel(0));
     EXPECT_EQ(dock().cameraPanels().size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !gone; }, waitMs));
-    // Answers come in the order asked: once this one is here, the dock's has come too.
-    bool answered = false;
-    camera->RequestSettings([&answered](const VisionCameraSettings&) { answered = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, waitMs));
     QTest::qWait(50);
     EXPECT_EQ(dock().cameraPanels().size(), 1);
@@ -137,9 +140,14 @@ TEST_F(CamerasDockBehaviour, ADeviceWithoutAnIdentifierIsOfferedTheMigrationByIt
 TEST_F(CamerasDockBehaviour, TheContextMenuOpensAtTheCursorAlsoWhenAskedByKeyboard)
 {
     showDock();
+    // Within the screen, so that the menu need not move to fit.
+    dock().setFloating(true);
+    dock().setGeometry(100, 100, 400, 500);
+    QTest::qWait(50);
     const QPoint cursor = dock().mapToGlobal(QPoint(30, 40));
     QCursor::setPos(cursor);
     QTest::qWait(50);
+    ASSERT_EQ(QCursor::pos(), cursor);
     QStringList entries;
     QPoint shownAt;
     QTimer::singleShot(100, [&] {

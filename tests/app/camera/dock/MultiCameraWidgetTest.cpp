@@ -3,7 +3,6 @@
 #include "CamerasDockFixture.h"
 
 #include "camera/wizards/NewCameraWizard.h"
-#include "ui_MultiCameraWidget.h"
 
 #include "base/LaserEvent.h"
 

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,30 @@ protected:
 
 const QList<Point2> threeStops{Point2(100.0f, 200.0f), Point2(160.0f, 200.0f), Point2(220.0f, 200.0f)};
 
+// The plain lens of the fixture's calibration, looking straight down 200 mm
+// from the head (0.625 mm a pixel).
+SyntheticCameraScene headScene()
+{
+    SyntheticLens lens;
+    lens.size = cv::Size(320, 240);
+    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 320, 0, 160, 0, 320, 120, 0, 0, 1);
+    lens.coefficients = cv::Mat::zeros(5, 1, CV_64F);
+    SyntheticCameraScene scene(lens, cv::Size2d(400, 300));
+    // A ramp across the bed: 60 mm further right is 27 grey levels lighter.
+    cv::Mat& bed = scene.bed();
+    for (int x = 0; x < bed.cols; ++x)
+        bed.col(x).setTo(cv::Scalar(40 + x * 180 / bed.cols));
+    scene.mountOnHead(cv::Point2d(0, 0), 200.0);
+    return scene;
+}
+
+double meanDifference(const cv::Mat& a, const cv::Mat& b)
+{
+    cv::Mat difference;
+    cv::absdiff(a, b, difference);
+    return cv::mean(difference)[0];
+}
+
 TEST_F(OverlayScanRunTest, EveryStopIsVisitedAndGivesOneLayer)
 {
     OverlayScanRun run(&context.parent, steps());
@@ -121,6 +146,42 @@ TEST_F(OverlayScanRunTest, EveryStopIsVisitedAndGivesOneLayer)
     EXPECT_FALSE(scanningFlag);
     EXPECT_EQ(run.progress(), nullptr);
     EXPECT_FALSE(run.cancelled());
+}
+
+TEST_F(OverlayScanRunTest, EveryLayerShowsTheBedUnderTheHeadAtItsStop)
+{
+    // The camera rides on the head: its frames show the bed where the fake's head is.
+    auto scene = std::make_shared<SyntheticCameraScene>(headScene());
+    FakeGcodeController* machine = &fake;
+    rig.backend->setFrameMaker([scene, machine](const CaptureMode& mode, quint32 number) {
+        const std::array<double, 3> at = machine->headPosition();
+        scene->moveHead(cv::Point2d(at[0], at[1]));
+        return SyntheticCameraScene::framesOf(scene->render())(mode, number);
+    });
+    // Frames filled before the head arrived are let pass; the luminance keeps the frames' own grey.
+    camera->json.insert(u"CameraWarmUpFrames"_s, 4);
+    prefs.ColorCameraView = false;
+    OverlayScanRun run(&context.parent, steps());
+    QList<cv::Mat> tiles;
+    run.run(threeStops, [&](cv::Mat image, cv::Mat, QRect, int, Point2) {
+        cv::Mat grey = image;
+        if (image.channels() == 4)
+            cv::cvtColor(image, grey, cv::COLOR_BGRA2GRAY);
+        tiles.append(grey);
+    });
+    ASSERT_EQ(tiles.size(), 3);
+    SyntheticCameraScene truth = headScene();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            truth.moveHead(cv::Point2d(threeStops[j].x, threeStops[j].y));
+            const double difference = meanDifference(tiles[i], truth.render());
+            SCOPED_TRACE(testing::Message() << "tile " << i << " against the view from stop " << j << ": " << difference);
+            if (i == j)
+                EXPECT_LT(difference, 3.0);
+            else
+                EXPECT_GT(difference, 12.0);
+        }
+    }
 }
 
 TEST_F(OverlayScanRunTest, CancelDuringTheFirstMoveCapturesNothing)

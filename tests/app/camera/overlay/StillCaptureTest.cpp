@@ -4,6 +4,7 @@
 #include "app/context/FakeAppContext.h"
 
 #include "base/RenderPreferences.h"
+#include "device/CameraReproject.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraCalibration.h"
@@ -99,14 +100,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return player->state() == Vision::ConnectionState::Connected; }, waitMs));
     }
     // A calibration without distortion, so the weight mask fits the frame.
-    void calibrate(QSize size)
+    // k1: the barrel distortion of the lens (0: none).
+    void calibrate(QSize size, double k1 = 0.0)
     {
         auto lens = std::make_shared<UserDeviceCameraCalibration>();
         lens->setCalibrationName(u"Plain"_s);
         lens->setCameraSize(size);
         const double f = size.width();
         lens->setCameraMatrix({f, 0, 0, 0, f, 0, size.width() / 2.0, size.height() / 2.0, 1});
-        lens->setDistortionMatrix({0, 0, 0, 0, 0});
+        lens->setDistortionMatrix({k1, 0, 0, 0, 0});
         lens->updateValid();
         camera->addCalibration(lens);
         camera->setSelectedCalibrationName(u"Plain"_s);
@@ -224,6 +226,30 @@ TEST_F(StillCaptureTest, AnUndistortedCaptureWithoutCalibrationAddsTheRawLuminan
             differing += image.constScanLine(y)[x] != expected.at<uchar>(y, x);
     }
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(StillCaptureTest, AnUndistortedCaptureOfACalibratedCameraIsRemappedByItsLens)
+{
+    calibrate(QSize(1280, 720), -0.3);
+    const cv::Mat picture = testPicture(cv::Size(1280, 720));
+    CameraReproject lens = player->lensModel();
+    cv::Mat remapped;
+    lens.UndistortImage(picture, remapped, StillCapture::backgroundColour(context.preferences()));
+    ASSERT_GT(cv::norm(remapped, picture, cv::NORM_L1) / double(picture.total()), 5.0) << "the lens bends the picture";
+    connect(SyntheticCameraScene::framesOf(picture));
+    bool done = false;
+    capture->captureImage(true, [&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, waitMs));
+    ASSERT_EQ(bitmaps().size(), 1);
+    const QImage image = bitmaps().first()->sourceImage.convertToFormat(QImage::Format_Grayscale8);
+    cv::Mat expected;
+    cv::flip(remapped, expected, 0); // rows bottom up, as above
+    double difference = 0.0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            difference += std::abs(int(image.constScanLine(y)[x]) - int(expected.at<uchar>(y, x)));
+    }
+    EXPECT_LT(difference / double(picture.total()), 0.5);
 }
 
 TEST(CaptureBitmap, ItsResolutionSpansAQuarterOfTheBedInTheLimitingDirection)
