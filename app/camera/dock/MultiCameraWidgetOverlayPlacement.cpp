@@ -62,9 +62,11 @@ void MultiCameraWidget::setBackgroundOverlay(const cv::Mat& composite, int width
         made = std::make_unique<BitmapShape>();
         bitmap = made.get();
     }
-    bitmap->SetTransform(XForm::identity);
     if (!bitmap->SetImage(image, true, colour))
         return;
+    // Fitting the image moves the bitmap to the bed's centre; the placement
+    // below replaces that, so its own geometry is read without it.
+    bitmap->SetTransform(XForm::identity);
     bitmap->updateBounds();
     const Rect2 local = bitmap->Bounds();
     // The bitmap's own geometry is centred on its origin first, so the
@@ -73,6 +75,7 @@ void MultiCameraWidget::setBackgroundOverlay(const cv::Mat& composite, int width
     overlay->base = XForm(Point2(float(centre->x()), float(centre->y())));
     if (made)
         canvas->setBackgroundOverlay(made.release());
+    qDebug().noquote() << "OVERLAY: placed" << width << "x" << height << "at DPM" << dpm;
     applyOverlayAdjust();
     updateOverlayButtons();
 }
