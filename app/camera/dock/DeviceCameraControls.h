@@ -288,6 +288,6 @@ private:
     QPointer<QPushButton> captureRaw;
     QPointer<StillCapture> capture; // a child of the panel, made on first use
     // An overlay request waiting for the running capture, and how to drop it.
-    std::function<void()> pendingOverlay;
-    std::function<void()> dropPendingOverlay;
+    std::function<void()> pendingOverlay;     // hook-default: none waiting
+    std::function<void()> dropPendingOverlay; // hook-default: none waiting
 };
