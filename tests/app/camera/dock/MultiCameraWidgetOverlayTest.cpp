@@ -15,6 +15,7 @@
 #include "device/UserDeviceCameraCalibration.h"
 #include "dialogs/TraceImageDialog.h"
 #include "document/ProjectDocument.h"
+#include "files/ProjectFiles.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/RectShape.h"
@@ -330,6 +331,22 @@ TEST_F(MultiCameraWidgetOverlayTest, TraceOverlayAddsOneTraceGroupAndKeepsTheOve
     EXPECT_EQ(canvas().backgroundOverlay(), overlay);
     EXPECT_EQ(groups(), before + 1);
     EXPECT_EQ(undoHistory().undoText(), "Trace Bitmap");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MultiCameraWidgetOverlayTest, ClosingTheProjectRemovesTheBackgroundOverlay)
+{
+    alignUsbCamera(true);
+    dock().UpdateOverlay();
+    ASSERT_TRUE(waitForOverlay());
+    window->document()->modified = false;
+    ASSERT_TRUE(window->projectFiles().closeProject());
+    EXPECT_EQ(canvas().backgroundOverlay(), nullptr);
+    EXPECT_FALSE(controls().traceButton->isEnabled());
+    EXPECT_FALSE(form().actionSave_Background_Capture->isEnabled());
 }
 
 } // namespace
