@@ -11,6 +11,7 @@
 #include "widgets/AspectQLabel.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -100,10 +101,18 @@ TEST_F(DeviceCameraControlsCommandsTest, EditFromTheMenuKeepsAnAcceptedChangeAnd
     DeviceCameraControls& panel = addPanel(usbCamera);
     ASSERT_TRUE(waitConnected(panel));
     WizardSeen seen;
-    onNextWizard(seen, QDialog::Accepted, -1, [&] { usbCamera->setDisplayName(QStringLiteral("Renamed")); });
+    QPointer<NewCameraWizard> opened;
+    onNextModalDialog<NewCameraWizard>([&](NewCameraWizard& wizard) {
+        opened = &wizard;
+        seen.opened = true;
+        seen.editing = wizard.isEditing();
+        wizard.findChild<QLineEdit*>(QStringLiteral("camNameEditText"))->setText(QStringLiteral("Renamed"));
+        wizard.done(QDialog::Accepted);
+    });
+    CameraMessageBoxes boxes({QStringLiteral("Yes")}); // closing with the set-up unfinished
     QStringList entries;
     choose(panel, QStringLiteral("Edit"), &entries);
-    ASSERT_TRUE(seen.opened);
+    ASSERT_TRUE(seen.opened) << boxes.shown.join('\n').toStdString();
     EXPECT_EQ(entries, (QStringList{"Edit", "Remove", "Export"}));
     EXPECT_TRUE(seen.editing);
     EXPECT_EQ(usbCamera->DisplayName, QStringLiteral("Renamed"));
@@ -114,8 +123,12 @@ TEST_F(DeviceCameraControlsCommandsTest, EditFromTheMenuKeepsAnAcceptedChangeAnd
 
 TEST_F(DeviceCameraControlsCommandsTest, TheCalibrationAndAlignmentIndicatorsOpenTheirWizardPages)
 {
+    calibrateUsbCamera(); // the alignment needs a calibrated lens
     DeviceCameraControls& panel = addPanel(usbCamera);
     ASSERT_TRUE(waitConnected(panel));
+    EXPECT_FALSE(panel.calibrationIndicator()->isChecked());
+    EXPECT_EQ(panel.calibrationIndicator()->toolTip(), "Calibrated");
+    CameraMessageBoxes boxes; // any notice on the way is answered
     const struct {
         QToolButton* indicator;
         int page;
@@ -126,8 +139,8 @@ TEST_F(DeviceCameraControlsCommandsTest, TheCalibrationAndAlignmentIndicatorsOpe
         WizardSeen seen;
         onNextWizard(seen, QDialog::Rejected, c.page);
         c.indicator->click();
-        ASSERT_TRUE(seen.opened);
-        EXPECT_EQ(seen.page, c.page);
+        ASSERT_TRUE(seen.opened) << boxes.shown.join('\n').toStdString();
+        EXPECT_EQ(seen.page, c.page) << boxes.shown.join('\n').toStdString();
     }
 }
 
