@@ -21,8 +21,12 @@
 #include "shapes/RectShape.h"
 #include "undo/UndoHistory.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSlider>
 
 #include <opencv2/calib3d.hpp>
@@ -347,6 +351,37 @@ TEST_F(MultiCameraWidgetOverlayTest, ClosingTheProjectRemovesTheBackgroundOverla
     EXPECT_EQ(canvas().backgroundOverlay(), nullptr);
     EXPECT_FALSE(controls().traceButton->isEnabled());
     EXPECT_FALSE(form().actionSave_Background_Capture->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MultiCameraWidgetOverlayTest, OverlaySettingsFillTheControlsWithoutStoringThemBack)
+{
+    const struct {
+        QJsonValue adjust;
+        std::array<double, 4> boxes;
+    } cases[] = {
+        {QJsonArray{5.5, -10, 12.25, -3}, {5.5, -10, 12.25, -3}},
+        {QJsonArray{5.5, -10, 12.25}, {0, 0, 0, 0}},
+        {QJsonArray{5.5, u"x"_s, 12.25, -3}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QJsonDocument(c.adjust.toArray()).toJson(QJsonDocument::Compact).toStdString());
+        device->Settings.insert(u"backgroundAdjust"_s, c.adjust);
+        device->Settings.insert(u"CameraOverlayOpacity"_s, 0.25);
+        const QJsonObject before = device->Settings;
+        dock().loadOverlaySettings(device);
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            EXPECT_DOUBLE_EQ(controls().adjust[i]->value(), c.boxes[i]) << "box " << i;
+        EXPECT_EQ(controls().opacitySlider->value(), 25);
+        EXPECT_EQ(controls().opacityLabel->text(), "25%");
+        EXPECT_EQ(device->Settings, before) << "loading stores nothing";
+    }
+    // A user's change is stored as four numbers.
+    controls().adjust[2]->setValue(7.5);
+    EXPECT_EQ(device->Settings.value(u"backgroundAdjust"_s).toArray(), (QJsonArray{0.0, 0.0, 7.5, 0.0}));
 }
 
 } // namespace
