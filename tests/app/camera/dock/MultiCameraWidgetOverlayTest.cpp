@@ -385,3 +385,26 @@ TEST_F(MultiCameraWidgetOverlayTest, OverlaySettingsFillTheControlsWithoutStorin
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MultiCameraWidgetOverlayTest, ACompositeWithoutSizeOnTheBedIsNotPlaced)
+{
+    const cv::Mat composite(50, 80, CV_8UC1, cv::Scalar(90));
+    for (const int dpm : {0, -5}) {
+        dock().setBackgroundOverlay(composite, 80, 50, dpm, Point2());
+        EXPECT_EQ(canvas().backgroundOverlay(), nullptr) << "DPM " << dpm;
+    }
+    // 1000 dots per metre: one pixel a millimetre, 20 px right of and 10 px below the bed's centre.
+    dock().setBackgroundOverlay(composite, 80, 50, 1000, Point2(20, 10));
+    ASSERT_NE(canvas().backgroundOverlay(), nullptr);
+    BitmapShape& bitmap = *canvas().backgroundOverlay();
+    bitmap.updateBounds();
+    const Rect2 placed = bitmap.Bounds();
+    EXPECT_NEAR(placed.x + placed.w / 2, 200 + 20, 1e-3);
+    EXPECT_NEAR(placed.y + placed.h / 2, 150 - 10, 1e-3);
+    EXPECT_NEAR(placed.w, 80, 1e-3);
+    EXPECT_NEAR(placed.h, 50, 1e-3);
+}
+
+} // namespace
