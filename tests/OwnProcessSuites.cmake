@@ -12,6 +12,7 @@ set(corvane_own_process_suites
   GalvoLensCalibrationRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad
+  CameraOverlayRoad
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
