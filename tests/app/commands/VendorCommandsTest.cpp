@@ -144,7 +144,6 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
         return list;
     };
     EXPECT_EQ(names(pendingCommands()),
-              QStringList({"actionMulti_Trace", "actionCameraDevice_Management", "actionTaper_Warp",
-                           "actionCapture_Camera_Image"}));
+              QStringList({"actionMulti_Trace", "actionCameraDevice_Management", "actionTaper_Warp"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }
