@@ -26,23 +26,24 @@ constexpr int indicatorIconSide = 128;
 constexpr int maxPreviewRate = 30;
 constexpr int streamDotSide = 12;
 
+struct TranslatableText {
+    const char* source;
+    const char* comment;
+};
+
 struct IndicatorLook {
     const char* goodIcon;
     const char* badIcon;
-    const char* tip;
-    const char* tipContext;
+    TranslatableText tip; // found by the translation tools through QT_TRANSLATE_NOOP3
 };
 
 constexpr IndicatorLook indicatorLooks[] = {
     {":/res/icons/Icons_Camera_Connection1_128.png", ":/res/icons/Icons_Camera_Connection0_128.png",
-     "Connected",
-     "Camera status indicator showing whether it is connected"},
+     QT_TRANSLATE_NOOP3("DeviceCameraControls", "Connected", "Camera status indicator showing whether it is connected")},
     {":/res/icons/Icons_Camera_Calibration1_128.png", ":/res/icons/Icons_Camera_Calibration0_128.png",
-     "Calibrated",
-     "Camera status indicator showing whether it is calibrated"},
+     QT_TRANSLATE_NOOP3("DeviceCameraControls", "Calibrated", "Camera status indicator showing whether it is calibrated")},
     {":/res/icons/Icons_Camera_Alignment1_128.png", ":/res/icons/Icons_Camera_Alignment0_128.png",
-     "Aligned",
-     "Camera status indicator showing whether it is aligned"},
+     QT_TRANSLATE_NOOP3("DeviceCameraControls", "Aligned", "Camera status indicator showing whether it is aligned")},
 };
 
 QString frameStyle(const char* objectName)
@@ -176,7 +177,7 @@ void DeviceCameraControls::buildIndicators(QHBoxLayout& row)
     for (size_t i = 0; i < indicators.size(); ++i) {
         const IndicatorLook& look = indicatorLooks[i];
         indicators[i] = makeIndicator(checkedRedStyle(), QLatin1String(look.goodIcon), QLatin1String(look.badIcon),
-                                      tr(look.tip, look.tipContext), headerBar);
+                                      tr(look.tip.source, look.tip.comment), headerBar);
         row.addWidget(indicators[i]);
         connect(indicators[i], &QToolButton::clicked, this, [this, i] { onIndicatorClicked(int(i)); });
     }

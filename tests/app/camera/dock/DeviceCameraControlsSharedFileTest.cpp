@@ -150,6 +150,13 @@ TEST_F(DeviceCameraControlsSharedFileTest, TheStartTakesTheControllersOlderCalib
     ASSERT_EQ(usbCamera->LensCalibrations.size(), 1) << "the lens calibration was taken";
     EXPECT_EQ(usbCamera->LensCalibrations.first()->json.value("cameraSizeX").toInt(1280), 1280);
     EXPECT_DOUBLE_EQ(usbCamera->json.value("mapScale").toDouble(), 1.5) << "a null map scale leaves the record's";
+
+    // The next start reads the same file: the lens is not added a second time.
+    log.clear();
+    panel.DeviceReady();
+    ASSERT_TRUE(idleJobsDone());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(log, "shared file load success: /sd/lensdata.txt"); }, waitMs));
+    EXPECT_EQ(usbCamera->LensCalibrations.size(), 1);
 }
 
 TEST_F(DeviceCameraControlsSharedFileTest, AMissingFileLeavesTheRecordAsItWas)

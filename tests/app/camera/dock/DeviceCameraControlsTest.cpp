@@ -84,6 +84,12 @@ TEST_F(DeviceCameraControlsTest, HidingTheDockPausesBothAfterTheGraceTimeAndAnOv
     netPanel.minimiseButton()->setChecked(false);
     ASSERT_TRUE(usbPanel.streamPlayer()->isActive());
     ASSERT_TRUE(netPanel.streamPlayer()->isActive());
+    {
+        LiveFrames usbFrames(*usbPanel.streamPlayer());
+        LiveFrames netFrames(*netPanel.streamPlayer());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return usbFrames.count >= 3 && netFrames.count >= 3; }, waitMs));
+        QTest::qWait(200); // the last renders are shown
+    }
     EXPECT_TRUE(saveScreenshot(*column, QStringLiteral("CameraPanelsExpanded")));
 
     for (DeviceCameraControls* panel : {&usbPanel, &netPanel})
