@@ -13,6 +13,7 @@ set(corvane_own_process_suites
   GalvoDeviceSettingsRoad
   CameraChooserRoad
   CameraDevicesRoad
+  CameraOverlayRoad
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).

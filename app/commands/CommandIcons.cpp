@@ -177,6 +177,7 @@ constexpr CommandIcon viewToggleRows[] = {
     {"ArtBrowser", "art-library", nullptr},
     {"shapePropertiesDock", "settings-5-256", nullptr},
     {"variableTextDock", "variable-text", nullptr},
+    {"camerasDock", "camera-4-128", nullptr},
 };
 
 } // namespace

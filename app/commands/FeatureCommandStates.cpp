@@ -61,5 +61,7 @@ QList<CommandRow> featureCommandStates()
         {"actionMove_Laser_to_Bottom_of_Selection", nullptr, anySelected},
         {"actionMove_Laser_to_Left_of_Selection", nullptr, anySelected},
         {"actionMove_Laser_to_Right_of_Selection", nullptr, anySelected},
+        // The cameras dock's overlay update.
+        {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay"},
     };
 }

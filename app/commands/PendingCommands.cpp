@@ -13,8 +13,5 @@ QList<CommandRow> pendingCommands()
         // Commands of the Laser Tools menu.
         // Taper Warp: only a summary describes its warp, too little to build it from.
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
-        // Commands of the Main tool bar.
-        // Cameras: no camera image to capture.
-        {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},
     };
 }

@@ -201,6 +201,8 @@ bool ProjectFiles::closeProject()
             if (answer == SaveFirst && !saveProject(false, false))
                 return false;
         }
+        // A camera scan running over the closing project ends with it.
+        emit endingOverlayScan();
         discardDocument();
         keeper->removeRestoreAndAutosave();
     }

@@ -103,6 +103,8 @@ signals:
     // A project is about to be closed: the canvas's tool was cancelled, the
     // selection tool is to be chosen.
     void closingProject();
+    // The document is going: the canvas's camera overlay scan ends.
+    void endingOverlayScan();
     // Another project is about to become current (new, opened or imported
     // into): the output alignment to print-and-cut targets ends with the old
     // one. The variable-text settings are back at their defaults after it.

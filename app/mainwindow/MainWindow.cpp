@@ -490,6 +490,7 @@ void MainWindow::createCamerasDock()
     connect(eventSignals, &LaserEventSignals::cameraRecordChanged, camerasDock,
             &MultiCameraWidget::DeviceCameraPreferencesChanged);
     connect(eventSignals, &LaserEventSignals::cameraPanelRestart, camerasDock, &MultiCameraWidget::restartCameraPanel);
+    connect(ui->actionCapture_Camera_Image, &QAction::triggered, camerasDock, &MultiCameraWidget::UpdateOverlay);
 }
 
 // The device controller, connected to the device switch's steps of the other

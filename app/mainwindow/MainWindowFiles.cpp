@@ -65,6 +65,10 @@ void MainWindow::setUpProjectFiles()
     form.deviceList = ui->cbDeviceList;
     filesController = std::make_unique<ProjectFiles>(*this, form, *machineControl);
     connect(filesController.get(), &ProjectFiles::closingProject, this, [this] { selectTool(Tool_Select); });
+    connect(filesController.get(), &ProjectFiles::endingOverlayScan, this, [this] {
+        if (camerasDock)
+            camerasDock->endOverlayScan();
+    });
     connect(filesController.get(), &ProjectFiles::replacingProject, machinePanel, &MachinePanel::clearAlignToTargets);
     connect(filesController.get(), &ProjectFiles::deviceFileDropped, deviceController.get(),
             &DeviceController::importDroppedDeviceFile);

@@ -36,6 +36,10 @@ TEST_F(MainWindowIcons, EveryShownCommandAndToolButtonHasAPicture)
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         const bool pictureOnly = qobject_cast<QToolButton*>(button) ||
                                  (qobject_cast<QPushButton*>(button) && button->text().isEmpty());
+        // A collapsible frame's title shows the style's arrow.
+        const auto* tool = qobject_cast<QToolButton*>(button);
+        if (tool && tool->arrowType() != Qt::NoArrow)
+            continue;
         if (!pictureOnly || !button->isVisibleTo(window.get()) ||
             button->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QToolBar*>(button->parentWidget()))
             continue;

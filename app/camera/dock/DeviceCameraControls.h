@@ -6,12 +6,14 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppContext;
 class AspectQLabel;
@@ -32,6 +34,13 @@ class QToolButton;
 class QWidget;
 class UserDeviceCamera;
 class VisionFrame;
+class Cancellable;
+class StillCapture;
+struct Point2;
+
+namespace cv {
+class Mat;
+}
 
 namespace Vision {
 class StreamPlayer;
@@ -176,6 +185,24 @@ public:
     QPushButton* captureCalibratedButton() const;
     QPushButton* captureRawButton() const;
 
+    // ---- Captures (the work is the panel's StillCapture's)
+    using OverlayLayerFunction = std::function<void(cv::Mat image, cv::Mat mask, QRect rect, int dpm, Point2 offset)>;
+    // A still of the running stream into the document (undistorted when asked).
+    void CaptureImage(bool undistort, std::function<void()> completion = {});
+    // The camera's overlay layer at dpm (none: the alignment's). Asked while
+    // a capture runs, it waits for that capture's end; a newer request
+    // replaces a waiting one, whose completion then runs.
+    void RequestOverlayLayers(const Cancellable& cancel, std::optional<double> dpm, bool warmUp,
+                              OverlayLayerFunction layer, std::function<void()> completion);
+    // The dock's form: an aligned camera only (else the completion at once),
+    // its paused stream woken for the capture.
+    void captureOverlayLayers(const Cancellable& cancel, std::optional<double> dpm, OverlayLayerFunction layer,
+                              std::function<void()> completion);
+    // This camera's picture alone as the canvas's background overlay.
+    void UpdateOverlay(std::optional<double> dpm);
+    void onRefreshOverlayClicked();
+    StillCapture& stillCapture();
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
@@ -218,6 +245,10 @@ private:
     // The shared camera file.
     void writeSharedCameraFile();
     void queueSharedFileRetry();
+    // The capture and refresh buttons' clicks.
+    void wireCaptureButtons();
+    void askHeadScan();
+    void runPendingOverlayRequest();
 
     MultiCameraWidget* owner = nullptr;
     std::shared_ptr<Vision::StreamPlayer> player;
@@ -255,4 +286,8 @@ private:
     QPointer<QLabel> resolution;
     QPointer<QPushButton> captureCalibrated;
     QPointer<QPushButton> captureRaw;
+    QPointer<StillCapture> capture; // a child of the panel, made on first use
+    // An overlay request waiting for the running capture, and how to drop it.
+    std::function<void()> pendingOverlay;     // hook-default: none waiting
+    std::function<void()> dropPendingOverlay; // hook-default: none waiting
 };

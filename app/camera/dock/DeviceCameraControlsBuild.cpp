@@ -103,6 +103,7 @@ int DeviceCameraControls::buildPanel(QWidget* parent, int index, const QMap<QStr
     column->addWidget(expandSettings);
     buildAdvancedExpander();
     column->addWidget(expandAdvanced);
+    wireCaptureButtons();
     updateControlsState();
     if (minimise->isChecked()) {
         previewFrame->hide();
@@ -141,7 +142,6 @@ void DeviceCameraControls::buildHeaderBar()
     refreshOverlay->setAutoRaise(true);
     refreshOverlay->setIcon(QIcon(QStringLiteral(":/res/icons/refresh-256.png")));
     refreshOverlay->setToolTip(tr("Capture from camera and update the background overlay"));
-    // The overlay capture is not built yet: the button stays disabled (updateControlsState).
 
     includeOverlay = new QToolButton(headerBar);
     includeOverlay->setAutoRaise(true);
@@ -249,7 +249,6 @@ void DeviceCameraControls::buildAdvancedExpander()
     grid->addWidget(new QLabel(tr("Preview FPS:"), content), 0, 0);
     grid->addLayout(rateRow, 0, 1);
 
-    // Their capture work is not built yet: they stay disabled (updateControlsState).
     captureCalibrated = new QPushButton(tr("Calibrated"), content);
     captureCalibrated->setToolTip(tr("Capture and save a calibrated camera image"));
     captureRaw = new QPushButton(tr("Uncalibrated"), content);

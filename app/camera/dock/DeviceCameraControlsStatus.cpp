@@ -101,19 +101,17 @@ void DeviceCameraControls::updateControlsState()
     const bool isConnected = connected(player.get());
     if (refreshOverlay) {
         const bool ready = player && player->isReadyForOverlay();
-        // The overlay capture is not built yet: the button stays disabled.
-        refreshOverlay->setEnabled(false);
+        refreshOverlay->setEnabled(ready);
         refreshOverlay->setToolTip(ready         ? tr("Capture from camera and update the background overlay")
                                    : isConnected ? tr("Camera is not aligned")
                                                  : tr("No camera source connected"));
     }
     emit overlayButtonsChanged();
     emit overlayDpmRangeChanged();
-    // The still capture is not built yet: both buttons stay disabled.
     if (captureRaw)
-        captureRaw->setEnabled(false);
+        captureRaw->setEnabled(isConnected);
     if (captureCalibrated)
-        captureCalibrated->setEnabled(false);
+        captureCalibrated->setEnabled(isConnected && player->isCalibrated());
     if (isConnected)
         refreshPreviewRates();
 }

@@ -1,6 +1,7 @@
 // The cameras dock's own state: its form, the activity flags, the settings
 // poll, the language and the context menu.
 #include "camera/dock/MultiCameraWidget.h"
+#include "camera/dock/CameraOverlayControls.h"
 #include "camera/dock/DeviceCameraControls.h"
 #include "ui_MultiCameraWidget.h"
 
@@ -54,11 +55,13 @@ MultiCameraWidget::MultiCameraWidget(AppContext& context, QWidget* parent)
     visibilityConnection =
         connect(this, &QDockWidget::visibilityChanged, this, &MultiCameraWidget::dockVisibilityChanged);
     ui->pbMigrate->hide();
+    buildOverlayControls();
 }
 
 MultiCameraWidget::~MultiCameraWidget()
 {
     disconnect(visibilityConnection);
+    overlay->running.cancel(); // an update still in flight composes nothing
     ClearControls();
     delete ui;
 }
@@ -132,18 +135,6 @@ void MultiCameraWidget::settingsClear()
 {
     for (const auto& panel : cameras)
         panel->resetControlRows();
-}
-
-// ---- Overlay controls -------------------------------------------------------------
-
-void MultiCameraWidget::updateOverlayButtons()
-{
-    // The overlay group (Update and Trace Overlay) is not part of the dock yet.
-}
-
-void MultiCameraWidget::updateOverlayDpmRange()
-{
-    // Nor is its DPM slider.
 }
 
 // ---- Language and menu ------------------------------------------------------------

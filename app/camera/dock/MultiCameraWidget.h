@@ -12,8 +12,17 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "geometry/Point2.h"
 
 class AppContext;
+struct CameraOverlayControls;
+struct CapturedLayer;
+class OverlayScanRun;
+class Cancellable;
+class QJsonValue;
+class QRectF;
 class DeviceCameraControls;
 class QGridLayout;
 class QTimer;
@@ -26,6 +35,10 @@ class MultiCameraWidget;
 
 namespace Vision {
 class StreamPlayer;
+}
+
+namespace cv {
+class Mat;
 }
 
 // The "Cameras" dock: one camera panel per camera record of the current
@@ -82,8 +95,8 @@ public:
     // LaserEvent 1041: the panel of this very record starts over.
     void restartCameraPanel(const UserDeviceCamera* record);
 
-    // The overlay group and its DPM slider come with the overlay work; until
-    // then the dock has no overlay controls for these to refresh.
+    // The overlay group's buttons follow the placed overlay and the included,
+    // aligned cameras; the DPM slider's range the cameras' alignments.
     void updateOverlayButtons();
     void updateOverlayDpmRange();
 
@@ -109,6 +122,31 @@ public:
     // false, with nothing changed, when they give no camera.
     bool migrateOlderSettings();
 
+    // ---- The background overlay (its group of controls above the panels)
+    // Captures every included, aligned camera and places the composite, the
+    // head cameras' layers over the overhead ones, as the canvas's background.
+    void UpdateOverlay();
+    // The same from these panels alone (a panel's own refresh), at dpm or,
+    // without one, at the DPM the dock chooses.
+    void updateOverlayFrom(const QList<std::shared_ptr<DeviceCameraControls>>& panels, std::optional<double> dpm);
+    // Places a composite (width x height pixels at dpm, centred position
+    // raster pixels from the bed's centre) as the canvas's background bitmap;
+    // nothing without a device or for a dpm below 1.
+    void setBackgroundOverlay(const cv::Mat& composite, int width, int height, int dpm, Point2 position);
+    void applyOverlayAdjust();
+    // Reads the device's overlay settings into the dock and its controls (none: nothing).
+    void loadOverlaySettings(const UserDevice* record);
+    // The panels whose cameras are included in the overlay and aligned.
+    QList<std::shared_ptr<DeviceCameraControls>> includedOverlayPanels() const;
+    // The DPM an update uses now; 0 when there is none.
+    int overlayUpdateDpm() const;
+    const CameraOverlayControls& overlayControls() const { return *overlay; }
+    // Runs a head camera's scan over the area (bed mm) into the background.
+    void ScanOverlay(DeviceCameraControls* panel, const QRectF& area);
+    // Ends a running scan and removes the background overlay.
+    void endOverlayScan();
+    bool isOverlayScanRunning() const { return scanRunning; }
+
 private slots:
     void dockVisibilityChanged(bool visible);
     // The camera service's report of one device's hardware settings.
@@ -119,6 +157,8 @@ private slots:
     void on_pbAddCamera_clicked();
     void on_pbImportCamera_clicked();
     void on_MultiCameraWidget_customContextMenuRequested(const QPoint& pos);
+    void onOverlayAdjustChanged(double value);
+    void onTraceOverlayClicked();
 
 private:
     void setButtonIcons();
@@ -129,6 +169,19 @@ private:
     bool hasOlderSettingsOnly(const UserDevice& candidate) const;
     std::shared_ptr<DeviceCameraControls> panelOfRecord(const UserDeviceCamera* record) const;
     std::shared_ptr<UserDeviceCamera> readCameraFile(const QString& path);
+    // The overlay group.
+    void buildOverlayControls();
+    void buildOverlayAdjust();
+    void connectOverlaySliders();
+    void onDpmSliderChanged(int value);
+    void onDpmSliderReleased();
+    void onOpacitySliderChanged(int value);
+    void onOpacitySliderReleased();
+    void storeDeviceValue(const QString& key, const QJsonValue& value);
+    void runOverlayScan(DeviceCameraControls* panel, const QList<Point2>& stops, int dpm);
+    void composeOverlay(const QList<std::shared_ptr<DeviceCameraControls>>& overhead,
+                        const QList<std::shared_ptr<DeviceCameraControls>>& head, const Cancellable& cancel,
+                        const std::shared_ptr<QMap<DeviceCameraControls*, CapturedLayer>>& layers, int dpm);
     void addImportedCamera(std::shared_ptr<UserDeviceCamera> record);
 
     AppContext& context;
@@ -145,4 +198,7 @@ private:
     QMetaObject::Connection visibilityConnection;
     // hook-given: by the window (MainWindow::createCamerasDock, the machine panel's idle jobs)
     IdleJobQueue idleJobs;
+    std::unique_ptr<CameraOverlayControls> overlay;
+    bool scanRunning = false;
+    OverlayScanRun* activeScan = nullptr; // while ScanOverlay runs
 };

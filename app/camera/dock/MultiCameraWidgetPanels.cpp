@@ -2,6 +2,7 @@
 // made on a device switch, by Add Camera, by an import or by the migration
 // of older settings, and taken out by a switch, a rebuild or a removal.
 #include "camera/dock/MultiCameraWidget.h"
+#include "camera/dock/CameraOverlayControls.h"
 #include "camera/dock/DeviceCameraControls.h"
 #include "camera/wizards/NewCameraWizard.h"
 #include "ui_MultiCameraWidget.h"
@@ -56,6 +57,10 @@ void MultiCameraWidget::switchDevice(UserDevice* next)
     if (EditWindow* canvas = context.canvas(); canvas && canvas->backgroundOverlay())
         canvas->clearBackgroundOverlay();
     ensureCameraGrid();
+    endOverlayScan();
+    loadOverlaySettings(next);
+    if (EditWindow* canvas = context.canvas(); canvas && next)
+        canvas->setOverlayOpacity(overlayControls().opacity);
     device = next;
     if (next)
         for (const std::shared_ptr<UserDeviceCamera>& record : QList(next->Cameras)) {
@@ -63,6 +68,8 @@ void MultiCameraWidget::switchDevice(UserDevice* next)
             player->setCamera(record);
             addCameraControls(std::move(player));
         }
+    updateOverlayDpmRange();
+    updateOverlayButtons();
     ui->pbMigrate->setVisible(next && hasOlderSettingsOnly(*next));
     if (next)
         offerMigration(*next);

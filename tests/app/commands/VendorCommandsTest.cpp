@@ -129,9 +129,8 @@ TEST_F(VendorCommands, TheMakersPagesOpenTheBuildsAddressesInTheBrowser)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
-// What stays disabled and why: only commands waiting for the camera library,
-// the galvo drivers, the rotary and auto-feed dialogs, and the two without a
-// description to build them from; the window hides two more.
+// What stays disabled and why: only the two commands without a description
+// to build them from; the window hides two more.
 TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
 {
     const auto names = [](const QList<CommandRow>& rows) {
@@ -144,7 +143,6 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
         return list;
     };
     EXPECT_EQ(names(pendingCommands()),
-              QStringList({"actionMulti_Trace", "actionTaper_Warp",
-                           "actionCapture_Camera_Image"}));
+              QStringList({"actionMulti_Trace", "actionTaper_Warp"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }

@@ -141,11 +141,11 @@ public:
         QList<QWidget*> boxes, previews;
         included.buildPanel(column.get(), 2, {}, boxes, previews);
         EXPECT_FALSE(included.overlayIncludeButton()->isChecked());
-        // Their work is not built yet: the overlay refresh and the captures stay disabled.
+        // Connected, not calibrated: a raw still only; no overlay without an alignment.
         ASSERT_TRUE(waitConnected(panel));
         EXPECT_FALSE(panel.overlayRefreshButton()->isEnabled());
         EXPECT_FALSE(panel.captureCalibratedButton()->isEnabled());
-        EXPECT_FALSE(panel.captureRawButton()->isEnabled());
+        EXPECT_TRUE(panel.captureRawButton()->isEnabled());
         EXPECT_EQ(panel.overlayRefreshButton()->toolTip(), "Camera is not aligned");
     }
 
