@@ -195,11 +195,15 @@ void CameraDevicesDialog::keepPendingPlayer(NewCameraWizard& wizard, const QStri
 
 void CameraDevicesDialog::on_pbAddNew_clicked()
 {
-    std::unique_ptr<NewCameraWizard> wizard = makeWizard({});
-    const std::shared_ptr<UserDeviceCamera> record = runWizard(*wizard);
+    addFromWizard(*makeWizard({}));
+}
+
+void CameraDevicesDialog::addFromWizard(NewCameraWizard& wizard)
+{
+    const std::shared_ptr<UserDeviceCamera> record = runWizard(wizard);
     if (!record)
         return;
-    keepPendingPlayer(*wizard, record->GUID);
+    keepPendingPlayer(wizard, record->GUID);
     cameras.append(record);
     makeUserCameraItem(record);
     on_lvDevices_itemSelectionChanged();
@@ -220,13 +224,7 @@ void CameraDevicesDialog::on_duplicate()
     copy->setGUID(newCompactUuid(8));
     std::unique_ptr<NewCameraWizard> wizard = makeWizard({});
     wizard->setCamera(copy);
-    const std::shared_ptr<UserDeviceCamera> record = runWizard(*wizard);
-    if (!record)
-        return;
-    keepPendingPlayer(*wizard, record->GUID);
-    cameras.append(record);
-    makeUserCameraItem(record);
-    on_lvDevices_itemSelectionChanged();
+    addFromWizard(*wizard);
 }
 
 void CameraDevicesDialog::on_lvDevices_doubleClicked()

@@ -84,6 +84,8 @@ private:
     // player, or null when it was cancelled or gave no record.
     std::shared_ptr<UserDeviceCamera> runWizard(NewCameraWizard& wizard);
     void keepPendingPlayer(NewCameraWizard& wizard, const QString& guid);
+    // Runs a wizard for a new camera and, accepted, lists the camera it made.
+    void addFromWizard(NewCameraWizard& wizard);
     // Editing through the dock's panel of the camera; false when it has none.
     bool editThroughLivePanel(UserCameraItem& item);
     std::shared_ptr<DeviceCameraControls> livePanel(const std::shared_ptr<UserDeviceCamera>& camera) const;

@@ -96,11 +96,14 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
            controllerActions.contains(action->objectName());
 }
 
-// Or it is connected to a feature controller of the window (the check
-// disconnects it: each test builds its own window).
+// Or it is connected to a feature controller of the window, to the cameras
+// dock, or to a handler of the window that is not a slot of the action's name
+// (the check disconnects it: each test builds its own window).
 bool reachesController(const MainWindow& window, const QAction* action)
 {
-    return QObject::disconnect(action, nullptr, windowParts(window).machinePanel(), nullptr);
+    return QObject::disconnect(action, nullptr, windowParts(window).machinePanel(), nullptr) ||
+           QObject::disconnect(action, nullptr, windowParts(window).camerasDock(), nullptr) ||
+           QObject::disconnect(action, &QAction::triggered, &window, nullptr);
 }
 
 // Actions that run no slot by design: the aspect lock is a state, the view
@@ -209,7 +212,8 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
                                        static_cast<const QObject*>(windowParts(*window).machinePanel()),
                                        static_cast<const QObject*>(windowParts(*window).layerPanel()),
                                        static_cast<const QObject*>(&windowParts(*window).windowPreferences()),
-                                       static_cast<const QObject*>(&windowParts(*window).devices())})
+                                       static_cast<const QObject*>(&windowParts(*window).devices()),
+                                       static_cast<const QObject*>(windowParts(*window).camerasDock())})
             QObject::disconnect(action, nullptr, handler, nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
