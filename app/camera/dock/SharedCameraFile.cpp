@@ -2,6 +2,7 @@
 
 #include "device/LegacyCameraMigration.h"
 #include "device/UserDeviceCamera.h"
+#include "laser/framework/ControllerFileName.h"
 #include "laser/gcode/Protocol_Vexlar2Family.h"
 
 #include <QDebug>
@@ -35,10 +36,19 @@ QString folderFor(const QString& deviceName)
     return {};
 }
 
+// The name comes from a camera record, which files from outside can carry, and
+// goes into the controller's "cat" and "upbin" lines: only a plain file name
+// is sent, never a line break or a byte the controller acts on.
 QString pathFor(Protocol* driver, const QString& fileName)
 {
     const QString folder = driver ? folderFor(driver->GetDeviceName()) : QString();
-    return folder.isEmpty() || fileName.isEmpty() ? QString() : folder + fileName;
+    if (folder.isEmpty() || fileName.isEmpty())
+        return {};
+    if (!isValidControllerFileName(fileName)) {
+        qWarning().noquote() << controllerFileNameRefusal(fileName);
+        return {};
+    }
+    return folder + fileName;
 }
 
 QByteArray contentOf(UserDeviceCamera& record)

@@ -131,6 +131,22 @@ TEST_F(DeviceCameraControlsSharedFileTest, ADriverOfAnotherFamilyHasNoSharedFile
     setCurrentProtocol(nullptr);
 }
 
+// A shared file name from a record is a controller file name: one that would
+// carry a second line or a realtime byte into the controller is never sent.
+TEST_F(DeviceCameraControlsSharedFileTest, ANameThatIsNotAPlainFileNameIsNeverSent)
+{
+    connectVexlar2();
+    usbCamera->json.insert("CameraSharedFile", "lens.txt\n$H!");
+    DeviceCameraControls& panel = addPanel(usbCamera);
+    ASSERT_TRUE(idleJobsDone());
+    MessageCapture log;
+    panel.settingsReload();
+    QThread::msleep(200);
+    EXPECT_TRUE(commands().isEmpty()) << commands().join(" | ").toStdString();
+    EXPECT_TRUE(logged(log, "FAILED to saved camera prefs to shared file ")) << log.messages().join('\n').toStdString();
+    EXPECT_FALSE(panel.hasPendingSharedWrite());
+}
+
 TEST_F(DeviceCameraControlsSharedFileTest, TheStartTakesTheControllersOlderCalibrationWithTheStreamSize)
 {
     fake.putFile(sharedPath, olderLayoutFile());
