@@ -96,8 +96,8 @@ void DeviceCameraControls::RequestOverlayLayers(const Cancellable& cancel, std::
     }
     CameraOverlaySetup setup;
     setup.bed = QSizeF(device->Width, device->Height);
-    setup.mirrorX = deviceMirrorX();
-    setup.mirrorY = deviceMirrorY();
+    setup.mirrorX = owner->mirrorsX();
+    setup.mirrorY = owner->mirrorsY();
     setup.dpm = dpm;
     setup.maxSize = owner->overlayControls().maxSize;
     if (player->mountType() == MountHead) {

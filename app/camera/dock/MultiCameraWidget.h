@@ -111,6 +111,9 @@ public:
     // The window's job road for the wizards' burns (none without a window).
     TestPatternRoad wizardRoad() const;
     AppContext& appContext() const { return context; }
+    // The current device's mirroring, as the window's preferences keep it.
+    bool mirrorsX() const;
+    bool mirrorsY() const;
     // The window's idle-job queue, handed to every panel made from now on.
     using IdleJobQueue = std::function<void(std::function<void()>)>;
     void setIdleJobQueue(IdleJobQueue queue) { idleJobs = std::move(queue); }

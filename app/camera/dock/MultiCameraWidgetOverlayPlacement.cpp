@@ -42,13 +42,23 @@ QString percentLabel(int value)
 
 // ---- Placement -------------------------------------------------------------------
 
+bool MultiCameraWidget::mirrorsX() const
+{
+    return context.preferences() && context.preferences()->mirrorX();
+}
+
+bool MultiCameraWidget::mirrorsY() const
+{
+    return context.preferences() && context.preferences()->mirrorY();
+}
+
 void MultiCameraWidget::setBackgroundOverlay(const cv::Mat& composite, int width, int height, int dpm, Point2 position)
 {
     EditWindow* canvas = context.canvas();
     if (!device || !canvas || !overlay)
         return;
     const std::optional<QPointF> centre =
-        compositeOverlayCentre(QSizeF(device->Width, device->Height), deviceMirrorX(), deviceMirrorY(), position, dpm);
+        compositeOverlayCentre(QSizeF(device->Width, device->Height), mirrorsX(), mirrorsY(), position, dpm);
     const QImage image = compositeOverlayImage(composite, width, height, dpm);
     // A DPM below 1 gives the picture no size on the bed: it is not placed.
     if (!centre || image.isNull()) {
@@ -217,7 +227,7 @@ void MultiCameraWidget::ScanOverlay(DeviceCameraControls* panel, const QRectF& a
     qDebug() << "ScanOverlay: range_x" << geometry->tile.width() << "segments_x" << xs;
     qDebug() << "ScanOverlay: range_y" << geometry->tile.height() << "segments_y" << ys;
     QList<Point2> stops;
-    for (const QPointF& stop : overlayScanStops(xs, ys, deviceMirrorX(), deviceMirrorY()))
+    for (const QPointF& stop : overlayScanStops(xs, ys, mirrorsX(), mirrorsY()))
         stops.append(Point2(float(stop.x()), float(stop.y())));
     if (stops.isEmpty() || dpm <= 0)
         return;
