@@ -19,7 +19,9 @@ class VirtualDisplay
 public:
     explicit VirtualDisplay(const QString& screen = QStringLiteral("1280x1024x24"))
     {
-        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen});
+        // -noreset: by default the server resets when its last client leaves, and a
+        // program started again during the reset cannot connect.
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen});
         if (!server.waitForStarted())
             return;
         QByteArray number;
