@@ -12,7 +12,7 @@ StreamAlignment alignmentProjectionForStream(const QList<double>& projection, do
     const int w = frameSize.width();
     const int h = frameSize.height();
     if (w0 > 0 && h0 > 0 && w > 0 && h > 0 && (w != w0 || h != h0)) {
-        result.projection = divideProjectionRows(result.projection, double(w) / w0, double(h) / h0);
+        result.projection = projectionForFrameSize(result.projection, cv::Size(w0, h0), cv::Size(w, h));
         result.dpm *= double(w) / w0;
     }
     if (mountType == MountHead)

@@ -14,9 +14,10 @@ struct StreamAlignment {
 };
 
 // An alignment made at w0 x h0 (its "ImageProjection", "ImageDPM",
-// "ImageSizeX", "ImageSizeY") used on frames of frameSize: rows 0 and 1 are
-// rescaled to the frame and the DPM with them (only when w0 and h0 are
-// positive and a size differs); a head camera (mount 2) is moved to the head
+// "ImageSizeX", "ImageSizeY") used on frames of frameSize: the projection
+// takes the frame's pixels to where the aligned frame's took them, and the DPM
+// is scaled with the width (only when w0 and h0 are positive and a size
+// differs); a head camera (mount 2) is moved to the head
 // position; the result is normalised. Meant for 9 projection numbers and a
 // DPM above 0; other projections give an empty matrix.
 StreamAlignment alignmentProjectionForStream(const QList<double>& projection, double dpm, int w0, int h0,

@@ -75,6 +75,20 @@ cv::Mat divideProjectionRows(const cv::Mat& m, double sx, double sy)
     return r;
 }
 
+cv::Mat projectionForFrameSize(const cv::Mat& m, cv::Size aligned, cv::Size frame)
+{
+    cv::Mat r = asDoubles(m);
+    if (!isSquare3(r) || aligned.width <= 0 || aligned.height <= 0 || frame.width <= 0 || frame.height <= 0)
+        return r;
+    const double sx = double(aligned.width) / frame.width;
+    const double sy = double(aligned.height) / frame.height;
+    for (int row = 0; row < 3; ++row) {
+        r.at<double>(row, 0) *= sx;
+        r.at<double>(row, 1) *= sy;
+    }
+    return r;
+}
+
 cv::Mat translateMatrix(const cv::Mat& m, double a, double b)
 {
     cv::Mat r = asDoubles(m);

@@ -21,6 +21,10 @@ cv::Mat scaleMatrixRows(const cv::Mat& m, double a, double b);
 cv::Mat scaleMatrixRowsUniform(const cv::Mat& m, double factor);
 // diag(1 / sx, 1 / sy, 1) * m.
 cv::Mat divideProjectionRows(const cv::Mat& m, double sx, double sy);
+// A projection of image pixels made on frames of `aligned` used on frames of
+// `frame`: m * diag(aligned / frame), so a frame's pixel reaches the point its
+// counterpart in the aligned frame reached. m itself when a size is not positive.
+cv::Mat projectionForFrameSize(const cv::Mat& m, cv::Size aligned, cv::Size frame);
 // T(a, b) * m with T the translation by (a, b): a times row 2 is added to
 // row 0 and b times row 2 to row 1.
 cv::Mat translateMatrix(const cv::Mat& m, double a, double b);

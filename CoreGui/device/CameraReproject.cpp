@@ -49,7 +49,7 @@ cv::Mat projectionForSize(const UserDeviceCameraAlignment& alignment, cv::Size i
     const int h = alignment.imageHeight();
     if (m.empty() || w <= 0 || h <= 0)
         return {};
-    return divideProjectionRows(m, double(imageSize.width) / w, double(imageSize.height) / h);
+    return projectionForFrameSize(m, cv::Size(w, h), imageSize);
 }
 
 } // namespace

@@ -91,7 +91,7 @@ CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceC
     const int sizeX = record.imageWidth();
     const int sizeY = record.imageHeight();
     if (sizeX > 0 && sizeY > 0 && (image.cols != sizeX || image.rows != sizeY))
-        p = divideProjectionRows(p, double(image.cols) / sizeX, double(image.rows) / sizeY);
+        p = projectionForFrameSize(p, cv::Size(sizeX, sizeY), image.size());
     if (mountType == headMount)
         p = translateMatrix(p, origin);
     p = normalizeProjection(p);

@@ -114,9 +114,10 @@ TEST(AlignmentInterpolation, ProjectionAndResolutionBlendedForTheFrame)
     cv::Mat projection;
     double dpm = -1;
     ASSERT_TRUE(CameraReproject::InterpolateAlignment(alignments, {1280, 480}, projection, dpm));
-    // Twice as wide a frame: row 0 halved and the DPM doubled before the blend.
+    // Twice as wide a frame: column 0 halved (a pixel reaches where half its x did) and the DPM
+    // doubled before the blend; the offsets stay.
     EXPECT_NEAR(projection.at<double>(0, 0), 1.0, 1e-12);
-    EXPECT_NEAR(projection.at<double>(0, 2), 5.0, 1e-12);
+    EXPECT_NEAR(projection.at<double>(0, 2), 10.0, 1e-12);
     EXPECT_NEAR(projection.at<double>(1, 1), 2.0, 1e-12);
     EXPECT_NEAR(projection.at<double>(1, 2), 20.0, 1e-12);
     EXPECT_NEAR(dpm, 3000, 1e-9);

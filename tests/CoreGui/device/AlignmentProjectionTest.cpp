@@ -23,6 +23,13 @@ void expectNear(const cv::Mat& actual, const cv::Mat& expected, double tolerance
     }
 }
 
+// The point m takes (x, y) to.
+cv::Point2d mapped(const cv::Mat& m, cv::Point2d p)
+{
+    const cv::Mat q = m * (cv::Mat_<double>(3, 1) << p.x, p.y, 1.0);
+    return {q.at<double>(0) / q.at<double>(2), q.at<double>(1) / q.at<double>(2)};
+}
+
 std::vector<cv::Point2f> square()
 {
     return {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -47,6 +54,10 @@ TEST(CameraMatrices, RowOperationsLeaveTheArgument)
     expectNear(scaleMatrixRows(m, 2, -1), (cv::Mat_<double>(3, 3) << 4, -0.5, 80, -0.5, -3, -60, 0.001, 0.002, 1), 1e-12);
     expectNear(scaleMatrixRowsUniform(m, 2), scaleMatrixRows(m, 2, 2), 0);
     expectNear(divideProjectionRows(m, 2, 4), scaleMatrixRows(m, 0.5, 0.25), 1e-15);
+    // Frames twice as wide and four times as high: m * diag(1/2, 1/4, 1).
+    expectNear(projectionForFrameSize(m, {100, 50}, {200, 200}),
+               m * cv::Mat(cv::Matx33d(0.5, 0, 0, 0, 0.25, 0, 0, 0, 1)), 1e-15);
+    expectNear(projectionForFrameSize(m, {0, 50}, {200, 200}), m, 0);
     // T(a, b) * M adds a (b) times row 2 to row 0 (row 1).
     const cv::Mat t = (cv::Mat_<double>(3, 3) << 1, 0, 5, 0, 1, -7, 0, 0, 1);
     const cv::Mat expected = t * m;
@@ -70,8 +81,15 @@ TEST(CameraMatrices, NormalizeDividesByTheCorner)
 TEST(AlignmentProjection, RescaledToTheStreamThenMovedToTheHead)
 {
     const cv::Mat m = matrixFromList(sample);
+    // A frame of two thirds the size sees the same bed: its pixels reach
+    // where their counterparts in the aligned frame reached.
     const StreamAlignment smaller = alignmentProjectionForStream(sample, 3000, 1920, 1080, QSize(1280, 720), MountOverhead, {});
-    expectNear(smaller.projection, scaleMatrixRows(m, 1.5, 1.5), 1e-12);
+    for (const cv::Point2d aligned : {cv::Point2d(0, 0), cv::Point2d(1920, 1080), cv::Point2d(300, 900)}) {
+        const cv::Point2d expected = mapped(m, aligned);
+        const cv::Point2d actual = mapped(smaller.projection, aligned * (2.0 / 3.0));
+        EXPECT_NEAR(actual.x, expected.x, 1e-9) << aligned;
+        EXPECT_NEAR(actual.y, expected.y, 1e-9) << aligned;
+    }
     EXPECT_NEAR(smaller.dpm, 2000, 1e-9);
 
     const StreamAlignment same = alignmentProjectionForStream(matrixToColumnList(m * 4.0), 3000, 1920, 1080,

@@ -93,9 +93,12 @@ struct Placed {
     cv::Rect2d boundsMm; // on the workspace
 };
 
-Placed projectScene(OverheadBed& setup, bool mirrorX, std::optional<double> dpm)
+// frameScale below 1: the stream runs at a smaller size than the lens and the alignment were made at.
+Placed projectScene(OverheadBed& setup, bool mirrorX, std::optional<double> dpm, double frameScale)
 {
-    const cv::Mat frame = setup.scene.render();
+    cv::Mat frame = setup.scene.render();
+    if (frameScale != 1.0)
+        cv::resize(frame, frame, cv::Size(), frameScale, frameScale, cv::INTER_AREA);
     const UserDeviceCamera camera = setup.camera(mirrorX);
     OverlayProjectionInput input;
     input.frameSize = QSize(frame.cols, frame.rows);
@@ -137,7 +140,7 @@ std::pair<cv::Mat, cv::Mat> onBedPicture(const Placed& placed, SyntheticCameraSc
     return {picture, mask};
 }
 
-void expectFootprintAndPicture(OverheadBed& setup, bool mirrorX, std::optional<double> dpm)
+void expectFootprintAndPicture(OverheadBed& setup, bool mirrorX, std::optional<double> dpm, double frameScale = 1.0)
 {
     const cv::Rect2d truth = setup.footprint(mirrorX);
     // The view lies inside the bed, so the crop is the camera's and not the bed's.
@@ -145,7 +148,7 @@ void expectFootprintAndPicture(OverheadBed& setup, bool mirrorX, std::optional<d
     ASSERT_GT(truth.y, 5.0);
     ASSERT_LT(truth.x + truth.width, bedMm.width() - 5.0);
     ASSERT_LT(truth.y + truth.height, bedMm.height() - 5.0);
-    const Placed placed = projectScene(setup, mirrorX, dpm);
+    const Placed placed = projectScene(setup, mirrorX, dpm, frameScale);
     EXPECT_NEAR(placed.boundsMm.x, truth.x, 1.0);
     EXPECT_NEAR(placed.boundsMm.y, truth.y, 1.0);
     EXPECT_NEAR(placed.boundsMm.x + placed.boundsMm.width, truth.x + truth.width, 1.0);
@@ -183,4 +186,11 @@ TEST(OverlayProjectionScene, AtTheBedPicturesResolutionTooAndOnAMirroringDevice)
         SCOPED_TRACE(mirrorX ? "mirrors X" : "plain");
         expectFootprintAndPicture(setup, mirrorX, 10000.0);
     }
+}
+
+TEST(OverlayProjectionScene, AStreamSmallerThanItsAlignmentSeesTheSameBed)
+{
+    OverheadBed setup;
+    SCOPED_TRACE("640 x 480 frames, lens and alignment made at 1280 x 960");
+    expectFootprintAndPicture(setup, false, 10000.0, 0.5);
 }
