@@ -184,7 +184,7 @@ void BM_UpdateOverlayTwoCameras(benchmark::State& state)
     setGlobalPreferences(prefs.get());
     auto backend = std::make_shared<FakeCaptureBackend>();
     const QSize frame(overlayFrameWidth, overlayFrameHeight);
-    for (const QString id : {QStringLiteral("usb-left"), QStringLiteral("usb-right")})
+    for (const QString& id : {QStringLiteral("usb-left"), QStringLiteral("usb-right")})
         backend->addCamera(FakeCaptureBackend::camera(id, id, QStringLiteral("NV12"), frame, 60));
     cv::Mat picture(overlayFrameHeight, overlayFrameWidth, CV_8UC1);
     cv::randu(picture, 0, 255);
