@@ -229,11 +229,11 @@ protected:
     }
     // Mean absolute difference of the overlay, sampled every half millimetre
     // over the workspace rectangle, from the bed picture there.
-    static double meanDifferenceFromBed(BitmapShape& overlay, const SyntheticCameraScene& truth, QRectF area)
+    static double meanDifferenceFromBed(BitmapShape& overlay, SyntheticCameraScene truth, QRectF area)
     {
         const QImage picture = overlay.sourceImage.convertToFormat(QImage::Format_Grayscale8);
         const XForm toLocal = overlay.GetWorldTransform().inverted();
-        const cv::Mat bed = const_cast<SyntheticCameraScene&>(truth).bed();
+        const cv::Mat bed = truth.bed();
         double sum = 0;
         int count = 0;
         int missed = 0;
