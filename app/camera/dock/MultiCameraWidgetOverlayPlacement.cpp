@@ -71,6 +71,12 @@ void MultiCameraWidget::setBackgroundOverlay(const cv::Mat& composite, int width
     if (!bitmap) {
         made = std::make_unique<BitmapShape>();
         bitmap = made.get();
+    } else {
+        // A bitmap keeps its size when its picture is replaced; the overlay's
+        // size comes from the new picture at its DPM (a scan's composite grows
+        // tile by tile, another DPM changes its pixels).
+        bitmap->halfWidth = 0.0f;
+        bitmap->halfHeight = 0.0f;
     }
     if (!bitmap->SetImage(image, true, colour))
         return;

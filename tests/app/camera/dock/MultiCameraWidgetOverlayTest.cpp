@@ -408,3 +408,27 @@ TEST_F(MultiCameraWidgetOverlayTest, ACompositeWithoutSizeOnTheBedIsNotPlaced)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MultiCameraWidgetOverlayTest, AReplacedCompositeTakesItsOwnSizeOnTheBed)
+{
+    // A scan's composite grows after the first tile; the placed bitmap is reused.
+    dock().setBackgroundOverlay(cv::Mat(50, 80, CV_8UC1, cv::Scalar(90)), 80, 50, 1000, Point2());
+    BitmapShape* first = canvas().backgroundOverlay();
+    ASSERT_NE(first, nullptr);
+    dock().setBackgroundOverlay(cv::Mat(120, 200, CV_8UC1, cv::Scalar(90)), 200, 120, 2000, Point2(-40, 20));
+    ASSERT_EQ(canvas().backgroundOverlay(), first);
+    first->updateBounds();
+    const Rect2 placed = first->Bounds();
+    EXPECT_NEAR(placed.w, 100, 1e-3) << "200 pixels at 2 a millimetre";
+    EXPECT_NEAR(placed.h, 60, 1e-3);
+    EXPECT_NEAR(placed.x + placed.w / 2, 200 - 20, 1e-3);
+    EXPECT_NEAR(placed.y + placed.h / 2, 150 - 10, 1e-3);
+    dock().setBackgroundOverlay(cv::Mat(100, 160, CV_8UC1, cv::Scalar(90)), 160, 100, 1000, Point2());
+    first->updateBounds();
+    EXPECT_NEAR(first->Bounds().w, 160, 1e-3);
+    EXPECT_NEAR(first->Bounds().h, 100, 1e-3);
+}
+
+} // namespace
