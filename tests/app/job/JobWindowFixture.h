@@ -2,6 +2,7 @@
 
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "FakeGcodeController.h"
+#include "GrblOnFake.h"
 #include "ScopedVariable.h"
 #include "WaitUntil.h"
 #include "app/MainWindowFixture.h"
@@ -73,16 +74,7 @@ protected:
         record.Height = 300.0f;
         record.DisplayName = QStringLiteral("Shop laser");
         driver = makeDriver();
-        driver->ApplySettings(&record);
-        serial.setPortSpec(fake.devicePath());
-        driver->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(driver->Connect());
-        ASSERT_TRUE(fake.waitForLine("$#", 5000));
-        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
-        setCurrentProtocol(driver.get());
-        appStartupRecord().device = &record;
-        toolModel().settings().loadFromDevice(record);
-        workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+        ASSERT_NO_FATAL_FAILURE(connectGrblToFake(*driver, record, serial, fake));
         windowParts(*window).deviceSwitchSteps().apply(); // the job buttons follow the driver, as after a device switch
         fake.clearRecord();
     }

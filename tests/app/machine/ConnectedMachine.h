@@ -2,6 +2,7 @@
 
 #include "AppStartupRecord.h"
 #include "FakeGcodeController.h"
+#include "GrblOnFake.h"
 #include "WaitUntil.h"
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
@@ -51,17 +52,7 @@ protected:
         record.Width = 400.0f;
         record.Height = 300.0f;
         driver = makeDriver();
-        driver->ApplySettings(&record);
-        serial.setPortSpec(fake.devicePath());
-        driver->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(driver->Connect());
-        // The connect queries end with the work offsets.
-        ASSERT_TRUE(fake.waitForLine("$#", 5000));
-        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
-        setCurrentProtocol(driver.get());
-        appStartupRecord().device = &record;
-        toolModel().settings().loadFromDevice(record);
-        workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+        ASSERT_NO_FATAL_FAILURE(connectGrblToFake(*driver, record, serial, fake));
         fake.clearRecord();
     }
 

@@ -6,6 +6,7 @@
 #include "app/camera/overlay/OverlayRecords.h"
 
 #include "FakeGcodeController.h"
+#include "GrblOnFake.h"
 #include "MessageCapture.h"
 #include "WaitUntil.h"
 
@@ -108,16 +109,7 @@ protected:
         device->Settings.insert(u"EnableDTR"_s, true);
         device->HomeOnStartup = false;
         driver = std::make_unique<Protocol_GRBL>();
-        driver->ApplySettings(device);
-        serial.setPortSpec(fake.devicePath());
-        driver->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(driver->Connect());
-        ASSERT_TRUE(fake.waitForLine("$#", 5000));
-        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
-        setCurrentProtocol(driver.get());
-        appStartupRecord().device = device;
-        toolModel().settings().loadFromDevice(*device);
-        workspaceExtents().setActiveAreaSize(Point2(float(bedW), float(bedH)));
+        ASSERT_NO_FATAL_FAILURE(connectGrblToFake(*driver, *device, serial, fake));
         fake.clearRecord();
     }
     // The USB camera's frames show the bed under the fake's head.
@@ -139,14 +131,8 @@ protected:
     // The USB camera on the head, calibrated and aligned from the truth with a 60 x 45 mm tile.
     void mountHeadCamera()
     {
-        auto lens = std::make_shared<UserDeviceCameraCalibration>();
-        lens->setCalibrationName(u"Plain"_s);
-        lens->setCameraSize(QSize(320, 240));
-        lens->setCameraMatrix({320, 0, 0, 0, 320, 0, 160, 120, 1});
-        lens->setDistortionMatrix({0, 0, 0, 0, 0});
-        lens->updateValid();
         usb->setMountType(MountHead);
-        usb->addCalibration(lens);
+        usb->addCalibration(plainLensRecord());
         usb->setSelectedCalibrationName(u"Plain"_s);
         // Undistorted pixels to workspace millimetres from the head.
         SyntheticCameraScene truth = headScene();

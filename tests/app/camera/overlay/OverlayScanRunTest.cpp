@@ -3,6 +3,7 @@
 #include "camera/overlay/StillCapture.h"
 
 #include "app/context/FakeAppContext.h"
+#include "OverlayRecords.h"
 #include "app/machine/ConnectedMachine.h"
 
 #include "device/UserDeviceCamera.h"
@@ -62,14 +63,8 @@ protected:
     }
     void calibrate()
     {
-        auto lens = std::make_shared<UserDeviceCameraCalibration>();
-        lens->setCalibrationName(u"Plain"_s);
-        lens->setCameraSize(QSize(320, 240));
-        lens->setCameraMatrix({320, 0, 0, 0, 320, 0, 160, 120, 1});
-        lens->setDistortionMatrix({0, 0, 0, 0, 0});
-        lens->updateValid();
         camera->setMountType(2);
-        camera->addCalibration(lens);
+        camera->addCalibration(plainLensRecord());
         camera->setSelectedCalibrationName(u"Plain"_s);
         player->setCamera(camera);
         ASSERT_TRUE(player->isCalibrated());
