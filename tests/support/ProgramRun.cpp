@@ -26,6 +26,14 @@ QString ProgramRun::xdo(const QStringList& arguments) const
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+bool ProgramRun::press(const QString& window, const QString& keys) const
+{
+    if (window.isEmpty())
+        return false;
+    xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", keys});
+    return true;
+}
+
 QString ProgramRun::windowTree() const
 {
     QProcess tree;

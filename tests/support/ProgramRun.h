@@ -22,6 +22,8 @@ public:
 
     // xdotool with these arguments on the display; what it printed, trimmed.
     QString xdo(const QStringList& arguments) const;
+    // Focuses `window` (an id) and types `keys` there; false when there is no window.
+    bool press(const QString& window, const QString& keys) const;
     // The window titles on the display, as xwininfo's window tree lists them.
     QString windowTree() const;
     // The id of the first visible window whose title matches, once it shows;

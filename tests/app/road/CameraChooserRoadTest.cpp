@@ -2,7 +2,7 @@
 // Help > Camera Selection Help opens the camera chooser over that machine's
 // work area (its command run by a shortcut from "hotkeys.json"), Escape
 // closes it, and the program still answers its keys.
-#include "dialogs/EULAViewer.h"
+#include "OneMachinePrefs.h"
 
 #include "AccessibleProgramRun.h"
 #include "TestFiles.h"
@@ -36,23 +36,13 @@ protected:
         const QJsonObject device{{"Name", "GRBL"},       {"DisplayName", "Shop laser"}, {"Type", "Serial"},
                                  {"GUID", "grbl-chooser"}, {"Width", 600.0},         {"Height", 400.0},
                                  {"Settings", QJsonObject{}}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
-                                {"DocsResourcesServer", "http://127.0.0.1:9/"},
-                                {"ReleaseFilesServer", "http://127.0.0.1:9"},
-                                {"AutoCheckForUpdates", false},
-                                {"DeviceList", QJsonArray{device}},
-                                {"DefaultDevice", 0}};
-        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+        writeOneMachinePrefs(home.filePath("settings"), device);
         // The Help menu's command, reached by a shortcut of the user's own: its
         // menu item has no mnemonic for keys to reach, and the menu's popup is
         // not on the accessibility bus.
         writeTestFile(home.filePath("settings/hotkeys.json"), R"({"actionCamera_Chooser": "Ctrl+Alt+8"})");
     }
 
-    bool press(const QString& window, const QString& keys)
-    {
-        return !window.isEmpty() && (xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", keys}), true);
-    }
 
     void start() { ASSERT_TRUE(startProgram()); }
 };

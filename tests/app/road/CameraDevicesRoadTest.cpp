@@ -3,7 +3,7 @@
 // Cameras (reached by the key a user gave it) shows the camera devices
 // dialog, Escape closes it, and the record the program saves at its end
 // still holds the camera, without its password.
-#include "dialogs/EULAViewer.h"
+#include "OneMachinePrefs.h"
 
 #include "AccessibleProgramRun.h"
 #include "DebianTool.h"
@@ -36,18 +36,8 @@ protected:
         const QJsonObject device{{"Name", "GRBL"},         {"DisplayName", "Bench"}, {"Type", "Serial"},
                                  {"GUID", "camera-bench"}, {"Width", 400.0},         {"Height", 300.0},
                                  {"Settings", QJsonObject{{"Cameras", QJsonArray{camera}}}}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
-                                {"DocsResourcesServer", "http://127.0.0.1:9/"},
-                                {"ReleaseFilesServer", "http://127.0.0.1:9"},
-                                {"AutoCheckForUpdates", false},
-                                {"DeviceList", QJsonArray{device}},
-                                {"DefaultDevice", 0}};
-        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+        writeOneMachinePrefs(home.filePath("settings"), device);
         writeTestFile(home.filePath("settings/hotkeys.json"), R"({"actionCameraDevice_Management": "Ctrl+Alt+7"})");
-    }
-    bool press(const QString& window, const QString& keys)
-    {
-        return !window.isEmpty() && (xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", keys}), true);
     }
 };
 

@@ -3,7 +3,7 @@
 // bed of numbered squares, its lens calibration and alignment made from the
 // scene's truth: Alt+C places the camera picture under the design and
 // File > Save Background Capture (by a shortcut from "hotkeys.json") writes it.
-#include "dialogs/EULAViewer.h"
+#include "OneMachinePrefs.h"
 
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
@@ -119,22 +119,12 @@ protected:
                                  {"Width", bedMm.width},
                                  {"Height", bedMm.height},
                                  {"Settings", QJsonObject{{"Cameras", QJsonArray{cameraJson()}}}}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
-                                {"DocsResourcesServer", "http://127.0.0.1:9/"},
-                                {"ReleaseFilesServer", "http://127.0.0.1:9"},
-                                {"AutoCheckForUpdates", false},
-                                {"DeviceList", QJsonArray{device}},
-                                {"DefaultDevice", 0}};
-        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+        writeOneMachinePrefs(home.filePath("settings"), device);
         // The File menu's command by a shortcut of the user's own: the menu's
         // popup is not on the accessibility bus.
         writeTestFile(home.filePath("settings/hotkeys.json"), R"({"actionSave_Background_Capture": "Ctrl+Alt+9"})");
     }
 
-    bool press(const QString& window, const QString& keys)
-    {
-        return !window.isEmpty() && (xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", keys}), true);
-    }
 
     SyntheticCameraScene scene{SyntheticLens::standard(), bedMm};
     FakeMjpegCamera network;

@@ -53,12 +53,7 @@ protected:
         const QJsonObject device{{"Name", "JCZFiber"}, {"DisplayName", "Marker"}, {"Type", "LibUSB"},
                                  {"GUID", "galvo-test-marker"}, {"Width", 110.0}, {"Height", 110.0},
                                  {"Settings", keys}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
-                                {"DeviceList", QJsonArray{device}},
-                                {"DefaultDevice", 0},
-                                {"DocsResourcesServer", "http://127.0.0.1:9/"},
-                                {"ReleaseFilesServer", "http://127.0.0.1:9"}};
-        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+        writeOneMachinePrefs(home.filePath("settings"), device);
     }
 };
 
