@@ -771,6 +771,7 @@ void ScoreTour::improve()
 {
     CutOrderImprover improver(opt.weightX, opt.weightY);
     improver.start = startPosition;
+    improver.reserve(pickOrder.size());
     // Each candidate's cut number, by its place in candidates.
     std::vector<int> number(size_t(candidates.size()), -1);
     auto numberOf = [&](const Candidate* c) -> int& { return number[size_t(c - candidates.constData())]; };
