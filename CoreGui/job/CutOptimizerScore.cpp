@@ -136,6 +136,26 @@ struct Choice {
     float score = 0.0f;
 };
 
+// The ends of every item's path are read in item order, each through its
+// lists: the lists of a path a few items ahead are asked for, and the
+// items of a nearer one's, whose lists are in by then.
+void prefetchItemsAhead(const QList<Shape*>& items, qsizetype i, qsizetype end)
+{
+    auto pathAt = [&](qsizetype k) -> const PathShape* {
+        return k < end && items[k]->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(items[k]) : nullptr;
+    };
+    if (i + 12 < end)
+        __builtin_prefetch(items[i + 12]);
+    if (const PathShape* p = pathAt(i + 8)) {
+        __builtin_prefetch(&p->prims.items());
+        __builtin_prefetch(&p->verts.items());
+    }
+    if (const PathShape* p = pathAt(i + 4)) {
+        __builtin_prefetch(p->prims.items().constData());
+        __builtin_prefetch(p->verts.items().constData());
+    }
+}
+
 } // namespace
 
 // One run of key 3 over items [first, end).
@@ -826,6 +846,7 @@ QList<Shape*> ScoreTour::collectCandidates()
     candidates.reserve(end - first);
     QList<Shape*> indexed;
     for (qsizetype i = first; i < end; ++i) {
+        prefetchItemsAhead(items, i, end);
         Shape* s = items[i];
         PathShape* path = s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
         if (path && path->prims.isEmpty())
