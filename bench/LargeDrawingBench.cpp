@@ -83,12 +83,12 @@
 // to half), the optimised job build before and after the scored tour scored
 // a path entered at its ends from copies of them read once (not from paths
 // spread over memory), the spatial index filed its cells in one array and
-// the tour and the improver asked for their paths ahead, run in turn eight
-// times, fastest CPU at 1x / 4x / 16x: before 0.071 / 0.354 / 1.745 s (24.6
-// times), after 0.067 / 0.329 / 1.599 s (23.9 times); its cut order
-// ("Optimize by score") 36 / 184 / 894 ms before, 32 / 151 / 751 ms after
-// (23.5 times); its tree 3 / 19 to 23 / 106 to 141 ms either way (about 38
-// times). The tree alone, fastest round CPU, after: 2.5 to 4.5 / 19 to 20 /
+// the tour and the improver asked for their paths ahead, run in turn (11
+// rounds before, 7 after), fastest CPU at 1x / 4x / 16x: before 0.069 /
+// 0.343 / 1.732 s (25 times), after 0.064 / 0.323 / 1.444 s (22.6 times);
+// its cut order ("Optimize by score") 35 / 169 / 872 ms before, 30 / 147 /
+// 691 ms after (23 times); its tree 2 to 3 / 18 to 23 / 102 to 145 ms
+// either way (about 38 times). The tree alone, fastest round CPU, after: 2.5 to 4.5 / 19 to 20 /
 // 109 to 112 ms (43 times; the tree was not changed). Every G-code program
 // (optimisation off, on, best start point), RD file and parent the same at
 // every scale (digests). The growth stays above 20 times: at 16x each pick,

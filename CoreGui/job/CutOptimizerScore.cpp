@@ -658,16 +658,18 @@ namespace {
 // through a chain of pointers (the path, its lists, their items): asking for
 // every candidate's next link at once waits for the memory once a link, not
 // once a link and candidate. The tree node and its children are read too;
-// the path only where its score reads more than its ends (readsPaths).
+// the path only where its score reads more than its ends (readsPaths) or
+// where, a loop, it is entered nearest the head once picked.
 void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
 {
+    auto readsPath = [&](const Candidate* c) { return c->path && (readsPaths || c->hasStart || c->closedLoop); };
     for (const Candidate* c : clump) {
-        if (readsPaths || c->hasStart)
+        if (readsPath(c))
             __builtin_prefetch(c->path);
         __builtin_prefetch(c->node);
     }
     for (const Candidate* c : clump) {
-        if (c->path && (readsPaths || c->hasStart)) {
+        if (readsPath(c)) {
             __builtin_prefetch(&c->path->prims.items());
             __builtin_prefetch(&c->path->verts.items());
         }
@@ -675,7 +677,7 @@ void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
             __builtin_prefetch(c->node->children.constData());
     }
     for (const Candidate* c : clump) {
-        if (c->path && (readsPaths || c->hasStart)) {
+        if (readsPath(c)) {
             __builtin_prefetch(c->path->prims.items().constData());
             __builtin_prefetch(c->path->verts.items().constData());
         }
