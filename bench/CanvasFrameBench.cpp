@@ -33,6 +33,9 @@
 // 15.5, 8.0 / 11.1, 6.8 / 11.3, 9.6 / 16.0, 61 / 100 ms. Runs before the
 // screen image was touched first saw up to 28 ms for the first frame at
 // ratio 2 (the first touch of 33 MB), so that one frame stays near its goal.
+// Measured again on 31 December 2026 (release build, load average about 1,
+// manual time): the first frame after the drawing arrives 8.2 ms at ratio 1,
+// 10.7 to 12.8 ms at ratio 2 (three runs).
 // A warm frame is mostly the walk over 56,000 scattered shapes to look at
 // them (cache misses) and the copy of the picture; the first frame at ratio 2
 // is mostly the new 33 MB picture's first touch (page faults), its backdrop

@@ -78,6 +78,23 @@
 // many boxes that hold its own, and 96 times as many paths nest. In the job
 // build at 16x the tree is under a tenth; the cut order's scored tour and
 // its improver take more than half, the gathering (flattening) a quarter.
+// Measured on 31 December 2026 (release build, 15 cores shared with other
+// sessions; load average 0.6 to 1.0, yet one binary's rounds varied by up
+// to half), the optimised job build before and after the scored tour scored
+// a path entered at its ends from copies of them read once (not from paths
+// spread over memory), the spatial index filed its cells in one array and
+// the tour and the improver asked for their paths ahead, run in turn (11
+// rounds before, 7 after), fastest CPU at 1x / 4x / 16x: before 0.069 /
+// 0.343 / 1.732 s (25 times), after 0.064 / 0.323 / 1.444 s (22.6 times);
+// its cut order ("Optimize by score") 35 / 169 / 872 ms before, 30 / 147 /
+// 691 ms after (23 times); its tree 2 to 3 / 18 to 23 / 102 to 145 ms
+// either way (about 38 times). The tree alone, fastest round CPU, after: 2.5 to 4.5 / 19 to 20 /
+// 109 to 112 ms (43 times; the tree was not changed). Every G-code program
+// (optimisation off, on, best start point), RD file and parent the same at
+// every scale (digests). The growth stays above 20 times: at 16x each pick,
+// move and test reads memory the cache holds at 1x (1.3 to 1.7 times the
+// cost each, with 1.3 times the candidates per pick in the denser drawing),
+// and the tree nests 96 times as many paths.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -117,6 +117,16 @@ struct Candidate {
     int stretch = 0;         // barriers with dependents passed before its pick
     int tag = -1;            // its place among the indexed paths
     const Candidate* outer = nullptr; // with inner-first, the nearest candidate enclosing it
+    // Read from the path once, as it stands until it is picked: scoring a
+    // candidate from its own start and ends then reads no path, which in a
+    // large drawing lies anywhere in memory.
+    bool fixed = false;    // isFixed
+    bool hasStart = false; // a start vertex chosen by the user
+    bool treeClosed = false;
+    Point2 first;  // p0 of the first primitive and p1 of the last
+    Point2 last;
+    Point2 second; // p1 of the first primitive and p0 of the last
+    Point2 beforeLast;
 };
 
 struct Choice {
@@ -125,6 +135,26 @@ struct Choice {
     bool reversed = false;
     float score = 0.0f;
 };
+
+// The ends of every item's path are read in item order, each through its
+// lists: the lists of a path a few items ahead are asked for, and the
+// items of a nearer one's, whose lists are in by then.
+void prefetchItemsAhead(const QList<Shape*>& items, qsizetype i, qsizetype end)
+{
+    auto pathAt = [&](qsizetype k) -> const PathShape* {
+        return k < end && items[k]->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(items[k]) : nullptr;
+    };
+    if (i + 12 < end)
+        __builtin_prefetch(items[i + 12]);
+    if (const PathShape* p = pathAt(i + 8)) {
+        __builtin_prefetch(&p->prims.items());
+        __builtin_prefetch(&p->verts.items());
+    }
+    if (const PathShape* p = pathAt(i + 4)) {
+        __builtin_prefetch(p->prims.items().constData());
+        __builtin_prefetch(p->verts.items().constData());
+    }
+}
 
 } // namespace
 
@@ -142,6 +172,9 @@ private:
     Signs leavingSigns(int k) const;
     Signs arrivingSigns(int k) const;
     bool evaluate(Candidate& c, float best, Choice& out);
+    bool evaluateOnPath(Candidate& c, float best, Choice& out);
+    bool evaluateByEnds(const Candidate& c, float best, Choice& out) const;
+    static void readEnds(Candidate& c);
     bool chooseEntryPoint(Candidate& c, float best, Choice& out, bool closedLoop, bool fixed);
     void enterPickNearest(Choice& choice);
     void apply(const Choice& choice);
@@ -159,6 +192,7 @@ private:
     bool isCorner(int k) const;
     void collectRelations();
     bool improvable() const;
+    void prefetchPicksAhead(qsizetype i) const;
     CutFreedom freedomOf(const Candidate& c) const;
     void improve();
 
@@ -346,13 +380,25 @@ void ScoreTour::enterPickNearest(Choice& choice)
         choice.reversed = opt.dirChangeCost(p0(entry.k), p1(entry.k)) > opt.dirChangeCost(p0(entry.k), p0(entry.k - 1));
 }
 
+void ScoreTour::readEnds(Candidate& c)
+{
+    const PathShape* path = c.path;
+    const QList<PathPrim>& prims = path->prims.items();
+    const QList<PathVert>& verts = path->verts.items();
+    c.fixed = isFixed(path);
+    c.hasStart = path->StartV >= 0 && path->StartV < verts.size();
+    c.treeClosed = c.node && c.node->closed;
+    c.first = verts.at(prims.constFirst().p0).pos();
+    c.second = verts.at(prims.constFirst().p1).pos();
+    c.beforeLast = verts.at(prims.constLast().p0).pos();
+    c.last = verts.at(prims.constLast().p1).pos();
+}
+
 bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
 {
     if (!c.available || !c.path)
         return false;
-    PathShape* path = c.path;
-    const bool fixed = isFixed(path);
-    if (has(CutOptimizer::InnerFirst) && !fixed && c.node) {
+    if (has(CutOptimizer::InnerFirst) && !c.fixed && c.node) {
         for (const PathTreeNode* child : std::as_const(c.node->children)) {
             const Candidate* inner = candidateOf(child);
             if (inner && inner->available)
@@ -360,6 +406,69 @@ bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
         }
     }
     out = Choice{&c, 0, false, 0.0f};
+    // A start of the user's, the backlash signs and the best entry point
+    // read the path's vertices; every other score reads its ends alone.
+    const bool unfixedLoop = !c.fixed && c.closedLoop;
+    if ((c.hasStart && !c.fixed) || (has(CutOptimizer::HideBacklash) && unfixedLoop)
+        || (has(CutOptimizer::ReduceTravel) && has(CutOptimizer::OptimalEntryPoint) && unfixedLoop))
+        return evaluateOnPath(c, best, out);
+    return evaluateByEnds(c, best, out);
+}
+
+// evaluateOnPath's score where the path is entered at its first primitive
+// or, reversed, at its end (no user start, no backlash term, no entry
+// chosen among its vertices): the same sums over the candidate's copies.
+bool ScoreTour::evaluateByEnds(const Candidate& c, float best, Choice& out) const
+{
+    const Point2& pos = opt.position;
+    if (has(CutOptimizer::ByDirection)) {
+        const Point2 q = c.shape->Bounds().clampPoint(pos);
+        const Point2 toTarget = opt.target - q;
+        if (best < toTarget.x * opt.mirroredDirection.x + toTarget.y * opt.mirroredDirection.y - 1.5f * opt.band)
+            return false;
+    }
+    const bool rotatable = c.closedLoop && !c.fixed;
+    Point2 s = c.first;
+    bool reversed = false;
+    if (opt.flags == 0)
+        return true;
+    float d = has(CutOptimizer::ReduceTravel) ? opt.weightedDistance(pos, s) : 0.0f;
+    if (has(CutOptimizer::ReduceTravel) && !c.hasStart && has(CutOptimizer::AllowReverse | CutOptimizer::HideBacklash)
+        && !c.fixed) {
+        const float de = opt.weightedDistance(pos, c.last);
+        if (d > de) {
+            s = c.last;
+            reversed = true;
+            d = de;
+        }
+    }
+    // Entered at primitive 0 either way: its neighbours are p1(0) and p0(-1).
+    // Where enterPickNearest enters the loop picked, it chooses the way too.
+    const bool enteredWhenPicked = has(CutOptimizer::ReduceTravel) && !has(CutOptimizer::OptimalEntryPoint);
+    if (has(CutOptimizer::AllowReverse) && rotatable && !c.hasStart && !enteredWhenPicked)
+        reversed = opt.dirChangeCost(s, c.second) > opt.dirChangeCost(s, c.beforeLast);
+    if (has(CutOptimizer::ReduceDirChanges) && !has(CutOptimizer::HideBacklash) && !c.fixed && c.treeClosed) {
+        float cost = opt.dirChangeCost(s, c.second);
+        if (has(CutOptimizer::AllowReverse) && !c.hasStart && rotatable) {
+            const float back = opt.dirChangeCost(s, c.beforeLast);
+            if (cost > back) {
+                reversed = true;
+                cost = back;
+            }
+        }
+        d += cost;
+    }
+    if (has(CutOptimizer::ByDirection))
+        d += opt.directionTerm(s);
+    out.reversed = reversed;
+    out.score = d;
+    return true;
+}
+
+bool ScoreTour::evaluateOnPath(Candidate& c, float best, Choice& out)
+{
+    PathShape* path = c.path;
+    const bool fixed = c.fixed;
     focus(path);
     if (n == 0)
         return true;
@@ -548,15 +657,19 @@ namespace {
 // A clump's paths lie all over memory in a large drawing, and each is read
 // through a chain of pointers (the path, its lists, their items): asking for
 // every candidate's next link at once waits for the memory once a link, not
-// once a link and candidate. The tree node and its children are read too.
-void prefetchPaths(const QList<Candidate*>& clump)
+// once a link and candidate. The tree node and its children are read too;
+// the path only where its score reads more than its ends (readsPaths) or
+// where, a loop, it is entered nearest the head once picked.
+void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
 {
+    auto readsPath = [&](const Candidate* c) { return c->path && (readsPaths || c->hasStart || c->closedLoop); };
     for (const Candidate* c : clump) {
-        __builtin_prefetch(c->path);
+        if (readsPath(c))
+            __builtin_prefetch(c->path);
         __builtin_prefetch(c->node);
     }
     for (const Candidate* c : clump) {
-        if (c->path) {
+        if (readsPath(c)) {
             __builtin_prefetch(&c->path->prims.items());
             __builtin_prefetch(&c->path->verts.items());
         }
@@ -564,7 +677,7 @@ void prefetchPaths(const QList<Candidate*>& clump)
             __builtin_prefetch(c->node->children.constData());
     }
     for (const Candidate* c : clump) {
-        if (c->path) {
+        if (readsPath(c)) {
             __builtin_prefetch(c->path->prims.items().constData());
             __builtin_prefetch(c->path->verts.items().constData());
         }
@@ -600,7 +713,7 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     // The candidates lie in one array in item order: their addresses sort
     // as their indices do, without reading each one.
     std::sort(out.begin(), out.end(), std::less<const Candidate*>());
-    prefetchPaths(out);
+    prefetchPaths(out, has(CutOptimizer::OptimalEntryPoint | CutOptimizer::HideBacklash));
     lookupNs += t.nsecsElapsed();
     return !out.isEmpty();
 }
@@ -653,16 +766,40 @@ CutFreedom ScoreTour::freedomOf(const Candidate& c) const
     return CutFreedom::Fixed;
 }
 
+// The picks lie all over memory in the order of the tour: their paths and
+// their lists are asked for a few picks ahead of the one read, each link
+// of the chain a little nearer than the one it leads to.
+void ScoreTour::prefetchPicksAhead(qsizetype i) const
+{
+    if (i + 16 < pickOrder.size())
+        __builtin_prefetch(pickOrder[i + 16]);
+    if (i + 12 < pickOrder.size())
+        __builtin_prefetch(pickOrder[i + 12]->path);
+    if (i + 8 < pickOrder.size()) {
+        const PathShape* p = pickOrder[i + 8]->path;
+        __builtin_prefetch(&p->prims.items());
+        __builtin_prefetch(&p->verts.items());
+    }
+    if (i + 4 < pickOrder.size()) {
+        const PathShape* p = pickOrder[i + 4]->path;
+        __builtin_prefetch(p->prims.items().constData());
+        __builtin_prefetch(p->verts.items().constData());
+    }
+}
+
 // Shortens the scored tour's travel and gives the picks their new order
 // values; the head ends after the new last cut.
 void ScoreTour::improve()
 {
     CutOrderImprover improver(opt.weightX, opt.weightY);
     improver.start = startPosition;
+    improver.reserve(pickOrder.size());
     // Each candidate's cut number, by its place in candidates.
     std::vector<int> number(size_t(candidates.size()), -1);
     auto numberOf = [&](const Candidate* c) -> int& { return number[size_t(c - candidates.constData())]; };
-    for (const Candidate* c : std::as_const(pickOrder)) {
+    for (qsizetype i = 0; i < pickOrder.size(); ++i) {
+        prefetchPicksAhead(i);
+        const Candidate* c = pickOrder[i];
         const CutFreedom freedom = freedomOf(*c);
         QList<int> corners;
         if (freedom == CutFreedom::Rotatable && has(CutOptimizer::ChooseCorners)) {
@@ -711,6 +848,7 @@ QList<Shape*> ScoreTour::collectCandidates()
     candidates.reserve(end - first);
     QList<Shape*> indexed;
     for (qsizetype i = first; i < end; ++i) {
+        prefetchItemsAhead(items, i, end);
         Shape* s = items[i];
         PathShape* path = s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
         if (path && path->prims.isEmpty())
@@ -718,9 +856,18 @@ QList<Shape*> ScoreTour::collectCandidates()
         PathTreeNode* node = opt.tree ? opt.tree->nodeOf(s) : nullptr;
         const bool closedLoop = path && node && node->closed && path->IsClosed();
         DependencyGraph::Node* graphNode = opt.graph ? opt.graph->node(s) : nullptr;
-        candidates.append(Candidate{i, s, path, node, graphNode, false, false, closedLoop});
-        if (path)
+        Candidate c;
+        c.index = i;
+        c.shape = s;
+        c.path = path;
+        c.node = node;
+        c.graphNode = graphNode;
+        c.closedLoop = closedLoop;
+        if (path) {
+            readEnds(c);
             indexed.append(s);
+        }
+        candidates.append(c);
     }
     listed.reserve(size_t(indexed.size()));
     if (opt.tree)

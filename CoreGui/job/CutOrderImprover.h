@@ -43,6 +43,12 @@ public:
     // allowed are the primitives it may start at (all when empty), its
     // present start always.
     int addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& allowed = {});
+    // Room for this many cuts, added next.
+    void reserve(qsizetype count)
+    {
+        cuts.reserve(count);
+        ends.reserve(size_t(count));
+    }
     // Cuts a and b keep the relative order they have in the tour.
     void keepOrder(int a, int b);
     // Improves the tour until no move gains or the work budget is spent.

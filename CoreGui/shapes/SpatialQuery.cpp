@@ -24,6 +24,25 @@ bool isScanLine(const PathShape* path)
     return (path->outputFlags & PathShape::ScanOutput) != 0;
 }
 
+// A path's vertices are read through its list records: a pass over many
+// paths asks for the records a few paths ahead and for the items of a
+// nearer one, whose records are in by then.
+void prefetchListsAhead(const QList<Shape*>& shapes, qsizetype i)
+{
+    auto pathAt = [&](qsizetype k) -> const PathShape* {
+        const Shape* s = k < shapes.size() ? shapes[k] : nullptr;
+        return s && s->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(s) : nullptr;
+    };
+    if (const PathShape* p = pathAt(i + 8)) {
+        __builtin_prefetch(&p->prims.items());
+        __builtin_prefetch(&p->verts.items());
+    }
+    if (const PathShape* p = pathAt(i + 4)) {
+        __builtin_prefetch(p->prims.items().constData());
+        __builtin_prefetch(p->verts.items().constData());
+    }
+}
+
 } // namespace
 
 SpatialQuery::SpatialQuery(int cellsPerAxis) : perAxis(std::max(1, cellsPerAxis)) {}
@@ -36,8 +55,10 @@ void SpatialQuery::reset(int cellsPerAxis)
 
 void SpatialQuery::clear()
 {
-    cells.clear();
-    cells.shrink_to_fit();
+    filed = {};
+    starts = {};
+    live = {};
+    overflow = {};
     grid = CellGrid(grid.area(), 0);
 }
 
@@ -80,9 +101,63 @@ void SpatialQuery::buildCells(const QList<Shape*>& shapes, int mode, bool entryP
     if (!started)
         return;
     grid = CellGrid(area, perAxis);
-    cells.resize(size_t(perAxis) * size_t(perAxis));
-    for (qsizetype i = 0; i < shapes.size(); ++i)
-        insert(shapes[i], int(i));
+    // The entries with their cells in one pass over the shapes, then filed
+    // cell by cell in the order they came (a counting sort).
+    const size_t cellCount = size_t(perAxis) * size_t(perAxis);
+    starts.assign(cellCount + 1, 0); // the grid has cells from here on
+    std::vector<std::pair<int, SpatialEntry>> found;
+    found.reserve(size_t(shapes.size()) * 2);
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        prefetchListsAhead(shapes, i);
+        forEachEntry(shapes[i], int(i), [&](int c, int r, const SpatialEntry& e) {
+            if (grid.holds(c, r))
+                found.emplace_back(c + r * perAxis, e);
+        });
+    }
+    for (const auto& f : found)
+        ++starts[size_t(f.first) + 1];
+    for (size_t i = 0; i < cellCount; ++i)
+        starts[i + 1] += starts[i];
+    live.assign(cellCount, 0);
+    filed.resize(found.size());
+    for (const auto& [at, e] : found)
+        filed[size_t(starts[size_t(at)] + live[size_t(at)]++)] = e;
+}
+
+void SpatialQuery::add(size_t i, const SpatialEntry& e)
+{
+    if (starts[i] + live[i] < starts[i + 1]) {
+        filed[size_t(starts[i] + live[i]++)] = e;
+        return;
+    }
+    if (overflow.empty())
+        overflow.resize(live.size());
+    overflow[i].push_back(e);
+}
+
+// The order within a cell means nothing: the last entry takes the place of
+// the one taken.
+void SpatialQuery::take(size_t i, const SpatialEntry& e)
+{
+    SpatialEntry* const first = filed.data() + starts[i];
+    SpatialEntry* const end = first + live[i];
+    if (SpatialEntry* it = std::find(first, end, e); it != end) {
+        *it = *(end - 1);
+        --live[i];
+        // An overflowing entry moves into the room made.
+        if (!overflow.empty() && !overflow[i].empty()) {
+            filed[size_t(starts[i] + live[i]++)] = overflow[i].back();
+            overflow[i].pop_back();
+        }
+        return;
+    }
+    if (overflow.empty())
+        return;
+    std::vector<SpatialEntry>& extra = overflow[i];
+    if (const auto it = std::find(extra.begin(), extra.end(), e); it != extra.end()) {
+        *it = extra.back();
+        extra.pop_back();
+    }
 }
 
 template <typename Visit>
@@ -185,21 +260,15 @@ void SpatialQuery::insert(Shape* shape, int tag)
 {
     forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
         if (grid.holds(c, r))
-            cell(c, r).push_back(e);
+            add(size_t(c + r * perAxis), e);
     });
 }
 
 void SpatialQuery::remove(Shape* shape, int tag)
 {
     forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
-        if (!grid.holds(c, r))
-            return;
-        std::vector<SpatialEntry>& entries = cell(c, r);
-        const auto it = std::find(entries.begin(), entries.end(), e);
-        if (it == entries.end())
-            return;
-        *it = entries.back(); // the order within a cell means nothing
-        entries.pop_back();
+        if (grid.holds(c, r))
+            take(size_t(c + r * perAxis), e);
     });
 }
 
@@ -221,9 +290,7 @@ void SpatialQuery::queryRect(const Rect2& rect, SpatialEntrySet& out) const
         return;
     const CellSpan span = grid.overlapping(rect);
     for (int row = span.firstRow; row <= span.lastRow; ++row) {
-        for (int c = span.firstColumn; c <= span.lastColumn; ++c) {
-            for (const SpatialEntry& e : cells[size_t(c + row * perAxis)])
-                out.insert(e);
-        }
+        for (int c = span.firstColumn; c <= span.lastColumn; ++c)
+            forEachIn(size_t(c + row * perAxis), [&out](const SpatialEntry& e) { out.insert(e); });
     }
 }

@@ -47,7 +47,10 @@ enum SpatialQueryMode : int {
 // test themselves. Cells are plain arrays: a cell holds a few dozen entries,
 // filled, read and emptied faster than a hash set, whose buckets a query
 // walks even once they are empty. A primitive's chord may stand twice in a
-// cell; the queries into a set hold it once.
+// cell; the queries into a set hold it once. The cells a build fills lie one
+// after another in one array, so that a query reads neighbouring cells from
+// neighbouring memory, not from an allocation of each; an entry inserted
+// into a cell after the build that filled it goes to the cell's overflow.
 class SpatialQuery
 {
 public:
@@ -73,10 +76,8 @@ public:
             return;
         const CellSpan span = radiusCells(p, r);
         for (int row = span.firstRow; row <= span.lastRow; ++row) {
-            for (int c = span.firstColumn; c <= span.lastColumn; ++c) {
-                for (const SpatialEntry& e : cells[size_t(c + row * perAxis)])
-                    visit(e);
-            }
+            for (int c = span.firstColumn; c <= span.lastColumn; ++c)
+                forEachIn(size_t(c + row * perAxis), visit);
         }
     }
     // The entries of every cell the rectangle overlaps.
@@ -92,13 +93,11 @@ public:
     // copy of the cells.
     template <typename Visit> void visitCells(Visit visit) const
     {
-        for (size_t i = 0; i < cells.size(); ++i) {
-            for (const SpatialEntry& e : cells[i])
-                visit(int(i), e);
-        }
+        for (size_t i = 0; i + 1 < starts.size(); ++i)
+            forEachIn(i, [&](const SpatialEntry& e) { visit(int(i), e); });
     }
 
-    bool hasCells() const { return !cells.empty(); }
+    bool hasCells() const { return !starts.empty(); }
     const Rect2& bounds() const { return grid.area(); }
 
     bool logging = true; // build writes its duration to the debug log
@@ -113,11 +112,27 @@ private:
     void buildCells(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     template <typename Visit>
     void forEachEntry(Shape* shape, int tag, Visit visit) const;
-    std::vector<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }
+    // The entries of cell i: its share of filed, then its overflow.
+    template <typename Visit> void forEachIn(size_t i, Visit visit) const
+    {
+        const SpatialEntry* e = filed.data() + starts[i];
+        for (const SpatialEntry* const end = e + live[i]; e != end; ++e)
+            visit(*e);
+        if (!overflow.empty()) {
+            for (const SpatialEntry& x : overflow[i])
+                visit(x);
+        }
+    }
+    void add(size_t i, const SpatialEntry& e);
+    void take(size_t i, const SpatialEntry& e);
 
     CellGrid grid; // of the last build; no cells once cleared
     int buildMode = SpatialStartPoint;
     bool pointsOnly = false;
     int perAxis = 64;
-    std::vector<std::vector<SpatialEntry>> cells;
+    std::vector<SpatialEntry> filed; // the built cells' entries, cell after cell
+    std::vector<int> starts;         // where each cell's room begins in filed, and the end; none without cells
+    std::vector<int> live;           // the entries at the front of each cell's room
+    // Each cell's entries beyond its room; empty until an insert needs one.
+    std::vector<std::vector<SpatialEntry>> overflow;
 };

@@ -110,6 +110,54 @@ TEST(SpatialQuery, EntriesCarryTheirShapesPlaceInTheList)
         EXPECT_EQ(e.path, c.get());
 }
 
+// A built cell holds what is inserted into it later, beyond the room the
+// build gave it; taking entries out in any order leaves the others, whether
+// the build or an insert put them there, to every kind of query.
+TEST(SpatialQuery, InsertsBeyondABuiltCellsRoomAreFoundAndRemoved)
+{
+    auto a = pathfix::polyline({{0, 0}, {10, 0}, {10, 10}}, false);
+    auto b = pathfix::polyline({{1, 1}, {2, 2}}, false);
+    auto c = pathfix::polyline({{3, 3}, {4, 4}, {5, 5}}, false);
+    SpatialQuery q(1); // one cell: every entry shares it
+    q.logging = false;
+    q.build({a.get()}, SpatialAllVertices, false);
+    q.insert(b.get(), 1);
+    q.insert(c.get(), 2);
+    using Entries = QList<std::pair<const PathShape*, int>>;
+    auto entries = [&] {
+        Entries byCells;
+        q.visitCells([&](int cell, const SpatialEntry& e) {
+            EXPECT_EQ(cell, 0);
+            byCells.append({e.path, e.index});
+        });
+        Entries byRadius;
+        q.visitRadius(Point2(5, 5), 1.0f, [&](const SpatialEntry& e) { byRadius.append({e.path, e.index}); });
+        std::sort(byCells.begin(), byCells.end());
+        std::sort(byRadius.begin(), byRadius.end());
+        EXPECT_EQ(byCells, byRadius);
+        return byCells;
+    };
+    auto of = [](const std::unique_ptr<PathShape>& p, int count) {
+        Entries out;
+        for (int i = 0; i < count; ++i)
+            out.append({p.get(), i});
+        return out;
+    };
+    auto sorted = [](Entries e) {
+        std::sort(e.begin(), e.end());
+        return e;
+    };
+    EXPECT_EQ(entries(), sorted(of(a, 3) + of(b, 2) + of(c, 3)));
+    q.remove(a.get()); // the inserted entries take the built ones' room
+    EXPECT_EQ(entries(), sorted(of(b, 2) + of(c, 3)));
+    q.insert(a.get(), 0);
+    q.remove(c.get(), 2);
+    EXPECT_EQ(entries(), sorted(of(a, 3) + of(b, 2)));
+    q.remove(b.get());
+    q.remove(a.get());
+    EXPECT_TRUE(entries().isEmpty());
+}
+
 TEST(SpatialQuery, ChordsFillEveryCrossedCell)
 {
     // 10 x 10 cells of 10.1 mm over 0..100 (plus the extra millimetre).
