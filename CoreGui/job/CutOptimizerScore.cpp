@@ -8,6 +8,7 @@
 #include "cutsettings/CutSetting.h"
 #include "job/CutOrderImprover.h"
 #include "job/DependencyGraph.h"
+#include "shapes/path/PathPrefetch.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 #include "shapes/SpatialQuery.h"
@@ -129,32 +130,21 @@ struct Candidate {
     Point2 beforeLast;
 };
 
+// How a cut entered at a point may turn: `reversible` a loop without a user
+// start may be cut backwards; `chooseWay` the way is chosen here (not when the
+// loop is picked); `counted` its change of direction counts in the score.
+struct Turning {
+    bool reversible = false;
+    bool chooseWay = false;
+    bool counted = false;
+};
+
 struct Choice {
     Candidate* candidate = nullptr;
     int k = 0;
     bool reversed = false;
     float score = 0.0f;
 };
-
-// The ends of every item's path are read in item order, each through its
-// lists: the lists of a path a few items ahead are asked for, and the
-// items of a nearer one's, whose lists are in by then.
-void prefetchItemsAhead(const QList<Shape*>& items, qsizetype i, qsizetype end)
-{
-    auto pathAt = [&](qsizetype k) -> const PathShape* {
-        return k < end && items[k]->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(items[k]) : nullptr;
-    };
-    if (i + 12 < end)
-        __builtin_prefetch(items[i + 12]);
-    if (const PathShape* p = pathAt(i + 8)) {
-        __builtin_prefetch(&p->prims.items());
-        __builtin_prefetch(&p->verts.items());
-    }
-    if (const PathShape* p = pathAt(i + 4)) {
-        __builtin_prefetch(p->prims.items().constData());
-        __builtin_prefetch(p->verts.items().constData());
-    }
-}
 
 } // namespace
 
@@ -174,6 +164,9 @@ private:
     bool evaluate(Candidate& c, float best, Choice& out);
     bool evaluateOnPath(Candidate& c, float best, Choice& out);
     bool evaluateByEnds(const Candidate& c, float best, Choice& out) const;
+    bool beyondDirectionBound(const Candidate& c, float best) const;
+    void addDirectionTerms(const Point2& s, const Point2& next, const Point2& back, const Turning& turning,
+                           bool& reversed, float& d) const;
     static void readEnds(Candidate& c);
     bool chooseEntryPoint(Candidate& c, float best, Choice& out, bool closedLoop, bool fixed);
     void enterPickNearest(Choice& choice);
@@ -415,18 +408,50 @@ bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
     return evaluateByEnds(c, best, out);
 }
 
+// With the job's direction on, whether even the nearest point of c's bounds
+// scores worse than `best`.
+bool ScoreTour::beyondDirectionBound(const Candidate& c, float best) const
+{
+    if (!has(CutOptimizer::ByDirection))
+        return false;
+    const Point2 q = c.shape->Bounds().clampPoint(opt.position);
+    const Point2 toTarget = opt.target - q;
+    return best < toTarget.x * opt.mirroredDirection.x + toTarget.y * opt.mirroredDirection.y - 1.5f * opt.band;
+}
+
+// Adds to the score d the terms for the way a cut entered at s leaves it:
+// the change of direction into `next` or, cut backwards, into `back`
+// (choosing the cheaper way where the loop may turn), then the job's
+// direction, in that order.
+void ScoreTour::addDirectionTerms(const Point2& s, const Point2& next, const Point2& back, const Turning& turning,
+                                  bool& reversed, float& d) const
+{
+    const bool mayReverse = has(CutOptimizer::AllowReverse) && turning.reversible;
+    if (mayReverse && turning.chooseWay)
+        reversed = opt.dirChangeCost(s, next) > opt.dirChangeCost(s, back);
+    if (has(CutOptimizer::ReduceDirChanges) && !has(CutOptimizer::HideBacklash) && turning.counted) {
+        float cost = opt.dirChangeCost(s, next);
+        if (mayReverse) {
+            const float backCost = opt.dirChangeCost(s, back);
+            if (cost > backCost) {
+                reversed = true;
+                cost = backCost;
+            }
+        }
+        d += cost;
+    }
+    if (has(CutOptimizer::ByDirection))
+        d += opt.directionTerm(s);
+}
+
 // evaluateOnPath's score where the path is entered at its first primitive
 // or, reversed, at its end (no user start, no backlash term, no entry
 // chosen among its vertices): the same sums over the candidate's copies.
 bool ScoreTour::evaluateByEnds(const Candidate& c, float best, Choice& out) const
 {
     const Point2& pos = opt.position;
-    if (has(CutOptimizer::ByDirection)) {
-        const Point2 q = c.shape->Bounds().clampPoint(pos);
-        const Point2 toTarget = opt.target - q;
-        if (best < toTarget.x * opt.mirroredDirection.x + toTarget.y * opt.mirroredDirection.y - 1.5f * opt.band)
-            return false;
-    }
+    if (beyondDirectionBound(c, best))
+        return false;
     const bool rotatable = c.closedLoop && !c.fixed;
     Point2 s = c.first;
     bool reversed = false;
@@ -445,21 +470,8 @@ bool ScoreTour::evaluateByEnds(const Candidate& c, float best, Choice& out) cons
     // Entered at primitive 0 either way: its neighbours are p1(0) and p0(-1).
     // Where enterPickNearest enters the loop picked, it chooses the way too.
     const bool enteredWhenPicked = has(CutOptimizer::ReduceTravel) && !has(CutOptimizer::OptimalEntryPoint);
-    if (has(CutOptimizer::AllowReverse) && rotatable && !c.hasStart && !enteredWhenPicked)
-        reversed = opt.dirChangeCost(s, c.second) > opt.dirChangeCost(s, c.beforeLast);
-    if (has(CutOptimizer::ReduceDirChanges) && !has(CutOptimizer::HideBacklash) && !c.fixed && c.treeClosed) {
-        float cost = opt.dirChangeCost(s, c.second);
-        if (has(CutOptimizer::AllowReverse) && !c.hasStart && rotatable) {
-            const float back = opt.dirChangeCost(s, c.beforeLast);
-            if (cost > back) {
-                reversed = true;
-                cost = back;
-            }
-        }
-        d += cost;
-    }
-    if (has(CutOptimizer::ByDirection))
-        d += opt.directionTerm(s);
+    const Turning turning{rotatable && !c.hasStart, !enteredWhenPicked, !c.fixed && c.treeClosed};
+    addDirectionTerms(s, c.second, c.beforeLast, turning, reversed, d);
     out.reversed = reversed;
     out.score = d;
     return true;
@@ -473,12 +485,8 @@ bool ScoreTour::evaluateOnPath(Candidate& c, float best, Choice& out)
     if (n == 0)
         return true;
     const Point2& pos = opt.position;
-    if (has(CutOptimizer::ByDirection)) {
-        const Point2 q = c.shape->Bounds().clampPoint(pos);
-        const Point2 toTarget = opt.target - q;
-        if (best < toTarget.x * opt.mirroredDirection.x + toTarget.y * opt.mirroredDirection.y - 1.5f * opt.band)
-            return false;
-    }
+    if (beyondDirectionBound(c, best))
+        return false;
     const bool treeClosed = c.node && c.node->closed;
     const bool closedLoop = treeClosed && path->IsClosed();
     // Rotating an open path would cut it from a vertex in its middle with a
@@ -543,21 +551,7 @@ bool ScoreTour::evaluateOnPath(Candidate& c, float best, Choice& out)
     }
     // A reversal is a choice of start only on a closed loop; an open path
     // cut backwards would start at its other end.
-    if (has(CutOptimizer::AllowReverse) && rotatable && !hasStart)
-        reversed = opt.dirChangeCost(s, p1(k)) > opt.dirChangeCost(s, p0(k - 1));
-    if (has(CutOptimizer::ReduceDirChanges) && !has(CutOptimizer::HideBacklash) && !fixed && treeClosed) {
-        float cost = opt.dirChangeCost(s, p1(k));
-        if (has(CutOptimizer::AllowReverse) && !hasStart && rotatable) {
-            const float back = opt.dirChangeCost(s, p0(k - 1));
-            if (cost > back) {
-                reversed = true;
-                cost = back;
-            }
-        }
-        d += cost;
-    }
-    if (has(CutOptimizer::ByDirection))
-        d += opt.directionTerm(s);
+    addDirectionTerms(s, p1(k), p0(k - 1), Turning{rotatable && !hasStart, true, !fixed && treeClosed}, reversed, d);
     out.k = k;
     out.reversed = reversed;
     out.score = d;
@@ -848,7 +842,7 @@ QList<Shape*> ScoreTour::collectCandidates()
     candidates.reserve(end - first);
     QList<Shape*> indexed;
     for (qsizetype i = first; i < end; ++i) {
-        prefetchItemsAhead(items, i, end);
+        prefetchPathsAhead(items, i, end);
         Shape* s = items[i];
         PathShape* path = s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
         if (path && path->prims.isEmpty())

@@ -1,5 +1,6 @@
 #include "shapes/SpatialQuery.h"
 
+#include "shapes/path/PathPrefetch.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/ShapeList.h"
 
@@ -22,25 +23,6 @@ namespace {
 bool isScanLine(const PathShape* path)
 {
     return (path->outputFlags & PathShape::ScanOutput) != 0;
-}
-
-// A path's vertices are read through its list records: a pass over many
-// paths asks for the records a few paths ahead and for the items of a
-// nearer one, whose records are in by then.
-void prefetchListsAhead(const QList<Shape*>& shapes, qsizetype i)
-{
-    auto pathAt = [&](qsizetype k) -> const PathShape* {
-        const Shape* s = k < shapes.size() ? shapes[k] : nullptr;
-        return s && s->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(s) : nullptr;
-    };
-    if (const PathShape* p = pathAt(i + 8)) {
-        __builtin_prefetch(&p->prims.items());
-        __builtin_prefetch(&p->verts.items());
-    }
-    if (const PathShape* p = pathAt(i + 4)) {
-        __builtin_prefetch(p->prims.items().constData());
-        __builtin_prefetch(p->verts.items().constData());
-    }
 }
 
 } // namespace
@@ -108,7 +90,7 @@ void SpatialQuery::buildCells(const QList<Shape*>& shapes, int mode, bool entryP
     std::vector<std::pair<int, SpatialEntry>> found;
     found.reserve(size_t(shapes.size()) * 2);
     for (qsizetype i = 0; i < shapes.size(); ++i) {
-        prefetchListsAhead(shapes, i);
+        prefetchPathsAhead(shapes, i, shapes.size());
         forEachEntry(shapes[i], int(i), [&](int c, int r, const SpatialEntry& e) {
             if (grid.holds(c, r))
                 found.emplace_back(c + r * perAxis, e);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shapes/Shape.h"
+#include "shapes/path/PathShape.h"
+
+#include <QList>
+
+// A path's vertices are read through its list records: a pass over many
+// shapes asks for the shape a dozen items ahead, for the list records of the
+// path eight ahead and for the items of the path four ahead, whose records
+// are in by then. Items from `end` on are not touched.
+inline void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype i, qsizetype end)
+{
+    auto pathAt = [&](qsizetype k) -> const PathShape* {
+        return k < end && shapes[k]->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(shapes[k]) : nullptr;
+    };
+    if (i + 12 < end)
+        __builtin_prefetch(shapes[i + 12]);
+    if (const PathShape* p = pathAt(i + 8)) {
+        __builtin_prefetch(&p->prims.items());
+        __builtin_prefetch(&p->verts.items());
+    }
+    if (const PathShape* p = pathAt(i + 4)) {
+        __builtin_prefetch(p->prims.items().constData());
+        __builtin_prefetch(p->verts.items().constData());
+    }
+}
