@@ -15,6 +15,7 @@
 #include "AlignTargetScene.h"
 #include "GlobalStateFixture.h"
 #include "SyntheticCameraScene.h"
+#include "SyntheticTruthRecords.h"
 #include "UsbCameraRig.h"
 
 #include <QSignalSpy>
@@ -73,17 +74,7 @@ protected:
         camera->setLastCamera(u"usb-top"_s, u"usb-top"_s);
         camera->setMountType(1);
         // The lens calibration is the truth, selected in the record as a calibrated camera's is.
-        auto truth = std::make_shared<UserDeviceCameraCalibration>();
-        truth->setCalibrationName(u"Truth"_s);
-        truth->setCameraSize(QSize(scene.lens().size.width, scene.lens().size.height));
-        const cv::Mat& k = scene.lens().cameraMatrix;
-        truth->setCameraMatrix({k.at<double>(0, 0), k.at<double>(1, 0), k.at<double>(2, 0), k.at<double>(0, 1),
-                                k.at<double>(1, 1), k.at<double>(2, 1), k.at<double>(0, 2), k.at<double>(1, 2),
-                                k.at<double>(2, 2)});
-        const cv::Mat coefficients = scene.lens().coefficients.reshape(1, 1);
-        truth->setDistortionMatrix(QList<double>(coefficients.begin<double>(), coefficients.end<double>()));
-        truth->updateValid();
-        camera->addCalibration(truth);
+        camera->addCalibration(lensCalibrationRecord(scene.lens(), u"Truth"_s));
         camera->setSelectedCalibrationName(u"Truth"_s);
         player->setCamera(camera);
         ASSERT_TRUE(player->isCalibrated());

@@ -12,6 +12,7 @@
 #include "AccessibleProgramRun.h"
 #include "FakeMjpegCamera.h"
 #include "SyntheticCameraScene.h"
+#include "SyntheticTruthRecords.h"
 #include "TestFiles.h"
 #include "app/camera/overlay/OverlayRecords.h"
 
@@ -75,33 +76,11 @@ protected:
         record.setDisplayName(u"Bed Camera"_s);
         record.setGUID(u"netcam-overlay"_s);
         record.json.insert(u"CameraURL"_s, network.url("/video"));
-        auto calibration = std::make_shared<UserDeviceCameraCalibration>();
-        calibration->setCalibrationName(u"Truth"_s);
-        calibration->setCameraSize(QSize(lens.size.width, lens.size.height));
-        QList<double> matrix;
-        for (int column = 0; column < 3; ++column)
-            for (int row = 0; row < 3; ++row)
-                matrix.append(lens.cameraMatrix.at<double>(row, column));
-        calibration->setCameraMatrix(matrix);
-        QList<double> coefficients;
-        for (int i = 0; i < 5; ++i)
-            coefficients.append(lens.coefficients.at<double>(i));
-        calibration->setDistortionMatrix(coefficients);
-        calibration->updateValid();
-        record.addCalibration(calibration);
+        record.addCalibration(lensCalibrationRecord(lens, u"Truth"_s));
         record.setSelectedCalibrationName(u"Truth"_s);
-        std::vector<cv::Point2d> pixels;
-        std::vector<cv::Point2d> workspace;
-        for (int i = 0; i <= 4; ++i) {
-            for (int j = 0; j <= 4; ++j) {
-                const cv::Point2d p(lens.size.width * i / 4.0, lens.size.height * j / 4.0);
-                const cv::Point2d bed = scene.undistortedPixelToBed(p);
-                pixels.push_back(p);
-                workspace.push_back({bed.x, bedMm.height - bed.y});
-            }
-        }
-        record.ImageAlignments = {alignmentRecord(cv::Matx33d(cv::findHomography(pixels, workspace)),
-                                                  scene.pixelsPerMmAtCentre() * 1000.0, lens.size)};
+        const cv::Matx33d projection =
+            truthProjection(scene, [&](cv::Point2d bed) { return cv::Point2d(bed.x, bedMm.height - bed.y); });
+        record.ImageAlignments = {alignmentRecord(projection, scene.pixelsPerMmAtCentre() * 1000.0, lens.size)};
         record.setSelectedAlignmentName(record.ImageAlignments.first()->AlignmentName);
         record.json.insert(u"OverlayInclude"_s, true);
         QJsonObject object;

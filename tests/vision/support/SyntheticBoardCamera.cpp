@@ -63,6 +63,15 @@ SyntheticLens SyntheticLens::wideFisheye()
     return lens;
 }
 
+SyntheticLens SyntheticLens::plainSmall()
+{
+    SyntheticLens lens;
+    lens.size = cv::Size(320, 240);
+    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 320, 0, 160, 0, 320, 120, 0, 0, 1);
+    lens.coefficients = cv::Mat::zeros(5, 1, CV_64F);
+    return lens;
+}
+
 SyntheticBoardCamera::SyntheticBoardCamera(SyntheticLens lens)
     : model(std::move(lens)), rays(model.pixelRays()), texture(boardTexture())
 {

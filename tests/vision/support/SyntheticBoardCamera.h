@@ -18,6 +18,8 @@ struct SyntheticLens {
     static SyntheticLens standard();
     // A fisheye lens of fx 660, fy 664 with four mild coefficients.
     static SyntheticLens wideFisheye();
+    // A distortion-free 320 x 240 lens of focal length 320 pixels.
+    static SyntheticLens plainSmall();
     // Each pixel's normalised ray (2 channels, a row per image row), through
     // OpenCV's own model of the lens.
     cv::Mat pixelRays() const;

@@ -4,6 +4,7 @@
 
 #include "FakeMjpegCamera.h"
 #include "SyntheticCameraScene.h"
+#include "SyntheticTruthRecords.h"
 #include "UsbCameraRig.h"
 
 #include "camera/dock/DeviceCameraControls.h"
@@ -102,17 +103,7 @@ protected:
     // The USB camera's lens calibration is the scene's lens, selected as a calibrated camera's is.
     void calibrateUsbCamera()
     {
-        auto truth = std::make_shared<UserDeviceCameraCalibration>();
-        truth->setCalibrationName(QStringLiteral("Truth"));
-        truth->setCameraSize(QSize(scene.lens().size.width, scene.lens().size.height));
-        const cv::Mat& k = scene.lens().cameraMatrix;
-        truth->setCameraMatrix({k.at<double>(0, 0), k.at<double>(1, 0), k.at<double>(2, 0), k.at<double>(0, 1),
-                                k.at<double>(1, 1), k.at<double>(2, 1), k.at<double>(0, 2), k.at<double>(1, 2),
-                                k.at<double>(2, 2)});
-        const cv::Mat coefficients = scene.lens().coefficients.reshape(1, 1);
-        truth->setDistortionMatrix(QList<double>(coefficients.begin<double>(), coefficients.end<double>()));
-        truth->updateValid();
-        usbCamera->addCalibration(truth);
+        usbCamera->addCalibration(lensCalibrationRecord(scene.lens(), QStringLiteral("Truth")));
         usbCamera->setSelectedCalibrationName(QStringLiteral("Truth"));
     }
     static bool connected(const DeviceCameraControls& panel)

@@ -7,6 +7,7 @@
 #include "app/shapedialogs/ModalCommand.h"
 #include "MessageCapture.h"
 #include "Screenshots.h"
+#include "SyntheticTruthRecords.h"
 
 #include "camera/dock/CameraOverlayControls.h"
 #include "base/RenderPreferences.h"
@@ -83,32 +84,11 @@ protected:
     void alignUsbCamera(bool include, double dpmOverride = 0.0)
     {
         const SyntheticLens& lens = scene.lens();
-        auto calibration = std::make_shared<UserDeviceCameraCalibration>();
-        calibration->setCalibrationName(u"Truth"_s);
-        calibration->setCameraSize(QSize(lens.size.width, lens.size.height));
-        QList<double> matrix;
-        for (int column = 0; column < 3; ++column)
-            for (int row = 0; row < 3; ++row)
-                matrix.append(lens.cameraMatrix.at<double>(row, column));
-        calibration->setCameraMatrix(matrix);
-        QList<double> coefficients;
-        for (int i = 0; i < 5; ++i)
-            coefficients.append(lens.coefficients.at<double>(i));
-        calibration->setDistortionMatrix(coefficients);
-        calibration->updateValid();
-        usb->addCalibration(calibration);
+        usb->addCalibration(lensCalibrationRecord(lens, u"Truth"_s));
         usb->setSelectedCalibrationName(u"Truth"_s);
-        std::vector<cv::Point2d> pixels;
-        std::vector<cv::Point2d> workspace;
-        for (int i = 0; i <= 4; ++i) {
-            for (int j = 0; j <= 4; ++j) {
-                const cv::Point2d p(lens.size.width * i / 4.0, lens.size.height * j / 4.0);
-                pixels.push_back(p);
-                workspace.push_back(toWorkspace(scene.undistortedPixelToBed(p)));
-            }
-        }
         const double dpm = dpmOverride > 0 ? dpmOverride : scene.pixelsPerMmAtCentre() * 1000.0;
-        usb->ImageAlignments = {alignmentRecord(cv::Matx33d(cv::findHomography(pixels, workspace)), dpm, lens.size)};
+        const cv::Matx33d projection = truthProjection(scene, [&](cv::Point2d bed) { return toWorkspace(bed); });
+        usb->ImageAlignments = {alignmentRecord(projection, dpm, lens.size)};
         usb->setSelectedAlignmentName(usb->ImageAlignments.first()->AlignmentName);
         usb->json.insert(u"OverlayInclude"_s, include);
         usb->setLastCamera(u"usb-hd"_s, u"Top HD"_s);

@@ -7,6 +7,7 @@
 
 #include "FakeGcodeController.h"
 #include "GrblOnFake.h"
+#include "SyntheticTruthRecords.h"
 #include "MessageCapture.h"
 #include "WaitUntil.h"
 
@@ -44,18 +45,9 @@ constexpr double bedH = 300.0;
 constexpr int scanWaitMs = 240000; // the whole scan runs inside the click
 
 // A plain 320 x 240 lens 64 mm above the bed: 0.2 mm a pixel, a 64 x 48 mm view.
-SyntheticLens plainLens()
-{
-    SyntheticLens lens;
-    lens.size = cv::Size(320, 240);
-    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 320, 0, 160, 0, 320, 120, 0, 0, 1);
-    lens.coefficients = cv::Mat::zeros(5, 1, CV_64F);
-    return lens;
-}
-
 SyntheticCameraScene headScene()
 {
-    SyntheticCameraScene scene(plainLens(), cv::Size2d(bedW, bedH));
+    SyntheticCameraScene scene(SyntheticLens::plainSmall(), cv::Size2d(bedW, bedH));
     // Dark squares on light material, each with its number in light grey.
     const double s = scene.pixelsPerMm();
     scene.bed().setTo(cv::Scalar(200));
@@ -132,26 +124,17 @@ protected:
     void mountHeadCamera()
     {
         usb->setMountType(MountHead);
-        usb->addCalibration(plainLensRecord());
+        usb->addCalibration(lensCalibrationRecord(SyntheticLens::plainSmall(), u"Plain"_s));
         usb->setSelectedCalibrationName(u"Plain"_s);
         // Undistorted pixels to workspace millimetres from the head.
         SyntheticCameraScene truth = headScene();
         truth.moveHead(cv::Point2d(0, 0));
-        std::vector<cv::Point2d> pixels;
-        std::vector<cv::Point2d> fromHead;
-        for (int i = 0; i <= 4; ++i) {
-            for (int j = 0; j <= 4; ++j) {
-                const cv::Point2d p(320 * i / 4.0, 240 * j / 4.0);
-                const cv::Point2d bed = truth.undistortedPixelToBed(p);
-                pixels.push_back(p);
-                fromHead.push_back({bed.x, -bed.y});
-            }
-        }
+        const cv::Matx33d fromHead = truthProjection(truth, [](cv::Point2d bed) { return cv::Point2d(bed.x, -bed.y); });
         // Head = view centre + offset.
         const cv::Point2d centre = truth.headOffset();
         const QJsonObject grid{{"HeadOffsetX", -centre.x}, {"HeadOffsetY", centre.y}, {"TileGridX", 60.0},
                                {"TileGridY", 45.0}};
-        usb->ImageAlignments = {alignmentRecord(cv::Matx33d(cv::findHomography(pixels, fromHead)),
+        usb->ImageAlignments = {alignmentRecord(fromHead,
                                                 truth.pixelsPerMmAtCentre() * 1000.0, cv::Size(320, 240), 0.0, grid)};
         usb->setSelectedAlignmentName(usb->ImageAlignments.first()->AlignmentName);
         // Frames filled before the head arrived are let pass.

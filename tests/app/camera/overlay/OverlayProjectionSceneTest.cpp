@@ -8,6 +8,7 @@
 
 #include "OverlayRecords.h"
 #include "SyntheticCameraScene.h"
+#include "SyntheticTruthRecords.h"
 
 #include "device/CameraReproject.h"
 #include "device/CameraTypes.h"
@@ -61,19 +62,10 @@ struct OverheadBed {
     // The alignment a perfect procedure would record: undistorted pixels to workspace mm.
     UserDeviceCamera camera(bool mirrorX) const
     {
-        std::vector<cv::Point2d> pixels;
-        std::vector<cv::Point2d> workspace;
-        for (int i = 0; i <= 4; ++i) {
-            for (int j = 0; j <= 4; ++j) {
-                const cv::Point2d p(1280.0 * i / 4, 960.0 * j / 4);
-                pixels.push_back(p);
-                workspace.push_back(toWorkspace(scene.undistortedPixelToBed(p), mirrorX));
-            }
-        }
-        const cv::Mat h = cv::findHomography(pixels, workspace);
+        const cv::Matx33d h = truthProjection(scene, [&](cv::Point2d bed) { return toWorkspace(bed, mirrorX); });
         UserDeviceCamera record;
         record.setMountType(MountOverhead);
-        record.ImageAlignments = {alignmentRecord(cv::Matx33d(h), scene.pixelsPerMmAtCentre() * 1000.0, {1280, 960})};
+        record.ImageAlignments = {alignmentRecord(h, scene.pixelsPerMmAtCentre() * 1000.0, {1280, 960})};
         return record;
     }
 

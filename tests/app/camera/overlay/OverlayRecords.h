@@ -3,7 +3,6 @@
 #include "device/CameraZOffset.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
-#include "device/UserDeviceCameraCalibration.h"
 #include "image/ImageAllocationLimit.h"
 
 #include <QJsonArray>
@@ -14,18 +13,6 @@
 #include <memory>
 
 // Camera records for the overlay tests.
-
-// A lens without distortion for 320 x 240 frames (focal length 320 pixels), named "Plain".
-inline std::shared_ptr<UserDeviceCameraCalibration> plainLensRecord()
-{
-    auto lens = std::make_shared<UserDeviceCameraCalibration>();
-    lens->setCalibrationName(QStringLiteral("Plain"));
-    lens->setCameraSize(QSize(320, 240));
-    lens->setCameraMatrix({320, 0, 0, 0, 320, 0, 160, 120, 1});
-    lens->setDistortionMatrix({0, 0, 0, 0, 0});
-    lens->updateValid();
-    return lens;
-}
 
 // The material height the main window would show, while it lives.
 class ShownMaterialHeight : public SurfaceHeightSource

@@ -3,8 +3,8 @@
 #include "camera/overlay/StillCapture.h"
 
 #include "app/context/FakeAppContext.h"
-#include "OverlayRecords.h"
 #include "app/machine/ConnectedMachine.h"
+#include "SyntheticTruthRecords.h"
 
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraCalibration.h"
@@ -64,7 +64,7 @@ protected:
     void calibrate()
     {
         camera->setMountType(2);
-        camera->addCalibration(plainLensRecord());
+        camera->addCalibration(lensCalibrationRecord(SyntheticLens::plainSmall(), u"Plain"_s));
         camera->setSelectedCalibrationName(u"Plain"_s);
         player->setCamera(camera);
         ASSERT_TRUE(player->isCalibrated());
@@ -103,11 +103,7 @@ const QList<Point2> threeStops{Point2(100.0f, 200.0f), Point2(160.0f, 200.0f), P
 // from the head (0.625 mm a pixel).
 SyntheticCameraScene headScene()
 {
-    SyntheticLens lens;
-    lens.size = cv::Size(320, 240);
-    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 320, 0, 160, 0, 320, 120, 0, 0, 1);
-    lens.coefficients = cv::Mat::zeros(5, 1, CV_64F);
-    SyntheticCameraScene scene(lens, cv::Size2d(400, 300));
+    SyntheticCameraScene scene(SyntheticLens::plainSmall(), cv::Size2d(400, 300));
     // A ramp across the bed: 60 mm further right is 27 grey levels lighter.
     cv::Mat& bed = scene.bed();
     for (int x = 0; x < bed.cols; ++x)

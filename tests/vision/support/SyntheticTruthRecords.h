@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SyntheticBoardCamera.h"
+#include "SyntheticCameraScene.h"
+
+#include "device/CameraMatrices.h"
+#include "device/UserDeviceCameraCalibration.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <opencv2/calib3d.hpp>
+
+#include <memory>
+#include <vector>
+
+// Camera records made from a synthetic scene's truth, as perfect
+// calibration and alignment procedures would record them.
+
+// A synthetic lens as a camera's lens calibration named `name`: its size,
+// camera matrix, coefficients and model, valid as a measured calibration is.
+inline std::shared_ptr<UserDeviceCameraCalibration> lensCalibrationRecord(const SyntheticLens& lens,
+                                                                          const QString& name)
+{
+    auto record = std::make_shared<UserDeviceCameraCalibration>();
+    record->setCalibrationName(name);
+    record->setCameraSize(QSize(lens.size.width, lens.size.height));
+    record->setCameraMatrix(matrixToColumnList(lens.cameraMatrix));
+    const cv::Mat coefficients = lens.coefficients.reshape(1, 1);
+    record->setDistortionMatrix(QList<double>(coefficients.begin<double>(), coefficients.end<double>()));
+    record->setIsFisheye(lens.fisheye);
+    record->updateValid();
+    return record;
+}
+
+// The projection a perfect alignment finds: the scene's undistorted pixels to
+// workspace mm, fitted through a 5 x 5 grid over the frame; `toWorkspace`
+// takes the bed picture's mm (y down the picture) to the workspace's.
+template <typename ToWorkspace>
+cv::Matx33d truthProjection(const SyntheticCameraScene& scene, ToWorkspace toWorkspace)
+{
+    const cv::Size size = scene.lens().size;
+    std::vector<cv::Point2d> pixels;
+    std::vector<cv::Point2d> workspace;
+    for (int i = 0; i <= 4; ++i) {
+        for (int j = 0; j <= 4; ++j) {
+            const cv::Point2d p(size.width * i / 4.0, size.height * j / 4.0);
+            pixels.push_back(p);
+            workspace.push_back(toWorkspace(scene.undistortedPixelToBed(p)));
+        }
+    }
+    return cv::Matx33d(cv::findHomography(pixels, workspace));
+}
