@@ -50,11 +50,13 @@ Point2 physicalSize(const QImage& image)
     return {float(double(image.width()) / dx * 1000.0), float(double(image.height()) / dy * 1000.0)};
 }
 
-// The device's orientation: horizontally when it mirrors X, vertically
-// unless it mirrors Y (document y points up, image rows go down).
+// A picture as it must be stored to show as itself on the device's canvas,
+// which draws image row 0 at the top of the shape (document y up) and turns
+// with the machine's origin corner: mirrored horizontally when the device
+// mirrors X, vertically when it mirrors Y.
 QImage mirroredForDevice(const QImage& image)
 {
-    return image.mirrored(deviceMirrorX(), !deviceMirrorY());
+    return image.mirrored(deviceMirrorX(), deviceMirrorY());
 }
 
 // The bitmap formats the program imports. The toolkit's plug-ins read more

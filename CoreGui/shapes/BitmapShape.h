@@ -15,7 +15,8 @@ class ImageDocument;
 // A raster image placed on the workspace: a photograph or logo engraved in
 // image mode, a bitmap made from shapes, the camera overlay. The image covers
 // (-halfWidth, -halfHeight)..(halfWidth, halfHeight) in local millimetres,
-// pixel row 0 at -halfHeight, column 0 at -halfWidth; its size follows from
+// pixel row 0 at halfHeight (the top, document y up), column 0 at -halfWidth,
+// as the canvas and the engraving renderer draw it; its size follows from
 // the pixels and the resolution, and the transform places it.
 //
 // The source image is never changed by the user's adjustments: the shape

@@ -291,5 +291,6 @@ bool saveBackgroundCapture(QWidget* parent, Preferences* prefs, BitmapShape* cap
     QImage image = capture->ProcessedImage();
     if (image.isNull())
         image = capture->sourceImage;
-    return saveBitmapFile(parent, prefs, image.mirrored(deviceMirrorX(), !deviceMirrorY()), QString());
+    // Back from the device's orientation: the file shows what the canvas shows.
+    return saveBitmapFile(parent, prefs, image.mirrored(deviceMirrorX(), deviceMirrorY()), QString());
 }

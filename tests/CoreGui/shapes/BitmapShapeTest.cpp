@@ -102,7 +102,7 @@ TEST_F(BitmapShapeTest, MirrorsForTheDevice)
     struct Case {
         bool mirrorX, mirrorY;
         int firstPixel; // source pixel (0, 0) after mirroring
-    } cases[] = {{false, false, 20}, {true, false, 23}, {false, true, 0}, {true, true, 3}};
+    } cases[] = {{false, false, 0}, {true, false, 3}, {false, true, 20}, {true, true, 23}};
     for (const Case& c : cases) {
         setDeviceMirror(c.mirrorX, c.mirrorY);
         BitmapShape shape;

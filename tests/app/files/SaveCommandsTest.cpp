@@ -269,7 +269,8 @@ TEST_F(SaveCommands, TheBackgroundCaptureIsSavedAsTheDeviceOutputsIt)
         setDeviceMirror(c.mirrorX, c.mirrorY);
         answer({path(c.file)});
         ASSERT_TRUE(saveBackgroundCapture(nullptr, prefs.get(), capture)) << c.file;
-        const QImage expected = capture->ProcessedImage().mirrored(c.mirrorX, !c.mirrorY);
+        // The picture back from the device's orientation, as the canvas shows it.
+        const QImage expected = capture->ProcessedImage().mirrored(c.mirrorX, c.mirrorY);
         EXPECT_EQ(pixels(QImage(path(c.file) + ".png")), pixels(expected)) << c.file;
     }
 }

@@ -344,7 +344,8 @@ TEST_F(ExportRoad, SaveProcessedBitmapWritesTheImageAsTheDeviceLaysItOut)
 
 // Save Background Capture is offered exactly while the canvas shows a camera
 // picture behind the design, and writes that picture as the device lays out
-// the bed: flipped top to bottom unless the device mirrors Y.
+// the bed, which is how the canvas shows it: the top row at the top on a
+// device that does not mirror.
 TEST_F(ExportRoad, SaveBackgroundCaptureFollowsTheCanvasOverlayAndWritesIt)
 {
     EXPECT_FALSE(form().actionSave_Background_Capture->isEnabled()) << "no overlay yet";
@@ -370,8 +371,8 @@ TEST_F(ExportRoad, SaveBackgroundCaptureFollowsTheCanvasOverlayAndWritesIt)
     reportShownBoxes(boxes);
     const QImage saved = QImage(target(QStringLiteral("capture.png"))).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(saved.size(), picture.size());
-    EXPECT_LT(qGray(saved.pixel(5, saved.height() - 1)), 128) << "the top row is written last";
-    EXPECT_GT(qGray(saved.pixel(5, 0)), 128);
+    EXPECT_LT(qGray(saved.pixel(5, 0)), 128) << "the top row is written first";
+    EXPECT_GT(qGray(saved.pixel(5, saved.height() - 1)), 128);
 
     window->canvas()->clearBackgroundOverlay();
     EXPECT_FALSE(form().actionSave_Background_Capture->isEnabled());

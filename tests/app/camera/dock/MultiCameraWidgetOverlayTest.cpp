@@ -129,18 +129,7 @@ protected:
     static double overlayGreyAt(BitmapShape& bitmap, cv::Point2d workspace)
     {
         const QImage picture = bitmap.sourceImage.convertToFormat(QImage::Format_Grayscale8);
-        const Point2 local = bitmap.GetWorldTransform().inverted().map(Point2(float(workspace.x), float(workspace.y)));
-        // Row 0 at -halfHeight, column 0 at -halfWidth.
-        const double column = (local.x + bitmap.halfWidth) / bitmap.width * picture.width() - 0.5;
-        const double row = (local.y + bitmap.halfHeight) / bitmap.height * picture.height() - 0.5;
-        const int c = int(std::floor(column));
-        const int r = int(std::floor(row));
-        if (c < 0 || r < 0 || c + 1 >= picture.width() || r + 1 >= picture.height())
-            return -1;
-        const double fx = column - c;
-        const double fy = row - r;
-        const auto at = [&](int x, int y) { return double(picture.constScanLine(y)[x]); };
-        return (at(c, r) * (1 - fx) + at(c + 1, r) * fx) * (1 - fy) + (at(c, r + 1) * (1 - fx) + at(c + 1, r + 1) * fx) * fy;
+        return bitmapGreyAt(bitmap, picture, Point2(float(workspace.x), float(workspace.y)));
     }
     // Mean absolute difference from the bed picture over the middle of the camera's view.
     double meanDifferenceFromBed(BitmapShape& bitmap)

@@ -209,9 +209,9 @@ protected:
         for (double y = area.top() + 0.25; y < area.bottom(); y += 0.5) {
             for (double x = area.left() + 0.25; x < area.right(); x += 0.5) {
                 const Point2 local = toLocal.map(Point2(float(x), float(y)));
-                // Row 0 at -halfHeight, column 0 at -halfWidth.
+                // As the canvas draws it: row 0 at halfHeight, column 0 at -halfWidth.
                 const int column = int(std::floor((local.x + overlay.halfWidth) / overlay.width * picture.width()));
-                const int row = int(std::floor((local.y + overlay.halfHeight) / overlay.height * picture.height()));
+                const int row = int(std::floor((overlay.halfHeight - local.y) / overlay.height * picture.height()));
                 if (column < 0 || row < 0 || column >= picture.width() || row >= picture.height()) {
                     ++missed;
                     continue;

@@ -4,15 +4,35 @@
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "image/ImageAllocationLimit.h"
+#include "shapes/BitmapShape.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <opencv2/core.hpp>
 
+#include <cmath>
 #include <memory>
 
 // Camera records for the overlay tests.
+
+// The grey level a bitmap shows at a workspace point, as the canvas draws it
+// (row 0 at halfHeight, column 0 at -halfWidth; bilinear between pixel
+// centres), or -1 off its pixels.
+inline double bitmapGreyAt(const BitmapShape& bitmap, const QImage& grey, Point2 workspace)
+{
+    const Point2 local = bitmap.GetWorldTransform().inverted().map(workspace);
+    const double column = (local.x + bitmap.halfWidth) / bitmap.width * grey.width() - 0.5;
+    const double row = (bitmap.halfHeight - local.y) / bitmap.height * grey.height() - 0.5;
+    const int c = int(std::floor(column));
+    const int r = int(std::floor(row));
+    if (c < 0 || r < 0 || c + 1 >= grey.width() || r + 1 >= grey.height())
+        return -1;
+    const double fx = column - c;
+    const double fy = row - r;
+    const auto at = [&](int x, int y) { return double(grey.constScanLine(y)[x]); };
+    return (at(c, r) * (1 - fx) + at(c + 1, r) * fx) * (1 - fy) + (at(c, r + 1) * (1 - fx) + at(c + 1, r + 1) * fx) * fy;
+}
 
 // The material height the main window would show, while it lives.
 class ShownMaterialHeight : public SurfaceHeightSource

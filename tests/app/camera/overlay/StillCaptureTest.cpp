@@ -217,9 +217,8 @@ TEST_F(StillCaptureTest, AnUndistortedCaptureWithoutCalibrationAddsTheRawLuminan
     ASSERT_EQ(bitmaps().size(), 1);
     const QImage image = bitmaps().first()->sourceImage.convertToFormat(QImage::Format_Grayscale8);
     ASSERT_EQ(image.size(), QSize(1280, 720));
-    // A bitmap keeps its rows bottom up on a device that does not mirror Y.
-    cv::Mat expected;
-    cv::flip(picture, expected, 0);
+    // On a device that does not mirror, the picture is stored as it came: row 0 at the top.
+    const cv::Mat& expected = picture;
     int differing = 0;
     for (int y = 0; y < image.height(); y += 7) {
         for (int x = 0; x < image.width(); x += 5)
@@ -242,8 +241,7 @@ TEST_F(StillCaptureTest, AnUndistortedCaptureOfACalibratedCameraIsRemappedByItsL
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, waitMs));
     ASSERT_EQ(bitmaps().size(), 1);
     const QImage image = bitmaps().first()->sourceImage.convertToFormat(QImage::Format_Grayscale8);
-    cv::Mat expected;
-    cv::flip(remapped, expected, 0); // rows bottom up, as above
+    const cv::Mat& expected = remapped; // stored as it came, as above
     double difference = 0.0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
