@@ -56,16 +56,20 @@ public:
     void write(float power, PathShape& copy, qint32 sourceStart)
     {
         count();
+        // Sized once and filled in place: appends would check the room of
+        // the list record by record.
         QList<PathVert>& verts = copy.verts.edit();
         QList<PathPrim>& prims = copy.prims.edit();
-        verts.reserve(vertexCount);
-        prims.reserve(primCount);
+        verts.resize(vertexCount);
+        prims.resize(primCount);
+        vertexOut = verts.data();
+        PathPrim* primOut = prims.data();
         qsizetype run = 0;
         for (const PathPrim& p : srcPrims) {
-            const int a = take(p.p0, power, verts);
-            const int b = take(p.p1, power, verts);
+            const int a = take(p.p0, power);
+            const int b = take(p.p1, power);
             if (!p.isBezier()) {
-                prims.append(PathPrim(PathPrim::Line, a, b));
+                *primOut++ = PathPrim(PathPrim::Line, a, b);
                 continue;
             }
             // A run is p0, the inner points and p1.
@@ -73,13 +77,14 @@ public:
             const qsizetype last = runStarts[++run] - 1;
             int from = a;
             for (qsizetype i = first + 1; i < last; ++i) {
-                const int k = int(verts.size());
-                verts.append(powerVertex(flat[i], power));
-                prims.append(PathPrim(PathPrim::Line, from, k));
+                const int k = written++;
+                vertexOut[k] = powerVertex(flat[i], power);
+                *primOut++ = PathPrim(PathPrim::Line, from, k);
                 from = k;
             }
-            prims.append(PathPrim(PathPrim::Line, from, b));
+            *primOut++ = PathPrim(PathPrim::Line, from, b);
         }
+        Q_ASSERT(written == vertexCount && primOut == prims.data() + primCount);
         if (sourceStart >= 0 && sourceStart < src.size() && newIndex[sourceStart] >= 0)
             copy.StartV = newIndex[sourceStart];
     }
@@ -121,12 +126,12 @@ private:
         }
         return mapped[old];
     }
-    // The new index of a source vertex, appended where it is first named.
-    int take(int old, float power, QList<PathVert>& verts) const
+    // The new index of a source vertex, written where it is first named.
+    int take(int old, float power)
     {
         const int k = newIndex[old];
-        if (k == verts.size())
-            verts.append(powerVertex(mapped[old], power));
+        if (k == written)
+            vertexOut[written++] = powerVertex(mapped[old], power);
         return k;
     }
 
@@ -141,6 +146,8 @@ private:
     QList<Point2> flat;
     qsizetype vertexCount = 0;
     qsizetype primCount = 0;
+    PathVert* vertexOut = nullptr;
+    int written = 0; // vertices written so far
 };
 
 void flattenOutline(const PathShape& outline, const XForm& m, const ChordFlattening* chords, float tolerance,
