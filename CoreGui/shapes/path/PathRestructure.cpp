@@ -41,6 +41,27 @@ struct VertKey {
     }
 };
 
+// The bits of a record's position, equal for equal records.
+quint64 positionKey(const VertKey& k)
+{
+    return (quint64(k.bits[0]) << 32) | k.bits[1];
+}
+
+// A single chain starts at its break; closed loops and several chains at 0.
+int chainStart(const QList<PathPrim>& prims)
+{
+    const int n = int(prims.size());
+    int breaks = 0;
+    int lastBreak = 0;
+    for (int l = 0; l < n; ++l) {
+        if (prims.at(l).p0 != prims.at((l - 1 + n) % n).p1) {
+            ++breaks;
+            lastBreak = l;
+        }
+    }
+    return breaks < 2 ? lastBreak : 0;
+}
+
 // Where compacting puts each vertex: equal records (bit for bit) are one
 // class, and the classes are numbered in the order the primitives, read from
 // the chain start, first name them.
@@ -91,19 +112,6 @@ public:
     }
 
 private:
-    // A single chain starts at its break; closed loops and several chains at 0.
-    int chainStart(const QList<PathPrim>& prims) const
-    {
-        int breaks = 0;
-        int lastBreak = 0;
-        for (int l = 0; l < n; ++l) {
-            if (prims.at(l).p0 != prims.at((l - 1 + n) % n).p1) {
-                ++breaks;
-                lastBreak = l;
-            }
-        }
-        return breaks < 2 ? lastBreak : 0;
-    }
     // Classes found by sorting the positions' bits (a path has a few dozen
     // vertices, which sort faster than a hash table is filled); records of
     // one position, rare, are told apart by all their fields.
@@ -114,7 +122,7 @@ private:
         keys.reserve(count);
         for (qsizetype v = 0; v < count; ++v) {
             const VertKey k(verts.at(v));
-            keys.append({(quint64(k.bits[0]) << 32) | k.bits[1], int(v)});
+            keys.append({positionKey(k), int(v)});
         }
         std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         classOf.resize(count);
@@ -299,6 +307,33 @@ void compactVertices(PathGeometry& g, QList<int>* companion)
 
 bool compactionOnlyRenumbers(const PathGeometry& g)
 {
+    const int n = int(g.prims.size());
+    if (chainStart(g.prims) != 0)
+        return false;
+    const qsizetype count = g.verts.size();
+    QVarLengthArray<bool, 64> named(count);
+    std::fill(named.begin(), named.end(), false);
+    qsizetype namedCount = 0;
+    for (int i = 0; i < n; ++i) {
+        const PathPrim& p = g.prims.at(i);
+        for (const int v : {p.p0, p.p1}) {
+            if (!named[v]) {
+                named[v] = true;
+                ++namedCount;
+            }
+        }
+    }
+    if (namedCount != count)
+        return false;
+    // Records at distinct positions are distinct: only a shared position
+    // needs the whole classification.
+    QVarLengthArray<quint64, 64> positions;
+    positions.reserve(count);
+    for (const PathVert& v : g.verts)
+        positions.append(positionKey(VertKey(v)));
+    std::sort(positions.begin(), positions.end());
+    if (std::adjacent_find(positions.begin(), positions.end()) == positions.end())
+        return true;
     return CompactionPlan(g).onlyRenumbers(g);
 }
 
