@@ -95,6 +95,23 @@
 // move and test reads memory the cache holds at 1x (1.3 to 1.7 times the
 // cost each, with 1.3 times the candidates per pick in the denser drawing),
 // and the tree nests 96 times as many paths.
+// Measured on 31 December 2026 (release build, 15 cores shared with other
+// sessions, load average 4 to 14), the build before and after the gathering
+// made each flattened copy's lists once at their final size (the curves
+// counted and flattened first, the records then written in place), the
+// cleaning of a copy first asked whether it had anything to drop, merge or
+// renumber (most have not: it built new lists only to throw them away), and
+// the joining of open ends and the compaction read shared lists without
+// copying them, run in turn (7 to 9 rounds at 1x, 3 to 4 at 16x): the
+// gathering stage, fastest round, 18.4 to 20.9 / 427 to 532 ms before and
+// 7.3 to 8.1 / 158 to 176 ms after at 1x / 16x (growth 23 to 25 times
+// before, about 22 after); the stages of the optimised job build together
+// 60 to 67 / 1,540 to 1,665 ms before, 48 to 52 / 1,299 to 1,422 ms after.
+// Every G-code program (optimisation off, on, best start point), RD file and
+// parent the same at every scale (digests). What is left of the gathering's
+// growth at 16x is mostly the links from each path to its source and group
+// (a quarter of the stage): each insertion lands in a random bucket that
+// the cache no longer holds.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -11,7 +11,9 @@
 #include "shapes/path/RayCount.h"
 #include "shapes/RectShape.h"
 
-#include <QHash>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 using pathops::countPrimitive;
 using pathops::RayCount;
@@ -33,6 +35,125 @@ void takeGeometry(PathShape& path, const PathGeometry& g)
 PathVert powerVertex(const Point2& p, float power)
 {
     return PathVert(p, {power, 0.0f}, {power, 0.0f});
+}
+
+// The flattened records of an outline: the source vertices in the order the
+// primitives first name them, each curve's inner points after its ends.
+// Counted and flattened first, so that each list is allocated once at its
+// final size: grown record by record, the lists of a large drawing are
+// reallocated several times each.
+class OutlineFlattener
+{
+    // Room for the points of the curves at once, in most drawings.
+    static constexpr qsizetype pointsPerCurve = 12;
+
+public:
+    OutlineFlattener(const PathShape& outline, const XForm& m, const ChordFlattening* chords, float tolerance)
+        : src(outline.verts.items()), srcPrims(outline.prims.items()), m(m), chords(chords), tolerance(tolerance)
+    {
+    }
+
+    void write(float power, PathShape& copy, qint32 sourceStart)
+    {
+        count();
+        // Sized once and filled in place: appends would check the room of
+        // the list record by record.
+        QList<PathVert>& verts = copy.verts.edit();
+        QList<PathPrim>& prims = copy.prims.edit();
+        verts.resize(vertexCount);
+        prims.resize(primCount);
+        vertexOut = verts.data();
+        PathPrim* primOut = prims.data();
+        qsizetype run = 0;
+        for (const PathPrim& p : srcPrims) {
+            const int a = take(p.p0, power);
+            const int b = take(p.p1, power);
+            if (!p.isBezier()) {
+                *primOut++ = PathPrim(PathPrim::Line, a, b);
+                continue;
+            }
+            // A run is p0, the inner points and p1.
+            const qsizetype first = runStarts[run];
+            const qsizetype last = runStarts[++run] - 1;
+            int from = a;
+            for (qsizetype i = first + 1; i < last; ++i) {
+                const int k = written++;
+                vertexOut[k] = powerVertex(flat[i], power);
+                *primOut++ = PathPrim(PathPrim::Line, from, k);
+                from = k;
+            }
+            *primOut++ = PathPrim(PathPrim::Line, from, b);
+        }
+        Q_ASSERT(written == vertexCount && primOut == prims.data() + primCount);
+        if (sourceStart >= 0 && sourceStart < src.size() && newIndex[sourceStart] >= 0)
+            copy.StartV = newIndex[sourceStart];
+    }
+
+private:
+    // Numbers the vertices and flattens every curve into one list of runs.
+    void count()
+    {
+        newIndex.resize(src.size());
+        std::fill(newIndex.begin(), newIndex.end(), -1);
+        mapped.resize(src.size());
+        runStarts.append(0);
+        for (const PathPrim& p : srcPrims) {
+            const Point2 a = number(p.p0);
+            const Point2 b = number(p.p1);
+            if (!p.isBezier()) {
+                ++primCount;
+                continue;
+            }
+            if (flat.isEmpty())
+                flat.reserve(srcPrims.size() * pointsPerCurve);
+            const Point2 c0 = m.map(src[p.p0].c0());
+            const Point2 c1 = m.map(src[p.p1].c1());
+            if (chords)
+                chords->flatten(a, c0, c1, b, flat);
+            else
+                flattenBezier(a, c0, c1, b, tolerance, flat);
+            const qsizetype points = flat.size() - runStarts.last();
+            runStarts.append(flat.size());
+            vertexCount += points - 2;
+            primCount += points - 1;
+        }
+    }
+    Point2 number(int old)
+    {
+        if (newIndex[old] < 0) {
+            newIndex[old] = int(vertexCount++);
+            mapped[old] = m.map(src[old].pos());
+        }
+        return mapped[old];
+    }
+    // The new index of a source vertex, written where it is first named.
+    int take(int old, float power)
+    {
+        const int k = newIndex[old];
+        if (k == written)
+            vertexOut[written++] = powerVertex(mapped[old], power);
+        return k;
+    }
+
+    const QList<PathVert>& src;
+    const QList<PathPrim>& srcPrims;
+    const XForm& m;
+    const ChordFlattening* chords;
+    float tolerance;
+    QVarLengthArray<int, 64> newIndex;
+    QVarLengthArray<Point2, 64> mapped;
+    QVarLengthArray<qsizetype, 16> runStarts;
+    QList<Point2> flat;
+    qsizetype vertexCount = 0;
+    qsizetype primCount = 0;
+    PathVert* vertexOut = nullptr;
+    int written = 0; // vertices written so far
+};
+
+void flattenOutline(const PathShape& outline, const XForm& m, const ChordFlattening* chords, float tolerance,
+                    float power, PathShape& copy)
+{
+    OutlineFlattener(outline, m, chords, tolerance).write(power, copy, outline.StartV);
 }
 
 } // namespace
@@ -73,44 +194,7 @@ PathShape* Shape::ToFlattenedPath(float tolerance, const XForm& extra, const Cho
     for (const Point2& t : std::as_const(tabsA))
         copy->tabsA.append(m.map(t));
 
-    QList<PathVert>& verts = copy->verts.edit();
-    QList<PathPrim>& prims = copy->prims.edit();
-    QHash<int, int> newIndex;
-    auto mapVertex = [&](int old) {
-        auto it = newIndex.constFind(old);
-        if (it != newIndex.constEnd())
-            return it.value();
-        const int k = int(verts.size());
-        verts.append(powerVertex(m.map(outline->verts[old].pos()), powerScale));
-        newIndex.insert(old, k);
-        if (old == outline->StartV)
-            copy->StartV = k;
-        return k;
-    };
-    QList<Point2> flat;
-    for (const PathPrim& p : outline->prims) {
-        const int a = mapVertex(p.p0);
-        const int b = mapVertex(p.p1);
-        if (!p.isBezier()) {
-            prims.append(PathPrim(PathPrim::Line, a, b));
-            continue;
-        }
-        flat.clear();
-        const Point2 c0 = m.map(outline->verts[p.p0].c0());
-        const Point2 c1 = m.map(outline->verts[p.p1].c1());
-        if (chords)
-            chords->flatten(verts[a].pos(), c0, c1, verts[b].pos(), flat);
-        else
-            flattenBezier(verts[a].pos(), c0, c1, verts[b].pos(), tolerance, flat);
-        int from = a;
-        for (qsizetype i = 1; i + 1 < flat.size(); ++i) {
-            const int k = int(verts.size());
-            verts.append(powerVertex(flat[i], powerScale));
-            prims.append(PathPrim(PathPrim::Line, from, k));
-            from = k;
-        }
-        prims.append(PathPrim(PathPrim::Line, from, b));
-    }
+    flattenOutline(*outline, m, chords, tolerance, powerScale, *copy);
     copy->ReduceLineSegments(minFlatSegment);
     return copy;
 }

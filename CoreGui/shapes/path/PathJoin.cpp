@@ -36,18 +36,20 @@ bool closeOpenEnds(PathGeometry& g, const XForm& world, float distance, bool for
         return false;
     bool changed = false;
     int chainFirst = 0;
+    // Read through at(): the lists are often shared, and a path with no open
+    // ends must not be copied to find that out.
     for (int j = 0; j < g.prims.size(); ++j) {
         const int count = int(g.prims.size());
         const int m = (j - 1 + count) % count;
-        const int e = g.prims[m].p1;
-        const int s = g.prims[j].p0;
+        const int e = g.prims.at(m).p1;
+        const int s = g.prims.at(j).p0;
         if (e == s)
             continue;
-        if (e == g.prims[chainFirst].p0) {
+        if (e == g.prims.at(chainFirst).p0) {
             chainFirst = j; // the chain before j closed on itself
             continue;
         }
-        const float d = (world.map(g.verts[e].pos()) - world.map(g.verts[s].pos())).length();
+        const float d = (world.map(g.verts.at(e).pos()) - world.map(g.verts.at(s).pos())).length();
         if (d > distance) {
             // Ends too far apart: j starts a chain of its own, so a later
             // chain that closes on itself is recognised as closed.

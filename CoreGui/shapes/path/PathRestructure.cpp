@@ -2,6 +2,8 @@
 
 #include "geometry/CubicBezier.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,15 +39,134 @@ struct VertKey {
         }
         return sm == o.sm;
     }
-    // Any strict order that keeps equal keys together.
-    bool operator<(const VertKey& o) const
-    {
-        for (int i = 0; i < 6; ++i) {
-            if (bits[i] != o.bits[i])
-                return bits[i] < o.bits[i];
+};
+
+// The bits of a record's position, equal for equal records.
+quint64 positionKey(const VertKey& k)
+{
+    return (quint64(k.bits[0]) << 32) | k.bits[1];
+}
+
+// A single chain starts at its break; closed loops and several chains at 0.
+int chainStart(const QList<PathPrim>& prims)
+{
+    const int n = int(prims.size());
+    int breaks = 0;
+    int lastBreak = 0;
+    for (int l = 0; l < n; ++l) {
+        if (prims.at(l).p0 != prims.at((l - 1 + n) % n).p1) {
+            ++breaks;
+            lastBreak = l;
         }
-        return sm < o.sm;
     }
+    return breaks < 2 ? lastBreak : 0;
+}
+
+// Where compacting puts each vertex: equal records (bit for bit) are one
+// class, and the classes are numbered in the order the primitives, read from
+// the chain start, first name them.
+class CompactionPlan
+{
+public:
+    explicit CompactionPlan(const PathGeometry& g) : n(int(g.prims.size()))
+    {
+        start = chainStart(g.prims);
+        classify(g.verts);
+        number(g);
+    }
+
+    // Every vertex kept as a class of its own, the primitives in their order.
+    bool onlyRenumbers(const PathGeometry& g) const { return start == 0 && vertexCount == g.verts.size(); }
+
+    void apply(PathGeometry& g, QList<int>* companion) const
+    {
+        const bool withCompanion = companion && companion->size() == n;
+        QList<PathVert> verts;
+        QList<PathPrim> prims;
+        QList<int> comp;
+        verts.reserve(vertexCount);
+        prims.reserve(n);
+        if (withCompanion)
+            comp.reserve(n);
+        // A class's record is that of its vertex named first.
+        const auto take = [&](int old) {
+            const int ni = newIndex[old];
+            if (ni == verts.size())
+                verts.append(g.verts.at(old));
+            return ni;
+        };
+        for (int k = 0; k < n; ++k) {
+            const int i = (start + k) % n;
+            const PathPrim& p = g.prims.at(i);
+            const int a = take(p.p0);
+            const int b = take(p.p1);
+            prims.append(PathPrim(p.type, a, b));
+            if (withCompanion)
+                comp.append(companion->at(i));
+        }
+        g.verts = std::move(verts);
+        g.prims = std::move(prims);
+        g.startV = startV;
+        if (withCompanion)
+            *companion = std::move(comp);
+    }
+
+private:
+    // Classes found by sorting the positions' bits (a path has a few dozen
+    // vertices, which sort faster than a hash table is filled); records of
+    // one position, rare, are told apart by all their fields.
+    void classify(const QList<PathVert>& verts)
+    {
+        const qsizetype count = verts.size();
+        QVarLengthArray<std::pair<quint64, int>, 64> keys;
+        keys.reserve(count);
+        for (qsizetype v = 0; v < count; ++v) {
+            const VertKey k(verts.at(v));
+            keys.append({positionKey(k), int(v)});
+        }
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        classOf.resize(count);
+        for (qsizetype r = 0; r < count;) {
+            qsizetype end = r + 1;
+            while (end < count && keys[end].first == keys[r].first)
+                ++end;
+            for (qsizetype j = r; j < end; ++j) {
+                int label = int(j);
+                const VertKey kj(verts.at(keys[j].second));
+                for (qsizetype i = r; i < j && label == int(j); ++i) {
+                    if (VertKey(verts.at(keys[i].second)) == kj)
+                        label = classOf[keys[i].second];
+                }
+                classOf[keys[j].second] = label;
+            }
+            r = end;
+        }
+    }
+    void number(const PathGeometry& g)
+    {
+        QVarLengthArray<int, 64> placed(classOf.size());
+        std::fill(placed.begin(), placed.end(), -1);
+        for (int k = 0; k < n; ++k) {
+            const PathPrim& p = g.prims.at((start + k) % n);
+            for (const int old : {p.p0, p.p1}) {
+                int& ni = placed[classOf[old]];
+                if (ni < 0)
+                    ni = vertexCount++;
+                if (old == g.startV)
+                    startV = ni;
+            }
+        }
+        newIndex.resize(classOf.size());
+        for (qsizetype v = 0; v < classOf.size(); ++v)
+            newIndex[v] = placed[classOf[v]];
+    }
+
+    int n;
+    int start = 0;
+    QVarLengthArray<int, 64> classOf;
+    QVarLengthArray<int, 64> newIndex; // -1 for a vertex whose class no primitive names
+    int vertexCount = 0;
+    qint32 startV = -1;
 };
 
 void shiftIndices(QList<PathPrim>& prims, int from, int delta)
@@ -180,67 +301,40 @@ void rotatePrims(PathGeometry& g, int k, QList<int>* companion)
 
 void compactVertices(PathGeometry& g, QList<int>* companion)
 {
-    const int n = int(g.prims.size());
-    int breaks = 0;
-    int lastBreak = 0;
-    for (int l = 0; l < n; ++l) {
-        if (g.prims[l].p0 != g.prims[(l - 1 + n) % n].p1) {
-            ++breaks;
-            lastBreak = l;
-        }
-    }
-    const int s = breaks < 2 ? lastBreak : 0;
-    const bool withCompanion = companion && companion->size() == n;
+    const CompactionPlan plan(g);
+    plan.apply(g, companion);
+}
 
-    QList<PathVert> verts;
-    QList<PathPrim> prims;
-    QList<int> comp;
-    verts.reserve(g.verts.size());
-    prims.reserve(n);
-    if (withCompanion)
-        comp.reserve(n);
-    // Equal vertices (bit for bit) as classes, found by sorting: a path has
-    // a few dozen vertices, which sort faster than a hash table is filled.
-    std::vector<std::pair<VertKey, int>> keys;
-    keys.reserve(size_t(g.verts.size()));
-    for (qsizetype v = 0; v < g.verts.size(); ++v)
-        keys.emplace_back(VertKey(g.verts[v]), int(v));
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<int> vertexClass(keys.size());
-    int classes = 0;
-    for (size_t k = 0; k < keys.size(); ++k) {
-        if (k > 0 && !(keys[k].first == keys[k - 1].first))
-            ++classes;
-        vertexClass[size_t(keys[k].second)] = classes;
-    }
-    // The new index of each class: where its first vertex taken went.
-    std::vector<int> placed(size_t(classes + 1), -1);
-    qint32 startV = -1;
-    const auto take = [&](int old) {
-        int& ni = placed[size_t(vertexClass[size_t(old)])];
-        if (ni < 0) {
-            ni = int(verts.size());
-            verts.append(g.verts[old]);
+bool compactionOnlyRenumbers(const PathGeometry& g)
+{
+    const int n = int(g.prims.size());
+    if (chainStart(g.prims) != 0)
+        return false;
+    const qsizetype count = g.verts.size();
+    QVarLengthArray<bool, 64> named(count);
+    std::fill(named.begin(), named.end(), false);
+    qsizetype namedCount = 0;
+    for (int i = 0; i < n; ++i) {
+        const PathPrim& p = g.prims.at(i);
+        for (const int v : {p.p0, p.p1}) {
+            if (!named[v]) {
+                named[v] = true;
+                ++namedCount;
+            }
         }
-        if (old == g.startV)
-            startV = ni;
-        return ni;
-    };
-    for (int k = 0; k < n; ++k) {
-        const int i = (s + k) % n;
-        const PathPrim& p = g.prims[i];
-        const int a = take(p.p0);
-        const int b = take(p.p1);
-        prims.append(PathPrim(p.type, a, b));
-        if (withCompanion)
-            comp.append(companion->at(i));
     }
-    verts.squeeze();
-    g.verts = std::move(verts);
-    g.prims = std::move(prims);
-    g.startV = startV;
-    if (withCompanion)
-        *companion = std::move(comp);
+    if (namedCount != count)
+        return false;
+    // Records at distinct positions are distinct: only a shared position
+    // needs the whole classification.
+    QVarLengthArray<quint64, 64> positions;
+    positions.reserve(count);
+    for (const PathVert& v : g.verts)
+        positions.append(positionKey(VertKey(v)));
+    std::sort(positions.begin(), positions.end());
+    if (std::adjacent_find(positions.begin(), positions.end()) == positions.end())
+        return true;
+    return CompactionPlan(g).onlyRenumbers(g);
 }
 
 void transformVertices(PathGeometry& g, const XForm& m)

@@ -32,6 +32,9 @@ void rotatePrims(PathGeometry& g, int k, QList<int>* companion = nullptr);
 // primitive uses it any more). A companion list of the primitive count
 // follows the primitives.
 void compactVertices(PathGeometry& g, QList<int>* companion = nullptr);
+// Whether compactVertices would only renumber g's vertices: every vertex is
+// used, no two are equal records and the primitives keep their order.
+bool compactionOnlyRenumbers(const PathGeometry& g);
 
 // Maps every position and control point through m.
 void transformVertices(PathGeometry& g, const XForm& m);

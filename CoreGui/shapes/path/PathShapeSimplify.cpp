@@ -7,6 +7,10 @@
 
 bool PathShape::ReduceLineSegments(float minLength, QList<int>* companion)
 {
+    // Most flattened paths have nothing to drop or merge: found without
+    // copying their lists, which the cleaning would build only to drop them.
+    if (!pathops::mayReduceLineSegments(geometry(), minLength))
+        return false;
     PathGeometry g = geometry();
     if (!pathops::reduceLineSegments(g, minLength, companion))
         return false;

@@ -13,5 +13,8 @@ namespace pathops {
 // companion list of one int per primitive follows the primitives. Returns true
 // when a primitive was removed or the vertex count changed.
 bool reduceLineSegments(PathGeometry& g, float minLength, QList<int>* companion = nullptr);
+// False only when reduceLineSegments would return false on g (it may still
+// return false when this is true). Reads g without copying or detaching it.
+bool mayReduceLineSegments(const PathGeometry& g, float minLength);
 
 } // namespace pathops

@@ -69,3 +69,34 @@ TEST(ShapeQueries, CollectPathsSplitsSubpaths)
     EXPECT_EQ(out[1]->Bounds().x, 5.0f);
     qDeleteAll(out);
 }
+
+// The copy's records are numbered as the job builder reads them: the source's
+// vertices where a primitive first names them, a curve's inner points after
+// its end vertex, and the start point on the same vertex.
+TEST(ShapeQueries, FlattenedRecordsFollowTheSourceOrder)
+{
+    PathShape source;
+    source.verts.edit() = {PathVert(Point2(0, 0)), PathVert(Point2(10, 0), Point2(14, 4), Point2(10, 0)),
+                           PathVert(Point2(10, 10), Point2(10, 10), Point2(14, 6))};
+    source.prims.edit() = {PathPrim(PathPrim::Line, 0, 1), PathPrim(PathPrim::Bezier, 1, 2),
+                           PathPrim(PathPrim::Line, 2, 0)};
+    source.StartV = 2;
+    std::unique_ptr<PathShape> copy(source.ToFlattenedPath(0.01f, XForm(Point2(5, 0))));
+    ASSERT_TRUE(copy);
+    const QList<PathVert>& v = copy->verts.items();
+    const QList<PathPrim>& p = copy->prims.items();
+    ASSERT_GT(v.size(), 5);
+    EXPECT_EQ(v[0].pos(), Point2(5, 0));
+    EXPECT_EQ(v[1].pos(), Point2(15, 0));
+    EXPECT_EQ(v[2].pos(), Point2(15, 10));
+    EXPECT_EQ(copy->StartV, 2);
+    ASSERT_EQ(p.size(), v.size());
+    EXPECT_EQ(p.first(), PathPrim(PathPrim::Line, 0, 1));
+    EXPECT_EQ(p[1], PathPrim(PathPrim::Line, 1, 3));
+    for (qsizetype i = 2; i + 2 < p.size(); ++i)
+        EXPECT_EQ(p[i], PathPrim(PathPrim::Line, int(i + 1), int(i + 2))) << i;
+    EXPECT_EQ(p[p.size() - 2], PathPrim(PathPrim::Line, int(v.size() - 1), 2));
+    EXPECT_EQ(p.last(), PathPrim(PathPrim::Line, 2, 0));
+    for (qsizetype i = 3; i < v.size(); ++i)
+        EXPECT_GT(v[i].vx, 15.0f) << "inner points bulge outwards: " << i;
+}

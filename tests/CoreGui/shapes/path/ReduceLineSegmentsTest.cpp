@@ -98,3 +98,55 @@ TEST(ReduceLineSegments, CollinearBeziersMergeKeepingTheirType)
     EXPECT_EQ(g.endPos(0), Point2(2, 0));
     EXPECT_EQ(comp, QList<int>({7, 9}));
 }
+
+// The shortcut may say yes where nothing changes, never no where something does.
+TEST(ReduceLineSegments, TheQuickTestNeverMissesACleaning)
+{
+    // A loop numbered out of its order of use, as flattened curves are.
+    PathGeometry renumbered = polyline({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    renumbered.prims = {PathPrim(PathPrim::Line, 0, 2), PathPrim(PathPrim::Line, 2, 1),
+                        PathPrim(PathPrim::Line, 1, 3), PathPrim(PathPrim::Line, 3, 0)};
+    PathGeometry renumberedCollinear = renumbered;
+    renumberedCollinear.verts[2] = PathVert(Point2(5, 5)); // on the way from 0 to 1
+    PathGeometry startOnStraight = polyline({{0, 0}, {5, 0}, {10, 0}});
+    startOnStraight.startV = 1;
+    PathGeometry sameSpotOtherControls = polyline({{0, 0}, {5, 5}, {10, 0}, {15, 5}, {5, 5}});
+    sameSpotOtherControls.verts[4] = PathVert(Point2(5, 5), Point2(2, 0), Point2(1, 0));
+    PathGeometry equalRecords = sameSpotOtherControls;
+    equalRecords.verts[4] = equalRecords.verts[1];
+    PathGeometry unused = square(0, 0, 10);
+    unused.verts.append(PathVert(Point2(3, 3)));
+    PathGeometry openFromTheMiddle = polyline({{0, 0}, {5, 5}, {10, 0}, {15, 5}});
+    openFromTheMiddle.prims = {PathPrim(PathPrim::Line, 2, 3), PathPrim(PathPrim::Line, 0, 1),
+                               PathPrim(PathPrim::Line, 1, 2)};
+    struct Case {
+        const char* name;
+        PathGeometry g;
+        bool quick; // what the shortcut must answer
+    };
+    const Case cases[] = {
+        {"clean square", square(0, 0, 10), false},
+        {"renumbered loop", renumbered, false},
+        {"renumbered loop with a straight vertex", renumberedCollinear, true},
+        {"straight start vertex", startOnStraight, false},
+        {"one spot, other control points", sameSpotOtherControls, false},
+        {"equal records", equalRecords, true},
+        {"unused vertex", unused, true},
+        {"short primitive", polyline({{0, 0}, {5, 5}, {5.001f, 5}, {10, 0}}), true},
+        {"open chain listed from its middle", openFromTheMiddle, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mayReduceLineSegments(c.g, 0.0025f), c.quick) << c.name;
+        PathGeometry reduced = c.g;
+        const bool changed = reduceLineSegments(reduced, 0.0025f);
+        if (!c.quick)
+            EXPECT_FALSE(changed) << c.name;
+    }
+    // The cases the shortcut lets through are real cleanings.
+    PathGeometry merged = renumberedCollinear;
+    EXPECT_TRUE(reduceLineSegments(merged, 0.0025f));
+    EXPECT_EQ(merged.prims.size(), 3);
+    PathGeometry compacted = equalRecords;
+    EXPECT_TRUE(reduceLineSegments(compacted, 0.0025f));
+    EXPECT_EQ(compacted.verts.size(), 4);
+}
