@@ -106,11 +106,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             g->OrderChildrenNearestFirst(-1.0f, -1.0f);
 
         output.clear();
-        order.buildBlockGraph();
-        std::stable_sort(output.begin(), output.end(),
-                         [](const Shape* a, const Shape* c) { return a->loadSerial < c->loadSerial; });
-        for (qsizetype i = 0; i < output.size(); ++i)
-            output[i]->loadSerial = int(i);
+        order.buildBlockGraph(tree);
+        order.sortOutputBySerial();
 
         if (treeNeeded) {
             setProgress(base + 500, treeLabel);

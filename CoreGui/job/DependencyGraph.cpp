@@ -66,18 +66,27 @@ void DependencyGraph::retire(const void* key)
     const auto it = nodes.find(key);
     if (it == nodes.end() || !it.value()->completed)
         return;
-    completedNodes.append(it.value());
     nodes.erase(it);
     --completedInNodes;
+}
+
+DependencyGraph::Node* DependencyGraph::allocate()
+{
+    if (usedInLastBlock == nodesPerBlock) {
+        blocks.push_back(std::make_unique<Node[]>(size_t(nodesPerBlock)));
+        usedInLastBlock = 0;
+    }
+    ++liveInBlocks;
+    ++liveCount;
+    return &blocks.back()[size_t(usedInLastBlock++)];
 }
 
 DependencyGraph::Node* DependencyGraph::addNode(const void* key, int kind)
 {
     retire(key);
-    auto* n = new Node;
+    Node* n = allocate();
     n->key = key;
     n->kind = kind;
-    ++liveCount;
     nodes.insert(key, n);
     return n;
 }
@@ -104,13 +113,30 @@ void DependencyGraph::link(Node* after, Node* before)
         ++after->waiting;
 }
 
+// The nodes are walked where they lie, not through the hash: the same set,
+// read in one sweep.
+template <typename Visit>
+void DependencyGraph::forEachNode(Visit visit)
+{
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const qsizetype used = b + 1 == blocks.size() ? usedInLastBlock : nodesPerBlock;
+        Node* block = blocks[b].get();
+        for (qsizetype k = 0; k < used; ++k)
+            visit(block[k]);
+    }
+}
+
 void DependencyGraph::collectRoots()
 {
+    auto isRoot = [](const Node& n) { return n.waiting == 0 && !n.completed && !n.removed; };
+    qsizetype roots = 0;
+    forEachNode([&](Node& n) { roots += isRoot(n) ? 1 : 0; });
     ready.clear();
-    for (Node* n : std::as_const(nodes)) {
-        if (n->waiting == 0 && !n->completed)
-            ready.insert(n);
-    }
+    ready.reserve(roots);
+    forEachNode([&](Node& n) {
+        if (isRoot(n))
+            ready.insert(&n);
+    });
 }
 
 void DependencyGraph::complete(Node* n, QList<Node*>& newlyReady)
@@ -141,24 +167,21 @@ void DependencyGraph::destroy(Node* n)
     }
     ready.remove(n);
     nodes.remove(n->key);
-    deleteNode(n);
-}
-
-void DependencyGraph::deleteNode(Node* n)
-{
-    delete n;
+    n->prerequisites = NodeSet();
+    n->dependents = NodeSet();
+    n->removed = true;
+    --liveInBlocks;
     --liveCount;
 }
 
 void DependencyGraph::clear()
 {
-    for (Node* n : std::as_const(nodes))
-        deleteNode(n);
-    for (Node* n : std::as_const(completedNodes))
-        deleteNode(n);
+    liveCount -= int(liveInBlocks);
+    liveInBlocks = 0;
+    blocks.clear();
+    usedInLastBlock = nodesPerBlock;
     nodes.clear();
     completedInNodes = 0;
-    completedNodes.clear();
     ready.clear();
 }
 
