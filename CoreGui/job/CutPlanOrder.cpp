@@ -72,10 +72,19 @@ void CutPlanOrder::buildBlockGraph(const PathTree& tree)
         if (before)
             DependencyGraph::addEdge(barrier, before);
         auto addCut = [&](Shape* x) {
-            DependencyGraph::Node* cut = graph.findOrAdd(x, DependencyGraph::Cut);
+            DependencyGraph::Node* cut = graph.node(x);
+            if (cut) {
+                if (before)
+                    DependencyGraph::addEdge(cut, before);
+                DependencyGraph::addEdge(barrier, cut);
+                fileTreeSlot(x, cut);
+                return;
+            }
+            // A cut made now is on no list yet: its edges go on unsearched.
+            cut = graph.addNode(x, DependencyGraph::Cut);
             if (before)
-                DependencyGraph::addEdge(cut, before);
-            DependencyGraph::addEdge(barrier, cut);
+                DependencyGraph::addNewEdge(cut, before);
+            DependencyGraph::addNewEdge(barrier, cut);
             fileTreeSlot(x, cut);
         };
         const QList<Shape*>& paths = g->paths;

@@ -9,8 +9,24 @@ constexpr qsizetype searchedItems = 16;
 
 } // namespace
 
+// Files the places of the items appended since the last look-up, once
+// the set is past searching.
+void DependencyGraph::NodeSet::filePlaces() const
+{
+    if (!places) {
+        if (items.size() <= searchedItems)
+            return;
+        places = std::make_unique<QHash<Node*, qsizetype>>();
+        places->reserve(items.size() * 2);
+        filed = 0;
+    }
+    for (; filed < items.size(); ++filed)
+        places->insert(items[filed], filed);
+}
+
 qsizetype DependencyGraph::NodeSet::find(Node* n) const
 {
+    filePlaces();
     if (places)
         return places->value(n, -1);
     const auto it = std::find(items.cbegin(), items.cend(), n);
@@ -22,14 +38,6 @@ bool DependencyGraph::NodeSet::insert(Node* n)
     if (contains(n))
         return false;
     items.append(n);
-    if (places) {
-        places->insert(n, items.size() - 1);
-    } else if (items.size() > searchedItems) {
-        places = std::make_unique<QHash<Node*, qsizetype>>();
-        places->reserve(items.size() * 2);
-        for (qsizetype k = 0; k < items.size(); ++k)
-            places->insert(items[k], k);
-    }
     return true;
 }
 
@@ -46,6 +54,7 @@ bool DependencyGraph::NodeSet::remove(Node* n)
         places->remove(n);
         if (moved != n)
             places->insert(moved, at);
+        filed = items.size();
     }
     return true;
 }
@@ -101,6 +110,14 @@ DependencyGraph::Node* DependencyGraph::findOrAdd(const void* key, int kind)
 void DependencyGraph::addEdge(const void* after, int afterKind, const void* before, int beforeKind)
 {
     link(findOrAdd(after, afterKind), findOrAdd(before, beforeKind));
+}
+
+void DependencyGraph::addNewEdge(Node* after, Node* before)
+{
+    after->prerequisites.insertNew(before);
+    before->dependents.insertNew(after);
+    if (!before->completed)
+        ++after->waiting;
 }
 
 void DependencyGraph::link(Node* after, Node* before)

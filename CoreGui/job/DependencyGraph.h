@@ -20,13 +20,18 @@ public:
     // The nodes at the other ends of a node's edges. Most cuts have one or
     // two, held in place; a barrier lists every cut of its layer, so past a
     // few a hash of their places is kept beside the array and a look-up or
-    // removal stays one probe. Iterates in no particular order.
+    // removal stays one probe. The hash is filed when a look-up needs it:
+    // a barrier's list is built in one go and mostly only walked after.
+    // Iterates in no particular order.
     class NodeSet
     {
     public:
         bool contains(Node* n) const { return find(n) >= 0; }
         // False when n is in the set already.
         bool insert(Node* n);
+        // For an n the caller knows is not in the set (a node just made):
+        // no search.
+        void insertNew(Node* n) { items.append(n); }
         bool remove(Node* n);
         bool isEmpty() const { return items.isEmpty(); }
         qsizetype size() const { return items.size(); }
@@ -35,8 +40,11 @@ public:
 
     private:
         qsizetype find(Node* n) const;
+        void filePlaces() const;
         QVarLengthArray<Node*, 2> items;
-        std::unique_ptr<QHash<Node*, qsizetype>> places; // of the items, once there are many
+        // Of the items before filed, once there are many.
+        mutable std::unique_ptr<QHash<Node*, qsizetype>> places;
+        mutable qsizetype filed = 0;
     };
 
     // What a completion and a tour read of a node comes first, on the same
@@ -72,6 +80,9 @@ public:
     // The same between nodes the caller holds: no look-up. Neither may be
     // completed or removed.
     static void addEdge(Node* after, Node* before) { link(after, before); }
+    // The same for a pair not joined yet (one of them just made): neither
+    // set is searched.
+    static void addNewEdge(Node* after, Node* before);
     // Room for this many nodes filed by key, so that a graph built in one go
     // never grows its hash on the way.
     void reserve(qsizetype count) { nodes.reserve(count); }

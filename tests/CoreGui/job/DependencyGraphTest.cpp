@@ -109,12 +109,21 @@ TEST(DependencyGraphTest, NodeSetsAnswerAsASetWhateverTheirSize)
         // Grow to past the filing point, shrink to nothing, and again.
         const bool growing = (step / 500) % 2 == 0;
         DependencyGraph::Node* n = &pool[random() % pool.size()];
-        if (growing == (random() % 4 != 0))
+        const bool adding = growing == (random() % 4 != 0);
+        // A node known to be absent goes on unsearched: the places such
+        // inserts leave unfiled must be found by a later look-up.
+        if (adding && !reference.count(n) && random() % 2 == 0) {
+            set.insertNew(n);
+            reference.insert(n);
+        } else if (adding) {
             EXPECT_EQ(set.insert(n), reference.insert(n).second);
-        else
+        } else {
             EXPECT_EQ(set.remove(n), reference.erase(n) == 1);
+        }
         ASSERT_EQ(set.size(), qsizetype(reference.size()));
         EXPECT_EQ(std::set<DependencyGraph::Node*>(set.begin(), set.end()), reference);
+        if (step % 5 != 0)
+            continue; // a few inserts go unfiled between look-ups
         DependencyGraph::Node* probe = &pool[random() % pool.size()];
         EXPECT_EQ(set.contains(probe), reference.count(probe) == 1);
     }
