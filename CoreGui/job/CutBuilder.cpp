@@ -107,7 +107,10 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
 
         output.clear();
         order.buildBlockGraph(tree);
-        order.sortOutputBySerial();
+        std::stable_sort(output.begin(), output.end(),
+                         [](const Shape* a, const Shape* c) { return a->loadSerial < c->loadSerial; });
+        for (qsizetype i = 0; i < output.size(); ++i)
+            output[i]->loadSerial = int(i);
 
         if (treeNeeded) {
             setProgress(base + 500, treeLabel);

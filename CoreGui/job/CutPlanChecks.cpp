@@ -60,29 +60,6 @@ QString layerLine(const CutSetting* c, bool withSubLayer)
     return line;
 }
 
-// The bounds of a fresh path are summed from its lists, read through a
-// chain of pointers (the shape, its list records, their items) all over
-// memory: a pass asks for a shape well ahead, for the records of a nearer
-// one and for the items of the next but few, so that it does not wait for
-// each link in turn.
-void prefetchBoundsAhead(const QList<Shape*>& shapes, qsizetype i)
-{
-    auto pathAt = [&](qsizetype k) -> const PathShape* {
-        const Shape* s = k < shapes.size() ? shapes[k] : nullptr;
-        return s && s->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(s) : nullptr;
-    };
-    if (i + 12 < shapes.size() && shapes[i + 12])
-        __builtin_prefetch(shapes[i + 12]);
-    if (const PathShape* p = pathAt(i + 8)) {
-        __builtin_prefetch(&p->verts.items());
-        __builtin_prefetch(&p->prims.items());
-    }
-    if (const PathShape* p = pathAt(i + 4)) {
-        __builtin_prefetch(p->verts.items().constData());
-        __builtin_prefetch(p->prims.items().constData());
-    }
-}
-
 void appendOnce(QList<const CutSetting*>& list, const CutSetting* c)
 {
     if (!list.contains(c))
@@ -96,7 +73,6 @@ bool CutPlanChecks::checkDuplicates()
     QList<DuplicateRecord> records;
     records.reserve(plan.output.size());
     for (qsizetype i = 0; i < plan.output.size(); ++i) {
-        prefetchBoundsAhead(plan.output, i);
         if (Shape* s = plan.output[i])
             records.append({s->Bounds(), s});
     }

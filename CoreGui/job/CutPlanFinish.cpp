@@ -34,6 +34,18 @@ PathShape* asPath(Shape* s)
     return s && s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
 }
 
+// The paths lie all over memory, in cut order: a pass asks for a path a
+// few steps ahead, and for its flags once the path is in.
+void prefetchPathAhead(const QList<Shape*>& shapes, qsizetype i)
+{
+    if (i + 8 < shapes.size() && shapes[i + 8])
+        __builtin_prefetch(shapes[i + 8]);
+    if (i + 4 < shapes.size()) {
+        if (const PathShape* p = asPath(shapes[i + 4]))
+            __builtin_prefetch(&p->outputFlags);
+    }
+}
+
 // Cut lines: not fill output, on a layer copy that cuts along the shape.
 PathShape* qualifying(Shape* s)
 {
@@ -402,7 +414,10 @@ void CutPlanFinish::finishPaths(Protocol* driver, int blockCount)
         // Each path's steps touch that path alone: one visit does them all,
         // where a pass per step would read the paths, all over memory, twice.
         const TabOutput out = tabOutput(driver);
-        for (Shape* s : std::as_const(plan.output)) {
+        const QList<Shape*>& output = plan.output;
+        for (qsizetype i = 0; i < output.size(); ++i) {
+            prefetchPathAhead(output, i);
+            Shape* s = output[i];
             applyKerfAndLeads(s);
             if (!applyTabsAndDots(s, out))
                 return plan.stop();

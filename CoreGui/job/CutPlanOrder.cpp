@@ -8,7 +8,6 @@
 #include "shapes/path/PathShape.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 // Sorts the gathered paths by the user's ordering keys into staging; each
@@ -135,28 +134,6 @@ DependencyGraph::Node* CutPlanOrder::cutNodeOf(const PathTreeNode* n)
             return cut;
     }
     return plan.graph.findOrAdd(n->shape, DependencyGraph::Cut);
-}
-
-// Back to gathering order, sorted on copies of the serials (not read
-// through the shapes at every comparison); the sort is stable, so the
-// passes of one path keep their groups' order. Then renumbered in turn.
-void CutPlanOrder::sortOutputBySerial()
-{
-    QList<Shape*>& output = plan.output;
-    std::vector<std::pair<int, Shape*>> keyed;
-    keyed.reserve(size_t(output.size()));
-    for (qsizetype i = 0; i < output.size(); ++i) {
-        if (i + shapesAhead < output.size())
-            __builtin_prefetch(&output[i + shapesAhead]->loadSerial);
-        keyed.emplace_back(output[i]->loadSerial, output[i]);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (qsizetype i = 0; i < output.size(); ++i) {
-        if (size_t(i) + shapesAhead < keyed.size())
-            __builtin_prefetch(&keyed[size_t(i) + shapesAhead].second->loadSerial, 1);
-        output[i] = keyed[size_t(i)].second;
-        output[i]->loadSerial = int(i);
-    }
 }
 
 void CutPlanOrder::addContainmentEdges(PathTree& tree, int base)

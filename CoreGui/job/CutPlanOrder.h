@@ -22,8 +22,6 @@ public:
     // The block's graph from its layer groups; fills output in group order.
     // The tree is the block's as it stands, for addContainmentEdges.
     void buildBlockGraph(const PathTree& tree);
-    // Puts output back in gathering order (by load serial) and numbers it.
-    void sortOutputBySerial();
     void addContainmentEdges(PathTree& tree, int base);
     void finalPass(Protocol* driver, PathTree& tree, int base);
 

@@ -29,7 +29,6 @@ void buildGraph(CutBuilder& plan, const QList<Shape*>& shapes, PathTree& tree)
     plan.output.clear();
     CutPlanOrder order(plan);
     order.buildBlockGraph(tree);
-    order.sortOutputBySerial();
     order.addContainmentEdges(tree, 0);
 }
 
