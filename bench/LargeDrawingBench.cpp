@@ -112,6 +112,26 @@
 // growth at 16x is mostly the links from each path to its source and group
 // (a quarter of the stage): each insertion lands in a random bucket that
 // the cache no longer holds.
+// Measured on 31 December 2026 (release build, 15 cores shared with other
+// sessions, load average 2.5 to 6.9), the build before and after the
+// stages between the gathering and the cut order read each path fewer
+// times: the dependency graph's nodes lie side by side in blocks of their
+// own and are looked up once, a layer's barrier takes its new cuts onto
+// its lists unsearched (a node set files its places when a look-up first
+// needs them), the containment edges find their nodes by the paths' tree
+// places, the order keys are read once a path, the sub-layer split files
+// no path as its own gathered path, and without overlap removal each path
+// takes kerf, leads, tabs and dashes in one visit; passes ask for their
+// paths ahead. Run in turn (4 rounds at 16x, 18 at 1x), fastest stage
+// times before -> after at 1x / 16x (ms): graph 0.65 / 23.5 -> 0.32 / 8.6
+// (growth 36 -> 27 times), edges 0.28 / 21.3 -> 0.33 / 15.5 (76 -> 47),
+// split 0.54 / 21.1 -> 0.43 / 16.1, finish 0.26 / 9.5 -> 0.13 / 3.8,
+// groupPass 0.23 / 5.4 -> 0.22 / 5.0; checks 1.8 / 44 either way (its time
+// is the paths' bounds, summed from their vertices; asking for them ahead
+// gained nothing). The optimised job build, fastest CPU: 0.069 / 1.574 s
+// before, 0.068 / 1.480 s after. Every G-code program (optimisation off,
+// on, best start point), RD file and parent the same at every scale
+// (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

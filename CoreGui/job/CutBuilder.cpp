@@ -106,7 +106,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             g->OrderChildrenNearestFirst(-1.0f, -1.0f);
 
         output.clear();
-        order.buildBlockGraph();
+        order.buildBlockGraph(tree);
         std::stable_sort(output.begin(), output.end(),
                          [](const Shape* a, const Shape* c) { return a->loadSerial < c->loadSerial; });
         for (qsizetype i = 0; i < output.size(); ++i)

@@ -261,21 +261,29 @@ void CutOptimizer::orderGroup(qsizetype first, qsizetype end)
 namespace {
 
 // Gives each item of [first, end) first + the rank of its key among the
-// run's distinct keys, ascending.
+// run's distinct keys, ascending. The items lie all over memory: each key is
+// read once, the item asked for a few steps ahead.
 template <typename KeyOf>
 void orderByRank(const QList<Shape*>& items, std::vector<int>& values, qsizetype first, qsizetype end,
                  KeyOf keyOf)
 {
+    constexpr qsizetype ahead = 8;
+    std::vector<std::optional<int>> keys;
+    keys.reserve(size_t(end - first));
     std::map<int, int> rank;
     for (qsizetype i = first; i < end; ++i) {
-        if (const std::optional<int> k = keyOf(items[i]))
-            rank.emplace(*k, 0);
+        if (i + ahead < end)
+            __builtin_prefetch(items[i + ahead]);
+        const std::optional<int> k = keyOf(items[i]);
+        keys.push_back(k);
+        if (k)
+            rank.try_emplace(*k, 0);
     }
     int next = int(first);
     for (auto& entry : rank)
         entry.second = next++;
     for (qsizetype i = first; i < end; ++i) {
-        const std::optional<int> k = keyOf(items[i]);
+        const std::optional<int>& k = keys[size_t(i - first)];
         if (!k) {
             qDebug() << "OrderByLayer: found a layer that hasn't been ordered yet - possible?";
             values[size_t(i)] = next++;

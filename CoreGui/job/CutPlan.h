@@ -27,7 +27,9 @@ struct LayerGroup {
     CutSetting* setting = nullptr; // the layer copy; not owned
     QList<Shape*> paths;           // gathering order; a slot may become none while merging
     bool isLastSubLayer = false;
-    QHash<Shape*, Shape*> gatheredOf; // path -> the gathered path it was cloned from (or itself)
+    // path -> the gathered path it was cloned from; a gathered path that
+    // stands for itself is not filed (look up with itself as the default).
+    QHash<Shape*, Shape*> gatheredOf;
     QHash<Shape*, Shape*> pathOf;     // gathered path -> the path of this group standing for it
 };
 

@@ -71,8 +71,9 @@ void appendOnce(QList<const CutSetting*>& list, const CutSetting* c)
 bool CutPlanChecks::checkDuplicates()
 {
     QList<DuplicateRecord> records;
-    for (Shape* s : std::as_const(plan.output)) {
-        if (s)
+    records.reserve(plan.output.size());
+    for (qsizetype i = 0; i < plan.output.size(); ++i) {
+        if (Shape* s = plan.output[i])
             records.append({s->Bounds(), s});
     }
     std::sort(records.begin(), records.end(), [](const DuplicateRecord& a, const DuplicateRecord& b) {

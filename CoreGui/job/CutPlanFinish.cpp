@@ -34,6 +34,18 @@ PathShape* asPath(Shape* s)
     return s && s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
 }
 
+// The paths lie all over memory, in cut order: a pass asks for a path a
+// few steps ahead, and for its flags once the path is in.
+void prefetchPathAhead(const QList<Shape*>& shapes, qsizetype i)
+{
+    if (i + 8 < shapes.size() && shapes[i + 8])
+        __builtin_prefetch(shapes[i + 8]);
+    if (i + 4 < shapes.size()) {
+        if (const PathShape* p = asPath(shapes[i + 4]))
+            __builtin_prefetch(&p->outputFlags);
+    }
+}
+
 // Cut lines: not fill output, on a layer copy that cuts along the shape.
 PathShape* qualifying(Shape* s)
 {
@@ -142,10 +154,10 @@ void takeOffsetResult(PathShape& path, Shape* converted, const Point2& start)
 void CutPlanFinish::applyKerf(PathShape* path, const SubLayer& params)
 {
     const float kerf = params.kerf;
-    const bool hadStart = path->StartV >= 0 && path->StartV < path->verts.size();
-    const Point2 userStart = hadStart ? path->verts.at(path->StartV).pos() : Point2();
     if (!(std::abs(kerf) > 0.0f) || !path->IsClosed() || path->prims.isEmpty())
         return;
+    const bool hadStart = path->StartV >= 0 && path->StartV < path->verts.size();
+    const Point2 userStart = hadStart ? path->verts.at(path->StartV).pos() : Point2();
     const float areaBefore = path->SignedArea();
     PathOffsetter offsetter;
     offsetter.inputShapes = {path};
@@ -225,45 +237,58 @@ void CutPlanFinish::removeOverlaps()
     qDebug() << "Removed" << removed << "whole shapes";
 }
 
+CutPlanFinish::TabOutput CutPlanFinish::tabOutput(Protocol* driver) const
+{
+    TabOutput out;
+    out.galvo = driver && driver->IsGalvo();
+    out.pulse = defaultTabPulse;
+    if (UserDevice* device = driver ? driver->attachedDevice() : nullptr)
+        readJsonFloat(device->Settings, QLatin1StringView("TabPulseWidth"), out.pulse);
+    return out;
+}
+
 bool CutPlanFinish::applyTabsAndDots(Protocol* driver)
 {
-    const bool galvo = driver && driver->IsGalvo();
-    float pulse = defaultTabPulse;
-    if (UserDevice* device = driver ? driver->attachedDevice() : nullptr)
-        readJsonFloat(device->Settings, QLatin1StringView("TabPulseWidth"), pulse);
+    const TabOutput out = tabOutput(driver);
     for (Shape* s : std::as_const(plan.output)) {
-        PathShape* p = qualifying(s);
-        if (!p)
-            continue;
-        const SubLayer& params = p->cutSetting->ConstParams();
-        const TabParams& tabs = p->cutSetting->tabs;
-        const bool perforate = params.perforate && params.perfLen > 0.0f && params.perfSkip > 0.0f;
-        const bool dots = params.dotMode && params.dotSpacing > 0.0f;
-        float on = 0.0f;
-        float off = 0.0f;
-        if (perforate)
-            on = params.perfLen, off = params.perfSkip;
-        else if (dots)
-            std::tie(on, off) = dotDashes(params.dotSpacing);
-        const bool useTabs = (!plan.simpleMode.value_or(false) || galvo) && !p->CurrentTabs(false, false).isEmpty();
-        PathShape* result = nullptr;
-        if (useTabs) {
-            result = perforate || dots ? p->WithTabGapsDashed(tabs.tabSize, tabs.tabCutPower, pulse, on, off, on)
-                                       : p->WithTabGaps(tabs.tabSize, tabs.tabCutPower, pulse);
-            if (!result->verts.items().isEmpty() && !result->prims.items().isEmpty())
-                p->setGeometry(result->geometry(), true);
-        } else if (perforate || dots) {
-            result = p->Dashed(on, off, on);
-            p->setGeometry(result->geometry(), true);
-        }
-        if (result) {
-            delete result;
-            p->invalidate();
-        }
-        if (plan.progressCanceled())
+        if (!applyTabsAndDots(s, out))
             return false;
     }
     return true;
+}
+
+// False when the build was cancelled.
+bool CutPlanFinish::applyTabsAndDots(Shape* s, const TabOutput& out)
+{
+    PathShape* p = qualifying(s);
+    if (!p)
+        return true;
+    const SubLayer& params = p->cutSetting->ConstParams();
+    const TabParams& tabs = p->cutSetting->tabs;
+    const bool perforate = params.perforate && params.perfLen > 0.0f && params.perfSkip > 0.0f;
+    const bool dots = params.dotMode && params.dotSpacing > 0.0f;
+    float on = 0.0f;
+    float off = 0.0f;
+    if (perforate)
+        on = params.perfLen, off = params.perfSkip;
+    else if (dots)
+        std::tie(on, off) = dotDashes(params.dotSpacing);
+    const bool useTabs = (!plan.simpleMode.value_or(false) || out.galvo) && !p->CurrentTabs(false, false).isEmpty();
+    PathShape* result = nullptr;
+    if (useTabs) {
+        result = perforate || dots ? p->WithTabGapsDashed(tabs.tabSize, tabs.tabCutPower, out.pulse, on, off, on)
+                                   : p->WithTabGaps(tabs.tabSize, tabs.tabCutPower, out.pulse);
+        if (!result->verts.items().isEmpty() && !result->prims.items().isEmpty())
+            p->setGeometry(result->geometry(), true);
+    } else if (perforate || dots) {
+        result = p->Dashed(on, off, on);
+        p->setGeometry(result->geometry(), true);
+    }
+    if (result) {
+        delete result;
+        p->invalidate();
+    }
+    return !plan.progressCanceled();
 }
 
 // Bends the plan onto the cylinder the device marks; a design wider than the
@@ -363,23 +388,41 @@ void CutPlanFinish::subdividePauses()
     }
 }
 
+void CutPlanFinish::applyKerfAndLeads(Shape* s)
+{
+    PathShape* p = qualifying(s);
+    if (!p)
+        return;
+    const SubLayer& params = p->cutSetting->ConstParams();
+    applyKerf(p, params);
+    if ((params.leadIn || params.leadOut) && params.leadLength > 0.0f) {
+        const float angle = (p->outputFlags & PathShape::ReverseSide) ? -params.leadAngle : params.leadAngle;
+        p->AddLeads(params.leadIn, params.leadOut, params.leadLength, angle, params.leadStyle);
+    }
+}
+
 void CutPlanFinish::finishPaths(Protocol* driver, int blockCount)
 {
-    for (Shape* s : std::as_const(plan.output)) {
-        PathShape* p = qualifying(s);
-        if (!p)
-            continue;
-        const SubLayer& params = p->cutSetting->ConstParams();
-        applyKerf(p, params);
-        if ((params.leadIn || params.leadOut) && params.leadLength > 0.0f) {
-            const float angle = (p->outputFlags & PathShape::ReverseSide) ? -params.leadAngle : params.leadAngle;
-            p->AddLeads(params.leadIn, params.leadOut, params.leadLength, angle, params.leadStyle);
+    if (plan.hasOption(CutPlan::RemoveOverlaps)) {
+        // The removal compares every path as its kerf and leads left it.
+        for (Shape* s : std::as_const(plan.output))
+            applyKerfAndLeads(s);
+        removeOverlaps();
+        if (!applyTabsAndDots(driver))
+            return plan.stop();
+    } else {
+        // Each path's steps touch that path alone: one visit does them all,
+        // where a pass per step would read the paths, all over memory, twice.
+        const TabOutput out = tabOutput(driver);
+        const QList<Shape*>& output = plan.output;
+        for (qsizetype i = 0; i < output.size(); ++i) {
+            prefetchPathAhead(output, i);
+            Shape* s = output[i];
+            applyKerfAndLeads(s);
+            if (!applyTabsAndDots(s, out))
+                return plan.stop();
         }
     }
-    if (plan.hasOption(CutPlan::RemoveOverlaps))
-        removeOverlaps();
-    if (!applyTabsAndDots(driver))
-        return plan.stop();
     if (driver && !applyCylinderCorrection(driver, blockCount))
         return plan.stop();
     if (driver && driver->IsGalvo() && plan.orderSettings.byLayer != -1 && !plan.output.isEmpty())

@@ -16,9 +16,18 @@ public:
     void finishPaths(Protocol* driver, int blockCount);
 
 private:
+    // What the tabs of every path share: the device's.
+    struct TabOutput {
+        bool galvo = false;
+        float pulse = 0.0f;
+    };
+
     void applyKerf(PathShape* path, const SubLayer& params);
+    void applyKerfAndLeads(Shape* s);
     void removeOverlaps();
+    TabOutput tabOutput(Protocol* driver) const;
     bool applyTabsAndDots(Protocol* driver);
+    bool applyTabsAndDots(Shape* s, const TabOutput& out);
     bool applyCylinderCorrection(Protocol* driver, int blockCount);
     void repeatGalvoLayers();
     void subdividePauses();

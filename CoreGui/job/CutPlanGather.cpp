@@ -179,7 +179,13 @@ LayerGroup* CutPlanGather::groupFor(CutSetting* copy, bool isLast)
 
 void CutPlanGather::splitSubLayers(PathTree& tree)
 {
-    for (Shape*& s : plan.output) {
+    // The paths lie all over memory: each is asked for a few steps ahead.
+    constexpr qsizetype ahead = 8;
+    const QList<Shape*>& output = plan.output;
+    for (qsizetype i = 0; i < output.size(); ++i) {
+        if (i + ahead < output.size() && output[i + ahead])
+            __builtin_prefetch(output[i + ahead]);
+        Shape*& s = plan.output[i];
         if (!s || (s->GetType() != ShapeKind::Path && s->GetType() != ShapeKind::Bitmap))
             continue;
         PathShape* outline = s->GetPath();
@@ -200,7 +206,6 @@ void CutPlanGather::splitSubLayers(PathTree& tree)
                 plan.sourceOf.insert(p, plan.sourceOf.value(s));
                 plan.groupRefs.insert(p, plan.groupRefs.value(s));
             }
-            used = true;
             p->cutSetting = target;
             if (p->GetType() == ShapeKind::Path) {
                 auto* path = static_cast<PathShape*>(p);
@@ -212,8 +217,10 @@ void CutPlanGather::splitSubLayers(PathTree& tree)
             }
             LayerGroup* g = groupFor(target, j == subs.size() - 1);
             g->paths.append(p);
-            g->gatheredOf.insert(p, s);
+            if (used)
+                g->gatheredOf.insert(p, s); // the path itself stands for itself unfiled
             g->pathOf.insert(s, p);
+            used = true;
         }
         if (!used) {
             tree.removeShape(s);

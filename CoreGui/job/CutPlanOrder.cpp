@@ -5,6 +5,10 @@
 #include "shapes/path/PathTree.h"
 #include "laser/framework/Protocol.h"
 #include "base/RenderPreferences.h"
+#include "shapes/path/PathShape.h"
+
+#include <algorithm>
+#include <vector>
 
 // Sorts the gathered paths by the user's ordering keys into staging; each
 // run of equal order value becomes a block of its own. The block starts.
@@ -35,27 +39,57 @@ QList<qsizetype> CutPlanOrder::groupPass(Protocol* driver, const Point2& start)
     return starts;
 }
 
-void CutPlanOrder::buildBlockGraph()
+namespace {
+
+// A pass over shapes in list order asks for the shape a few steps on, so
+// that its read has arrived when the pass gets there.
+constexpr qsizetype shapesAhead = 8;
+
+void prefetchShapeAhead(const QList<Shape*>& shapes, qsizetype i)
 {
-    plan.graph.clear();
+    if (i + shapesAhead < shapes.size())
+        __builtin_prefetch(shapes[i + shapesAhead]);
+}
+
+} // namespace
+
+// Each node is looked up once and its edges made from the pointers at hand.
+void CutPlanOrder::buildBlockGraph(const PathTree& tree)
+{
+    DependencyGraph& graph = plan.graph;
+    graph.clear();
+    graph.reserve(blockNodeCount());
+    cutOfTreeSlot.assign(size_t(tree.nodes.size()), nullptr);
     for (LayerGroup* g : std::as_const(plan.layerGroups)) {
         CutSetting* c = g->setting;
-        if (!plan.graph.node(c))
-            plan.graph.addNode(c, DependencyGraph::Barrier);
+        DependencyGraph::Node* barrier = graph.findOrAdd(c, DependencyGraph::Barrier);
         const CutSetting* previous = nullptr;
         const QMap<int, CutSetting*> bySubLayer = plan.subLayerCopies(c);
         for (int k = c->subLayerIndex - 1; k >= 0 && !previous; --k)
             previous = bySubLayer.value(k);
-        if (previous)
-            plan.graph.addEdge(c, DependencyGraph::Barrier, previous, DependencyGraph::Barrier);
+        DependencyGraph::Node* before = previous ? graph.findOrAdd(previous, DependencyGraph::Barrier) : nullptr;
+        if (before)
+            DependencyGraph::addEdge(barrier, before);
         auto addCut = [&](Shape* x) {
-            if (!plan.graph.node(x))
-                plan.graph.addNode(x, DependencyGraph::Cut);
-            if (previous)
-                plan.graph.addEdge(x, DependencyGraph::Cut, previous, DependencyGraph::Barrier);
-            plan.graph.addEdge(c, DependencyGraph::Barrier, x, DependencyGraph::Cut);
+            DependencyGraph::Node* cut = graph.node(x);
+            if (cut) {
+                if (before)
+                    DependencyGraph::addEdge(cut, before);
+                DependencyGraph::addEdge(barrier, cut);
+                fileTreeSlot(x, cut);
+                return;
+            }
+            // A cut made now is on no list yet: its edges go on unsearched.
+            cut = graph.addNode(x, DependencyGraph::Cut);
+            if (before)
+                DependencyGraph::addNewEdge(cut, before);
+            DependencyGraph::addNewEdge(barrier, cut);
+            fileTreeSlot(x, cut);
         };
-        for (Shape* p : std::as_const(g->paths)) {
+        const QList<Shape*>& paths = g->paths;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            prefetchShapeAhead(paths, i);
+            Shape* p = paths[i];
             if (!p)
                 continue;
             plan.output.append(p);
@@ -69,6 +103,39 @@ void CutPlanOrder::buildBlockGraph()
     }
 }
 
+// The layer groups' paths and a node per layer copy: what the graph files,
+// but for the children of groups, which are few.
+qsizetype CutPlanOrder::blockNodeCount() const
+{
+    qsizetype count = plan.layerGroups.size();
+    for (const LayerGroup* g : std::as_const(plan.layerGroups))
+        count += g->paths.size();
+    return count;
+}
+
+// A path the tree holds files its cut node under its place in the tree:
+// the containment edges then find their nodes without the hash. Clones of a
+// path share its place; the key tells the node that is the tree node's own.
+void CutPlanOrder::fileTreeSlot(Shape* x, DependencyGraph::Node* cut)
+{
+    if (x->GetType() != ShapeKind::Path)
+        return;
+    const size_t slot = size_t(static_cast<PathShape*>(x)->treeIndex);
+    if (slot < cutOfTreeSlot.size())
+        cutOfTreeSlot[slot] = cut;
+}
+
+DependencyGraph::Node* CutPlanOrder::cutNodeOf(const PathTreeNode* n)
+{
+    const size_t slot = size_t(n->index);
+    if (slot < cutOfTreeSlot.size()) {
+        DependencyGraph::Node* cut = cutOfTreeSlot[slot];
+        if (cut && cut->key == n->shape && !cut->completed && !cut->removed)
+            return cut;
+    }
+    return plan.graph.findOrAdd(n->shape, DependencyGraph::Cut);
+}
+
 void CutPlanOrder::addContainmentEdges(PathTree& tree, int base)
 {
     auto isLastGroup = [&](const Shape* s) {
@@ -76,7 +143,10 @@ void CutPlanOrder::addContainmentEdges(PathTree& tree, int base)
         return g && g->isLastSubLayer;
     };
     QList<Shape*> candidates;
-    for (Shape* s : std::as_const(plan.output)) {
+    candidates.reserve(plan.output.size());
+    for (qsizetype i = 0; i < plan.output.size(); ++i) {
+        prefetchShapeAhead(plan.output, i);
+        Shape* s = plan.output[i];
         if (s->GetType() == ShapeKind::Group) {
             auto* group = static_cast<GroupShape*>(s);
             if (!group->children.head || !isLastGroup(static_cast<Shape*>(group->children.head)))
@@ -96,8 +166,9 @@ void CutPlanOrder::addContainmentEdges(PathTree& tree, int base)
     tree.rebuild(candidates, plan.hasOption(CutPlan::ByLayerTree), true, false, plan.progress.get(), base + 500, base + 999);
     for (const PathTreeNode* n : std::as_const(tree.nodes)) {
         if (n->parent)
-            plan.graph.addEdge(n->parent->shape, DependencyGraph::Cut, n->shape, DependencyGraph::Cut);
+            DependencyGraph::addEdge(cutNodeOf(n->parent), cutNodeOf(n));
     }
+    cutOfTreeSlot.clear();
 }
 
 // Orders the block's output by score into ordered, honouring the block's

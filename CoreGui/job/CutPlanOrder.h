@@ -4,7 +4,10 @@
 
 #include <QList>
 
+#include <vector>
+
 class PathTree;
+struct PathTreeNode;
 class Protocol;
 
 // The order of the plan: the user's ordering keys split the job into
@@ -17,10 +20,19 @@ public:
 
     QList<qsizetype> groupPass(Protocol* driver, const Point2& start);
     // The block's graph from its layer groups; fills output in group order.
-    void buildBlockGraph();
+    // The tree is the block's as it stands, for addContainmentEdges.
+    void buildBlockGraph(const PathTree& tree);
     void addContainmentEdges(PathTree& tree, int base);
     void finalPass(Protocol* driver, PathTree& tree, int base);
 
 private:
+    qsizetype blockNodeCount() const;
+    void fileTreeSlot(Shape* x, DependencyGraph::Node* cut);
+    // The cut node of the tree node's shape, made when it has none.
+    DependencyGraph::Node* cutNodeOf(const PathTreeNode* n);
+
     CutPlan& plan;
+    // The cut nodes of the paths by their place in the tree, from
+    // buildBlockGraph to addContainmentEdges; none elsewhere.
+    std::vector<DependencyGraph::Node*> cutOfTreeSlot;
 };

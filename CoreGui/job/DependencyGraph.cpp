@@ -9,8 +9,24 @@ constexpr qsizetype searchedItems = 16;
 
 } // namespace
 
+// Files the places of the items appended since the last look-up, once
+// the set is past searching.
+void DependencyGraph::NodeSet::filePlaces() const
+{
+    if (!places) {
+        if (items.size() <= searchedItems)
+            return;
+        places = std::make_unique<QHash<Node*, qsizetype>>();
+        places->reserve(items.size() * 2);
+        filed = 0;
+    }
+    for (; filed < items.size(); ++filed)
+        places->insert(items[filed], filed);
+}
+
 qsizetype DependencyGraph::NodeSet::find(Node* n) const
 {
+    filePlaces();
     if (places)
         return places->value(n, -1);
     const auto it = std::find(items.cbegin(), items.cend(), n);
@@ -22,14 +38,6 @@ bool DependencyGraph::NodeSet::insert(Node* n)
     if (contains(n))
         return false;
     items.append(n);
-    if (places) {
-        places->insert(n, items.size() - 1);
-    } else if (items.size() > searchedItems) {
-        places = std::make_unique<QHash<Node*, qsizetype>>();
-        places->reserve(items.size() * 2);
-        for (qsizetype k = 0; k < items.size(); ++k)
-            places->insert(items[k], k);
-    }
     return true;
 }
 
@@ -46,6 +54,7 @@ bool DependencyGraph::NodeSet::remove(Node* n)
         places->remove(n);
         if (moved != n)
             places->insert(moved, at);
+        filed = items.size();
     }
     return true;
 }
@@ -66,18 +75,27 @@ void DependencyGraph::retire(const void* key)
     const auto it = nodes.find(key);
     if (it == nodes.end() || !it.value()->completed)
         return;
-    completedNodes.append(it.value());
     nodes.erase(it);
     --completedInNodes;
+}
+
+DependencyGraph::Node* DependencyGraph::allocate()
+{
+    if (usedInLastBlock == nodesPerBlock) {
+        blocks.push_back(std::make_unique<Node[]>(size_t(nodesPerBlock)));
+        usedInLastBlock = 0;
+    }
+    ++liveInBlocks;
+    ++liveCount;
+    return &blocks.back()[size_t(usedInLastBlock++)];
 }
 
 DependencyGraph::Node* DependencyGraph::addNode(const void* key, int kind)
 {
     retire(key);
-    auto* n = new Node;
+    Node* n = allocate();
     n->key = key;
     n->kind = kind;
-    ++liveCount;
     nodes.insert(key, n);
     return n;
 }
@@ -94,6 +112,14 @@ void DependencyGraph::addEdge(const void* after, int afterKind, const void* befo
     link(findOrAdd(after, afterKind), findOrAdd(before, beforeKind));
 }
 
+void DependencyGraph::addNewEdge(Node* after, Node* before)
+{
+    after->prerequisites.insertNew(before);
+    before->dependents.insertNew(after);
+    if (!before->completed)
+        ++after->waiting;
+}
+
 void DependencyGraph::link(Node* after, Node* before)
 {
     // The two sets hold an edge together or not at all.
@@ -104,13 +130,30 @@ void DependencyGraph::link(Node* after, Node* before)
         ++after->waiting;
 }
 
+// The nodes are walked where they lie, not through the hash: the same set,
+// read in one sweep.
+template <typename Visit>
+void DependencyGraph::forEachNode(Visit visit)
+{
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const qsizetype used = b + 1 == blocks.size() ? usedInLastBlock : nodesPerBlock;
+        Node* block = blocks[b].get();
+        for (qsizetype k = 0; k < used; ++k)
+            visit(block[k]);
+    }
+}
+
 void DependencyGraph::collectRoots()
 {
+    auto isRoot = [](const Node& n) { return n.waiting == 0 && !n.completed && !n.removed; };
+    qsizetype roots = 0;
+    forEachNode([&](Node& n) { roots += isRoot(n) ? 1 : 0; });
     ready.clear();
-    for (Node* n : std::as_const(nodes)) {
-        if (n->waiting == 0 && !n->completed)
-            ready.insert(n);
-    }
+    ready.reserve(roots);
+    forEachNode([&](Node& n) {
+        if (isRoot(n))
+            ready.insert(&n);
+    });
 }
 
 void DependencyGraph::complete(Node* n, QList<Node*>& newlyReady)
@@ -141,24 +184,21 @@ void DependencyGraph::destroy(Node* n)
     }
     ready.remove(n);
     nodes.remove(n->key);
-    deleteNode(n);
-}
-
-void DependencyGraph::deleteNode(Node* n)
-{
-    delete n;
+    n->prerequisites = NodeSet();
+    n->dependents = NodeSet();
+    n->removed = true;
+    --liveInBlocks;
     --liveCount;
 }
 
 void DependencyGraph::clear()
 {
-    for (Node* n : std::as_const(nodes))
-        deleteNode(n);
-    for (Node* n : std::as_const(completedNodes))
-        deleteNode(n);
+    liveCount -= int(liveInBlocks);
+    liveInBlocks = 0;
+    blocks.clear();
+    usedInLastBlock = nodesPerBlock;
     nodes.clear();
     completedInNodes = 0;
-    completedNodes.clear();
     ready.clear();
 }
 

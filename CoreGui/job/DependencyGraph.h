@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <memory>
+#include <vector>
 
 // Which cuts of one block must wait for which: the passes of a layer's
 // sub-layers run in order (through a barrier node per layer copy) and an
@@ -19,13 +20,18 @@ public:
     // The nodes at the other ends of a node's edges. Most cuts have one or
     // two, held in place; a barrier lists every cut of its layer, so past a
     // few a hash of their places is kept beside the array and a look-up or
-    // removal stays one probe. Iterates in no particular order.
+    // removal stays one probe. The hash is filed when a look-up needs it:
+    // a barrier's list is built in one go and mostly only walked after.
+    // Iterates in no particular order.
     class NodeSet
     {
     public:
         bool contains(Node* n) const { return find(n) >= 0; }
         // False when n is in the set already.
         bool insert(Node* n);
+        // For an n the caller knows is not in the set (a node just made):
+        // no search.
+        void insertNew(Node* n) { items.append(n); }
         bool remove(Node* n);
         bool isEmpty() const { return items.isEmpty(); }
         qsizetype size() const { return items.size(); }
@@ -34,24 +40,30 @@ public:
 
     private:
         qsizetype find(Node* n) const;
+        void filePlaces() const;
         QVarLengthArray<Node*, 2> items;
-        std::unique_ptr<QHash<Node*, qsizetype>> places; // of the items, once there are many
+        // Of the items before filed, once there are many.
+        mutable std::unique_ptr<QHash<Node*, qsizetype>> places;
+        mutable qsizetype filed = 0;
     };
 
+    // What a completion and a tour read of a node comes first, on the same
+    // cache line as its key; the edge sets follow.
     struct Node {
         const void* key = nullptr; // the path or layer copy; not owned
         int kind = Cut;
+        int waiting = 0; // prerequisites not completed yet
+        // The caller's: a cut-order tour files its candidate's place here, so
+        // that what a completion releases is found without a hash.
+        int tag = -1;
+        bool completed = false;
+        bool removed = false; // taken out of the graph; its storage stays until clear
         // Its edges, kept when the node at their other end completes: a
         // completion counts its dependents down rather than taking itself
         // out of their sets, one of which (a barrier's) holds every cut of
         // its layer.
         NodeSet prerequisites;
         NodeSet dependents;
-        int waiting = 0; // prerequisites not completed yet
-        // The caller's: a cut-order tour files its candidate's place here, so
-        // that what a completion releases is found without a hash.
-        int tag = -1;
-        bool completed = false;
     };
 
     DependencyGraph() = default;
@@ -61,8 +73,19 @@ public:
 
     // Files a new node under key; callers test for an existing one first.
     Node* addNode(const void* key, int kind);
+    // The key's node, made when it has none.
+    Node* findOrAdd(const void* key, int kind);
     // after waits for before; either node is made on first mention.
     void addEdge(const void* after, int afterKind, const void* before, int beforeKind);
+    // The same between nodes the caller holds: no look-up. Neither may be
+    // completed or removed.
+    static void addEdge(Node* after, Node* before) { link(after, before); }
+    // The same for a pair not joined yet (one of them just made): neither
+    // set is searched.
+    static void addNewEdge(Node* after, Node* before);
+    // Room for this many nodes filed by key, so that a graph built in one go
+    // never grows its hash on the way.
+    void reserve(qsizetype count) { nodes.reserve(count); }
     // ready = every node that waits for nothing.
     void collectRoots();
     // The node is done: it is no longer found under its key (and freed when
@@ -94,17 +117,27 @@ public:
     QSet<Node*> ready;
 
 private:
-    Node* findOrAdd(const void* key, int kind);
-    // A completed node filed under key leaves the hash for completedNodes,
+    // Nodes are made in blocks of this many, side by side in the order they
+    // are made, so that passes over them (and a tour's completions, which
+    // follow the paths' order) read memory at hand rather than one
+    // allocation each spread over the heap.
+    static constexpr qsizetype nodesPerBlock = 1024;
+    Node* allocate();
+    // A completed node filed under key leaves the hash (its storage stays),
     // so that a new node can take the key.
     void retire(const void* key);
     static void link(Node* after, Node* before);
+    template <typename Visit>
+    void forEachNode(Visit visit);
     void destroy(Node* node);
-    void deleteNode(Node* node);
-    // Owned. Completed nodes stay filed (taking each out would cost a look-up
-    // per cut) until their key is filed again.
+    // Completed nodes stay filed (taking each out would cost a look-up per
+    // cut) until their key is filed again.
     QHash<const void*, Node*> nodes;
     qsizetype completedInNodes = 0;
-    QList<Node*> completedNodes; // owned, out of nodes
+    // Every node made since the graph was cleared, removed ones included:
+    // the owner of their storage.
+    std::vector<std::unique_ptr<Node[]>> blocks;
+    qsizetype usedInLastBlock = nodesPerBlock;
+    qsizetype liveInBlocks = 0; // made and not removed
     static inline int liveCount = 0;
 };

@@ -109,12 +109,21 @@ TEST(DependencyGraphTest, NodeSetsAnswerAsASetWhateverTheirSize)
         // Grow to past the filing point, shrink to nothing, and again.
         const bool growing = (step / 500) % 2 == 0;
         DependencyGraph::Node* n = &pool[random() % pool.size()];
-        if (growing == (random() % 4 != 0))
+        const bool adding = growing == (random() % 4 != 0);
+        // A node known to be absent goes on unsearched: the places such
+        // inserts leave unfiled must be found by a later look-up.
+        if (adding && !reference.count(n) && random() % 2 == 0) {
+            set.insertNew(n);
+            reference.insert(n);
+        } else if (adding) {
             EXPECT_EQ(set.insert(n), reference.insert(n).second);
-        else
+        } else {
             EXPECT_EQ(set.remove(n), reference.erase(n) == 1);
+        }
         ASSERT_EQ(set.size(), qsizetype(reference.size()));
         EXPECT_EQ(std::set<DependencyGraph::Node*>(set.begin(), set.end()), reference);
+        if (step % 5 != 0)
+            continue; // a few inserts go unfiled between look-ups
         DependencyGraph::Node* probe = &pool[random() % pool.size()];
         EXPECT_EQ(set.contains(probe), reference.count(probe) == 1);
     }
@@ -129,6 +138,48 @@ TEST(DependencyGraphTest, NodeSetsAnswerAsASetWhateverTheirSize)
     EXPECT_EQ(g.node(&barrier)->dependents.size(), 1);
     EXPECT_TRUE(g.node(&barrier)->dependents.contains(g.node(&raster)));
     EXPECT_EQ(g.node(&raster)->waiting, 1);
+}
+
+// Nodes are made in blocks: the roots are found in every block, a removed
+// node is never one (nor counted live), and the count of live nodes falls
+// back when the graph goes, across block boundaries.
+TEST(DependencyGraphTest, RootsAreFoundInEveryBlockAndRemovedNodesAreNone)
+{
+    const int live = DependencyGraph::liveNodes();
+    std::vector<int> cuts(2500);
+    {
+        DependencyGraph g;
+        // Odd cuts wait for the even cut before them; every cut but the
+        // last waits nowhere else.
+        for (size_t i = 0; i + 1 < cuts.size(); i += 2)
+            g.addEdge(&cuts[i + 1], DependencyGraph::Cut, &cuts[i], DependencyGraph::Cut);
+        g.addEdge(&barrier, DependencyGraph::Barrier, &cuts.back(), DependencyGraph::Cut);
+        EXPECT_EQ(DependencyGraph::liveNodes(), live + int(cuts.size()) + 1);
+
+        g.remove(&cuts[0]);      // a root: its dependent is released
+        g.remove(&cuts[2001]);   // a waiting node, in a later block
+        g.remove(&cuts.back());  // the barrier's only prerequisite
+        EXPECT_EQ(DependencyGraph::liveNodes(), live + int(cuts.size()) - 2);
+        g.collectRoots();
+        QSet<DependencyGraph::Node*> expected;
+        for (size_t i = 2; i < cuts.size(); i += 2)
+            expected.insert(g.node(&cuts[i]));
+        expected.insert(g.node(&cuts[1]));
+        expected.insert(g.node(&barrier));
+        EXPECT_FALSE(expected.contains(nullptr));
+        EXPECT_EQ(g.ready, expected);
+
+        // A removed key filed again is a node of its own.
+        g.addEdge(&cuts[0], DependencyGraph::Cut, &barrier, DependencyGraph::Barrier);
+        ASSERT_NE(g.node(&cuts[0]), nullptr);
+        EXPECT_EQ(g.node(&cuts[0])->waiting, 1);
+        g.clear();
+        EXPECT_EQ(DependencyGraph::liveNodes(), live);
+        g.addEdge(&cuts[1], DependencyGraph::Cut, &cuts[0], DependencyGraph::Cut);
+        g.collectRoots();
+        EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{g.node(&cuts[0])});
+    }
+    EXPECT_EQ(DependencyGraph::liveNodes(), live);
 }
 
 } // namespace
