@@ -106,6 +106,9 @@ void CutPlanGather::addFlattenedPath(Shape* path, Shape* source)
         delete path;
         return;
     }
+    // The bounds are summed now, while the copy's records are in the cache:
+    // the duplicate check asks for them next, after every path is gathered.
+    path->Bounds();
     plan.sourceOf.insert(path, source);
     path->loadSerial = int(plan.output.size());
     plan.output.append(path);

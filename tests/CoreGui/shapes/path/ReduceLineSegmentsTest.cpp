@@ -139,8 +139,9 @@ TEST(ReduceLineSegments, TheQuickTestNeverMissesACleaning)
         EXPECT_EQ(mayReduceLineSegments(c.g, 0.0025f), c.quick) << c.name;
         PathGeometry reduced = c.g;
         const bool changed = reduceLineSegments(reduced, 0.0025f);
-        if (!c.quick)
+        if (!c.quick) {
             EXPECT_FALSE(changed) << c.name;
+        }
     }
     // The cases the shortcut lets through are real cleanings.
     PathGeometry merged = renumberedCollinear;
