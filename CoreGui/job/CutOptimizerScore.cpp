@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <functional>
 #include <cmath>
 #include <vector>
@@ -192,9 +193,10 @@ private:
     void focus(const PathShape* path);
     bool isCorner(int k) const;
     void collectRelations();
+    bool mayImprove() const;
     bool improvable() const;
-    void prefetchPicksAhead(qsizetype i) const;
     CutFreedom freedomOf(const Candidate& c) const;
+    void addCut(const Candidate& c);
     void improve();
 
     CutOptimizer& opt;
@@ -210,6 +212,9 @@ private:
     // query's entries name their candidates without reading any.
     int placeOf(const Candidate& c) const { return int(&c - candidates.constData()); }
     SpatialQuery index{minCellsPerAxis};
+    // The query that last met each place: a path comes once for each of its
+    // entries in a clump, and this array is small enough to stay in the cache.
+    std::vector<int> queryOfPlace;
     std::vector<int> foundPlaces; // query's scratch
     SpatialEntrySet found;
     float clumpHalf = clumpStep / 2; // of the clump's square at r = 1
@@ -228,6 +233,9 @@ private:
     // from each candidate's outer).
     QList<std::pair<const Candidate*, const Candidate*>> relations;
     bool relationsComplete = true;
+    // Given each pick as it is made, while its path is in the cache: read
+    // after the tour, the paths would come from all over memory again.
+    std::optional<CutOrderImprover> improver;
     // The path being scored.
     const QList<PathPrim>* prims = nullptr;
     const QList<PathVert>* verts = nullptr;
@@ -615,6 +623,8 @@ void ScoreTour::apply(const Choice& choice)
     c.picked = true;
     c.stretch = stretch;
     pickOrder.append(&c);
+    if (improver)
+        addCut(c);
     release(c);
 }
 
@@ -694,7 +704,13 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     out.clear();
     ++queries;
     foundPlaces.clear();
-    auto take = [&](const SpatialEntry& e) { foundPlaces.push_back(e.tag); };
+    auto take = [&](const SpatialEntry& e) {
+        int& last = queryOfPlace[size_t(e.tag)];
+        if (last != queries) {
+            last = queries;
+            foundPlaces.push_back(e.tag);
+        }
+    };
     if (has(CutOptimizer::ByDirection)) {
         index.queryRect(bandRect, found);
         for (const SpatialEntry& e : std::as_const(found))
@@ -702,11 +718,9 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     } else {
         index.visitRadius(centre, clumpHalf * r, take);
     }
-    // A path comes once for each of its entries in the clump: the places
-    // sorted and each taken once are the candidates in item order, read
-    // only once they are known.
+    // The places sorted are the candidates in item order, read only once
+    // they are known.
     std::sort(foundPlaces.begin(), foundPlaces.end());
-    foundPlaces.erase(std::unique(foundPlaces.begin(), foundPlaces.end()), foundPlaces.end());
     for (const int place : foundPlaces) {
         Candidate& c = candidates[place];
         if (!c.picked)
@@ -746,11 +760,17 @@ void ScoreTour::collectRelations()
 
 // The improver shortens travel only: where the score weighs the approach,
 // the turns or the preferred direction as well, the scored tour stands.
-bool ScoreTour::improvable() const
+bool ScoreTour::mayImprove() const
 {
     return opt.improveTour && has(CutOptimizer::ReduceTravel)
         && !has(CutOptimizer::ByDirection | CutOptimizer::HideBacklash | CutOptimizer::ReduceDirChanges)
-        && relationsComplete && !opt.canceled && !pickOrder.isEmpty();
+        && relationsComplete;
+}
+
+// Once the tour is done: nothing cancelled, something picked.
+bool ScoreTour::improvable() const
+{
+    return improver && !opt.canceled && !pickOrder.isEmpty();
 }
 
 // What the improver may change on a picked path: the same choices the score
@@ -767,56 +787,36 @@ CutFreedom ScoreTour::freedomOf(const Candidate& c) const
     return CutFreedom::Fixed;
 }
 
-// The picks lie all over memory in the order of the tour: their paths and
-// their lists are asked for a few picks ahead of the one read, each link
-// of the chain a little nearer than the one it leads to.
-void ScoreTour::prefetchPicksAhead(qsizetype i) const
+// The pick just made, as it will be cut, is the improver's next cut: its
+// number is its place in pickOrder.
+void ScoreTour::addCut(const Candidate& c)
 {
-    if (i + 16 < pickOrder.size())
-        __builtin_prefetch(pickOrder[i + 16]);
-    if (i + 12 < pickOrder.size())
-        __builtin_prefetch(pickOrder[i + 12]->path);
-    if (i + 8 < pickOrder.size()) {
-        const PathShape* p = pickOrder[i + 8]->path;
-        __builtin_prefetch(&p->prims.items());
-        __builtin_prefetch(&p->verts.items());
+    const CutFreedom freedom = freedomOf(c);
+    QList<int> corners;
+    if (freedom == CutFreedom::Rotatable && has(CutOptimizer::ChooseCorners)) {
+        focus(c.path);
+        for (int k = 0; k < n; ++k) {
+            if (isCorner(k))
+                corners.append(k);
+        }
     }
-    if (i + 4 < pickOrder.size()) {
-        const PathShape* p = pickOrder[i + 4]->path;
-        __builtin_prefetch(p->prims.items().constData());
-        __builtin_prefetch(p->verts.items().constData());
-    }
+    improver->addCut(c.path, freedom, c.stretch, corners);
 }
 
 // Shortens the scored tour's travel and gives the picks their new order
 // values; the head ends after the new last cut.
 void ScoreTour::improve()
 {
-    CutOrderImprover improver(opt.weightX, opt.weightY);
-    improver.start = startPosition;
-    improver.reserve(pickOrder.size());
     // Each candidate's cut number, by its place in candidates.
     std::vector<int> number(size_t(candidates.size()), -1);
     auto numberOf = [&](const Candidate* c) -> int& { return number[size_t(c - candidates.constData())]; };
-    for (qsizetype i = 0; i < pickOrder.size(); ++i) {
-        prefetchPicksAhead(i);
-        const Candidate* c = pickOrder[i];
-        const CutFreedom freedom = freedomOf(*c);
-        QList<int> corners;
-        if (freedom == CutFreedom::Rotatable && has(CutOptimizer::ChooseCorners)) {
-            focus(c->path);
-            for (int k = 0; k < n; ++k) {
-                if (isCorner(k))
-                    corners.append(k);
-            }
-        }
-        numberOf(c) = improver.addCut(c->path, freedom, c->stretch, corners);
-    }
+    for (qsizetype i = 0; i < pickOrder.size(); ++i)
+        numberOf(pickOrder[i]) = int(i);
     for (const auto& [before, after] : std::as_const(relations)) {
         const int a = numberOf(before);
         const int b = numberOf(after);
         if (a >= 0 && b >= 0)
-            improver.keepOrder(a, b);
+            improver->keepOrder(a, b);
     }
     // Each picked path before the nearest picked one enclosing it: the pairs
     // chain, and a move that would put a path behind any enclosing path puts
@@ -827,12 +827,12 @@ void ScoreTour::improve()
         while (o && numberOf(o) < 0)
             o = o->outer;
         if (o)
-            improver.keepOrder(numberOf(c), numberOf(o));
+            improver->keepOrder(numberOf(c), numberOf(o));
     }
-    improver.improve();
-    improver.apply();
+    improver->improve();
+    improver->apply();
     // Cut numbers are places in pickOrder.
-    const std::vector<int> order = improver.tourOrder();
+    const std::vector<int> order = improver->tourOrder();
     for (size_t i = 0; i < order.size(); ++i)
         opt.values[size_t(pickOrder[order[i]]->index)] = int(first) + int(i);
     const PathShape* last = pickOrder[order.back()]->path;
@@ -934,10 +934,16 @@ void ScoreTour::run()
     collectRelations();
     markReady();
     startPosition = opt.position;
+    if (mayImprove()) {
+        improver.emplace(opt.weightX, opt.weightY);
+        improver->start = startPosition;
+        improver->reserve(paths);
+    }
 
     QElapsedTimer total;
     total.start();
     buildIndex(indexed);
+    queryOfPlace.assign(indexed.size(), 0);
     sizeClump(paths);
 
     const Rect2 b = index.bounds();
