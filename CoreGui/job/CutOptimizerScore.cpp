@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <cstddef>
 #include <limits>
 #include <optional>
 #include <functional>
@@ -108,10 +107,9 @@ bool directionMatters(const PathShape* p)
     return params.leadIn || params.leadOut || p->cutSetting->AnyTabsEnabled();
 }
 
-// What a query and the scoring of a candidate read lies in its first cache
-// line, the rest in its second: in a large drawing each candidate met is a
-// read from memory, and one line is one wait, not two.
-struct alignas(64) Candidate {
+// What a query and the scoring of a candidate read comes first, side by
+// side, and what only a pick or the improver reads after it.
+struct Candidate {
     Shape* shape = nullptr;
     PathShape* path = nullptr; // none for entries that are not paths
     PathTreeNode* node = nullptr; // gone once picked with inner-first
@@ -137,7 +135,6 @@ struct alignas(64) Candidate {
     int stretch = 0;         // barriers with dependents passed before its pick
     const Candidate* outer = nullptr; // with inner-first, the nearest candidate enclosing it
 };
-static_assert(offsetof(Candidate, index) <= 64, "what the scoring reads fills one cache line");
 
 // How a cut entered at a point may turn: `reversible` a loop without a user
 // start may be cut backwards; `chooseWay` the way is chosen here (not when the
