@@ -131,6 +131,22 @@
 // gained nothing). The optimised job build, fastest CPU: 0.069 / 1.574 s
 // before, 0.068 / 1.480 s after. Every G-code program (optimisation off,
 // on, best start point), RD file and parent the same at every scale
+// Measured on 31 December 2026 (release build, 15 cores shared with other
+// sessions, load average 2 to 11; one binary's rounds varied by up to half),
+// the build before and after the scored tour filed each path in its index
+// under the candidate's place (a query marks the places it meets in a small
+// array, not in a record per path), a loop whose tree node has no children
+// stopped reading the node for inner paths, and the improver was handed
+// each pick as it was made, while its path is in the cache, not every path
+// again after the tour: run in turn (22 rounds before, 9 after at 16x),
+// fastest round of the cut order stage (CutPlanOrder::finalPass) at 1x /
+// 4x / 16x, before 35.0 / 159 / 790 ms, after 34.1 / 164 / 773 ms (22.6
+// and 22.7 times), within the spread of the load. Under perf at 16x the
+// improver's setup after the tour fell from about 110 to 10 ms and the
+// picks took about 40 ms more; a query's time stayed the same. A candidate
+// padded to two whole cache lines (its scored fields in the first) made
+// the tour slower and was left out. Every G-code program (optimisation
+// off, on, best start point), RD file and parent the same at every scale
 // (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'

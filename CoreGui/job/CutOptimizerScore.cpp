@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <functional>
 #include <cmath>
 #include <vector>
@@ -106,28 +107,33 @@ bool directionMatters(const PathShape* p)
     return params.leadIn || params.leadOut || p->cutSetting->AnyTabsEnabled();
 }
 
+// What a query and the scoring of a candidate read comes first, side by
+// side, and what only a pick or the improver reads after it.
 struct Candidate {
-    qsizetype index = 0;
     Shape* shape = nullptr;
     PathShape* path = nullptr; // none for entries that are not paths
     PathTreeNode* node = nullptr; // gone once picked with inner-first
-    DependencyGraph::Node* graphNode = nullptr; // none without a graph
-    bool available = false;
-    bool picked = false;
-    bool closedLoop = false; // closed in the tree and by its indices
-    int stretch = 0;         // barriers with dependents passed before its pick
-    int tag = -1;            // its place among the indexed paths
-    const Candidate* outer = nullptr; // with inner-first, the nearest candidate enclosing it
     // Read from the path once, as it stands until it is picked: scoring a
     // candidate from its own start and ends then reads no path, which in a
     // large drawing lies anywhere in memory.
-    bool fixed = false;    // isFixed
-    bool hasStart = false; // a start vertex chosen by the user
-    bool treeClosed = false;
     Point2 first;  // p0 of the first primitive and p1 of the last
     Point2 last;
     Point2 second; // p1 of the first primitive and p0 of the last
     Point2 beforeLast;
+    bool available = false;
+    bool picked = false;
+    bool closedLoop = false; // closed in the tree and by its indices
+    bool fixed = false;      // isFixed
+    bool hasStart = false;   // a start vertex chosen by the user
+    bool treeClosed = false;
+    // Its tree node has no children: a node gains children only when one of
+    // its own is detached, so once it has none it never waits for an inner
+    // path again, and its node need not be read.
+    bool childless = false;
+    qsizetype index = 0;
+    DependencyGraph::Node* graphNode = nullptr; // none without a graph
+    int stretch = 0;         // barriers with dependents passed before its pick
+    const Candidate* outer = nullptr; // with inner-first, the nearest candidate enclosing it
 };
 
 // How a cut entered at a point may turn: `reversible` a loop without a user
@@ -184,9 +190,10 @@ private:
     void focus(const PathShape* path);
     bool isCorner(int k) const;
     void collectRelations();
+    bool mayImprove() const;
     bool improvable() const;
-    void prefetchPicksAhead(qsizetype i) const;
     CutFreedom freedomOf(const Candidate& c) const;
+    void addCut(const Candidate& c);
     void improve();
 
     CutOptimizer& opt;
@@ -198,17 +205,14 @@ private:
     Candidate* candidateOf(const DependencyGraph::Node* node);
     Candidate* candidateOf(const PathTreeNode* node);
     std::vector<Candidate*> candidateOfTreeNode;
-    // Per indexed path (the index's tags), what a query reads of each entry
-    // it meets: its candidate, whether it was picked, the query that last
-    // listed it. Side by side, not in the candidates spread over a large
-    // drawing's memory.
-    struct Listed {
-        Candidate* candidate = nullptr;
-        int lastQuery = 0;
-        bool picked = false;
-    };
-    std::vector<Listed> listed;
+    // The index files each path under its candidate's place (its tag), so a
+    // query's entries name their candidates without reading any.
+    int placeOf(const Candidate& c) const { return int(&c - candidates.constData()); }
     SpatialQuery index{minCellsPerAxis};
+    // The query that last met each place: a path comes once for each of its
+    // entries in a clump, and this array is small enough to stay in the cache.
+    std::vector<int> queryOfPlace;
+    std::vector<int> foundPlaces; // query's scratch
     SpatialEntrySet found;
     float clumpHalf = clumpStep / 2; // of the clump's square at r = 1
     int picks = 0;
@@ -216,6 +220,7 @@ private:
     qint64 searchNs = 0;
     qint64 lookupNs = 0;
     qint64 applyNs = 0;
+    qsizetype paths = 0; // candidates with a path to cut
     Point2 startPosition;
     QList<Candidate*> pickOrder;
     QList<DependencyGraph::Node*> released; // by the last pick; kept for its storage
@@ -225,6 +230,9 @@ private:
     // from each candidate's outer).
     QList<std::pair<const Candidate*, const Candidate*>> relations;
     bool relationsComplete = true;
+    // Given each pick as it is made, while its path is in the cache: read
+    // after the tour, the paths would come from all over memory again.
+    std::optional<CutOrderImprover> improver;
     // The path being scored.
     const QList<PathPrim>* prims = nullptr;
     const QList<PathVert>* verts = nullptr;
@@ -360,7 +368,7 @@ void ScoreTour::enterPickNearest(Choice& choice)
     if (!path || isFixed(path))
         return;
     focus(path);
-    const bool closedLoop = c.node && c.node->closed && path->IsClosed();
+    const bool closedLoop = c.treeClosed && path->IsClosed();
     const bool hasStart = path->StartV >= 0 && path->StartV < verts->size();
     if (!closedLoop || hasStart || n == 0)
         return;
@@ -381,6 +389,7 @@ void ScoreTour::readEnds(Candidate& c)
     c.fixed = isFixed(path);
     c.hasStart = path->StartV >= 0 && path->StartV < verts.size();
     c.treeClosed = c.node && c.node->closed;
+    c.childless = c.node && c.node->children.isEmpty();
     c.first = verts.at(prims.constFirst().p0).pos();
     c.second = verts.at(prims.constFirst().p1).pos();
     c.beforeLast = verts.at(prims.constLast().p0).pos();
@@ -391,7 +400,9 @@ bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
 {
     if (!c.available || !c.path)
         return false;
-    if (has(CutOptimizer::InnerFirst) && !c.fixed && c.node) {
+    if (has(CutOptimizer::InnerFirst) && !c.fixed && c.node && !c.childless) {
+        if (c.node->children.isEmpty())
+            c.childless = true;
         for (const PathTreeNode* child : std::as_const(c.node->children)) {
             const Candidate* inner = candidateOf(child);
             if (inner && inner->available)
@@ -588,7 +599,7 @@ void ScoreTour::settle(QList<DependencyGraph::Node*>& work, bool countStretch)
 void ScoreTour::apply(const Choice& choice)
 {
     Candidate& c = *choice.candidate;
-    index.remove(c.shape, c.tag); // before the path changes, so its entries are found
+    index.remove(c.shape, placeOf(c)); // before the path changes, so its entries are found
     PathShape* path = c.path;
     if (choice.k > 0)
         path->RotatePrims(choice.k);
@@ -607,9 +618,10 @@ void ScoreTour::apply(const Choice& choice)
     opt.values[size_t(c.index)] = int(first) + picks++;
     c.available = false;
     c.picked = true;
-    listed[size_t(c.tag)].picked = true;
     c.stretch = stretch;
     pickOrder.append(&c);
+    if (improver)
+        addCut(c);
     release(c);
 }
 
@@ -667,7 +679,7 @@ void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
             __builtin_prefetch(&c->path->prims.items());
             __builtin_prefetch(&c->path->verts.items());
         }
-        if (c->node)
+        if (c->node && !c->childless)
             __builtin_prefetch(c->node->children.constData());
     }
     for (const Candidate* c : clump) {
@@ -688,11 +700,12 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     t.start();
     out.clear();
     ++queries;
+    foundPlaces.clear();
     auto take = [&](const SpatialEntry& e) {
-        Listed& l = listed[size_t(e.tag)];
-        if (!l.picked && l.lastQuery != queries) {
-            l.lastQuery = queries;
-            out.append(l.candidate);
+        int& last = queryOfPlace[size_t(e.tag)];
+        if (last != queries) {
+            last = queries;
+            foundPlaces.push_back(e.tag);
         }
     };
     if (has(CutOptimizer::ByDirection)) {
@@ -702,11 +715,16 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     } else {
         index.visitRadius(centre, clumpHalf * r, take);
     }
+    // The places sorted are the candidates in item order, read only once
+    // they are known.
+    std::sort(foundPlaces.begin(), foundPlaces.end());
+    for (const int place : foundPlaces) {
+        Candidate& c = candidates[place];
+        if (!c.picked)
+            out.append(&c);
+    }
     searchNs += t.nsecsElapsed();
     t.restart();
-    // The candidates lie in one array in item order: their addresses sort
-    // as their indices do, without reading each one.
-    std::sort(out.begin(), out.end(), std::less<const Candidate*>());
     prefetchPaths(out, has(CutOptimizer::OptimalEntryPoint | CutOptimizer::HideBacklash));
     lookupNs += t.nsecsElapsed();
     return !out.isEmpty();
@@ -739,11 +757,17 @@ void ScoreTour::collectRelations()
 
 // The improver shortens travel only: where the score weighs the approach,
 // the turns or the preferred direction as well, the scored tour stands.
-bool ScoreTour::improvable() const
+bool ScoreTour::mayImprove() const
 {
     return opt.improveTour && has(CutOptimizer::ReduceTravel)
         && !has(CutOptimizer::ByDirection | CutOptimizer::HideBacklash | CutOptimizer::ReduceDirChanges)
-        && relationsComplete && !opt.canceled && !pickOrder.isEmpty();
+        && relationsComplete;
+}
+
+// Once the tour is done: nothing cancelled, something picked.
+bool ScoreTour::improvable() const
+{
+    return improver && !opt.canceled && !pickOrder.isEmpty();
 }
 
 // What the improver may change on a picked path: the same choices the score
@@ -760,56 +784,36 @@ CutFreedom ScoreTour::freedomOf(const Candidate& c) const
     return CutFreedom::Fixed;
 }
 
-// The picks lie all over memory in the order of the tour: their paths and
-// their lists are asked for a few picks ahead of the one read, each link
-// of the chain a little nearer than the one it leads to.
-void ScoreTour::prefetchPicksAhead(qsizetype i) const
+// The pick just made, as it will be cut, is the improver's next cut: its
+// number is its place in pickOrder.
+void ScoreTour::addCut(const Candidate& c)
 {
-    if (i + 16 < pickOrder.size())
-        __builtin_prefetch(pickOrder[i + 16]);
-    if (i + 12 < pickOrder.size())
-        __builtin_prefetch(pickOrder[i + 12]->path);
-    if (i + 8 < pickOrder.size()) {
-        const PathShape* p = pickOrder[i + 8]->path;
-        __builtin_prefetch(&p->prims.items());
-        __builtin_prefetch(&p->verts.items());
+    const CutFreedom freedom = freedomOf(c);
+    QList<int> corners;
+    if (freedom == CutFreedom::Rotatable && has(CutOptimizer::ChooseCorners)) {
+        focus(c.path);
+        for (int k = 0; k < n; ++k) {
+            if (isCorner(k))
+                corners.append(k);
+        }
     }
-    if (i + 4 < pickOrder.size()) {
-        const PathShape* p = pickOrder[i + 4]->path;
-        __builtin_prefetch(p->prims.items().constData());
-        __builtin_prefetch(p->verts.items().constData());
-    }
+    improver->addCut(c.path, freedom, c.stretch, corners);
 }
 
 // Shortens the scored tour's travel and gives the picks their new order
 // values; the head ends after the new last cut.
 void ScoreTour::improve()
 {
-    CutOrderImprover improver(opt.weightX, opt.weightY);
-    improver.start = startPosition;
-    improver.reserve(pickOrder.size());
     // Each candidate's cut number, by its place in candidates.
     std::vector<int> number(size_t(candidates.size()), -1);
     auto numberOf = [&](const Candidate* c) -> int& { return number[size_t(c - candidates.constData())]; };
-    for (qsizetype i = 0; i < pickOrder.size(); ++i) {
-        prefetchPicksAhead(i);
-        const Candidate* c = pickOrder[i];
-        const CutFreedom freedom = freedomOf(*c);
-        QList<int> corners;
-        if (freedom == CutFreedom::Rotatable && has(CutOptimizer::ChooseCorners)) {
-            focus(c->path);
-            for (int k = 0; k < n; ++k) {
-                if (isCorner(k))
-                    corners.append(k);
-            }
-        }
-        numberOf(c) = improver.addCut(c->path, freedom, c->stretch, corners);
-    }
+    for (qsizetype i = 0; i < pickOrder.size(); ++i)
+        numberOf(pickOrder[i]) = int(i);
     for (const auto& [before, after] : std::as_const(relations)) {
         const int a = numberOf(before);
         const int b = numberOf(after);
         if (a >= 0 && b >= 0)
-            improver.keepOrder(a, b);
+            improver->keepOrder(a, b);
     }
     // Each picked path before the nearest picked one enclosing it: the pairs
     // chain, and a move that would put a path behind any enclosing path puts
@@ -820,12 +824,12 @@ void ScoreTour::improve()
         while (o && numberOf(o) < 0)
             o = o->outer;
         if (o)
-            improver.keepOrder(numberOf(c), numberOf(o));
+            improver->keepOrder(numberOf(c), numberOf(o));
     }
-    improver.improve();
-    improver.apply();
+    improver->improve();
+    improver->apply();
     // Cut numbers are places in pickOrder.
-    const std::vector<int> order = improver.tourOrder();
+    const std::vector<int> order = improver->tourOrder();
     for (size_t i = 0; i < order.size(); ++i)
         opt.values[size_t(pickOrder[order[i]]->index)] = int(first) + int(i);
     const PathShape* last = pickOrder[order.back()]->path;
@@ -835,7 +839,8 @@ void ScoreTour::improve()
     opt.lastDirection = unit(endPoint - last->verts.at(lastPrim.p0).pos());
 }
 
-// The run's candidates; returns the paths to index.
+// The run's candidates; returns the paths to index, one a candidate (none
+// where it has no path to cut).
 QList<Shape*> ScoreTour::collectCandidates()
 {
     const QList<Shape*>& items = opt.items;
@@ -859,11 +864,11 @@ QList<Shape*> ScoreTour::collectCandidates()
         c.closedLoop = closedLoop;
         if (path) {
             readEnds(c);
-            indexed.append(s);
+            ++paths;
         }
+        indexed.append(path ? s : nullptr);
         candidates.append(c);
     }
-    listed.reserve(size_t(indexed.size()));
     if (opt.tree)
         candidateOfTreeNode.assign(size_t(opt.tree->nodes.size()), nullptr);
     for (Candidate& c : candidates) {
@@ -871,10 +876,6 @@ QList<Shape*> ScoreTour::collectCandidates()
             c.graphNode->tag = int(&c - candidates.data());
         if (c.node && size_t(c.node->index) < candidateOfTreeNode.size())
             candidateOfTreeNode[size_t(c.node->index)] = &c;
-        if (c.path) {
-            c.tag = int(listed.size());
-            listed.push_back({&c, 0, false});
-        }
     }
     return indexed;
 }
@@ -900,8 +901,8 @@ void ScoreTour::buildIndex(const QList<Shape*>& indexed)
     const int endsMode = has(CutOptimizer::AllowReverse) ? SpatialStartAndEnd : SpatialStartPoint;
     if (has(CutOptimizer::OptimalEntryPoint)) {
         index.modeOf = [this, endsMode](const Shape*, int tag) {
-            const Candidate* c = listed[size_t(tag)].candidate;
-            return c && c->closedLoop && !isFixed(c->path) ? SpatialVertexCells : endsMode;
+            const Candidate* c = &candidates[tag];
+            return c->closedLoop && !isFixed(c->path) ? SpatialVertexCells : endsMode;
         };
     }
     // A clump is whole cells, so a dense drawing gets finer cells: about as
@@ -911,11 +912,13 @@ void ScoreTour::buildIndex(const QList<Shape*>& indexed)
     qsizetype entries = 0;
     for (qsizetype tag = 0; tag < indexed.size(); ++tag) {
         const Shape* s = indexed[tag];
+        if (!s)
+            continue;
         const int mode = index.modeOf ? index.modeOf(s, int(tag)) : endsMode;
         entries += mode == SpatialVertexCells ? static_cast<const PathShape*>(s)->verts.size() : 2;
     }
     const double cells = std::max(std::sqrt(double(entries) / entriesPerCell),
-                                  std::sqrt(double(indexed.size()) / pathsPerCell));
+                                  std::sqrt(double(paths) / pathsPerCell));
     index.reset(std::clamp(int(cells), minCellsPerAxis, maxCellsPerAxis));
     index.build(indexed, has(CutOptimizer::OptimalEntryPoint) ? SpatialVertexCells : endsMode,
                 has(CutOptimizer::OptimalEntryPoint));
@@ -928,11 +931,17 @@ void ScoreTour::run()
     collectRelations();
     markReady();
     startPosition = opt.position;
+    if (mayImprove()) {
+        improver.emplace(opt.weightX, opt.weightY);
+        improver->start = startPosition;
+        improver->reserve(paths);
+    }
 
     QElapsedTimer total;
     total.start();
     buildIndex(indexed);
-    sizeClump(indexed.size());
+    queryOfPlace.assign(indexed.size(), 0);
+    sizeClump(paths);
 
     const Rect2 b = index.bounds();
     const Point2& d = opt.preferredDirection;
@@ -947,7 +956,7 @@ void ScoreTour::run()
         bandRect = Rect2(b.x, b.y + b.h - clumpStep, b.w, clumpStep);
     Point2 centre = b.clampPoint(opt.position);
     float r = 1.0f;
-    qsizetype remaining = indexed.size();
+    qsizetype remaining = paths;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     QList<Candidate*> clump;

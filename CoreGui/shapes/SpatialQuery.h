@@ -60,6 +60,8 @@ public:
     void clear();
     // Replaces the whole grid. With entryPointsOnly a raster scan line gives
     // only its start and end, whatever the mode. An empty list leaves no cells.
+    // A place of the list may hold no shape: the tags then follow a caller's
+    // own numbering of the shapes.
     void build(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     void buildFromShapeList(const ShapeList& shapes, int mode, bool entryPointsOnly);
     void insert(Shape* shape, int tag = -1);

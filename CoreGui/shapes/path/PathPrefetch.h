@@ -8,11 +8,13 @@
 // A path's vertices are read through its list records: a pass over many
 // shapes asks for the shape a dozen items ahead, for the list records of the
 // path eight ahead and for the items of the path four ahead, whose records
-// are in by then. Items from `end` on are not touched.
+// are in by then. Items from `end` on are not touched; a list may hold no
+// shape at a place.
 inline void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype i, qsizetype end)
 {
     auto pathAt = [&](qsizetype k) -> const PathShape* {
-        return k < end && shapes[k]->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(shapes[k]) : nullptr;
+        return k < end && shapes[k] && shapes[k]->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(shapes[k])
+                                                                               : nullptr;
     };
     if (i + 12 < end)
         __builtin_prefetch(shapes[i + 12]);

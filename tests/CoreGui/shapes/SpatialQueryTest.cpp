@@ -110,6 +110,34 @@ TEST(SpatialQuery, EntriesCarryTheirShapesPlaceInTheList)
         EXPECT_EQ(e.path, c.get());
 }
 
+// A list with places that hold no shape: the others keep their places as
+// tags (a caller's own numbering), and the empty places change neither the
+// grid's bounds nor what a query finds.
+TEST(SpatialQuery, PlacesWithoutAShapeKeepTheOthersNumbering)
+{
+    auto a = pathfix::polyline({{0, 0}, {10, 0}}, false);
+    auto b = pathfix::polyline(pathfix::square(20, 20, 10), true);
+    auto c = pathfix::polyline({{5, 40}, {6, 41}}, false);
+    SpatialQuery dense(8);
+    dense.logging = false;
+    dense.build({a.get(), b.get(), c.get()}, SpatialStartAndEnd, false);
+    SpatialQuery q(8);
+    q.logging = false;
+    // Empty places four and eight ahead of a shape, where the build looks ahead.
+    q.build({a.get(), nullptr, nullptr, nullptr, nullptr, b.get(), nullptr, nullptr, nullptr, c.get()},
+             SpatialStartAndEnd, false);
+    EXPECT_EQ(q.bounds(), dense.bounds());
+    SpatialEntrySet all;
+    q.queryRect(q.bounds(), all);
+    ASSERT_EQ(all.size(), 2 + 1 + 2);
+    for (const SpatialEntry& e : all)
+        EXPECT_EQ(e.tag, e.path == a.get() ? 0 : e.path == b.get() ? 5 : 9);
+    q.remove(b.get(), 5);
+    q.queryRect(q.bounds(), all);
+    EXPECT_EQ(all.size(), 4);
+    EXPECT_TRUE(indicesOf(all, b.get()).isEmpty());
+}
+
 // A built cell holds what is inserted into it later, beyond the room the
 // build gave it; taking entries out in any order leaves the others, whether
 // the build or an insert put them there, to every kind of query.
