@@ -358,6 +358,34 @@ void PathTree::makeNodes(const QList<Shape*>& shapes)
     }
 }
 
+// Ordered by (cell, place in area order): a counting sort over the cells,
+// taking the places in order, then one copy.
+std::vector<PathTree::TreeQuery> PathTree::queriesByCell(const ContainerGrid& grid, const std::vector<int>& sorted,
+                                                         const std::vector<Rect2>& boxes,
+                                                         const std::vector<TreeQuery>& queryOf)
+{
+    std::vector<int> cells(sorted.size());
+    std::vector<int> starts(size_t(grid.cellCount()) + 1, 0);
+    for (size_t m = 0; m < sorted.size(); ++m) {
+        cells[m] = grid.cellOf(boxes[size_t(sorted[m])]);
+        ++starts[size_t(cells[m]) + 1];
+    }
+    for (size_t c = 1; c < starts.size(); ++c)
+        starts[c] += starts[c - 1];
+    std::vector<int> order(sorted.size());
+    for (size_t m = 0; m < sorted.size(); ++m)
+        order[size_t(starts[size_t(cells[m])]++)] = int(m);
+    std::vector<TreeQuery> queries(sorted.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int m = order[k];
+        TreeQuery& query = queries[k];
+        query = queryOf[size_t(sorted[size_t(m)])];
+        query.cell = cells[size_t(m)];
+        query.sorted = m;
+    }
+    return queries;
+}
+
 bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid,
                               std::vector<NodeRules>& rules, const PointChains& chains, std::vector<int>& parentOf,
                               const SearchRules& search, const SearchProgress& report) const
@@ -461,19 +489,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         // outlines they test stay in the cache; the children are linked in
         // the order of area all the same. What a query reads of its path is
         // copied into the query, in that order.
-        // Sorted as (cell, place in area order) keys, then copied once.
-        std::vector<quint64> order(sorted.size());
-        for (size_t m = 0; m < sorted.size(); ++m)
-            order[m] = quint64(quint32(grid.cellOf(boxes[size_t(sorted[m])]))) << 32 | quint64(m);
-        std::sort(order.begin(), order.end());
-        std::vector<TreeQuery> queries(sorted.size());
-        for (size_t k = 0; k < order.size(); ++k) {
-            const auto m = quint32(order[k]);
-            TreeQuery& query = queries[k];
-            query = queryOf[size_t(sorted[m])];
-            query.cell = int(order[k] >> 32);
-            query.sorted = int(m);
-        }
+        const std::vector<TreeQuery> queries = queriesByCell(grid, sorted, boxes, queryOf);
         std::vector<int> parentOf(size_t(sorted.size()), -1);
         const bool cancelled =
             !findContainers(queries, grid, rules, chains, parentOf, {perLayer, skipFlagged, allowSameSetting},

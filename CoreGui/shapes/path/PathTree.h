@@ -163,6 +163,10 @@ private:
         int from = 0;
         int to = 0;
     };
+    // The queries of the paths in area order, ordered so that those that
+    // read the same cell of the grid follow one another.
+    static std::vector<TreeQuery> queriesByCell(const ContainerGrid& grid, const std::vector<int>& sorted,
+                                                const std::vector<Rect2>& boxes, const std::vector<TreeQuery>& queryOf);
     // Each query's container into parentOf (by place in area order); false
     // when the progress was cancelled.
     bool findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid, std::vector<NodeRules>& rules,
