@@ -148,6 +148,28 @@
 // the tour slower and was left out. Every G-code program (optimisation
 // off, on, best start point), RD file and parent the same at every scale
 // (digests).
+// Measured on 31 December 2026 (release build, 15 cores shared with other
+// sessions, load average 2 to 8, the binaries run in turn), the tree before
+// and after each container's line outline answered most tests from two
+// discs about the middle of its bounds (an inner outline whose points lie
+// well within the disc that every segment's line passes outside is
+// enclosed, a tested vertex well beyond every vertex is outside; margins of
+// twice the crossing filter's tolerance, far above the rounding of the count
+// and of segmentIntersection), the crossing test built the inner outline's
+// boxes only when a segment came near, the depths and sides were handed
+// down in one pass over the nodes and the children linked parent by parent:
+// at 16x 22,432 of 30,715 pair tests are answered by the discs, 2,105 more
+// rejected, 4,639 left to the crossing test alone. The tree alone, fastest
+// round CPU at 1x / 4x / 16x (load about 2): before 3.5 / 20.6 / 115 ms,
+// after 2.8 / 18.4 / 94 ms; by timers not kept, its search 45 -> 27 ms,
+// the depths 6.5 -> 2.5 ms. In the optimised job build the tree stage took
+// 3.2 to 4.0 ms at 1x either way, 113 to 118 ms at 16x before and 90 to 96
+// ms after (33 times before, 26 to 28 after). Every parent, G-code program (optimisation off,
+// on, best start point) and RD file the same at every scale (digests). The
+// rest stays above 20 times: the first pass (copying 56,000 outlines from
+// paths all over memory) grows 24 times, the sorts and the grid's filing 20
+// to 28, the scan of the grid's denser cells about 14 ms of the search, and
+// the children's lists wait on the allocator.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -27,6 +27,8 @@ public:
     // The number of the cell that a query for `box` reads (0 when empty):
     // queries taken in the order of these numbers read neighbouring memory.
     int cellOf(const Rect2& box) const { return starts.empty() ? 0 : cellAt(box.x, box.y); }
+    // How many numbers cellOf answers with.
+    int cellCount() const { return starts.empty() ? 1 : int(starts.size()) - 1; }
 
     // Calls accept(id) for the entries whose box contains `box` and whose key
     // is above `keyAbove`, in ascending (key, order), until it returns true;

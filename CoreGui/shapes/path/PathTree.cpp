@@ -49,6 +49,11 @@ bool mayContain(const PathTreeNode& node, bool includeOpen)
     return node.path->verts.size() > 2 && !node.path->prims.isEmpty() && (node.closed || includeOpen);
 }
 
+Point2 middleOf(const Rect2& box)
+{
+    return {box.x + box.w / 2, box.y + box.h / 2};
+}
+
 // The paths that may enclose others, filed by the bounds their containment
 // tests start from.
 ContainerGrid containerGrid(const std::vector<int>& sorted, const std::vector<Rect2>& boxes,
@@ -157,20 +162,38 @@ bool PathTree::rebuild(const QList<Shape*>& shapes, bool perLayer, bool skipFlag
 
 void PathTree::markDepths()
 {
+    // Each node's depth and side follow from its parent's, so the nodes are
+    // resolved in list order, each unresolved chain of ancestors walked once
+    // (the parents lie in the same block): no pass through the children's
+    // lists, and the flags are then written in the order of the paths.
+    for (PathTreeNode* node : std::as_const(nodes))
+        node->depth = -1;
+    std::vector<PathTreeNode*> chain;
+    for (PathTreeNode* node : std::as_const(nodes)) {
+        for (PathTreeNode* n = node; n && n->depth < 0; n = n->parent)
+            chain.push_back(n);
+        while (!chain.empty()) {
+            PathTreeNode* n = chain.back();
+            chain.pop_back();
+            const PathTreeNode* parent = n->parent;
+            n->depth = parent ? parent->depth + 1 : 0;
+            // An open ancestor does not make a hole: the side turns once more
+            // under each, besides once a level.
+            n->reverseSide = parent && (parent->reverseSide != parent->closed);
+        }
+    }
+    if (!markShapes)
+        return;
     for (qsizetype j = 0; j < nodes.size(); ++j) {
-        PathTreeNode* node = nodes[j];
         // The flags are written into the paths, all over memory: the paths a
         // few nodes on are asked for while this one is marked.
-        if (markShapes && j + 8 < nodes.size() && nodes[j + 8]->path)
+        if (j + 8 < nodes.size() && nodes[j + 8]->path)
             __builtin_prefetch(&nodes[j + 8]->path->outputFlags, 1);
-        if (node->parent)
+        const PathTreeNode* node = nodes[j];
+        if (!node->path)
             continue;
-        node->depth = 0;
-        if (markShapes && node->path) {
-            setFlag(node->path, PathShape::DepthParity, false);
-            setFlag(node->path, PathShape::ReverseSide, false);
-        }
-        assignDepths(node);
+        setFlag(node->path, PathShape::DepthParity, node->depth % 2 == 1);
+        setFlag(node->path, PathShape::ReverseSide, node->reverseSide);
     }
 }
 
@@ -196,25 +219,6 @@ bool PathTree::removeNode(PathTreeNode* node)
     nodes.removeOne(node);
     index.remove(node->shape);
     return true;
-}
-
-void PathTree::assignDepths(PathTreeNode* node)
-{
-    for (PathTreeNode* child : std::as_const(node->children)) {
-        child->depth = node->depth + 1;
-        if (markShapes && child->path) {
-            const bool odd = child->depth % 2 == 1;
-            bool inner = odd;
-            // Open ancestors do not make a hole.
-            for (const PathTreeNode* a = child->parent; a; a = a->parent) {
-                if (!a->closed)
-                    inner = !inner;
-            }
-            setFlag(child->path, PathShape::DepthParity, odd);
-            setFlag(child->path, PathShape::ReverseSide, inner);
-        }
-        assignDepths(child);
-    }
 }
 
 PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
@@ -252,6 +256,21 @@ bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& o
     // The grid has seen the container's bounds hold the inner path's.
     if (orr.simple && lr.simple) {
         const bool copied = chains.has(candidate);
+        if (copied && chains.has(query.id)) {
+            if (!lr.disc.measured())
+                lr.disc.measure(chains.chain(candidate));
+            switch (lr.disc.answer(chains.chain(query.id), query.firstPoints())) {
+            case OutlineDisc::Answer::Enclosed:
+                return true;
+            case OutlineDisc::Answer::FirstOutside:
+                return false;
+            case OutlineDisc::Answer::FirstInside:
+                return vertexOnlyTest
+                    || PointChains::crossesNone(chains.chain(candidate), chains.chain(query.id), innerEnds, innerBoxes);
+            case OutlineDisc::Answer::Unknown:
+                break;
+            }
+        }
         if (!lr.bands && ++lr.containerTests > testsBeforeBands) {
             // Filed from the copy where there is one: the path's lists lie
             // elsewhere in memory, the copy is at hand after two tests.
@@ -289,6 +308,41 @@ void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const s
     prefetchPathLists(pathAt(q + 8), pathAt(q + 4));
 }
 
+void PathTree::linkParents(const std::vector<int>& sorted, const std::vector<int>& parentOf)
+{
+    // The children of each parent, in area order, gathered by a counting
+    // sort over the parents: the nodes are then written one after another,
+    // each list made once at its size, instead of in area order all over
+    // the block.
+    const size_t count = size_t(nodes.size());
+    std::vector<int> parentByNode(count, -1);
+    std::vector<int> starts(count + 1, 0);
+    for (size_t m = 0; m < sorted.size(); ++m) {
+        if (parentOf[m] >= 0) {
+            parentByNode[size_t(sorted[m])] = parentOf[m];
+            ++starts[size_t(parentOf[m]) + 1];
+        }
+    }
+    for (size_t j = 0; j < count; ++j)
+        starts[j + 1] += starts[j];
+    std::vector<int> children(size_t(starts.back()));
+    std::vector<int> next(starts.begin(), starts.end() - 1);
+    for (size_t m = 0; m < sorted.size(); ++m) {
+        if (parentOf[m] >= 0)
+            children[size_t(next[size_t(parentOf[m])]++)] = sorted[m];
+    }
+    for (size_t j = 0; j < count; ++j) {
+        PathTreeNode* node = nodes[qsizetype(j)];
+        if (parentByNode[j] >= 0)
+            node->parent = nodes[parentByNode[j]];
+        if (starts[j] == starts[j + 1])
+            continue;
+        node->children.reserve(starts[j + 1] - starts[j]);
+        for (int k = starts[j]; k < starts[j + 1]; ++k)
+            node->children.append(nodes[children[size_t(k)]]);
+    }
+}
+
 void PathTree::makeNodes(const QList<Shape*>& shapes)
 {
     storage.push_back(std::make_unique<PathTreeNode[]>(size_t(shapes.size())));
@@ -302,6 +356,63 @@ void PathTree::makeNodes(const QList<Shape*>& shapes)
         nodes.append(node);
         index.insert(node->shape, node);
     }
+}
+
+// Ordered by (cell, place in area order): a counting sort over the cells,
+// taking the places in order, then one copy.
+std::vector<PathTree::TreeQuery> PathTree::queriesByCell(const ContainerGrid& grid, const std::vector<int>& sorted,
+                                                         const std::vector<Rect2>& boxes,
+                                                         const std::vector<TreeQuery>& queryOf)
+{
+    std::vector<int> cells(sorted.size());
+    std::vector<int> starts(size_t(grid.cellCount()) + 1, 0);
+    for (size_t m = 0; m < sorted.size(); ++m) {
+        cells[m] = grid.cellOf(boxes[size_t(sorted[m])]);
+        ++starts[size_t(cells[m]) + 1];
+    }
+    for (size_t c = 1; c < starts.size(); ++c)
+        starts[c] += starts[c - 1];
+    std::vector<int> order(sorted.size());
+    for (size_t m = 0; m < sorted.size(); ++m)
+        order[size_t(starts[size_t(cells[m])]++)] = int(m);
+    std::vector<TreeQuery> queries(sorted.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int m = order[k];
+        TreeQuery& query = queries[k];
+        query = queryOf[size_t(sorted[size_t(m)])];
+        query.cell = cells[size_t(m)];
+        query.sorted = m;
+    }
+    return queries;
+}
+
+bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid,
+                              std::vector<NodeRules>& rules, const PointChains& chains, std::vector<int>& parentOf,
+                              const SearchRules& search, const SearchProgress& report) const
+{
+    qint64 lastProgress = -1000;
+    // The inner outline's segment boxes, kept over the tests of its query.
+    PointChains::InnerBoxes innerBoxes;
+    for (size_t q = 0; q < queries.size(); ++q) {
+        const TreeQuery& query = queries[q];
+        if (report.progress && report.timer->elapsed() - lastProgress > 250) {
+            lastProgress = report.timer->elapsed();
+            report.progress->report(report.from + int(double(q) / double(queries.size()) * (report.to - report.from)));
+            if (report.progress->cancelled())
+                return false;
+        }
+        prefetchQueryPaths(queries, rules, chains, q);
+        // The smallest accepted container; among equal areas the first in the input.
+        const NodeRules& inner = rules[size_t(query.id)];
+        std::optional<Rect2> innerEnds;
+        innerBoxes.clear();
+        parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
+            return id != query.id
+                && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, innerBoxes,
+                                    search.perLayer, search.skipFlagged, search.allowSameSetting);
+        });
+    }
+    return true;
 }
 
 void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
@@ -356,6 +467,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
             continue;
         boxes[size_t(j)] = path->Bounds();
         rules[size_t(j)] = rulesOf(*node);
+        rules[size_t(j)].disc = OutlineDisc(middleOf(boxes[size_t(j)]));
         containers[size_t(j)] = mayContain(*node, includeOpen);
         TreeQuery& query = queryOf[size_t(j)];
         query.box = boxes[size_t(j)];
@@ -377,52 +489,12 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         // outlines they test stay in the cache; the children are linked in
         // the order of area all the same. What a query reads of its path is
         // copied into the query, in that order.
-        // Sorted as (cell, place in area order) keys, then copied once.
-        std::vector<quint64> order(sorted.size());
-        for (size_t m = 0; m < sorted.size(); ++m)
-            order[m] = quint64(quint32(grid.cellOf(boxes[size_t(sorted[m])]))) << 32 | quint64(m);
-        std::sort(order.begin(), order.end());
-        std::vector<TreeQuery> queries(sorted.size());
-        for (size_t k = 0; k < order.size(); ++k) {
-            const auto m = quint32(order[k]);
-            TreeQuery& query = queries[k];
-            query = queryOf[size_t(sorted[m])];
-            query.cell = int(order[k] >> 32);
-            query.sorted = int(m);
-        }
+        const std::vector<TreeQuery> queries = queriesByCell(grid, sorted, boxes, queryOf);
         std::vector<int> parentOf(size_t(sorted.size()), -1);
-        qint64 lastProgress = -1000;
-        bool cancelled = false;
-        // The inner outline's segment boxes, kept over the tests of its query.
-        PointChains::InnerBoxes innerBoxes;
-        for (size_t q = 0; q < queries.size(); ++q) {
-            const TreeQuery& query = queries[q];
-            if (progress && timer.elapsed() - lastProgress > 250) {
-                lastProgress = timer.elapsed();
-                progress->report(from + int(double(q) / double(queries.size()) * (to - from)));
-                if (progress->cancelled()) {
-                    cancelled = true;
-                    break;
-                }
-            }
-            prefetchQueryPaths(queries, rules, chains, q);
-            // The smallest accepted container; among equal areas the first in the input.
-            const NodeRules& inner = rules[size_t(query.id)];
-            std::optional<Rect2> innerEnds;
-            innerBoxes.clear();
-            parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
-                return id != query.id
-                    && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, innerBoxes, perLayer,
-                                        skipFlagged, allowSameSetting);
-            });
-        }
-        for (size_t m = 0; m < sorted.size(); ++m) {
-            if (parentOf[m] >= 0) {
-                PathTreeNode* node = nodes[sorted[m]];
-                node->parent = nodes[parentOf[m]];
-                node->parent->children.append(node);
-            }
-        }
+        const bool cancelled =
+            !findContainers(queries, grid, rules, chains, parentOf, {perLayer, skipFlagged, allowSameSetting},
+                            {progress, &timer, from, to});
+        linkParents(sorted, parentOf);
         if (cancelled)
             return;
         markDepths();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/Rect2.h"
+#include "shapes/path/OutlineDisc.h"
 #include "shapes/path/PointChains.h"
 
 #include <QHash>
@@ -13,11 +14,13 @@
 #include <span>
 #include <vector>
 
+class ContainerGrid;
 class CutSetting;
 class PathShape;
 class PointChains;
 class PolygonBands;
 class ProgressReporter;
+class QElapsedTimer;
 class Shape;
 
 // One shape of a containment tree.
@@ -31,6 +34,9 @@ struct PathTreeNode {
     bool closed = false;
     bool simple = false; // lines only, identity world transform, not an image
     bool detached = false; // out of the hierarchy and no longer found by its shape
+    // Kerf and lead side reversed: an odd depth, turned once more under each
+    // open ancestor (no hole), as the path's flag says once marked.
+    bool reverseSide = false;
     QList<PathTreeNode*> children;
 };
 
@@ -71,7 +77,6 @@ public:
     void detachNode(PathTreeNode* node);
     // The node of oldShape stands for newShape (and its path) from now on.
     bool replaceShape(const Shape* oldShape, Shape* newShape);
-    void assignDepths(PathTreeNode* node);
     PathTreeNode* nodeOf(const Shape* shape) const;
 
     bool skipNesting = false;
@@ -121,6 +126,10 @@ private:
         // a count over their segments costs less than filing them.
         std::unique_ptr<PolygonBands> bands;
         int containerTests = 0;
+        // Its copied outline's discs about the middle of its bounds, measured
+        // at its first test as a container (most outlines are never one):
+        // they answer most tests alone.
+        OutlineDisc disc;
     };
     NodeRules rulesOf(const PathTreeNode& node) const;
     // Whether the candidate may enclose the inner path, from their rules
@@ -142,11 +151,33 @@ private:
     bool acceptsContainer(NodeRules& candidateRules, int candidate, const NodeRules& innerRules, const TreeQuery& query,
                           const PointChains& chains, std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
                           bool perLayer, bool skipFlagged, bool allowSameSetting) const;
+    // The rules of a build's search, and where it reports its progress.
+    struct SearchRules {
+        bool perLayer = false;
+        bool skipFlagged = false;
+        bool allowSameSetting = false;
+    };
+    struct SearchProgress {
+        ProgressReporter* progress = nullptr;
+        const QElapsedTimer* timer = nullptr;
+        int from = 0;
+        int to = 0;
+    };
+    // The queries of the paths in area order, ordered so that those that
+    // read the same cell of the grid follow one another.
+    static std::vector<TreeQuery> queriesByCell(const ContainerGrid& grid, const std::vector<int>& sorted,
+                                                const std::vector<Rect2>& boxes, const std::vector<TreeQuery>& queryOf);
+    // Each query's container into parentOf (by place in area order); false
+    // when the progress was cancelled.
+    bool findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid, std::vector<NodeRules>& rules,
+                        const PointChains& chains, std::vector<int>& parentOf, const SearchRules& search,
+                        const SearchProgress& report) const;
     static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules,
                                    const PointChains& chains, size_t q);
+    // Links the paths (by place in area order) to the containers found for them.
+    void linkParents(const std::vector<int>& sorted, const std::vector<int>& parentOf);
     // Gives the shapes their nodes, in one block.
     void makeNodes(const QList<Shape*>& shapes);
-    static void prefetchContainers(const std::vector<int>& ids, const std::vector<NodeRules>& rules);
     QHash<const Shape*, PathTreeNode*> index;
     // Where the nodes live: a block per build or copy, so that a pass over
     // the nodes of a large drawing reads neighbouring memory. A removed node

@@ -107,8 +107,12 @@ bool PointChains::contains(std::span<const Point2> outline, std::span<const Poin
     if (!pathops::pointsInside(innerFirst, bands,
                                [&](std::span<pathops::RayCount> rays) { countChain(outline, rays); }))
         return false;
-    if (quick)
-        return true;
+    return quick || crossesNone(outline, inner, innerEnds, innerBoxes);
+}
+
+bool PointChains::crossesNone(std::span<const Point2> outline, std::span<const Point2> inner,
+                              std::optional<Rect2>& innerEnds, InnerBoxes& innerBoxes)
+{
     if (!innerEnds) {
         // The box of the primitives' ends from their extremes: it may differ
         // from PathShape::PrimitiveEndBounds by the rounding of a grown box,
@@ -122,9 +126,10 @@ bool PointChains::contains(std::span<const Point2> outline, std::span<const Poin
         }
         innerEnds = Rect2(low, high);
     }
-    if (innerBoxes.empty())
-        innerBoxes.build(inner);
+    // The boxes are built when a segment first comes near: often none does.
     return !pathops::crossesNear(ChainSegments{outline}, *innerEnds, [&](const Point2& a0, const Point2& a1) {
+        if (innerBoxes.empty())
+            innerBoxes.build(inner);
         return innerBoxes.crosses(a0, a1, inner);
     });
 }

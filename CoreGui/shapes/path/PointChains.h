@@ -83,6 +83,11 @@ public:
     static bool contains(std::span<const Point2> outline, std::span<const Point2> inner,
                          std::span<const Point2> innerFirst, bool quick, const PolygonBands* bands,
                          std::optional<Rect2>& innerEnds, InnerBoxes& innerBoxes);
+    // The crossing half of the full test: whether no segment of the outline
+    // crosses one of the inner outline's away from their ends, for an inner
+    // outline whose first vertices are known to count as inside.
+    static bool crossesNone(std::span<const Point2> outline, std::span<const Point2> inner,
+                            std::optional<Rect2>& innerEnds, InnerBoxes& innerBoxes);
 
 private:
     struct Run {
