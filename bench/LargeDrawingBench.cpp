@@ -170,6 +170,18 @@
 // paths all over memory) grows 24 times, the sorts and the grid's filing 20
 // to 28, the scan of the grid's denser cells about 14 ms of the search, and
 // the children's lists wait on the allocator.
+// Measured on 31 December 2026 with all four changes above together (release
+// build, quiet machine, load average 1.0 to 1.2), against the build before
+// them, run in turn: CutBuilder's stages together, fastest of 9 rounds at 1x
+// and 4 at 16x, 72.5 / 1,441 ms before and 55.5 / 1,127 ms after (growth
+// 20.3 times; gathering 10.4 / 190 ms, cut order 36.9 / 751 ms, tree 4.2 /
+// 89 ms); the job build as this benchmark times it, fastest CPU of 3 rounds,
+// 0.066 / 1.644 s before and 0.056 / 1.286 s after (23 times: the job road
+// around the builder adds 6 ms at 1x and about 135 ms at 16x, its two
+// passes over every shape's bounds, for the work area and the bounds check);
+// the tree alone 3.1 to 3.6 / 122 to 136 ms before, 2.4 to 4.1 / 78 to 89
+// ms after (about 32 times). Every G-code program, RD file and parent the
+// same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
