@@ -5,6 +5,7 @@
 #include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/Shape.h"
+#include "shapes/path/PathPrefetch.h"
 #include "document/UIPrefs.h"
 
 #include <QDebug>
@@ -267,13 +268,11 @@ template <typename KeyOf>
 void orderByRank(const QList<Shape*>& items, std::vector<int>& values, qsizetype first, qsizetype end,
                  KeyOf keyOf)
 {
-    constexpr qsizetype ahead = 8;
     std::vector<std::optional<int>> keys;
     keys.reserve(size_t(end - first));
     std::map<int, int> rank;
     for (qsizetype i = first; i < end; ++i) {
-        if (i + ahead < end)
-            __builtin_prefetch(items[i + ahead]);
+        prefetchShapeAhead(items, i, end);
         const std::optional<int> k = keyOf(items[i]);
         keys.push_back(k);
         if (k)

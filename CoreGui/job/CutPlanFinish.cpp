@@ -9,6 +9,7 @@
 #include "geometry/OutputTolerance.h"
 #include "shapeops/OverlapRemover.h"
 #include "shapeops/PathOffsetter.h"
+#include "shapes/path/PathPrefetch.h"
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol.h"
 #include "device/UserDevice.h"
@@ -38,8 +39,7 @@ PathShape* asPath(Shape* s)
 // few steps ahead, and for its flags once the path is in.
 void prefetchPathAhead(const QList<Shape*>& shapes, qsizetype i)
 {
-    if (i + 8 < shapes.size() && shapes[i + 8])
-        __builtin_prefetch(shapes[i + 8]);
+    prefetchShapeAhead(shapes, i, shapes.size());
     if (i + 4 < shapes.size()) {
         if (const PathShape* p = asPath(shapes[i + 4]))
             __builtin_prefetch(&p->outputFlags);

@@ -6,6 +6,7 @@
 #include "shapes/GroupShape.h"
 #include "geometry/OutputTolerance.h"
 #include "laser/framework/Protocol.h"
+#include "shapes/path/PathPrefetch.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 
@@ -183,11 +184,9 @@ LayerGroup* CutPlanGather::groupFor(CutSetting* copy, bool isLast)
 void CutPlanGather::splitSubLayers(PathTree& tree)
 {
     // The paths lie all over memory: each is asked for a few steps ahead.
-    constexpr qsizetype ahead = 8;
     const QList<Shape*>& output = plan.output;
     for (qsizetype i = 0; i < output.size(); ++i) {
-        if (i + ahead < output.size() && output[i + ahead])
-            __builtin_prefetch(output[i + ahead]);
+        prefetchShapeAhead(output, i, output.size());
         Shape*& s = plan.output[i];
         if (!s || (s->GetType() != ShapeKind::Path && s->GetType() != ShapeKind::Bitmap))
             continue;

@@ -5,6 +5,7 @@
 #include "shapes/path/PathTree.h"
 #include "laser/framework/Protocol.h"
 #include "base/RenderPreferences.h"
+#include "shapes/path/PathPrefetch.h"
 #include "shapes/path/PathShape.h"
 
 #include <algorithm>
@@ -38,20 +39,6 @@ QList<qsizetype> CutPlanOrder::groupPass(Protocol* driver, const Point2& start)
     }
     return starts;
 }
-
-namespace {
-
-// A pass over shapes in list order asks for the shape a few steps on, so
-// that its read has arrived when the pass gets there.
-constexpr qsizetype shapesAhead = 8;
-
-void prefetchShapeAhead(const QList<Shape*>& shapes, qsizetype i)
-{
-    if (i + shapesAhead < shapes.size())
-        __builtin_prefetch(shapes[i + shapesAhead]);
-}
-
-} // namespace
 
 // Each node is looked up once and its edges made from the pointers at hand.
 void CutPlanOrder::buildBlockGraph(const PathTree& tree)
@@ -88,7 +75,7 @@ void CutPlanOrder::buildBlockGraph(const PathTree& tree)
         };
         const QList<Shape*>& paths = g->paths;
         for (qsizetype i = 0; i < paths.size(); ++i) {
-            prefetchShapeAhead(paths, i);
+            prefetchShapeAhead(paths, i, paths.size());
             Shape* p = paths[i];
             if (!p)
                 continue;
@@ -145,7 +132,7 @@ void CutPlanOrder::addContainmentEdges(PathTree& tree, int base)
     QList<Shape*> candidates;
     candidates.reserve(plan.output.size());
     for (qsizetype i = 0; i < plan.output.size(); ++i) {
-        prefetchShapeAhead(plan.output, i);
+        prefetchShapeAhead(plan.output, i, plan.output.size());
         Shape* s = plan.output[i];
         if (s->GetType() == ShapeKind::Group) {
             auto* group = static_cast<GroupShape*>(s);

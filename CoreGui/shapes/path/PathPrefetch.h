@@ -5,6 +5,16 @@
 
 #include <QList>
 
+// A pass over shapes in list order asks for the shape a few steps on, so
+// that its read has arrived when the pass gets there. Items from `end` on
+// are not touched; a place may hold no shape.
+inline void prefetchShapeAhead(const QList<Shape*>& shapes, qsizetype i, qsizetype end)
+{
+    constexpr qsizetype ahead = 8;
+    if (i + ahead < end && shapes[i + ahead])
+        __builtin_prefetch(shapes[i + ahead]);
+}
+
 // A path's vertices are read through its list records: a pass over many
 // shapes asks for the shape a dozen items ahead, for the list records of the
 // path eight ahead and for the items of the path four ahead, whose records
