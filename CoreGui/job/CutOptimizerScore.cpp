@@ -606,7 +606,7 @@ void ScoreTour::apply(const Choice& choice)
     if (choice.reversed)
         path->Reverse();
     if (choice.k > 0 || choice.reversed)
-        path->invalidate();
+        path->invalidateOrder();
     if (has(CutOptimizer::InnerFirst) && opt.tree && c.node)
         opt.tree->detachNode(c.node);
     if (!path->prims.isEmpty()) {

@@ -571,10 +571,10 @@ QList<PathShape*> CutOrderImprover::apply()
         Cut& cut = cuts[c];
         if (cut.freedom == CutFreedom::Rotatable && cut.entry > 0) {
             cut.path->RotatePrims(entryPrims[size_t(cut.firstEntry + cut.entry)]);
-            cut.path->invalidate();
+            cut.path->invalidateOrder();
         } else if (cut.freedom == CutFreedom::Reversible && cut.reversed) {
             cut.path->Reverse();
-            cut.path->invalidate();
+            cut.path->invalidateOrder();
         }
         paths.append(cut.path);
     });

@@ -108,6 +108,14 @@ void Shape::invalidate()
     NotifyDependents();
 }
 
+void Shape::invalidateOrder()
+{
+    cacheFlags |= ClosedStale | LoopStale;
+    MarkDirty();
+    OnChanged();
+    NotifyDependents();
+}
+
 void Shape::invalidateOwner()
 {
     cacheFlags |= OwnerInvalidation;

@@ -132,6 +132,9 @@ public:
     // Change protocol.
     void invalidate();      // full invalidation
     void invalidateOwner(); // owner invalidation: closed caches and outline
+    // After the same points were put in another order (another start, the
+    // other way round): as invalidate, but the bounds and the inverse stand.
+    void invalidateOrder();
 
     XForm GetWorldTransform() const;
     const XForm& InverseTransform();

@@ -111,6 +111,9 @@ public:
     void SplitSubpaths(QList<Shape*>& out) const;
     // Empty unless the path has several subpaths.
     std::vector<std::unique_ptr<PathShape>> SubpathVector() const;
+    // Both keep the bounds: they put the same points in another order (a
+    // curve cut backwards, whose bounds may differ in the last bit, is the
+    // exception).
     void Reverse();
     void RotatePrims(int k, QList<int>* companion = nullptr);
     void CompactVertices(QList<int>* companion = nullptr);
@@ -214,6 +217,8 @@ public:
     bool tabPieceMark = false;
 
 private:
+    // Puts the bounds' stale bits back as they were before an edit that moved no point.
+    void keepBounds(quint8 staleBefore);
     Point2 position(int vertex) const { return verts.at(vertex).pos(); }
     // The curve of primitive n (a Bezier) mapped by m.
     CubicBezier mappedBezier(int n, const XForm& m) const;

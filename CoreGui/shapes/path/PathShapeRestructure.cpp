@@ -5,6 +5,8 @@
 #include "geometry/OutputTolerance.h"
 #include "shapes/path/PathRestructure.h"
 
+#include <algorithm>
+
 PathGeometry PathShape::geometry() const
 {
     return {verts.items(), prims.items(), StartV};
@@ -65,14 +67,25 @@ std::vector<std::unique_ptr<PathShape>> PathShape::SubpathVector() const
     return result;
 }
 
+void PathShape::keepBounds(quint8 staleBefore)
+{
+    cacheFlags = quint8((cacheFlags & ~(BoundsStale | ControlBoundsStale)) | staleBefore);
+}
+
 void PathShape::Reverse()
 {
+    const quint8 stale = cacheFlags & (BoundsStale | ControlBoundsStale);
+    const bool hasCurve = std::ranges::any_of(prims.items(), [](const PathPrim& p) { return p.isBezier(); });
     editGeometry(false, [&](PathGeometry& g) { pathops::reverse(g); });
+    if (!hasCurve)
+        keepBounds(stale);
 }
 
 void PathShape::RotatePrims(int k, QList<int>* companion)
 {
+    const quint8 stale = cacheFlags & (BoundsStale | ControlBoundsStale);
     editGeometry(false, [&](PathGeometry& g) { pathops::rotatePrims(g, k, companion); });
+    keepBounds(stale);
 }
 
 void PathShape::CompactVertices(QList<int>* companion)

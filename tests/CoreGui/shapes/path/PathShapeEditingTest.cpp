@@ -195,3 +195,36 @@ TEST(PathShapeEditing, EditsKeepPoolLinksAndRebuildsReleaseThem)
     EXPECT_FALSE(other->verts.pool) << "rebuilt lists carry no link";
     EXPECT_FALSE(vertPool.contains(key)) << "the pool forgets a list only it held";
 }
+
+// Starting a path elsewhere or cutting it the other way round moves no point:
+// the bounds read before stand, unless an edit since made them stale. A curve
+// turned round has its bounds worked out again.
+TEST(PathShapeEditing, StartingElsewhereOrTurningRoundKeepsTrueBounds)
+{
+    auto moved = pathOf(square(0, 0, 10), XForm(Point2(3, 4)));
+    const Rect2 read = moved->Bounds();
+    moved->RotatePrims(2);
+    moved->Reverse();
+    moved->invalidateOrder();
+    EXPECT_FALSE(moved->cacheFlags & Shape::BoundsStale) << "the bounds read before stand";
+    EXPECT_EQ(moved->Bounds(), read);
+    EXPECT_EQ(moved->Bounds(), pathOf(moved->geometry(), moved->transform)->Bounds());
+
+    auto edited = pathOf(square(0, 0, 10));
+    (void)edited->Bounds();
+    edited->setGeometry(square(20, 0, 5), false);
+    edited->RotatePrims(1);
+    edited->Reverse();
+    edited->invalidateOrder();
+    EXPECT_EQ(edited->Bounds(), Rect2(20, 0, 5, 5)) << "an edit before the reorder still counts";
+
+    PathGeometry arc;
+    arc.verts = {PathVert({0, 0}, {5, 10}, {0, 0}), PathVert({10, 0}, {10, 0}, {5, 10})};
+    arc.prims = {PathPrim(PathPrim::Bezier, 0, 1)};
+    auto curved = pathOf(arc);
+    (void)curved->Bounds();
+    curved->Reverse();
+    EXPECT_TRUE(curved->cacheFlags & Shape::BoundsStale);
+    EXPECT_EQ(curved->Bounds(), pathOf(curved->geometry())->Bounds());
+    EXPECT_GT(curved->Bounds().h, 5.0f) << "the curve's bulge is in its bounds";
+}
