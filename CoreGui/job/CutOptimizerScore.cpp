@@ -690,6 +690,26 @@ void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
     }
 }
 
+// The best candidate so far is likely the pick: what the pick reads of it (a
+// loop's primitives and vertices, to enter it nearest the head, and its graph
+// node) is asked for while the rest of the clump is scored. The list records
+// are in by then.
+void prefetchPick(const Candidate& c)
+{
+    if (c.graphNode)
+        __builtin_prefetch(c.graphNode);
+    if (!c.path || !c.closedLoop)
+        return;
+    auto prefetchAll = [](const auto& list) {
+        const char* from = reinterpret_cast<const char*>(list.constData());
+        const char* const to = reinterpret_cast<const char*>(list.constData() + list.size());
+        for (constexpr std::ptrdiff_t line = 64; from < to; from += line)
+            __builtin_prefetch(from);
+    };
+    prefetchAll(c.path->prims.items());
+    prefetchAll(c.path->verts.items());
+}
+
 } // namespace
 
 // The clump's candidates in item order (a stable order for ties); with
@@ -993,6 +1013,7 @@ void ScoreTour::run()
                     continue;
                 best = choice;
                 bestScore = choice.score;
+                prefetchPick(*c);
                 if (bestScore == 0.0f)
                     break;
             }
