@@ -182,6 +182,26 @@
 // the tree alone 3.1 to 3.6 / 122 to 136 ms before, 2.4 to 4.1 / 78 to 89
 // ms after (about 32 times). Every G-code program, RD file and parent the
 // same at every scale (digests).
+// Measured on 31 December 2026 (release build, 15 cores shared with other
+// sessions, load average about 1), the tour and the improver before and
+// after a path started elsewhere or turned round kept its bounds (they were
+// worked out again over every picked path) and the best candidate's loop and
+// graph node were asked for while the rest of the clump was scored: the
+// tour's picks at 16x 94 to 128 ms before, 73 to 93 ms after (6 rounds each,
+// in turn). The job build, fastest CPU of 10 rounds each, in turn: 0.055 /
+// 1.283 s before, 0.056 / 1.279 s after (23.3 and 22.8 times); single rounds
+// ranged 0.055 to 0.134 s at 1x and 1.28 to 2.32 s at 16x on this shared
+// machine, more than any change of this size. Counted under callgrind (its
+// caches set to 32 KiB and 32 MiB, the build alone), which no load moves:
+// instructions 425 / 7,251 million before, 414 / 7,080 million after (17.1
+// times either way); misses of the 32 MiB cache 0.22 / 11.8 million (52
+// times). The build's work grows about as the drawing; the excess is
+// memory: at 16x the job's paths (about 450 MB) no longer fit the cache, and
+// the gathering, the tree's outline copy and the tour's entry choice each
+// read every vertex from memory again; the drawing keeps its bed, so at 16x
+// each circle overlaps 16 times as many others and the tree tests that many
+// more pairs (its search 2.7 -> 161 million instructions). Every G-code
+// program, RD file and parent the same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
