@@ -237,9 +237,9 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
 
 bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& orr, const TreeQuery& query,
                                 const PointChains& chains, std::optional<Rect2>& innerEnds,
-                                PointChains::InnerBoxes& innerBoxes, bool perLayer, bool skipFlagged,
-                                bool allowSameSetting) const
+                                PointChains::InnerBoxes& innerBoxes, const SearchRules& search) const
 {
+    const auto [perLayer, skipFlagged, allowSameSetting] = search;
     if (!(lr.size > orr.size))
         return false;
     const bool samePriority = lr.priority == orr.priority;
@@ -408,8 +408,7 @@ bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const Conta
         innerBoxes.clear();
         parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
             return id != query.id
-                && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, innerBoxes,
-                                    search.perLayer, search.skipFlagged, search.allowSameSetting);
+                && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, innerBoxes, search);
         });
     }
     return true;

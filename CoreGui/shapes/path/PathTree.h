@@ -148,15 +148,15 @@ private:
         qsizetype chain = 0; // where its copied outline begins
         std::span<const Point2> firstPoints() const { return {first.data(), size_t(firstCount)}; }
     };
-    bool acceptsContainer(NodeRules& candidateRules, int candidate, const NodeRules& innerRules, const TreeQuery& query,
-                          const PointChains& chains, std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
-                          bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     // The rules of a build's search, and where it reports its progress.
     struct SearchRules {
         bool perLayer = false;
         bool skipFlagged = false;
         bool allowSameSetting = false;
     };
+    bool acceptsContainer(NodeRules& candidateRules, int candidate, const NodeRules& innerRules, const TreeQuery& query,
+                          const PointChains& chains, std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
+                          const SearchRules& search) const;
     struct SearchProgress {
         ProgressReporter* progress = nullptr;
         const QElapsedTimer* timer = nullptr;
