@@ -39,7 +39,10 @@ TEST(KitThreadPool, TasksRunSideBySideAndTheDestructorJoins)
         std::atomic<bool> release{false};
         for (int i = 0; i < 3; ++i)
             pool.pushTask([&] {
-                most = std::max(most.load(), ++inside);
+                // A plain load-then-store could let a late task write a smaller count over 3.
+                const int now = ++inside;
+                for (int seen = most.load(); seen < now && !most.compare_exchange_weak(seen, now);) {
+                }
                 kittest::waitFor([&] { return release.load(); });
                 --inside;
             });
