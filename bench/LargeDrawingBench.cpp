@@ -202,6 +202,26 @@
 // each circle overlaps 16 times as many others and the tree tests that many
 // more pairs (its search 2.7 -> 161 million instructions). Every G-code
 // program, RD file and parent the same at every scale (digests).
+// Measured on 31 December 2026 (release build, load average about 1), with the
+// optimised job build under perf at 1x / 16x (ms a build): the cut order's
+// improver 23.7 / 473 (20 times), the scored tour around it 8.7 / 264 (30
+// times; its queries alone 0.9 / 73), the gathering 8.8 / 171, the tree 4.3 /
+// 95, the builder's other stages 3.6 / 94, the road's two passes over the
+// shapes' bounds 6.4 / 112. The queries count 17 to 21 times the entries and
+// candidates at 16x; the excess is memory. Tried and left out, neither faster
+// beyond the spread of the load (rounds run in turn): the tour's candidates
+// placed along a Z-shaped curve through the drawing by their first points, so
+// that a clump's records lie side by side, its index still filled in item order
+// (6 rounds: search 74 -> 69 ms, look-ahead 36 -> 43 ms, the build 1.353 ->
+// 1.378 s; under callgrind the tour's first-level misses 2.5 % fewer); the
+// lists' addresses kept in each candidate, so that its look-ahead asks for them
+// without reading the path (3 rounds: the look-ahead 36 -> 1 ms, but the picks,
+// which then wait for what it had read, 73 -> 124 ms; the three together 180 ->
+// 182 ms). The heap in transparent huge pages
+// (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, a setting of the process's start, not
+// of the program) took the build at 16x from 1.375 to 1.280 s and from 1.512 to
+// 1.258 s in two series of 5 and 6 rounds (1x unchanged, 0.062 s): much of the
+// excess is the translation of addresses of paths all over memory.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
