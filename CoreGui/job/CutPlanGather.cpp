@@ -13,6 +13,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -191,7 +192,14 @@ void CutPlanGather::splitSubLayers(PathTree& tree)
         if (!s || (s->GetType() != ShapeKind::Path && s->GetType() != ShapeKind::Bitmap))
             continue;
         PathShape* outline = s->GetPath();
-        const bool closed = outline && outline->IsClosedLoop();
+        // Asked only when a fill needs it: an open path's answer is not kept,
+        // and finding it reads every vertex, which most sub-layers never need.
+        std::optional<bool> closed;
+        auto isClosed = [&] {
+            if (!closed)
+                closed = outline && outline->IsClosedLoop();
+            return *closed;
+        };
         CutSetting* copy = s->cutSetting;
         const QList<SubLayer> subs = splittingSubLayers(copy);
         bool used = false;
@@ -199,7 +207,7 @@ void CutPlanGather::splitSubLayers(PathTree& tree)
             const SubLayer& sub = subs[j];
             if (!sub.suboutput || sub.isCleanup)
                 continue;
-            if (!closed && (sub.type == CutType_Scan || sub.type == CutType_Offset))
+            if ((sub.type == CutType_Scan || sub.type == CutType_Offset) && !isClosed())
                 continue; // open paths take no fill
             CutSetting* target = copyForSubLayer(copy, j);
             Shape* p = s;

@@ -96,6 +96,15 @@ void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype j)
     prefetchPathLists(pathAt(j + 8), pathAt(j + 4));
 }
 
+// The same for a pass that reads the list records (their sizes) alone.
+void prefetchRecordsAhead(const QList<Shape*>& shapes, qsizetype j)
+{
+    if (j + 12 < shapes.size())
+        __builtin_prefetch(shapes[j + 12]);
+    if (j + 8 < shapes.size() && shapes[j + 8]->GetType() == ShapeKind::Path)
+        prefetchPathLists(shapes[j + 8]->GetPath(), nullptr);
+}
+
 } // namespace
 
 PathTree::~PathTree()
@@ -138,6 +147,7 @@ bool PathTree::holdsSame(const QList<Shape*>& shapes, bool perLayer, bool skipFl
         || shapes.size() != builtFrom.size())
         return false;
     for (qsizetype j = 0; j < shapes.size(); ++j) {
+        prefetchRecordsAhead(shapes, j);
         if (!(inputsOf(shapes[j]) == builtFrom[j]))
             return false;
     }
@@ -148,8 +158,11 @@ bool PathTree::rebuild(const QList<Shape*>& shapes, bool perLayer, bool skipFlag
                        ProgressReporter* progress, int from, int to)
 {
     if (holdsSame(shapes, perLayer, skipFlagged, allowSameSetting)) {
-        for (PathTreeNode* node : std::as_const(nodes)) {
-            if (node->path)
+        // The paths lie all over memory: each is asked for a few nodes ahead.
+        for (qsizetype j = 0; j < nodes.size(); ++j) {
+            if (j + 8 < nodes.size() && nodes[j + 8]->path)
+                __builtin_prefetch(&nodes[j + 8]->path->treeIndex, 1);
+            if (PathTreeNode* node = nodes[j]; node->path)
                 node->path->treeIndex = node->index;
         }
         markDepths();
