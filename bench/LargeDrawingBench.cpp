@@ -222,6 +222,18 @@
 // of the program) took the build at 16x from 1.375 to 1.280 s and from 1.512 to
 // 1.258 s in two series of 5 and 6 rounds (1x unchanged, 0.062 s): much of the
 // excess is the translation of addresses of paths all over memory.
+// Measured on 31 December 2026 (release build, load average about 1), the build
+// before and after the sub-layer split asked whether a path is closed only
+// where a fill needs the answer (an open path's answer is not kept, and finding
+// it read every vertex of the path) and the check that keeps the block's tree
+// for its containment edges asked for the paths' list records a few shapes
+// ahead: fastest of 8 rounds at 1x and 5 at 16x, run in turn, the split 0.91 /
+// 16.9 ms before and 0.41 / 10.1 ms after, the edges 0.77 / 20.4 ms before and
+// 0.51 / 15.2 ms after; the stages together 57.8 / 1,175 ms before, 59.7 /
+// 1,139 ms after, the job build 0.066 / 1.294 s before and 0.068 / 1.259 s
+// after (19.6 and 18.5 times; the same binary's 1x builds took 0.058 to 0.062 s
+// in the series of the same day above, 22.8 to 24.4 times). Every G-code
+// program, RD file and parent the same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
