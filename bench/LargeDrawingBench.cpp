@@ -234,6 +234,13 @@
 // after (19.6 and 18.5 times; the same binary's 1x builds took 0.058 to 0.062 s
 // in the series of the same day above, 22.8 to 24.4 times). Every G-code
 // program, RD file and parent the same at every scale (digests).
+// Tried the same day and left out: the picked loop entered from the tree's copy
+// of its outline (its points side by side, kept from the tree's build) in place
+// of its lists. Under callgrind at 16x the entry choice's misses of the 32 MiB
+// cache fell from 1.18 to 0.22 million, but turning the pick round and starting
+// it elsewhere then read the lists from memory instead (0.05 to 0.43 million
+// and next to none to 0.25 million): the tour's misses fell 2.7 %, as the
+// pick's lists are rewritten in any case.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
