@@ -102,15 +102,17 @@ void Shape::NotifyDependents()
 
 void Shape::invalidate()
 {
-    cacheFlags |= FullInvalidation;
-    MarkDirty();
-    OnChanged();
-    NotifyDependents();
+    markChanged(FullInvalidation);
 }
 
 void Shape::invalidateOrder()
 {
-    cacheFlags |= ClosedStale | LoopStale;
+    markChanged(ClosedStale | LoopStale);
+}
+
+void Shape::markChanged(quint8 stale)
+{
+    cacheFlags |= stale;
     MarkDirty();
     OnChanged();
     NotifyDependents();

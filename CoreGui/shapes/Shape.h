@@ -238,5 +238,8 @@ protected:
     virtual const MinList* childShapes() const { return nullptr; }
 
 private:
+    // The caches in stale made stale, and the change told to the shape's dependents.
+    void markChanged(quint8 stale);
+
     static inline int liveShapes = 0;
 };

@@ -85,24 +85,16 @@ void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
     }
 }
 
-// The same for the shapes a pass in input order reaches a few steps later.
-void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype j)
+// The same for the shapes a pass in input order reaches a few steps later;
+// a pass that reads the list records alone (their sizes) asks for no items.
+void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype j, bool items = true)
 {
     auto pathAt = [&](qsizetype k) -> const PathShape* {
         return k < shapes.size() && shapes[k]->GetType() == ShapeKind::Path ? shapes[k]->GetPath() : nullptr;
     };
     if (j + 12 < shapes.size())
         __builtin_prefetch(shapes[j + 12]);
-    prefetchPathLists(pathAt(j + 8), pathAt(j + 4));
-}
-
-// The same for a pass that reads the list records (their sizes) alone.
-void prefetchRecordsAhead(const QList<Shape*>& shapes, qsizetype j)
-{
-    if (j + 12 < shapes.size())
-        __builtin_prefetch(shapes[j + 12]);
-    if (j + 8 < shapes.size() && shapes[j + 8]->GetType() == ShapeKind::Path)
-        prefetchPathLists(shapes[j + 8]->GetPath(), nullptr);
+    prefetchPathLists(pathAt(j + 8), items ? pathAt(j + 4) : nullptr);
 }
 
 } // namespace
@@ -147,7 +139,7 @@ bool PathTree::holdsSame(const QList<Shape*>& shapes, bool perLayer, bool skipFl
         || shapes.size() != builtFrom.size())
         return false;
     for (qsizetype j = 0; j < shapes.size(); ++j) {
-        prefetchRecordsAhead(shapes, j);
+        prefetchPathsAhead(shapes, j, false);
         if (!(inputsOf(shapes[j]) == builtFrom[j]))
             return false;
     }
