@@ -241,6 +241,23 @@
 // it elsewhere then read the lists from memory instead (0.05 to 0.43 million
 // and next to none to 0.25 million): the tour's misses fell 2.7 %, as the
 // pick's lists are rewritten in any case.
+// Measured on 31 December 2026 (release build, load average 0.1 to 1.5), the
+// heap of the whole process in huge pages against glibc's heap as it is, the
+// runs in turn: with the program starting itself again under
+// GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (built to try it, and left out), 3
+// builds in each of 5 processes per scale, the optimised job build's fastest
+// and median CPU at 1x / 16x were 0.057 and 0.062 / 1.205 and 1.400 s, against
+// 0.055 and 0.087 / 1.272 and 1.426 s without; in the series before it, with
+// the setting given at the start, 0.056 and 0.064 / 1.086 and 1.255 s against
+// 0.052 and 0.060 / 1.261 and 1.398 s. Huge pages took 2 to 14 % off the build
+// at 16x, and the growth by medians moved between 16 and 23 times with the
+// spells of the shared machine's load, either way. Other allocators preloaded
+// in place of glibc's (one build a process, 4 and 6 rounds, fastest at 1x /
+// 16x): glibc's own 0.061 / 1.332 and 0.071 / 1.412 s; jemalloc 0.060 / 1.367
+// s, with its heap in huge pages 0.067 / 1.102 and 0.057 / 1.294 s; mimalloc
+// 0.067 / 1.343 s, with large pages 0.059 / 1.325 s; tcmalloc 0.061 / 1.386 s:
+// none faster beyond the spread. The unchanged build, fastest of 6 one-build
+// processes at the start of the day: 0.058 / 1.499 s (25.8 times).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
