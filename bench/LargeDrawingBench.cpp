@@ -257,7 +257,11 @@
 // s, with its heap in huge pages 0.067 / 1.102 and 0.057 / 1.294 s; mimalloc
 // 0.067 / 1.343 s, with large pages 0.059 / 1.325 s; tcmalloc 0.061 / 1.386 s:
 // none faster beyond the spread. The unchanged build, fastest of 6 one-build
-// processes at the start of the day: 0.058 / 1.499 s (25.8 times).
+// processes at the start of the day: 0.058 / 1.499 s (25.8 times). Pinned to
+// one core that ran steadily (taskset, 2 builds a process, 3 processes each,
+// in turn): 0.055 to 0.085 / 1.200 to 1.313 s without huge pages, 0.051 to
+// 0.074 / 1.169 to 1.391 s with them: both scales faster, the growth about 22
+// times either way; on that core the build is about 9 % short of 20 times.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
