@@ -4,6 +4,7 @@
 // the dependency graph has released it.
 #include "job/CutOptimizer.h"
 #include "base/ProgressReporter.h"
+#include "base/RoundMarks.h"
 
 #include "cutsettings/CutSetting.h"
 #include "job/CutOrderImprover.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <functional>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -107,12 +109,14 @@ bool directionMatters(const PathShape* p)
     return params.leadIn || params.leadOut || p->cutSetting->AnyTabsEnabled();
 }
 
-// What a query and the scoring of a candidate read comes first, side by
-// side, and what only a pick or the improver reads after it.
-struct Candidate {
-    Shape* shape = nullptr;
+// What a query and the scoring of a candidate read fills its first cache
+// line, and what only a pick or the improver reads the next: in a large
+// drawing a clump's candidates lie all over the array, and a record that
+// straddled two lines would cost two misses a candidate scored.
+struct alignas(64) Candidate {
     PathShape* path = nullptr; // none for entries that are not paths
     PathTreeNode* node = nullptr; // gone once picked with inner-first
+    DependencyGraph::Node* graphNode = nullptr; // none without a graph
     // Read from the path once, as it stands until it is picked: scoring a
     // candidate from its own start and ends then reads no path, which in a
     // large drawing lies anywhere in memory.
@@ -130,11 +134,13 @@ struct Candidate {
     // its own is detached, so once it has none it never waits for an inner
     // path again, and its node need not be read.
     bool childless = false;
+
+    Shape* shape = nullptr;
     qsizetype index = 0;
-    DependencyGraph::Node* graphNode = nullptr; // none without a graph
     int stretch = 0;         // barriers with dependents passed before its pick
     const Candidate* outer = nullptr; // with inner-first, the nearest candidate enclosing it
 };
+static_assert(offsetof(Candidate, shape) == 64, "what scoring reads fills one cache line");
 
 // How a cut entered at a point may turn: `reversible` a loop without a user
 // start may be cut backwards; `chooseWay` the way is chosen here (not when the
@@ -209,14 +215,13 @@ private:
     // query's entries name their candidates without reading any.
     int placeOf(const Candidate& c) const { return int(&c - candidates.constData()); }
     SpatialQuery index{minCellsPerAxis};
-    // The query that last met each place: a path comes once for each of its
-    // entries in a clump, and this array is small enough to stay in the cache.
-    std::vector<int> queryOfPlace;
+    // The places a query met: a path comes once for each of its entries in
+    // a clump.
+    RoundMarks placesMet;
     std::vector<int> foundPlaces; // query's scratch
     SpatialEntrySet found;
     float clumpHalf = clumpStep / 2; // of the clump's square at r = 1
     int picks = 0;
-    int queries = 0;
     qint64 searchNs = 0;
     qint64 lookupNs = 0;
     qint64 applyNs = 0;
@@ -719,14 +724,11 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     QElapsedTimer t;
     t.start();
     out.clear();
-    ++queries;
+    placesMet.beginRound();
     foundPlaces.clear();
     auto take = [&](const SpatialEntry& e) {
-        int& last = queryOfPlace[size_t(e.tag)];
-        if (last != queries) {
-            last = queries;
+        if (placesMet.meet(size_t(e.tag)))
             foundPlaces.push_back(e.tag);
-        }
     };
     if (has(CutOptimizer::ByDirection)) {
         index.queryRect(bandRect, found);
@@ -960,7 +962,7 @@ void ScoreTour::run()
     QElapsedTimer total;
     total.start();
     buildIndex(indexed);
-    queryOfPlace.assign(indexed.size(), 0);
+    placesMet.reset(size_t(indexed.size()));
     sizeClump(paths);
 
     const Rect2 b = index.bounds();

@@ -1,5 +1,6 @@
 #include "job/CutOrderImprover.h"
 
+#include "base/RoundMarks.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/CellGrid.h"
 
@@ -192,17 +193,18 @@ void CutOrderImprover::findNeighbours()
     sites.reserve(size_t(n));
     for (const Cut& c : std::as_const(cuts))
         sites.push_back(sitesOf(c));
-    std::vector<int> seenBy(size_t(n), -1);
+    RoundMarks seen; // the cuts met around the cut whose neighbours are sought
+    seen.reset(size_t(n));
     std::vector<int> near;
     std::vector<std::pair<double, int>> ranked;
     for (int c = 0; c < n; ++c) {
         near.clear();
+        seen.beginRound();
+        seen.meet(size_t(c)); // never its own neighbour
         auto take = [&](int at) {
             for (const int other : byCell.of(size_t(at))) {
-                if (other != c && seenBy[size_t(other)] != c) {
-                    seenBy[size_t(other)] = c;
+                if (seen.meet(size_t(other)))
                     near.push_back(other);
-                }
             }
         };
         for (int k = 0; k < sites[size_t(c)].count; ++k) {

@@ -63,10 +63,9 @@ void SlotTour::reset(const std::vector<int>& tour, const std::vector<quint8>& ma
 {
     const int n = int(marks.size());
     occupants.assign(size_t(std::max(slotsPerCut * n, smallestWindow)), none);
-    slotOfCut.resize(size_t(n));
-    nextCut.resize(size_t(n));
-    previousCut.resize(size_t(n));
-    cutMarks = marks;
+    links.assign(size_t(n), Link{});
+    for (int c = 0; c < n; ++c)
+        links[size_t(c)].marks = marks[size_t(c)];
     quint8 used = 0;
     for (quint8 m : marks)
         used |= m;
@@ -77,8 +76,8 @@ void SlotTour::reset(const std::vector<int>& tour, const std::vector<quint8>& ma
     }
     for (int k = 0; k < n; ++k) {
         const int c = tour[size_t(k)];
-        previousCut[size_t(c)] = k > 0 ? tour[size_t(k - 1)] : none;
-        nextCut[size_t(c)] = k + 1 < n ? tour[size_t(k + 1)] : none;
+        links[size_t(c)].previous = k > 0 ? tour[size_t(k - 1)] : none;
+        links[size_t(c)].next = k + 1 < n ? tour[size_t(k + 1)] : none;
         place(c, slotsPerCut * k + slotsPerCut / 2);
     }
     head = n > 0 ? tour.front() : none;
@@ -112,8 +111,8 @@ void SlotTour::setMarks(int slot, quint8 marks)
 void SlotTour::place(int cut, int slot)
 {
     occupants[size_t(slot)] = cut;
-    slotOfCut[size_t(cut)] = slot;
-    setMarks(slot, cutMarks[size_t(cut)]);
+    links[size_t(cut)].slot = slot;
+    setMarks(slot, links[size_t(cut)].marks);
 }
 
 // Joins the neighbours of the chain first .. last to each other; the chain
@@ -122,17 +121,17 @@ void SlotTour::unlink(int first, int last)
 {
     const int before = previous(first);
     const int after = next(last);
-    (before == none ? head : nextCut[size_t(before)]) = after;
-    (after == none ? tail : previousCut[size_t(after)]) = before;
+    (before == none ? head : links[size_t(before)].next) = after;
+    (after == none ? tail : links[size_t(after)].previous) = before;
 }
 
 void SlotTour::linkAfter(int first, int last, int after)
 {
     const int following = after == none ? head : next(after);
-    previousCut[size_t(first)] = after;
-    nextCut[size_t(last)] = following;
-    (after == none ? head : nextCut[size_t(after)]) = first;
-    (following == none ? tail : previousCut[size_t(following)]) = last;
+    links[size_t(first)].previous = after;
+    links[size_t(last)].next = following;
+    (after == none ? head : links[size_t(after)].next) = first;
+    (following == none ? tail : links[size_t(following)].previous) = last;
 }
 
 // Gives the cuts, in tour order, slots spaced evenly over [from, to]; an
@@ -226,10 +225,10 @@ qint64 SlotTour::reverse(int first, int last)
     for (int k = 0; k < n; ++k) {
         const int c = cuts[size_t(k)];
         place(c, at[size_t(k)]);
-        previousCut[size_t(c)] = k > 0 ? cuts[size_t(k - 1)] : before;
-        nextCut[size_t(c)] = k + 1 < n ? cuts[size_t(k + 1)] : after;
+        links[size_t(c)].previous = k > 0 ? cuts[size_t(k - 1)] : before;
+        links[size_t(c)].next = k + 1 < n ? cuts[size_t(k + 1)] : after;
     }
-    (before == none ? head : nextCut[size_t(before)]) = cuts.front();
-    (after == none ? tail : previousCut[size_t(after)]) = cuts.back();
+    (before == none ? head : links[size_t(before)].next) = cuts.front();
+    (after == none ? tail : links[size_t(after)].previous) = cuts.back();
     return n;
 }

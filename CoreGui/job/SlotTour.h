@@ -21,9 +21,9 @@ public:
     void reset(const std::vector<int>& tour, const std::vector<quint8>& marks);
 
     int cutAt(int slot) const { return occupants[size_t(slot)]; }
-    int slotOf(int cut) const { return slotOfCut[size_t(cut)]; }
-    int next(int cut) const { return nextCut[size_t(cut)]; }
-    int previous(int cut) const { return previousCut[size_t(cut)]; }
+    int slotOf(int cut) const { return links[size_t(cut)].slot; }
+    int next(int cut) const { return links[size_t(cut)].next; }
+    int previous(int cut) const { return links[size_t(cut)].previous; }
     int first() const { return head; }
     int last() const { return tail; }
     // One past the last slot and one before the first: what the slots after
@@ -70,11 +70,17 @@ private:
     int makeRoom(int after, int count, qint64& written);
     void setMarks(int slot, quint8 marks);
 
+    // A cut's slot, neighbours and marks in one record: a move reads them
+    // together for a dozen cuts scattered over a long tour, a cache miss
+    // each, where separate arrays would be a miss for each of them.
+    struct Link {
+        int slot = 0;
+        int next = none;
+        int previous = none;
+        quint8 marks = 0;
+    };
     std::vector<int> occupants; // cut in each slot, none where free
-    std::vector<int> slotOfCut;
-    std::vector<int> nextCut;
-    std::vector<int> previousCut;
-    std::vector<quint8> cutMarks;
+    std::vector<Link> links;    // of each cut
     // Per mark: a bit per slot, and a bit per word of those that is set
     // when the word has any bit set.
     struct Bits {
