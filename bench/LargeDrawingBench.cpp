@@ -262,6 +262,22 @@
 // in turn): 0.055 to 0.085 / 1.200 to 1.313 s without huge pages, 0.051 to
 // 0.074 / 1.169 to 1.391 s with them: both scales faster, the growth about 22
 // times either way; on that core the build is about 9 % short of 20 times.
+// Measured on 31 December 2026 (release build, load average about 1), the
+// tour's candidates with what scoring reads in one aligned cache line, the
+// improver's tour with each cut's slot, neighbours and marks in one record,
+// and a byte an item (RoundMarks) for what a query or a neighbour search met.
+// Under callgrind with its last cache set to a core's own 512 KiB, which no
+// load moves, the build at 1x / 16x: instructions 414 / 7,080 million before,
+// 414 / 7,092 after; read misses 0.65 / 17.05 million before, 0.64 / 16.65
+// after (the tour's own 1.85 -> 1.54 million at 16x), write misses 5.47 ->
+// 5.59 million at 16x. That cache's misses grow 26 times while the work grows
+// 17: the excess is the reads of a drawing that no longer fits a core's
+// cache. On one steady core (taskset, 10 rounds each, in turn) the tour and
+// improver stage at 16x took 792 ms before and 773 ms after, the job build
+// 1.278 and 1.272 s: within the spread. Tried and left out: the neighbour
+// search reading copies of the sites filed in the cells' order (as many
+// misses, 36 million more instructions). Every G-code program the same at
+// every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
