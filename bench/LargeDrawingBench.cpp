@@ -276,8 +276,8 @@
 // improver stage at 16x took 792 ms before and 773 ms after, the job build
 // 1.278 and 1.272 s: within the spread. Tried and left out: the neighbour
 // search reading copies of the sites filed in the cells' order (as many
-// misses, 36 million more instructions). Every G-code program the same at
-// every scale (digests).
+// misses, 36 million more instructions). Every G-code program and RD file
+// the same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
