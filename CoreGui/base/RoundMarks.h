@@ -37,5 +37,7 @@ public:
 
 private:
     std::vector<quint8> marks;
-    quint8 round = 0; // no item is marked with it before the first round begins
+    // The present round's count: 0, the mark of every item, until the first
+    // round begins, so a search begins a round before it meets anything.
+    quint8 round = 0;
 };

@@ -71,8 +71,8 @@ private:
     void setMarks(int slot, quint8 marks);
 
     // A cut's slot, neighbours and marks in one record: a move reads them
-    // together for a dozen cuts scattered over a long tour, a cache miss
-    // each, where separate arrays would be a miss for each of them.
+    // together for a dozen cuts scattered over a long tour, one cache miss a
+    // cut, where an array a field would cost one a field.
     struct Link {
         int slot = 0;
         int next = none;
