@@ -5,6 +5,17 @@
 
 #include <QList>
 
+#include <cstdint>
+
+// Asks for every cache line of the bytes from `from` on.
+inline void prefetchBytes(const void* from, size_t size)
+{
+    constexpr std::uintptr_t line = 64;
+    const auto begin = reinterpret_cast<std::uintptr_t>(from);
+    for (std::uintptr_t at = begin & ~(line - 1); at < begin + size; at += line)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
 // A pass over shapes in list order asks for the shape a few steps on, so
 // that its read has arrived when the pass gets there. Items from `end` on
 // are not touched; a place may hold no shape.
