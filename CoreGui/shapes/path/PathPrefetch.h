@@ -44,7 +44,15 @@ inline void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype i, qsizety
         __builtin_prefetch(&p->verts.items());
     }
     if (const PathShape* p = pathAt(i + 4)) {
-        __builtin_prefetch(p->prims.items().constData());
-        __builtin_prefetch(p->verts.items().constData());
+        // Both ends of each list: most passes that take shapes in list order
+        // read where a path starts and where it ends.
+        const QList<PathPrim>& prims = p->prims.items();
+        const QList<PathVert>& verts = p->verts.items();
+        __builtin_prefetch(prims.constData());
+        __builtin_prefetch(verts.constData());
+        if (!prims.isEmpty())
+            __builtin_prefetch(&prims.constLast());
+        if (!verts.isEmpty())
+            __builtin_prefetch(&verts.constLast());
     }
 }

@@ -83,8 +83,10 @@ void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
         __builtin_prefetch(&recordsOf->prims.items());
     }
     if (itemsOf) {
-        __builtin_prefetch(itemsOf->verts.items().constData());
-        __builtin_prefetch(itemsOf->prims.items().constData());
+        const QList<PathVert>& verts = itemsOf->verts.items();
+        const QList<PathPrim>& prims = itemsOf->prims.items();
+        prefetchBytes(verts.constData(), sizeof(PathVert) * size_t(verts.size()));
+        prefetchBytes(prims.constData(), sizeof(PathPrim) * size_t(prims.size()));
     }
 }
 
