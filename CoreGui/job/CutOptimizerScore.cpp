@@ -705,12 +705,7 @@ void prefetchPick(const Candidate& c)
         __builtin_prefetch(c.graphNode);
     if (!c.path || !c.closedLoop)
         return;
-    auto prefetchAll = [](const auto& list) {
-        const char* from = reinterpret_cast<const char*>(list.constData());
-        const char* const to = reinterpret_cast<const char*>(list.constData() + list.size());
-        for (constexpr std::ptrdiff_t line = 64; from < to; from += line)
-            __builtin_prefetch(from);
-    };
+    auto prefetchAll = [](const auto& list) { prefetchBytes(list.constData(), sizeof(list[0]) * size_t(list.size())); };
     prefetchAll(c.path->prims.items());
     prefetchAll(c.path->verts.items());
 }

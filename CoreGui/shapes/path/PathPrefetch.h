@@ -5,6 +5,17 @@
 
 #include <QList>
 
+#include <cstdint>
+
+// Asks for every cache line of the bytes from `from` on.
+inline void prefetchBytes(const void* from, size_t size)
+{
+    constexpr std::uintptr_t line = 64;
+    const auto begin = reinterpret_cast<std::uintptr_t>(from);
+    for (std::uintptr_t at = begin & ~(line - 1); at < begin + size; at += line)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
 // A pass over shapes in list order asks for the shape a few steps on, so
 // that its read has arrived when the pass gets there. Items from `end` on
 // are not touched; a place may hold no shape.
@@ -33,7 +44,15 @@ inline void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype i, qsizety
         __builtin_prefetch(&p->verts.items());
     }
     if (const PathShape* p = pathAt(i + 4)) {
-        __builtin_prefetch(p->prims.items().constData());
-        __builtin_prefetch(p->verts.items().constData());
+        // Both ends of each list: most passes that take shapes in list order
+        // read where a path starts and where it ends.
+        const QList<PathPrim>& prims = p->prims.items();
+        const QList<PathVert>& verts = p->verts.items();
+        __builtin_prefetch(prims.constData());
+        __builtin_prefetch(verts.constData());
+        if (!prims.isEmpty())
+            __builtin_prefetch(&prims.constLast());
+        if (!verts.isEmpty())
+            __builtin_prefetch(&verts.constLast());
     }
 }

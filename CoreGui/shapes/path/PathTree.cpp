@@ -1,7 +1,9 @@
 #include "shapes/path/PathTree.h"
 
+#include "base/FloatKeySort.h"
 #include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
+#include "shapes/path/PathPrefetch.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/ContainerGrid.h"
 #include "shapes/path/PointChains.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,8 +83,10 @@ void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
         __builtin_prefetch(&recordsOf->prims.items());
     }
     if (itemsOf) {
-        __builtin_prefetch(itemsOf->verts.items().constData());
-        __builtin_prefetch(itemsOf->prims.items().constData());
+        const QList<PathVert>& verts = itemsOf->verts.items();
+        const QList<PathPrim>& prims = itemsOf->prims.items();
+        prefetchBytes(verts.constData(), sizeof(PathVert) * size_t(verts.size()));
+        prefetchBytes(prims.constData(), sizeof(PathPrim) * size_t(prims.size()));
     }
 }
 
@@ -306,8 +311,10 @@ void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const s
     };
     if (q + 16 < queries.size())
         __builtin_prefetch(&rules[size_t(queries[q + 16].id)]);
-    if (q + 8 < queries.size() && queries[q + 8].firstCount > 0)
-        __builtin_prefetch(chains.pointAt(queries[q + 8].chain));
+    if (q + 8 < queries.size() && queries[q + 8].firstCount > 0) {
+        // Its tests read the whole outline: every point of it, for the discs.
+        prefetchBytes(chains.pointAt(queries[q + 8].chain), sizeof(Point2) * size_t(queries[q + 8].chainSize));
+    }
     if (const PathShape* p = pathAt(q + 12))
         __builtin_prefetch(p);
     prefetchPathLists(pathAt(q + 8), pathAt(q + 4));
@@ -479,6 +486,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         query.id = j;
         if (copied) {
             query.chain = chains.offset(j);
+            query.chainSize = int(chains.chain(j).size());
             query.firstCount = int(std::min(qsizetype(query.first.size()), path->verts.size()));
             for (int k = 0; k < query.firstCount; ++k)
                 query.first[size_t(k)] = path->verts[k].pos();
@@ -486,8 +494,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     }
 
     if (!skipNesting) {
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](int a, int b) { return sizes[size_t(a)] < sizes[size_t(b)]; });
+        stableSortByFloatKey(sorted, sizes);
         const ContainerGrid grid = containerGrid(sorted, boxes, sizes, containers);
         // Paths whose queries read the same cell follow one another, so the
         // outlines they test stay in the cache; the children are linked in

@@ -145,6 +145,7 @@ private:
         // The path's first vertices, which a line containment test counts.
         std::array<Point2, 4> first{};
         int firstCount = 0; // none when the path has no copied outline
+        int chainSize = 0;   // its copied outline's points
         qsizetype chain = 0; // where its copied outline begins
         std::span<const Point2> firstPoints() const { return {first.data(), size_t(firstCount)}; }
     };
