@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+#include <opencv2/core.hpp>
+
 namespace {
 const QJsonArray identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
 const QJsonArray lensMatrix{1000, 0, 0, 0, 1000, 0, 640, 360, 1};
