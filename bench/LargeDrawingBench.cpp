@@ -278,6 +278,25 @@
 // search reading copies of the sites filed in the cells' order (as many
 // misses, 36 million more instructions). Every G-code program and RD file
 // the same at every scale (digests).
+// Measured on 31 December 2026 (release build, load average about 1, the
+// binaries run in turn), the tree before and after it put its paths in order
+// of area by counting passes over their sizes' bits (not a merge sort), asked
+// for a path's whole lists four paths ahead in its first pass and for a
+// query's whole copied outline eight queries ahead (not their first lines),
+// and its grid filed each box by its corners and scanned a cell in one loop:
+// the tree alone, fastest round CPU (6 to 8 processes) at 1x / 16x, before
+// 2.6 to 2.9 / 84 to 87 ms, after 1.8 to 2.0 / 61 to 69 ms; in the optimised
+// job build (stage clock, fastest of 8 rounds at 1x and 4 at 16x) 3.8 to 4.2
+// / 87 to 103 ms before, 3.0 / 72 to 84 ms after. Both scales gained about
+// alike, so the growth stayed 24 to 36 times; the job build, fastest CPU of 8
+// builds pinned to one core, 0.057 / 1.350 s before and 0.056 / 1.337 s after
+// (the tree is under a tenth of it). Under perf at 16x the sort fell from 5.3
+// to 0.2 ms and the discs' answers from 3.6 to 1.0 ms. Every parent, G-code
+// program (optimisation off, on, best start point) and RD file the same at
+// every scale (digests). Tried and left out: the whole path object asked for
+// in the first pass (the prefetches themselves then took 6.7 ms and the
+// bounds' read was as slow), and the discs' farthest vertex and largest
+// coordinate found in a pass of their own (no faster).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

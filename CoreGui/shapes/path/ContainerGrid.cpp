@@ -42,8 +42,8 @@ void ContainerGrid::build(std::vector<Entry> list)
     cellWidth = std::max(area.w / float(columns), 1e-6f);
     cellHeight = std::max(area.h / float(rows), 1e-6f);
     // The containment tree files its outlines in this order already.
-    if (!std::is_sorted(entries.begin(), entries.end(), before))
-        std::stable_sort(entries.begin(), entries.end(), before);
+    if (!std::is_sorted(entries.begin(), entries.end(), before<Entry>))
+        std::stable_sort(entries.begin(), entries.end(), before<Entry>);
     // Counted, then filed in key order: each cell comes out sorted.
     starts.assign(size_t(columns) * size_t(rows) + 1, 0);
     std::vector<char> isWide(entries.size(), 0);
@@ -55,7 +55,7 @@ void ContainerGrid::build(std::vector<Entry> list)
         const int r1 = row(b.y + b.h);
         if ((long long)(c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerBox) {
             isWide[i] = 1;
-            wide.push_back(entries[i]);
+            wide.push_back(filedOf(entries[i]));
             continue;
         }
         for (int r = r0; r <= r1; ++r) {
@@ -71,9 +71,10 @@ void ContainerGrid::build(std::vector<Entry> list)
         if (isWide[i])
             continue;
         const Rect2& b = entries[i].box;
+        const Filed f = filedOf(entries[i]);
         for (int r = row(b.y); r <= row(b.y + b.h); ++r) {
             for (int c = column(b.x); c <= column(b.x + b.w); ++c)
-                filed[size_t(next[size_t(c + columns * r)]++)] = entries[i];
+                filed[size_t(next[size_t(c + columns * r)]++)] = f;
         }
     }
 }
@@ -90,7 +91,7 @@ int ContainerGrid::row(float y) const
     return r < 0.0f ? 0 : r > float(rows - 1) ? rows - 1 : int(r);
 }
 
-const ContainerGrid::Entry* ContainerGrid::firstAbove(const Entry* from, const Entry* to, float key)
+const ContainerGrid::Filed* ContainerGrid::firstAbove(const Filed* from, const Filed* to, float key)
 {
-    return std::upper_bound(from, to, key, [](float k, const Entry& e) { return k < e.key; });
+    return std::upper_bound(from, to, key, [](float k, const Filed& e) { return k < e.key; });
 }

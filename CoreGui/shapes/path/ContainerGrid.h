@@ -38,44 +38,61 @@ public:
         if (starts.empty())
             return -1;
         const int c = cellAt(box.x, box.y);
-        const Entry* a = firstAbove(filed.data() + starts[size_t(c)], filed.data() + starts[size_t(c) + 1], keyAbove);
-        const Entry* const aEnd = filed.data() + starts[size_t(c) + 1];
-        const Entry* b = firstAbove(wide.data(), wide.data() + wide.size(), keyAbove);
-        const Entry* const bEnd = wide.data() + wide.size();
+        const Filed* a = firstAbove(filed.data() + starts[size_t(c)], filed.data() + starts[size_t(c) + 1], keyAbove);
+        const Filed* const aEnd = filed.data() + starts[size_t(c) + 1];
+        const Filed* b = firstAbove(wide.data(), wide.data() + wide.size(), keyAbove);
+        const Filed* const bEnd = wide.data() + wide.size();
         const float right = box.x + box.w;
         const float top = box.y + box.h;
+        // Most grids have no wide boxes: the cell alone, in one tight loop.
+        while (b == bEnd && a != aEnd) {
+            if (holds(*a, box.x, box.y, right, top) && accept(a->id))
+                return a->id;
+            ++a;
+        }
         while (a != aEnd || b != bEnd) {
             const bool fromCell = b == bEnd || (a != aEnd && before(*a, *b));
-            const Entry& e = fromCell ? *a++ : *b++;
-            if (holds(e.box, box.x, box.y, right, top) && accept(e.id))
+            const Filed& e = fromCell ? *a++ : *b++;
+            if (holds(e, box.x, box.y, right, top) && accept(e.id))
                 return e.id;
         }
         return -1;
     }
 
 private:
+    // An entry as the search reads it: its box by its corners, whose sums
+    // are made once when it is filed, not at every query that reads it.
+    struct Filed {
+        float x = 0.0f;
+        float y = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float key = 0.0f;
+        int order = 0;
+        int id = 0;
+    };
+    static Filed filedOf(const Entry& e) { return {e.box.x, e.box.y, e.box.x + e.box.w, e.box.y + e.box.h, e.key, e.order, e.id}; }
+
     int column(float x) const;
     int row(float y) const;
     int cellAt(float x, float y) const { return column(x) + columns * row(y); }
-    static bool before(const Entry& x, const Entry& y)
+    template <typename E> static bool before(const E& x, const E& y)
     {
         return x.key < y.key || (x.key == y.key && x.order < y.order);
     }
     // Rect2::contains(Rect2) of the box from x, y to right, top, its sums
     // made once a query, in one test: most boxes of a dense cell fail it at
     // random sides, which a test side by side would guess wrong about.
-    static bool holds(const Rect2& b, float x, float y, float right, float top)
+    static bool holds(const Filed& b, float x, float y, float right, float top)
     {
-        const float bRight = b.x + b.w;
-        const float bTop = b.y + b.h;
-        return (b.x <= x) & (x <= bRight) & (b.y <= y) & (y <= bTop) & (b.x <= right) & (right <= bRight)
-            & (b.y <= top) & (top <= bTop);
+        return (b.x <= x) & (x <= b.right) & (b.y <= y) & (y <= b.top) & (b.x <= right) & (right <= b.right)
+            & (b.y <= top) & (top <= b.top);
     }
-    static const Entry* firstAbove(const Entry* from, const Entry* to, float key);
+    static const Filed* firstAbove(const Filed* from, const Filed* to, float key);
 
-    std::vector<Entry> filed; // the cells' entries, cell after cell
+    std::vector<Filed> filed; // the cells' entries, cell after cell
     std::vector<int> starts;  // where each cell begins in filed, and the end; none without entries
-    std::vector<Entry> wide;  // boxes over too many cells, in no cell
+    std::vector<Filed> wide;  // boxes over too many cells, in no cell
     float originX = 0.0f;
     float originY = 0.0f;
     float cellWidth = 1.0f;
