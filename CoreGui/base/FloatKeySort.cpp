@@ -24,10 +24,10 @@ int radixDigit(std::uint32_t bits, int pass)
 void stableSortByFloatKey(std::vector<int>& items, const std::vector<float>& keys)
 {
     auto byKey = [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; };
-    // A float of zero or more orders as its bits do, as an unsigned number.
-    std::vector<std::uint32_t> bits(items.size());
     bool countable = items.size() >= radixFrom;
-    for (size_t i = 0; i < items.size() && countable; ++i) {
+    // A float of zero or more orders as its bits do, as an unsigned number.
+    std::vector<std::uint32_t> bits(countable ? items.size() : 0);
+    for (size_t i = 0; i < bits.size() && countable; ++i) {
         const float k = keys[size_t(items[i])];
         countable = k >= 0.0f; // false for a NaN too
         bits[i] = std::bit_cast<std::uint32_t>(k + 0.0f); // -0 as +0

@@ -71,7 +71,10 @@ private:
         int order = 0;
         int id = 0;
     };
-    static Filed filedOf(const Entry& e) { return {e.box.x, e.box.y, e.box.x + e.box.w, e.box.y + e.box.h, e.key, e.order, e.id}; }
+    static Filed filedOf(const Entry& e)
+    {
+        return {e.box.x, e.box.y, e.box.x + e.box.w, e.box.y + e.box.h, e.key, e.order, e.id};
+    }
 
     int column(float x) const;
     int row(float y) const;

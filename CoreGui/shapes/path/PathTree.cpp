@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -74,8 +73,8 @@ ContainerGrid containerGrid(const std::vector<int>& sorted, const std::vector<Re
 
 // A path's lists are read through a chain of pointers (its list records,
 // their items): a pass over many paths asks for the records of a path a few
-// steps ahead and for the items of a nearer one, whose records are in by
-// then, so that it does not wait for each link in turn.
+// steps ahead and for all the items of a nearer one, whose records are in by
+// then, so that it does not wait for each link (or each line) in turn.
 void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
 {
     if (recordsOf) {
