@@ -83,18 +83,6 @@ void ContainerGrid::build(std::vector<Entry> list)
     }
 }
 
-int ContainerGrid::column(float x) const
-{
-    const float c = std::floor((x - originX) / cellWidth);
-    return c < 0.0f ? 0 : c > float(columns - 1) ? columns - 1 : int(c);
-}
-
-int ContainerGrid::row(float y) const
-{
-    const float r = std::floor((y - originY) / cellHeight);
-    return r < 0.0f ? 0 : r > float(rows - 1) ? rows - 1 : int(r);
-}
-
 size_t ContainerGrid::firstAbove(size_t from, size_t to, float key) const
 {
     const auto above = std::upper_bound(tags.begin() + std::ptrdiff_t(from), tags.begin() + std::ptrdiff_t(to), key,
