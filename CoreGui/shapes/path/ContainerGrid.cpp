@@ -13,7 +13,8 @@ constexpr float cellsPerEntry = 4.0f; // at most this many cells per box in the 
 
 void ContainerGrid::build(std::vector<Entry> list)
 {
-    filed.clear();
+    corners.clear();
+    tags.clear();
     starts.clear();
     wide.clear();
     std::vector<Entry> entries;
@@ -44,54 +45,52 @@ void ContainerGrid::build(std::vector<Entry> list)
     // The containment tree files its outlines in this order already.
     if (!std::is_sorted(entries.begin(), entries.end(), before<Entry>))
         std::stable_sort(entries.begin(), entries.end(), before<Entry>);
-    // Counted, then filed in key order: each cell comes out sorted.
+    // Counted, then filed in key order: each cell comes out sorted. Each
+    // box's cells are found once, for both passes.
     starts.assign(size_t(columns) * size_t(rows) + 1, 0);
-    std::vector<char> isWide(entries.size(), 0);
+    std::vector<CellSpan> spans(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const Rect2& b = entries[i].box;
-        const int c0 = column(b.x);
-        const int c1 = column(b.x + b.w);
-        const int r0 = row(b.y);
-        const int r1 = row(b.y + b.h);
-        if ((long long)(c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerBox) {
-            isWide[i] = 1;
-            wide.push_back(filedOf(entries[i]));
+        CellSpan& span = spans[i];
+        span = {column(b.x), column(b.x + b.w), row(b.y), row(b.y + b.h)};
+        if ((long long)(span.c1 - span.c0 + 1) * (span.r1 - span.r0 + 1) > maxCellsPerBox) {
+            wide.push_back({cornersOf(b), {entries[i].key, entries[i].order, entries[i].id}});
+            span.r1 = span.r0 - 1; // in no cell
             continue;
         }
-        for (int r = r0; r <= r1; ++r) {
-            for (int c = c0; c <= c1; ++c)
+        for (int r = span.r0; r <= span.r1; ++r) {
+            for (int c = span.c0; c <= span.c1; ++c)
                 ++starts[size_t(c + columns * r) + 1];
         }
     }
     for (size_t k = 1; k < starts.size(); ++k)
         starts[k] += starts[k - 1];
-    filed.resize(size_t(starts.back()));
+    const size_t total = size_t(starts.back());
+    corners.resize(total);
+    tags.resize(total);
     std::vector<int> next(starts.begin(), starts.end() - 1);
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (isWide[i])
-            continue;
-        const Rect2& b = entries[i].box;
-        const Filed f = filedOf(entries[i]);
-        for (int r = row(b.y); r <= row(b.y + b.h); ++r) {
-            for (int c = column(b.x); c <= column(b.x + b.w); ++c)
-                filed[size_t(next[size_t(c + columns * r)]++)] = f;
+        const CellSpan& span = spans[i];
+        const Corners filed = cornersOf(entries[i].box);
+        const Tag tag{entries[i].key, entries[i].order, entries[i].id};
+        for (int r = span.r0; r <= span.r1; ++r) {
+            for (int c = span.c0; c <= span.c1; ++c) {
+                const size_t k = size_t(next[size_t(c + columns * r)]++);
+                corners[k] = filed;
+                tags[k] = tag;
+            }
         }
     }
 }
 
-int ContainerGrid::column(float x) const
+size_t ContainerGrid::firstAbove(size_t from, size_t to, float key) const
 {
-    const float c = std::floor((x - originX) / cellWidth);
-    return c < 0.0f ? 0 : c > float(columns - 1) ? columns - 1 : int(c);
-}
-
-int ContainerGrid::row(float y) const
-{
-    const float r = std::floor((y - originY) / cellHeight);
-    return r < 0.0f ? 0 : r > float(rows - 1) ? rows - 1 : int(r);
+    const auto above = std::upper_bound(tags.begin() + std::ptrdiff_t(from), tags.begin() + std::ptrdiff_t(to), key,
+                                        [](float k, const Tag& t) { return k < t.key; });
+    return size_t(above - tags.begin());
 }
 
 const ContainerGrid::Filed* ContainerGrid::firstAbove(const Filed* from, const Filed* to, float key)
 {
-    return std::upper_bound(from, to, key, [](float k, const Filed& e) { return k < e.key; });
+    return std::upper_bound(from, to, key, [](float k, const Filed& e) { return k < e.tag.key; });
 }

@@ -2,7 +2,13 @@
 
 #include "geometry/Rect2.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 // Finds the boxes that contain a given box, smallest key first: the search
 // for the enclosing outline of a containment tree. Every box is filed in the
@@ -35,67 +41,115 @@ public:
     // returns that id, or -1.
     template <typename Accept> int findFirst(const Rect2& box, float keyAbove, Accept accept) const
     {
-        if (starts.empty())
-            return -1;
-        const int c = cellAt(box.x, box.y);
-        const Filed* a = firstAbove(filed.data() + starts[size_t(c)], filed.data() + starts[size_t(c) + 1], keyAbove);
-        const Filed* const aEnd = filed.data() + starts[size_t(c) + 1];
-        const Filed* b = firstAbove(wide.data(), wide.data() + wide.size(), keyAbove);
-        const Filed* const bEnd = wide.data() + wide.size();
         const float right = box.x + box.w;
         const float top = box.y + box.h;
+        // No box holds one with a NaN side: every comparison fails.
+        if (starts.empty() || std::isnan(box.x) || std::isnan(box.y) || std::isnan(right) || std::isnan(top))
+            return -1;
+        const Corners query{std::min(box.x, right), std::min(box.y, top), -std::max(box.x, right),
+                            -std::max(box.y, top)};
+        const int c = cellAt(box.x, box.y);
+        const size_t cellEnd = size_t(starts[size_t(c) + 1]);
+        size_t a = firstAbove(size_t(starts[size_t(c)]), cellEnd, keyAbove);
+        const Filed* b = firstAbove(wide.data(), wide.data() + wide.size(), keyAbove);
+        const Filed* const bEnd = wide.data() + wide.size();
         // Most grids have no wide boxes: the cell alone, in one tight loop.
-        while (b == bEnd && a != aEnd) {
-            if (holds(*a, box.x, box.y, right, top) && accept(a->id))
-                return a->id;
+        while (b == bEnd) {
+            a = nextHolding(a, cellEnd, query);
+            if (a == cellEnd)
+                return -1;
+            if (accept(tags[a].id))
+                return tags[a].id;
             ++a;
         }
-        while (a != aEnd || b != bEnd) {
-            const bool fromCell = b == bEnd || (a != aEnd && before(*a, *b));
-            const Filed& e = fromCell ? *a++ : *b++;
-            if (holds(e, box.x, box.y, right, top) && accept(e.id))
-                return e.id;
+        while (a != cellEnd || b != bEnd) {
+            const bool fromCell = b == bEnd || (a != cellEnd && before(tags[a], b->tag));
+            const int id = fromCell ? tags[a].id : b->tag.id;
+            if (holds(fromCell ? corners[a] : b->corners, query) && accept(id))
+                return id;
+            if (fromCell)
+                ++a;
+            else
+                ++b;
         }
         return -1;
     }
 
 private:
-    // An entry as the search reads it: its box by its corners, whose sums
-    // are made once when it is filed, not at every query that reads it.
-    struct Filed {
+    // A box by its lower corner and its negated upper corner: it holds a
+    // box (not NaN) when each of these is at most the same of the other's
+    // lower corner and negated upper one, four comparisons of one kind.
+    struct alignas(16) Corners {
         float x = 0.0f;
         float y = 0.0f;
-        float right = 0.0f;
-        float top = 0.0f;
+        float negRight = 0.0f;
+        float negTop = 0.0f;
+    };
+    // What orders an entry and names it.
+    struct Tag {
         float key = 0.0f;
         int order = 0;
         int id = 0;
     };
-    static Filed filedOf(const Entry& e)
+    // A wide box, searched beside every cell.
+    struct Filed {
+        Corners corners;
+        Tag tag;
+    };
+    // The columns and rows of the cells a box lies over (none when r1 < r0).
+    struct CellSpan {
+        int c0 = 0;
+        int c1 = 0;
+        int r0 = 0;
+        int r1 = 0;
+    };
+    static Corners cornersOf(const Rect2& box) { return {box.x, box.y, -(box.x + box.w), -(box.y + box.h)}; }
+    // Rect2::contains(Rect2), its sums made once when filed and once a
+    // query, in one test: most boxes of a dense cell fail it at random
+    // sides, which a test side by side would guess wrong about.
+    static bool holds(const Corners& b, const Corners& q)
     {
-        return {e.box.x, e.box.y, e.box.x + e.box.w, e.box.y + e.box.h, e.key, e.order, e.id};
+        return (b.x <= q.x) & (b.y <= q.y) & (b.negRight <= q.negRight) & (b.negTop <= q.negTop);
     }
 
-    int column(float x) const;
-    int row(float y) const;
+    int column(float x) const { return clampedCell(std::floor((x - originX) / cellWidth), columns); }
+    int row(float y) const { return clampedCell(std::floor((y - originY) / cellHeight), rows); }
+    // A place below the grid, or not a number (a path with a NaN point),
+    // reads the first cell.
+    static int clampedCell(float at, int count) { return !(at > 0.0f) ? 0 : at > float(count - 1) ? count - 1 : int(at); }
     int cellAt(float x, float y) const { return column(x) + columns * row(y); }
+    // The first entry from `from` on, up to `to`, whose box holds the
+    // query's: most of a dense cell's boxes do not, and the loop that passes
+    // over them keeps the query in registers.
+    size_t nextHolding(size_t from, size_t to, const Corners& query) const
+    {
+#if defined(__SSE__)
+        const __m128 q = _mm_loadu_ps(&query.x);
+        for (; from != to; ++from) {
+            if (_mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(&corners[from].x), q)) == 0xF)
+                return from;
+        }
+#else
+        for (; from != to; ++from) {
+            if (holds(corners[from], query))
+                return from;
+        }
+#endif
+        return to;
+    }
     template <typename E> static bool before(const E& x, const E& y)
     {
         return x.key < y.key || (x.key == y.key && x.order < y.order);
     }
-    // Rect2::contains(Rect2) of the box from x, y to right, top, its sums
-    // made once a query, in one test: most boxes of a dense cell fail it at
-    // random sides, which a test side by side would guess wrong about.
-    static bool holds(const Filed& b, float x, float y, float right, float top)
-    {
-        return (b.x <= x) & (x <= b.right) & (b.y <= y) & (y <= b.top) & (b.x <= right) & (right <= b.right)
-            & (b.y <= top) & (top <= b.top);
-    }
+    size_t firstAbove(size_t from, size_t to, float key) const;
     static const Filed* firstAbove(const Filed* from, const Filed* to, float key);
 
-    std::vector<Filed> filed; // the cells' entries, cell after cell
-    std::vector<int> starts;  // where each cell begins in filed, and the end; none without entries
-    std::vector<Filed> wide;  // boxes over too many cells, in no cell
+    // The cells' entries, cell after cell, in two parallel lists: the scan
+    // of a cell reads the corners alone.
+    std::vector<Corners> corners;
+    std::vector<Tag> tags;
+    std::vector<int> starts; // where each cell begins in the lists, and the end; none without entries
+    std::vector<Filed> wide; // boxes over too many cells, in no cell
     float originX = 0.0f;
     float originY = 0.0f;
     float cellWidth = 1.0f;

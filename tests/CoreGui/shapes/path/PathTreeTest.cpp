@@ -301,3 +301,23 @@ TEST(PathTree, RebuildKeepsOnlyAnUneditedTreeOfTheSameList)
     EXPECT_EQ(tree.nodeOf(middle)->parent, tree.nodeOf(outer));
     EXPECT_EQ(tree.nodeOf(outer)->parent, tree.nodeOf(frame));
 }
+
+TEST(PathTree, APathWithoutFiniteBoundsNestsNothingAndBreaksNoSearch)
+{
+    // A corrupt file's path: its bounds are not a number, so no grid cell
+    // holds it; the others still find their containers.
+    const float nan = std::nanf("");
+    for (const QList<Point2>& corrupt : {QList<Point2>{{nan, 5}, {20, 5}, {20, 20}},
+                                         QList<Point2>{{5, 5}, {nan, nan}, {20, 20}}}) {
+        Paths paths;
+        PathShape* outer = paths.add(polyline(square(0, 0, 30), true));
+        PathShape* broken = paths.add(polyline(corrupt, true));
+        PathShape* inner = paths.add(polyline(square(10, 10, 10), true));
+        PathTree tree;
+        tree.build(paths.list, false, false, true);
+        EXPECT_EQ(tree.nodeOf(inner)->parent, tree.nodeOf(outer));
+        EXPECT_EQ(tree.nodeOf(outer)->parent, nullptr);
+        for (const PathTreeNode* n : std::as_const(tree.nodes))
+            EXPECT_NE(n->parent, tree.nodeOf(broken));
+    }
+}
