@@ -472,13 +472,16 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         node->simple = copied || (mayBeSimple && path->IsAllLines());
         node->area = copied ? PointChains::signedArea(chains.chain(j), node->closed) : path->SignedArea();
         sorted.push_back(j);
-        sizes[size_t(j)] = std::fabs(node->area);
+        // A path with a point that is not a number has no area: it sorts as
+        // the smallest and holds nothing, so that the order of the others stands.
+        const bool measurable = std::isfinite(node->area);
+        sizes[size_t(j)] = measurable ? std::fabs(node->area) : 0.0f;
         if (skipNesting)
             continue;
         boxes[size_t(j)] = path->Bounds();
         rules[size_t(j)] = rulesOf(*node);
         rules[size_t(j)].disc = OutlineDisc(middleOf(boxes[size_t(j)]));
-        containers[size_t(j)] = mayContain(*node, includeOpen);
+        containers[size_t(j)] = measurable && mayContain(*node, includeOpen);
         TreeQuery& query = queryOf[size_t(j)];
         query.box = boxes[size_t(j)];
         query.size = sizes[size_t(j)];
