@@ -20,16 +20,6 @@
 
 namespace {
 
-// The segments the point count goes over: the outline's and the one that
-// closes it, which holds those of the crossing test.
-template <typename Visit> void forEachCountedSegment(std::span<const Point2> outline, Visit visit)
-{
-    for (size_t i = 1; i < outline.size(); ++i)
-        visit(outline[i - 1], outline[i]);
-    if (!(outline.back() == outline.front()))
-        visit(outline.back(), outline.front());
-}
-
 double squaredBetween(const Point2& c, const Point2& p)
 {
     const double dx = double(p.x) - c.x;
@@ -67,7 +57,14 @@ void OutlineDisc::measure(std::span<const Point2> outline)
     double farthest = 0.0;
     float magnitude = 0.0f;
     pathops::RayCount ray{c};
-    forEachCountedSegment(outline, [&](const Point2& p, const Point2& q) {
+    // The segments the point count goes over: the outline's and the one that
+    // closes it, which hold those of the crossing test. One plain loop, so
+    // that the compiler keeps the sums in registers.
+    const size_t n = outline.size();
+    const size_t segments = outline.back() == outline.front() ? n - 1 : n;
+    for (size_t i = 0; i < segments; ++i) {
+        const Point2& p = outline[i];
+        const Point2& q = outline[i + 1 < n ? i + 1 : 0];
         ray.add(p, q);
         const double dx = double(q.x) - p.x;
         const double dy = double(q.y) - p.y;
@@ -78,8 +75,8 @@ void OutlineDisc::measure(std::span<const Point2> outline)
         const double squared = ex * ex + ey * ey;
         nearest = std::min(nearest, length > 0.0 ? cross * cross / length : squared);
         farthest = std::max(farthest, squared);
-        magnitude = std::max({magnitude, std::abs(p.x), std::abs(p.y)});
-    });
+        magnitude = std::max(magnitude, std::max(std::abs(p.x), std::abs(p.y)));
+    }
     // Twice the crossing filter's tolerance at the outline's largest
     // coordinate (those of anything in the clear disc are no larger).
     const double margin =

@@ -23,6 +23,9 @@ namespace {
 // segments before its bands are filed (both give the same answer).
 constexpr int testsBeforeBands = 2;
 
+// Queries of the search between two reads of the clock for its progress.
+constexpr size_t queriesPerClockRead = 64;
+
 bool hasTreePath(const Shape* shape)
 {
     return shape->GetType() == ShapeKind::Path || shape->GetType() == ShapeKind::Bitmap;
@@ -406,7 +409,8 @@ bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const Conta
     PointChains::InnerBoxes innerBoxes;
     for (size_t q = 0; q < queries.size(); ++q) {
         const TreeQuery& query = queries[q];
-        if (report.progress && report.timer->elapsed() - lastProgress > 250) {
+        // The clock is read every few queries: a query takes far less time.
+        if (report.progress && q % queriesPerClockRead == 0 && report.timer->elapsed() - lastProgress > 250) {
             lastProgress = report.timer->elapsed();
             report.progress->report(report.from + int(double(q) / double(queries.size()) * (report.to - report.from)));
             if (report.progress->cancelled())
