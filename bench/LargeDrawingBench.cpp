@@ -297,6 +297,25 @@
 // in the first pass (the prefetches themselves then took 6.7 ms and the
 // bounds' read was as slow), and the discs' farthest vertex and largest
 // coordinate found in a pass of their own (no faster).
+// Measured on 31 December 2026 (release build, load average about 1, the
+// binaries run in turn on one core), the tree before and after its grid kept a
+// cell's boxes as corners apart from their keys (one vector comparison an
+// entry, 16 bytes read), found each box's cells once when filing it, the discs
+// of an outline were measured in one plain loop and the search read the clock
+// for its progress every 64 queries: the tree alone, fastest of 8 rounds at 1x
+// / 16x, 1.83 / 65.3 ms before and 1.74 / 57.4 ms after (36 and 33 times); in
+// the optimised job build (stage clock, fastest of 8 rounds at 1x and 5 at 16x)
+// 2.70 / 69.7 ms before and 2.40 / 63.2 ms after (26 times either way), the job
+// build 0.056 / 1.273 s before and 0.055 / 1.197 s after. Counted under
+// callgrind (before the clock change), the tree's instructions at 16x fell from
+// 2,974 to 2,659 million (the search of the grid's cells 294 -> 159 million,
+// the discs' measure 396 -> 327 million), at 1x from 137 to 129 million: growth
+// 21.7 -> 20.7 times. Every parent, G-code program (optimisation off, on, best
+// start point) and RD file the same at every scale (digests). Tried and left
+// out: the rules of each query's first candidate asked for eight queries ahead
+// (its cell scanned twice; slower), the sort by load serial from keys read once
+// a shape (faster at 16x by 0.4 ms, slower at 1x), and asking for the cut nodes
+// of the containment edges a few nodes ahead (no faster).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

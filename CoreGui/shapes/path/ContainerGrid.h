@@ -116,7 +116,10 @@ private:
     int row(float y) const { return clampedCell(std::floor((y - originY) / cellHeight), rows); }
     // A place below the grid, or not a number (a path with a NaN point),
     // reads the first cell.
-    static int clampedCell(float at, int count) { return !(at > 0.0f) ? 0 : at > float(count - 1) ? count - 1 : int(at); }
+    static int clampedCell(float at, int count)
+    {
+        return !(at > 0.0f) ? 0 : at > float(count - 1) ? count - 1 : int(at);
+    }
     int cellAt(float x, float y) const { return column(x) + columns * row(y); }
     // The first entry from `from` on, up to `to`, whose box holds the
     // query's: most of a dense cell's boxes do not, and the loop that passes
