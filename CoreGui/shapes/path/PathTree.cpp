@@ -94,7 +94,9 @@ void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
 
 // The same for the shapes a pass in input order reaches a few steps later;
 // a pass that reads the list records alone (their sizes) asks for no items.
-void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype j, bool items = true)
+// Unlike prefetchPathsAhead, which asks for the ends of each list only, it
+// asks for whole lists: the tree's first pass copies every point.
+void prefetchTreePathsAhead(const QList<Shape*>& shapes, qsizetype j, bool items = true)
 {
     auto pathAt = [&](qsizetype k) -> const PathShape* {
         return k < shapes.size() && shapes[k]->GetType() == ShapeKind::Path ? shapes[k]->GetPath() : nullptr;
@@ -146,7 +148,7 @@ bool PathTree::holdsSame(const QList<Shape*>& shapes, bool perLayer, bool skipFl
         || shapes.size() != builtFrom.size())
         return false;
     for (qsizetype j = 0; j < shapes.size(); ++j) {
-        prefetchPathsAhead(shapes, j, false);
+        prefetchTreePathsAhead(shapes, j, false);
         if (!(inputsOf(shapes[j]) == builtFrom[j]))
             return false;
     }
@@ -456,7 +458,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     inputs.reserve(shapes.size());
     makeNodes(shapes);
     for (int j = 0; j < shapes.size(); ++j) {
-        prefetchPathsAhead(shapes, j);
+        prefetchTreePathsAhead(shapes, j);
         PathTreeNode* node = nodes[j];
         if (!skipNesting)
             inputs.append(inputsOf(node->shape));
