@@ -309,9 +309,9 @@ bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const No
 
 // The paths of the queries lie all over memory: a copied outline is asked
 // for a few queries ahead; a path that has none is read through a chain of
-// pointers (the rules, the path, its lists, their items), each link asked
-// for a few queries ahead, so that a query's first test does not wait for
-// them one after another.
+// pointers (its record beside the rules, the path, its lists, their items),
+// each link asked for a few queries ahead, so that a query's first test
+// does not wait for them one after another.
 void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const SearchNodes& nodes,
                                   const PointChains& chains, size_t q)
 {
