@@ -316,6 +316,34 @@
 // (its cell scanned twice; slower), the sort by load serial from keys read once
 // a shape (faster at 16x by 0.4 ms, slower at 1x), and asking for the cut nodes
 // of the containment edges a few nodes ahead (no faster).
+// Measured on 31 December 2026 (release build, one core, 15 shared with other
+// sessions, the binaries run in turn), the tree before and after what its
+// search reads of a candidate (setting, size, priority, slot, flags, where its
+// copied outline lies, its discs) filled one aligned 64-byte record, with the
+// path, bands and count of tests in a list beside it, both outlines of a test
+// were found from those records (not from the index of the copies), and the
+// queries' records were asked for ahead when put in cell order: in the
+// optimised job build (stage clock, two series of 5 and 6 rounds at 16x) the
+// search took 18.4 and 20.2 ms before, 15.9 and 17.1 ms after (fastest), the
+// tree stage 54.4 and 63.6 ms before, 53.4 and 57.8 ms after, and 2.35 to 2.44
+// ms at 1x either way; the tree alone, fastest of 6 rounds, 1.98 / 60.3 ms
+// before and 1.97 / 56.1 ms after. Every parent, G-code program (optimisation
+// off, on, best start point) and RD file the same at every scale (digests).
+// Where the stage's time goes at 1x / 16x (ms, timers not kept): the first pass
+// 1.5 / 27, the sort 0.09 / 0.8, the grid 0.28 / 5.5, the queries' order 0.09 /
+// 2.6, the search 0.35 / 19.5 (before), the links 0.06 / 2.0, the depths 0.09
+// / 3.1. Without the search the stage grows about 19.5 times; within 20 times
+// in all it would need a search of about 8 ms at 16x, which nests 96 times as
+// many paths as at 1x (30,715 pair tests against 314, 19,199 outlines
+// measured for their discs against 274). The measure waits on the candidate's
+// outline from memory: dividing only where a segment came nearer made it no
+// faster. Tried and left out: the rules moved into the order of the queries,
+// with or without the copied outlines (the copy into fresh memory cost 5 to 13
+// ms at 16x, the rules alone 7 ms in the job build), the rules kept in the
+// queries' own records (their move into cell order then took 4.6 ms, from 2.4,
+// for a search 0.5 ms shorter), and a cell's queries taken largest first, so
+// that a container's outline is asked for as a query before its inner paths
+// test it (no faster).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -244,13 +244,13 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
     rules.slot = paletteSlot(node.shape);
     rules.scanOutput = node.path && (node.path->outputFlags & PathShape::ScanOutput);
     rules.nests = nestingSettings.contains(rules.setting);
-    rules.path = node.path;
     rules.simple = node.simple;
     return rules;
 }
 
-bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& orr, const TreeQuery& query,
-                                const PointChains& chains, std::optional<Rect2>& innerEnds,
+bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const NodeRules& orr,
+                                const NodeFallback& innerNode, const TreeQuery& query, const PointChains& chains,
+                                std::optional<Rect2>& innerEnds,
                                 PointChains::InnerBoxes& innerBoxes, const SearchRules& search) const
 {
     const auto [perLayer, skipFlagged, allowSameSetting] = search;
@@ -269,55 +269,62 @@ bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& o
         return false;
     // The grid has seen the container's bounds hold the inner path's.
     if (orr.simple && lr.simple) {
-        const bool copied = chains.has(candidate);
-        if (copied && chains.has(query.id)) {
+        // Both outlines are found from what the search holds of them, not
+        // from the copies' index, a read elsewhere for each.
+        const bool copied = lr.chain.size > 0;
+        const std::span<const Point2> outline = chains.chain(lr.chain);
+        const std::span<const Point2> inner = chains.chain(query.chain);
+        if (copied && query.firstCount > 0) {
             if (!lr.disc.measured())
-                lr.disc.measure(chains.chain(candidate));
-            switch (lr.disc.answer(chains.chain(query.id), query.firstPoints())) {
+                lr.disc.measure(outline);
+            switch (lr.disc.answer(inner, query.firstPoints())) {
             case OutlineDisc::Answer::Enclosed:
                 return true;
             case OutlineDisc::Answer::FirstOutside:
                 return false;
             case OutlineDisc::Answer::FirstInside:
                 return vertexOnlyTest
-                    || PointChains::crossesNone(chains.chain(candidate), chains.chain(query.id), innerEnds, innerBoxes);
+                    || PointChains::crossesNone(outline, inner, innerEnds, innerBoxes);
             case OutlineDisc::Answer::Unknown:
                 break;
             }
         }
-        if (!lr.bands && ++lr.containerTests > testsBeforeBands) {
+        if (!candidate.bands && ++candidate.containerTests > testsBeforeBands) {
             // Filed from the copy where there is one: the path's lists lie
             // elsewhere in memory, the copy is at hand after two tests.
-            lr.bands = std::make_unique<PolygonBands>();
+            candidate.bands = std::make_unique<PolygonBands>();
             if (copied)
-                lr.bands->build(chains.chain(candidate));
+                candidate.bands->build(outline);
             else
-                lr.bands->build(*lr.path);
+                candidate.bands->build(*candidate.path);
         }
-        if (copied && chains.has(query.id))
-            return PointChains::contains(chains.chain(candidate), chains.chain(query.id), query.firstPoints(),
-                                         vertexOnlyTest, lr.bands.get(), innerEnds, innerBoxes);
-        return lr.path->ContainsPolygonInBounds(*orr.path, vertexOnlyTest, lr.bands.get(), &innerEnds);
+        if (copied && query.firstCount > 0)
+            return PointChains::contains(outline, inner, query.firstPoints(), vertexOnlyTest, candidate.bands.get(),
+                                         innerEnds, innerBoxes);
+        return candidate.path->ContainsPolygonInBounds(*innerNode.path, vertexOnlyTest, candidate.bands.get(),
+                                                       &innerEnds);
     }
-    return lr.path->ContainsShape(*orr.path);
+    return candidate.path->ContainsShape(*innerNode.path);
 }
 
 // The paths of the queries lie all over memory: a copied outline is asked
 // for a few queries ahead; a path that has none is read through a chain of
-// pointers (the rules, the path, its lists, their items), each link asked
-// for a few queries ahead, so that a query's first test does not wait for
-// them one after another.
-void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules,
+// pointers (its record beside the rules, the path, its lists, their items),
+// each link asked for a few queries ahead, so that a query's first test
+// does not wait for them one after another.
+void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const SearchNodes& nodes,
                                   const PointChains& chains, size_t q)
 {
     auto pathAt = [&](size_t k) {
-        return k < queries.size() && queries[k].firstCount == 0 ? rules[size_t(queries[k].id)].path : nullptr;
+        return k < queries.size() && queries[k].firstCount == 0 ? nodes.fallback[size_t(queries[k].id)].path
+                                                                 : nullptr;
     };
     if (q + 16 < queries.size())
-        __builtin_prefetch(&rules[size_t(queries[q + 16].id)]);
+        __builtin_prefetch(&nodes.rules[size_t(queries[q + 16].id)]);
     if (q + 8 < queries.size() && queries[q + 8].firstCount > 0) {
         // Its tests read the whole outline: every point of it, for the discs.
-        prefetchBytes(chains.pointAt(queries[q + 8].chain), sizeof(Point2) * size_t(queries[q + 8].chainSize));
+        const std::span<const Point2> ahead = chains.chain(queries[q + 8].chain);
+        prefetchBytes(ahead.data(), sizeof(Point2) * ahead.size());
     }
     if (const PathShape* p = pathAt(q + 12))
         __builtin_prefetch(p);
@@ -393,6 +400,10 @@ std::vector<PathTree::TreeQuery> PathTree::queriesByCell(const ContainerGrid& gr
         order[size_t(starts[size_t(cells[m])]++)] = int(m);
     std::vector<TreeQuery> queries(sorted.size());
     for (size_t k = 0; k < order.size(); ++k) {
+        // The records lie in input order, all over the list: each is asked
+        // for a few places ahead.
+        if (k + 8 < order.size())
+            prefetchBytes(&queryOf[size_t(sorted[size_t(order[k + 8])])], sizeof(TreeQuery));
         const int m = order[k];
         TreeQuery& query = queries[k];
         query = queryOf[size_t(sorted[size_t(m)])];
@@ -403,7 +414,7 @@ std::vector<PathTree::TreeQuery> PathTree::queriesByCell(const ContainerGrid& gr
 }
 
 bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid,
-                              std::vector<NodeRules>& rules, const PointChains& chains, std::vector<int>& parentOf,
+                              SearchNodes& nodes, const PointChains& chains, std::vector<int>& parentOf,
                               const SearchRules& search, const SearchProgress& report) const
 {
     qint64 lastProgress = -1000;
@@ -418,14 +429,16 @@ bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const Conta
             if (report.progress->cancelled())
                 return false;
         }
-        prefetchQueryPaths(queries, rules, chains, q);
+        prefetchQueryPaths(queries, nodes, chains, q);
         // The smallest accepted container; among equal areas the first in the input.
-        const NodeRules& inner = rules[size_t(query.id)];
+        const NodeRules& inner = nodes.rules[size_t(query.id)];
+        const NodeFallback& innerFallback = nodes.fallback[size_t(query.id)];
         std::optional<Rect2> innerEnds;
         innerBoxes.clear();
         parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
             return id != query.id
-                && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, innerBoxes, search);
+                && acceptsContainer(nodes.rules[size_t(id)], nodes.fallback[size_t(id)], inner, innerFallback, query,
+                                    chains, innerEnds, innerBoxes, search);
         });
     }
     return true;
@@ -447,7 +460,9 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     // while the path is at hand: the search takes the paths in order of
     // area, all over memory, and a query and every test of it read the copies.
     std::vector<Rect2> boxes(size_t(shapes.size()));
-    std::vector<NodeRules> rules(size_t(shapes.size()));
+    SearchNodes searched{std::vector<NodeRules>(size_t(shapes.size())),
+                         std::vector<NodeFallback>(size_t(shapes.size()))};
+    std::vector<NodeRules>& rules = searched.rules;
     std::vector<char> containers(size_t(shapes.size()), 0);
     // Line outlines copied side by side, with each path's first vertices,
     // for the tests; and the record of the inputs, for rebuild.
@@ -487,14 +502,15 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         boxes[size_t(j)] = path->Bounds();
         rules[size_t(j)] = rulesOf(*node);
         rules[size_t(j)].disc = OutlineDisc(middleOf(boxes[size_t(j)]));
+        searched.fallback[size_t(j)].path = path;
         containers[size_t(j)] = measurable && mayContain(*node, includeOpen);
         TreeQuery& query = queryOf[size_t(j)];
         query.box = boxes[size_t(j)];
         query.size = sizes[size_t(j)];
         query.id = j;
         if (copied) {
-            query.chain = chains.offset(j);
-            query.chainSize = int(chains.chain(j).size());
+            query.chain = chains.runOf(j);
+            rules[size_t(j)].chain = query.chain;
             query.firstCount = int(std::min(qsizetype(query.first.size()), path->verts.size()));
             for (int k = 0; k < query.firstCount; ++k)
                 query.first[size_t(k)] = path->verts[k].pos();
@@ -511,7 +527,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         const std::vector<TreeQuery> queries = queriesByCell(grid, sorted, boxes, queryOf);
         std::vector<int> parentOf(size_t(sorted.size()), -1);
         const bool cancelled =
-            !findContainers(queries, grid, rules, chains, parentOf, {perLayer, skipFlagged, allowSameSetting},
+            !findContainers(queries, grid, searched, chains, parentOf, {perLayer, skipFlagged, allowSameSetting},
                             {progress, &timer, from, to});
         linkParents(sorted, parentOf);
         if (cancelled)

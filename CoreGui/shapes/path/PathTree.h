@@ -112,7 +112,9 @@ private:
     // What the containment test of a pair compares besides the geometry,
     // read from each shape once per build: a dense drawing tests each shape
     // against many candidates.
-    struct NodeRules {
+    // The rules of an aligned record fill one cache line: each candidate
+    // of a dense search is read from memory once, in one line.
+    struct alignas(64) NodeRules {
         const CutSetting* setting = nullptr;
         float size = 0.0f; // the area's magnitude
         int priority = -1;
@@ -120,16 +122,26 @@ private:
         bool scanOutput = false;
         bool nests = false; // its setting is among nestingSettings
         bool simple = false; // as the node's
+        PointChains::Run chain; // its copied outline (none without one)
+        // Its copied outline's discs about the middle of its bounds, measured
+        // at its first test as a container (most outlines are never one):
+        // they answer most tests alone.
+        OutlineDisc disc;
+    };
+    static_assert(sizeof(NodeRules) == 64, "a candidate's rules fill one cache line");
+    // What the tests the discs do not answer read of a node besides.
+    struct NodeFallback {
         PathShape* path = nullptr;
         // Its outline's point test, made once it has been tested as a
         // container a few times: most outlines are tested once or twice, and
         // a count over their segments costs less than filing them.
         std::unique_ptr<PolygonBands> bands;
         int containerTests = 0;
-        // Its copied outline's discs about the middle of its bounds, measured
-        // at its first test as a container (most outlines are never one):
-        // they answer most tests alone.
-        OutlineDisc disc;
+    };
+    // Both, by node.
+    struct SearchNodes {
+        std::vector<NodeRules> rules;
+        std::vector<NodeFallback> fallback;
     };
     NodeRules rulesOf(const PathTreeNode& node) const;
     // Whether the candidate may enclose the inner path, from their rules
@@ -145,8 +157,7 @@ private:
         // The path's first vertices, which a line containment test counts.
         std::array<Point2, 4> first{};
         int firstCount = 0; // none when the path has no copied outline
-        int chainSize = 0;   // its copied outline's points
-        qsizetype chain = 0; // where its copied outline begins
+        PointChains::Run chain; // its copied outline
         std::span<const Point2> firstPoints() const { return {first.data(), size_t(firstCount)}; }
     };
     // The rules of a build's search, and where it reports its progress.
@@ -155,8 +166,9 @@ private:
         bool skipFlagged = false;
         bool allowSameSetting = false;
     };
-    bool acceptsContainer(NodeRules& candidateRules, int candidate, const NodeRules& innerRules, const TreeQuery& query,
-                          const PointChains& chains, std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
+    bool acceptsContainer(NodeRules& candidateRules, NodeFallback& candidate, const NodeRules& innerRules,
+                          const NodeFallback& innerNode, const TreeQuery& query, const PointChains& chains,
+                          std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
                           const SearchRules& search) const;
     struct SearchProgress {
         ProgressReporter* progress = nullptr;
@@ -170,10 +182,10 @@ private:
                                                 const std::vector<Rect2>& boxes, const std::vector<TreeQuery>& queryOf);
     // Each query's container into parentOf (by place in area order); false
     // when the progress was cancelled.
-    bool findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid, std::vector<NodeRules>& rules,
+    bool findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid, SearchNodes& nodes,
                         const PointChains& chains, std::vector<int>& parentOf, const SearchRules& search,
                         const SearchProgress& report) const;
-    static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules,
+    static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const SearchNodes& nodes,
                                    const PointChains& chains, size_t q);
     // Links the paths (by place in area order) to the containers found for them.
     void linkParents(const std::vector<int>& sorted, const std::vector<int>& parentOf);

@@ -25,16 +25,18 @@ public:
     // before it ends; false otherwise.
     bool add(int id, const PathShape& path);
     // The points of the outline filed under id, empty when none is.
-    std::span<const Point2> chain(int id) const
-    {
-        const Run& r = runs[size_t(id)];
-        return {points.data() + r.begin, size_t(r.size)};
-    }
+    std::span<const Point2> chain(int id) const { return chain(runs[size_t(id)]); }
     bool has(int id) const { return runs[size_t(id)].size > 0; }
-    // Where the outline filed under id begins among all points, and the
-    // point there: for a search that asks for an outline ahead.
-    qsizetype offset(int id) const { return runs[size_t(id)].begin; }
-    const Point2* pointAt(qsizetype offset) const { return points.data() + offset; }
+    // Where an outline lies among all points (none: no points).
+    struct Run {
+        qsizetype begin = 0;
+        qsizetype size = 0;
+    };
+    // Where the outline filed under id lies, and the points of a run: a
+    // search that keeps the run beside what else it reads of the outline
+    // does not read the index of the copies.
+    Run runOf(int id) const { return runs[size_t(id)]; }
+    std::span<const Point2> chain(const Run& r) const { return {points.data() + r.begin, size_t(r.size)}; }
 
     // PathShape::SignedArea of a copied outline (closed: its primitives
     // close it, as PathShape::IsClosed says), by the identity transform.
@@ -90,10 +92,6 @@ public:
                             std::optional<Rect2>& innerEnds, InnerBoxes& innerBoxes);
 
 private:
-    struct Run {
-        qsizetype begin = 0;
-        qsizetype size = 0;
-    };
     std::vector<Point2> points;
     std::vector<Run> runs;
 };
