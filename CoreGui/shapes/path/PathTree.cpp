@@ -250,8 +250,8 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
 
 bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const NodeRules& orr,
                                 const NodeFallback& innerNode, const TreeQuery& query, const PointChains& chains,
-                                std::optional<Rect2>& innerEnds,
-                                PointChains::InnerBoxes& innerBoxes, const SearchRules& search) const
+                                std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
+                                const SearchRules& search) const
 {
     const auto [perLayer, skipFlagged, allowSameSetting] = search;
     if (!(lr.size > orr.size))
@@ -272,9 +272,10 @@ bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const No
         // Both outlines are found from what the search holds of them, not
         // from the copies' index, a read elsewhere for each.
         const bool copied = lr.chain.size > 0;
+        const bool bothCopied = copied && query.firstCount > 0;
         const std::span<const Point2> outline = chains.chain(lr.chain);
         const std::span<const Point2> inner = chains.chain(query.chain);
-        if (copied && query.firstCount > 0) {
+        if (bothCopied) {
             if (!lr.disc.measured())
                 lr.disc.measure(outline);
             switch (lr.disc.answer(inner, query.firstPoints())) {
@@ -298,7 +299,7 @@ bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const No
             else
                 candidate.bands->build(*candidate.path);
         }
-        if (copied && query.firstCount > 0)
+        if (bothCopied)
             return PointChains::contains(outline, inner, query.firstPoints(), vertexOnlyTest, candidate.bands.get(),
                                          innerEnds, innerBoxes);
         return candidate.path->ContainsPolygonInBounds(*innerNode.path, vertexOnlyTest, candidate.bands.get(),

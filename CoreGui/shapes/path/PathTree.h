@@ -111,9 +111,7 @@ private:
     void unlink(PathTreeNode* node);
     // What the containment test of a pair compares besides the geometry,
     // read from each shape once per build: a dense drawing tests each shape
-    // against many candidates.
-    // The rules of an aligned record fill one cache line: each candidate
-    // of a dense search is read from memory once, in one line.
+    // against many candidates, each read from memory in one cache line.
     struct alignas(64) NodeRules {
         const CutSetting* setting = nullptr;
         float size = 0.0f; // the area's magnitude
