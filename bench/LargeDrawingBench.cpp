@@ -344,6 +344,36 @@
 // for a search 0.5 ms shorter), and a cell's queries taken largest first, so
 // that a container's outline is asked for as a query before its inner paths
 // test it (no faster).
+// Measured on 31 December 2026 (release build, one core, 15 shared with other
+// sessions, the binaries run in turn), the stages of the optimised job build,
+// fastest of 3 rounds at 1x / 16x (ms): gathering 9.2 / 203, the duplicate
+// check 0.55 / 15.6, the group pass 0.23 / 6.8, the tree 2.45 / 65.6, the
+// sub-layer split 0.32 / 11.3, the block's graph 0.40 / 12.4, the sort by
+// load serial 0.07 / 4.3, the containment edges 0.34 / 18.4, the cut order
+// 32.6 / 852 (at 16x, in a later series, its tour 218 and its improver 509),
+// the finish 0.54 / 13.7.
+// The tree's search at 16x: 25,885 of the 56,000 paths lie in some
+// container's bounds (309 of 3,500 at 1x), 30,715 pair tests find 23,974
+// parents. Tried and left out, each with every parent, G-code program and RD
+// file the same (digests), none faster beyond the spread: the queries' order
+// finding where each query's search of its cell starts, keeping only the
+// queries with a candidate, and the search asking ahead for the first
+// candidate's rules and outline (search 17.3 -> 13.9 ms at 16x, the queries'
+// order 2.7 -> 6.3 ms: the scan of the cells moved with it; the two 20.0 ->
+// 20.1 ms); grid cells half the typical box (the grid 5.7 -> 10.0 ms, the
+// queries' order 6.5 -> 5.6 ms); a cell's first key above the query's found
+// by halving without branches (no faster); the tree's and the tour's passes
+// over the shapes asking for each link of a path once the one before it is
+// in (the shape 16 ahead, its list records, past the shape's first line, 12
+// ahead, the lists' headers 8 ahead: the first pass 30.2 -> 29.8 ms, the
+// edges 15.4 -> 15.5 ms); the tour's clump asking for the lines of each
+// loop's list records with the path (the cut order 714 -> 719 ms, 8 rounds);
+// and the clump's candidates asked for as the index meets them (the tour's
+// query clock 66 -> 45 ms, the cut order 718 -> 720 ms: the wait moved to the
+// scoring). An enclosing disc that holds the corners of the inner path's box
+// would answer 36 % of the discs' enclosed answers at 16x without reading the
+// inner outline (57 % at 1x): counted, not built, as that outline is in the
+// cache by then.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
