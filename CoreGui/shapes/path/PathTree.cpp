@@ -408,7 +408,6 @@ std::vector<PathTree::TreeQuery> PathTree::queriesByCell(const ContainerGrid& gr
         const int m = order[k];
         TreeQuery& query = queries[k];
         query = queryOf[size_t(sorted[size_t(m)])];
-        query.cell = cells[size_t(m)];
         query.sorted = m;
     }
     return queries;

@@ -142,14 +142,10 @@ private:
         std::vector<NodeFallback> fallback;
     };
     NodeRules rulesOf(const PathTreeNode& node) const;
-    // Whether the candidate may enclose the inner path, from their rules
-    // alone until the geometry is tested: the nodes are not read. innerEnds
-    // keeps the inner path's PrimitiveEndBounds between the tests of one query.
     // One path's search for its container, with what it reads of the path.
     struct TreeQuery {
         Rect2 box;
         float size = 0.0f; // of its area
-        int cell = 0;      // the grid cell the search reads
         int sorted = 0;    // its place in area order
         int id = 0;        // its node's index
         // The path's first vertices, which a line containment test counts.
@@ -158,16 +154,20 @@ private:
         PointChains::Run chain; // its copied outline
         std::span<const Point2> firstPoints() const { return {first.data(), size_t(firstCount)}; }
     };
-    // The rules of a build's search, and where it reports its progress.
+    // The rules of a build's search.
     struct SearchRules {
         bool perLayer = false;
         bool skipFlagged = false;
         bool allowSameSetting = false;
     };
+    // Whether the candidate may enclose the inner path, from their rules
+    // alone until the geometry is tested: the nodes are not read. innerEnds
+    // keeps the inner path's PrimitiveEndBounds between the tests of one query.
     bool acceptsContainer(NodeRules& candidateRules, NodeFallback& candidate, const NodeRules& innerRules,
                           const NodeFallback& innerNode, const TreeQuery& query, const PointChains& chains,
                           std::optional<Rect2>& innerEnds, PointChains::InnerBoxes& innerBoxes,
                           const SearchRules& search) const;
+    // Where a build's search reports its progress.
     struct SearchProgress {
         ProgressReporter* progress = nullptr;
         const QElapsedTimer* timer = nullptr;
