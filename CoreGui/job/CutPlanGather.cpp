@@ -36,6 +36,11 @@ CutPlanGather::CutPlanGather(CutPlan& plan, Protocol* driver) : plan(plan)
 
 void CutPlanGather::addShape(Shape* shape, const XForm& transform)
 {
+    addShapeIn(shape, transform, nullptr);
+}
+
+void CutPlanGather::addShapeIn(Shape* shape, const XForm& transform, Shape* group)
+{
     switch (shape->GetType()) {
     case ShapeKind::Bitmap: {
         Shape* clone = shape->Clone();
@@ -53,15 +58,13 @@ void CutPlanGather::addShape(Shape* shape, const XForm& transform)
     }
     case ShapeKind::Group:
         for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next) {
-            auto* child = static_cast<Shape*>(c);
-            plan.groupRefs.insert(child, shape);
-            addShape(child, transform);
+            addShapeIn(static_cast<Shape*>(c), transform, shape);
         }
         return;
     case ShapeKind::VirtualArray:
         for (Shape* copy : static_cast<ArrayShape*>(shape)->MakeCopies()) {
             copy->invalidate();
-            addShape(copy, transform);
+            addShapeIn(copy, transform, nullptr);
             plan.temporaries.append(copy);
         }
         return;
@@ -72,10 +75,10 @@ void CutPlanGather::addShape(Shape* shape, const XForm& transform)
     PathShape* path = shape->ToFlattenedPath(outputTolerance(), transform, chords ? &*chords : nullptr);
     if (!path)
         return;
-    Shape* ref = plan.groupRefs.value(shape);
+    Shape* ref = group;
     if (!path->HasMultipleSubpaths()) {
         path->CloseOpenEnds(closeEndsDistance, false);
-        plan.groupRefs.insert(path, ref);
+        fileGroup(path, ref);
         addFlattenedPath(path, shape);
         return;
     }
@@ -91,9 +94,16 @@ void CutPlanGather::addShape(Shape* shape, const XForm& transform)
         ref = shape;
     for (Shape* piece : std::as_const(pieces)) {
         static_cast<PathShape*>(piece)->CloseOpenEnds(closeEndsDistance, false);
-        plan.groupRefs.insert(piece, ref);
+        fileGroup(piece, ref);
         addFlattenedPath(piece, shape);
     }
+}
+
+// A loose path is not filed: the plan answers none for a path it does not hold.
+void CutPlanGather::fileGroup(Shape* path, Shape* group)
+{
+    if (group)
+        plan.groupRefs.insert(path, group);
 }
 
 void CutPlanGather::addFlattenedPath(Shape* path, Shape* source)

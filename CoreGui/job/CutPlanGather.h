@@ -27,6 +27,11 @@ public:
     void splitSubLayers(PathTree& tree);
 
 private:
+    // The shape's paths, filed under its group (none when loose): the group
+    // is handed down, not filed for the shape itself, as only the paths are
+    // looked up.
+    void addShapeIn(Shape* shape, const XForm& transform, Shape* group);
+    void fileGroup(Shape* path, Shape* group);
     CutSetting* copyForSubLayer(CutSetting* copy, int j);
     const QList<SubLayer>& splittingSubLayers(const CutSetting* copy) const;
     LayerGroup* groupFor(CutSetting* copy, bool isLast);

@@ -117,7 +117,7 @@ void PathTree::clear()
 {
     nodes.clear();
     storage.clear();
-    index.clear();
+    filed.reset();
     builtFrom.clear();
     built = false;
     edited = false;
@@ -231,7 +231,8 @@ bool PathTree::removeNode(PathTreeNode* node)
         return false;
     unlink(node);
     nodes.removeOne(node);
-    index.remove(node->shape);
+    if (filed)
+        filed->remove(node->shape);
     return true;
 }
 
@@ -372,13 +373,11 @@ void PathTree::makeNodes(const QList<Shape*>& shapes)
     storage.push_back(std::make_unique<PathTreeNode[]>(size_t(shapes.size())));
     PathTreeNode* block = storage.back().get();
     nodes.reserve(nodes.size() + shapes.size());
-    index.reserve(index.size() + shapes.size());
     for (int j = 0; j < shapes.size(); ++j) {
         PathTreeNode* node = block + j;
         node->index = j;
         node->shape = shapes[j];
         nodes.append(node);
-        index.insert(node->shape, node);
     }
 }
 

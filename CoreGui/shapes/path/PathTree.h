@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -189,7 +190,15 @@ private:
     void linkParents(const std::vector<int>& sorted, const std::vector<int>& parentOf);
     // Gives the shapes their nodes, in one block.
     void makeNodes(const QList<Shape*>& shapes);
-    QHash<const Shape*, PathTreeNode*> index;
+    // A path's node is found by the tree index the build gave the path. The
+    // shapes this does not find (other kinds, replaced shapes, nodes moved by
+    // a removal, an index given by another tree) are looked up in a hash of
+    // every node, filed at the first such look-up: a large drawing's build
+    // and the tour that finds each of its paths' nodes then file none.
+    PathTreeNode* nodeAtTreeIndex(const Shape* shape) const;
+    PathTreeNode* filedNode(const Shape* shape) const;
+    mutable std::optional<QHash<const Shape*, PathTreeNode*>> filed;
+    mutable std::mutex filing;
     // Where the nodes live: a block per build or copy, so that a pass over
     // the nodes of a large drawing reads neighbouring memory. A removed node
     // stays in its block until the tree is cleared.

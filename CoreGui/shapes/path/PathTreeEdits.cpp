@@ -3,6 +3,7 @@
 #include "shapes/path/PathTree.h"
 
 #include "shapes/Shape.h"
+#include "shapes/path/PathShape.h"
 
 #include <map>
 
@@ -25,13 +26,41 @@ PathTree::PathTree(const PathTree& other)
             c->parent = copyOf.at(c->parent);
         for (PathTreeNode*& child : c->children)
             child = copyOf.at(child);
-        index.insert(c->shape, c);
     }
+}
+
+PathTreeNode* PathTree::nodeAtTreeIndex(const Shape* shape) const
+{
+    // Only a path is its own tree path: a bitmap's outline may be remade
+    // when it is asked for.
+    if (!shape || shape->GetType() != ShapeKind::Path)
+        return nullptr;
+    const qint32 at = const_cast<Shape*>(shape)->GetPath()->treeIndex;
+    if (at < 0 || at >= nodes.size())
+        return nullptr;
+    PathTreeNode* n = nodes[at];
+    return n->shape == shape ? n : nullptr;
+}
+
+PathTreeNode* PathTree::filedNode(const Shape* shape) const
+{
+    // Filed under a lock: the hash is made by a look-up, which callers take
+    // to read nothing.
+    const std::lock_guard<std::mutex> lock(filing);
+    if (!filed) {
+        filed.emplace();
+        filed->reserve(nodes.size());
+        for (PathTreeNode* n : nodes)
+            filed->insert(n->shape, n);
+    }
+    return filed->value(shape);
 }
 
 PathTreeNode* PathTree::nodeOf(const Shape* shape) const
 {
-    PathTreeNode* n = index.value(shape);
+    PathTreeNode* n = nodeAtTreeIndex(shape);
+    if (!n)
+        n = filedNode(shape);
     return n && !n->detached ? n : nullptr;
 }
 
@@ -49,8 +78,8 @@ bool PathTree::detachShape(const Shape* shape)
     return n != nullptr;
 }
 
-// The node stays filed under its shape, marked: taking it out of the index
-// would cost a look-up for every cut of a tour.
+// The node stays where a look-up finds it, marked: taking it out of the
+// list would shift the nodes after it for every cut of a tour.
 void PathTree::detachNode(PathTreeNode* node)
 {
     unlink(node);
@@ -62,10 +91,12 @@ bool PathTree::replaceShape(const Shape* oldShape, Shape* newShape)
     PathTreeNode* n = nodeOf(oldShape);
     if (!n)
         return false;
-    index.remove(oldShape);
     n->shape = newShape;
     n->path = newShape->GetPath();
     edited = true;
-    index.insert(newShape, n);
+    if (filed) {
+        filed->remove(oldShape);
+        filed->insert(newShape, n);
+    }
     return true;
 }

@@ -39,12 +39,27 @@ void countChain(std::span<const Point2> chain, std::span<pathops::RayCount> rays
 // crossing test passes over the run at once.
 constexpr size_t runLength = 8;
 
+// The points of a block of copies: half a megabyte, so that a small drawing
+// takes one block and a large one few.
+constexpr qsizetype pointsPerBlock = 65536;
+
 } // namespace
 
 void PointChains::reset(int count)
 {
-    points.clear();
+    blocks.clear();
+    filled = blockEnd = nullptr;
     runs.assign(size_t(count), Run{});
+}
+
+void PointChains::makeRoom(qsizetype count)
+{
+    if (blockEnd - filled >= count)
+        return;
+    const qsizetype size = std::max(count, pointsPerBlock);
+    blocks.push_back(std::make_unique_for_overwrite<Point2[]>(size_t(size)));
+    filled = blocks.back().get();
+    blockEnd = filled + size;
 }
 
 bool PointChains::add(int id, const PathShape& path)
@@ -53,28 +68,28 @@ bool PointChains::add(int id, const PathShape& path)
     const QList<PathVert>& verts = path.verts.items();
     if (prims.isEmpty())
         return false;
-    const qsizetype begin = qsizetype(points.size());
-    points.push_back(verts[prims.constFirst().p0].pos());
-    bool finite = true;
+    // A point for each primitive's end and one for the first start.
+    makeRoom(prims.size() + 1);
+    Point2* const begin = filled;
+    Point2* out = begin;
+    *out++ = verts[prims.constFirst().p0].pos();
+    // Any coordinate that is not finite makes its difference from itself NaN.
+    float finite = 0.0f;
     for (qsizetype i = 0; i < prims.size(); ++i) {
         const PathPrim& prim = prims[i];
         if (prim.isBezier() || (i > 0 && prim.p0 != prims[i - 1].p1
-                                && !samePoint(verts[prim.p0].pos(), verts[prims[i - 1].p1].pos()))) {
-            points.resize(size_t(begin));
+                                && !samePoint(verts[prim.p0].pos(), verts[prims[i - 1].p1].pos())))
             return false;
-        }
         const Point2 p = verts[prim.p1].pos();
-        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-        points.push_back(p);
+        finite += (p.x - p.x) + (p.y - p.y);
+        *out++ = p;
     }
     // The path's count maps its points by the identity, which turns an
     // infinite coordinate into NaN: such a path keeps its own test.
-    const Point2 start = points[size_t(begin)];
-    if (!finite || !std::isfinite(start.x) || !std::isfinite(start.y)) {
-        points.resize(size_t(begin));
+    if (!(finite == 0.0f) || !std::isfinite(begin->x) || !std::isfinite(begin->y))
         return false;
-    }
-    runs[size_t(id)] = {begin, qsizetype(points.size()) - begin};
+    filled = out;
+    runs[size_t(id)] = {begin, qsizetype(out - begin)};
     return true;
 }
 

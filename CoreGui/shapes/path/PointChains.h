@@ -3,6 +3,7 @@
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -27,16 +28,16 @@ public:
     // The points of the outline filed under id, empty when none is.
     std::span<const Point2> chain(int id) const { return chain(runs[size_t(id)]); }
     bool has(int id) const { return runs[size_t(id)].size > 0; }
-    // Where an outline lies among all points (none: no points).
+    // Where an outline's points lie (none: no points).
     struct Run {
-        qsizetype begin = 0;
+        const Point2* begin = nullptr;
         qsizetype size = 0;
     };
     // Where the outline filed under id lies, and the points of a run: a
     // search that keeps the run beside what else it reads of the outline
     // does not read the index of the copies.
     Run runOf(int id) const { return runs[size_t(id)]; }
-    std::span<const Point2> chain(const Run& r) const { return {points.data() + r.begin, size_t(r.size)}; }
+    std::span<const Point2> chain(const Run& r) const { return {r.begin, size_t(r.size)}; }
 
     // PathShape::SignedArea of a copied outline (closed: its primitives
     // close it, as PathShape::IsClosed says), by the identity transform.
@@ -92,6 +93,14 @@ public:
                             std::optional<Rect2>& innerEnds, InnerBoxes& innerBoxes);
 
 private:
-    std::vector<Point2> points;
+    // Room for at least this many points at the end of the last block.
+    void makeRoom(qsizetype count);
+
+    // The copies lie in blocks that never move, each filled until the next
+    // copy does not fit it: one growing array would copy every point it
+    // holds again each time it grew, and a large drawing files millions.
+    std::vector<std::unique_ptr<Point2[]>> blocks;
+    Point2* filled = nullptr; // the end of the copies in the last block
+    Point2* blockEnd = nullptr;
     std::vector<Run> runs;
 };

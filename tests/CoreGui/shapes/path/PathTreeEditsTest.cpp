@@ -70,4 +70,27 @@ TEST(PathTreeEditsTest, DetachedNodesHandTheirChildrenOnAndStayListed)
     EXPECT_TRUE(middle->children.isEmpty());
 }
 
+// A path remembers its place in the last tree built over it: another tree
+// over the same paths, in another order, must not hide or mix up the first
+// tree's nodes.
+TEST(PathTreeEditsTest, NodesAreFoundAfterAnotherTreeNumberedTheirPaths)
+{
+    NestedSquares nested;
+    auto& squares = nested.squares;
+    PathTree tree;
+    tree.build(nested.shapes, false, false, true);
+    PathTree reversed;
+    reversed.build({squares[2].get(), squares[1].get()}, false, false, true);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(tree.nodeOf(squares[i].get()), nullptr) << i;
+        EXPECT_EQ(tree.nodeOf(squares[i].get())->shape, squares[i].get()) << i;
+    }
+    EXPECT_EQ(tree.nodeOf(squares[2].get())->parent, tree.nodeOf(squares[1].get()));
+    EXPECT_EQ(reversed.nodeOf(squares[0].get()), nullptr);
+    EXPECT_EQ(reversed.nodeOf(squares[1].get())->shape, squares[1].get());
+    auto loose = pathfix::polyline(pathfix::square(0, 0, 1), true);
+    EXPECT_EQ(tree.nodeOf(loose.get()), nullptr);
+    EXPECT_EQ(tree.nodeOf(nullptr), nullptr);
+}
+
 } // namespace

@@ -71,6 +71,37 @@ TEST(PointChains, CopiesOnlyLineOutlinesWhosePrimitivesFollowOneAnother)
     }
 }
 
+// A large drawing's copies fill many blocks, and some outlines are longer
+// than a block: once every outline is filed, each copy still holds its own
+// path's points, whatever was filed or refused after it.
+TEST(PointChains, EveryCopyStaysWholeAsMoreAreFiled)
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> sides(3, 4000);
+    std::vector<std::unique_ptr<PathShape>> paths;
+    for (int i = 0; i < 120; ++i) {
+        const int n = i == 60 ? 150000 : sides(random);
+        paths.push_back(i % 7 == 3 ? pathfix::bezierCircle({float(i), 0}, 5)
+                                   : polyline(pathfix::regularPolygon(n, {float(i), float(n)}, 10.0f + float(i)), true));
+    }
+    PointChains chains;
+    chains.reset(int(paths.size()));
+    for (int i = 0; i < int(paths.size()); ++i)
+        EXPECT_EQ(chains.add(i, *paths[size_t(i)]), i % 7 != 3) << i;
+    for (int i = 0; i < int(paths.size()); ++i) {
+        const PathShape& path = *paths[size_t(i)];
+        if (i % 7 == 3) {
+            EXPECT_TRUE(chains.chain(i).empty()) << i;
+            continue;
+        }
+        const std::span<const Point2> chain = chains.chain(i);
+        ASSERT_EQ(qsizetype(chain.size()), path.prims.size() + 1) << i;
+        EXPECT_EQ(chain[0], path.verts.at(path.prims[0].p0).pos()) << i;
+        for (qsizetype k = 0; k < path.prims.size(); ++k)
+            ASSERT_EQ(chain[size_t(k) + 1], path.verts.at(path.prims[k].p1).pos()) << i << " point " << k + 1;
+    }
+}
+
 // Scattered, overlapping and nested outlines, convex and not, open and
 // closed: every pair gets from the copies the answer of the path's own line
 // containment test (vertices only and in full, counted over all segments and
