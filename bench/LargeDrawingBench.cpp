@@ -374,6 +374,25 @@
 // would answer 36 % of the discs' enclosed answers at 16x without reading the
 // inner outline (57 % at 1x): counted, not built, as that outline is in the
 // cache by then.
+// Measured on 1 January 2027 (release build, one core, load average about 1,
+// the binaries run in turn), the build before and after the tree found a
+// path's node at the tree index the build wrote into the path (a hash of
+// every node filed only for the shapes that misses, where each build filed
+// one and the tour looked every path up in it), the tree's outline copies
+// lay in blocks that never move (one growing array copied every point again
+// each time it grew) and the gathering handed a group down to the paths of
+// its shapes (it filed the group for each shape, to read it back at once):
+// the tree alone, fastest of 4 rounds at 16x and 6 at 1x, 1.77 / 57.9 ms
+// before and 1.48 / 51.0 ms after; in the optimised job build (stage clocks,
+// fastest of 5 rounds at 16x and 10 at 1x) the tree 2.57 / 61.5 ms before and
+// 2.10 / 52.3 ms after, its first pass 1.52 / 35.1 ms before and 1.43 / 27.1
+// ms after, the gathering 9.6 / 185 ms before and 9.0 / 175 ms after; the job
+// build, fastest CPU, 0.057 / 1.259 s before and 0.057 / 1.198 s after (22.0
+// and 21.1 times). Both scales gained about alike, so the tree still grows
+// about 25 times in the job build: at 16x its search (18 ms, against 0.37 ms
+// at 1x) makes 98 times the pair tests, each waiting on a container's record
+// and outline from memory. Every parent, G-code program (optimisation off,
+// on, best start point) and RD file the same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
