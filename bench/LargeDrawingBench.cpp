@@ -393,6 +393,11 @@
 // at 1x) makes 98 times the pair tests, each waiting on a container's record
 // and outline from memory. Every parent, G-code program (optimisation off,
 // on, best start point) and RD file the same at every scale (digests).
+// The containment edges grow the same way: at 16x their links take 5 to 9 ms
+// for 23,974 edges, at 1x 0.06 ms for 250, about the same time an edge.
+// Tried and left out: each edge asking for its parent some nodes ahead and
+// for both cut nodes after it (the links 4.9 to 9.0 ms before, 5.8 to 10.3
+// ms after, 5 rounds in turn).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
