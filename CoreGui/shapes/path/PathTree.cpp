@@ -159,14 +159,9 @@ bool PathTree::rebuild(const QList<Shape*>& shapes, bool perLayer, bool skipFlag
                        ProgressReporter* progress, int from, int to)
 {
     if (holdsSame(shapes, perLayer, skipFlagged, allowSameSetting)) {
-        // The paths lie all over memory: each is asked for a few nodes ahead.
-        for (qsizetype j = 0; j < nodes.size(); ++j) {
-            if (j + 8 < nodes.size() && nodes[j + 8]->path)
-                __builtin_prefetch(&nodes[j + 8]->path->treeIndex, 1);
-            if (PathTreeNode* node = nodes[j]; node->path)
-                node->path->treeIndex = node->index;
-        }
-        markDepths();
+        // The hierarchy and so the depths stand; another tree may have
+        // written the paths since.
+        writePaths(true);
         return true;
     }
     clear();
@@ -196,18 +191,28 @@ void PathTree::markDepths()
             n->reverseSide = parent && (parent->reverseSide != parent->closed);
         }
     }
-    if (!markShapes)
+    writePaths(false);
+}
+
+void PathTree::writePaths(bool treeIndices)
+{
+    if (!markShapes && !treeIndices)
         return;
-    for (qsizetype j = 0; j < nodes.size(); ++j) {
-        // The flags are written into the paths, all over memory: the paths a
-        // few nodes on are asked for while this one is marked.
-        if (j + 8 < nodes.size() && nodes[j + 8]->path)
-            __builtin_prefetch(&nodes[j + 8]->path->outputFlags, 1);
-        const PathTreeNode* node = nodes[j];
+    const QList<PathTreeNode*>& list = nodes; // read, never detached
+    for (qsizetype j = 0; j < list.size(); ++j) {
+        // The paths lie all over memory: the paths a few nodes on are asked
+        // for while this one is written.
+        if (j + 8 < list.size() && list[j + 8]->path)
+            __builtin_prefetch(&list[j + 8]->path->outputFlags, 1);
+        const PathTreeNode* node = list[j];
         if (!node->path)
             continue;
-        setFlag(node->path, PathShape::DepthParity, node->depth % 2 == 1);
-        setFlag(node->path, PathShape::ReverseSide, node->reverseSide);
+        if (treeIndices)
+            node->path->treeIndex = node->index;
+        if (markShapes) {
+            setFlag(node->path, PathShape::DepthParity, node->depth % 2 == 1);
+            setFlag(node->path, PathShape::ReverseSide, node->reverseSide);
+        }
     }
 }
 

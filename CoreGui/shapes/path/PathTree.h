@@ -108,6 +108,9 @@ private:
     static NodeInputs inputsOf(const Shape* shape);
     bool holdsSame(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     void markDepths();
+    // Writes each path's depth-parity and reverse-side flags (with
+    // markShapes) and, with treeIndices, its tree index.
+    void writePaths(bool treeIndices);
     // Takes the node out of the hierarchy; its children move to its parent.
     void unlink(PathTreeNode* node);
     // What the containment test of a pair compares besides the geometry,

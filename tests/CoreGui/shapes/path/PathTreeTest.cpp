@@ -283,11 +283,14 @@ TEST(PathTree, RebuildKeepsOnlyAnUneditedTreeOfTheSameList)
     PathTree tree;
     tree.build(paths.list, false, false, true);
     const PathTreeNode* innerNode = tree.nodeOf(inner);
+    // As another tree over the same paths leaves them.
     inner->outputFlags = 0;
+    inner->treeIndex = 0;
     EXPECT_TRUE(tree.rebuild(paths.list, false, false, true));
     EXPECT_EQ(tree.nodeOf(inner), innerNode);
     EXPECT_EQ(innerNode->depth, 3);
     EXPECT_TRUE(inner->outputFlags & PathShape::DepthParity);
+    EXPECT_EQ(inner->treeIndex, 3);
 
     EXPECT_FALSE(tree.rebuild(paths.list, true, false, true)); // another rule
     ASSERT_TRUE(tree.removeShape(middle));
