@@ -393,6 +393,11 @@
 // at 1x) makes 98 times the pair tests, each waiting on a container's record
 // and outline from memory. Every parent, G-code program (optimisation off,
 // on, best start point) and RD file the same at every scale (digests).
+// Measured the same day, the containment edges' tree kept from the block's
+// build (its depths left standing, its paths' tree indices and flags written
+// in one pass, where the depths were worked out again and the paths written
+// in two passes): that rebuild took 0.28 / 9.1 ms before and 0.18 / 5.9 ms
+// after (fastest of 6 rounds at 1x and 5 at 16x, in turn).
 // The containment edges grow the same way: at 16x their links take 5 to 9 ms
 // for 23,974 edges, at 1x 0.06 ms for 250, about the same time an edge.
 // Tried and left out: each edge asking for its parent some nodes ahead and
