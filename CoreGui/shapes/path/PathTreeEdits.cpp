@@ -35,7 +35,7 @@ PathTreeNode* PathTree::nodeAtTreeIndex(const Shape* shape) const
     // when it is asked for.
     if (!shape || shape->GetType() != ShapeKind::Path)
         return nullptr;
-    const qint32 at = const_cast<Shape*>(shape)->GetPath()->treeIndex;
+    const qint32 at = static_cast<const PathShape*>(shape)->treeIndex;
     if (at < 0 || at >= nodes.size())
         return nullptr;
     PathTreeNode* n = nodes[at];
@@ -44,8 +44,8 @@ PathTreeNode* PathTree::nodeAtTreeIndex(const Shape* shape) const
 
 PathTreeNode* PathTree::filedNode(const Shape* shape) const
 {
-    // Filed under a lock: the hash is made by a look-up, which callers take
-    // to read nothing.
+    // Under a lock: this const look-up may file the hash, and callers may
+    // take look-ups for reads that can run side by side.
     const std::lock_guard<std::mutex> lock(filing);
     if (!filed) {
         filed.emplace();

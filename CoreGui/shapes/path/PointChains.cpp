@@ -73,20 +73,19 @@ bool PointChains::add(int id, const PathShape& path)
     Point2* const begin = filled;
     Point2* out = begin;
     *out++ = verts[prims.constFirst().p0].pos();
-    // Any coordinate that is not finite makes its difference from itself NaN.
-    float finite = 0.0f;
+    bool finite = true;
     for (qsizetype i = 0; i < prims.size(); ++i) {
         const PathPrim& prim = prims[i];
         if (prim.isBezier() || (i > 0 && prim.p0 != prims[i - 1].p1
                                 && !samePoint(verts[prim.p0].pos(), verts[prims[i - 1].p1].pos())))
             return false;
         const Point2 p = verts[prim.p1].pos();
-        finite += (p.x - p.x) + (p.y - p.y);
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
         *out++ = p;
     }
     // The path's count maps its points by the identity, which turns an
     // infinite coordinate into NaN: such a path keeps its own test.
-    if (!(finite == 0.0f) || !std::isfinite(begin->x) || !std::isfinite(begin->y))
+    if (!finite || !std::isfinite(begin->x) || !std::isfinite(begin->y))
         return false;
     filled = out;
     runs[size_t(id)] = {begin, qsizetype(out - begin)};
