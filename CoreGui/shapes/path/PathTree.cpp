@@ -424,6 +424,7 @@ bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const Conta
     qint64 lastProgress = -1000;
     // The inner outline's segment boxes, kept over the tests of its query.
     PointChains::InnerBoxes innerBoxes;
+    ContainerGrid::Cursor cursor;
     for (size_t q = 0; q < queries.size(); ++q) {
         const TreeQuery& query = queries[q];
         // The clock is read every few queries: a query takes far less time.
@@ -443,7 +444,7 @@ bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const Conta
             return id != query.id
                 && acceptsContainer(nodes.rules[size_t(id)], nodes.fallback[size_t(id)], inner, innerFallback, query,
                                     chains, innerEnds, innerBoxes, search);
-        });
+        }, &cursor);
     }
     return true;
 }
