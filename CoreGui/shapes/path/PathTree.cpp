@@ -284,11 +284,17 @@ bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const No
         if (bothCopied) {
             if (!lr.disc.measured())
                 lr.disc.measure(outline);
-            switch (lr.disc.answer(inner, query.firstPoints())) {
+            switch (lr.disc.answer(inner, query.firstPoints(), &query.box)) {
             case OutlineDisc::Answer::Enclosed:
                 return true;
             case OutlineDisc::Answer::FirstOutside:
                 return false;
+            case OutlineDisc::Answer::Escapes:
+                return vertexOnlyTest;
+            case OutlineDisc::Answer::Leaves:
+                if (!vertexOnlyTest)
+                    return false;
+                break;
             case OutlineDisc::Answer::FirstInside:
                 return vertexOnlyTest
                     || PointChains::crossesNone(outline, inner, innerEnds, innerBoxes);
