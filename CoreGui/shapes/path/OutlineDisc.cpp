@@ -189,8 +189,10 @@ OutlineDisc::Answer OutlineDisc::answer(std::span<const Point2> inner, std::span
         firstClear = firstClear && d < double(clearSquared);
     }
     if (!firstClear) {
-        const bool leaves = std::any_of(inner.begin(), inner.end(),
-                                        [&](const Point2& p) { return squaredBetween(centre, p) > double(outsideSquared); });
+        // Without first vertices the full test counts none and answers by
+        // its crossing test alone.
+        auto beyond = [&](const Point2& p) { return squaredBetween(centre, p) > double(outsideSquared); };
+        const bool leaves = !first.empty() && std::any_of(inner.begin(), inner.end(), beyond);
         return leaves ? Answer::Leaves : Answer::Unknown;
     }
     if (!centreInside)
