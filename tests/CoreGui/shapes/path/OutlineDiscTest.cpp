@@ -127,7 +127,7 @@ TEST(OutlineDisc, AnswersAtItsBoundsAgreeWithTheFullTest)
     }
 }
 
-TEST(OutlineDisc, AnswersNothingUnmeasuredOrForVerticesThatAreNotFinite)
+TEST(OutlineDisc, AnswersNothingUnmeasuredOrForVerticesThatAreNotFiniteOrMissing)
 {
     const auto box10 = chainOf(pathfix::square(0, 0, 10));
     const auto inner = chainOf(pathfix::square(4, 4, 2));
@@ -140,6 +140,10 @@ TEST(OutlineDisc, AnswersNothingUnmeasuredOrForVerticesThatAreNotFinite)
     }
     const auto line = chainOf({{0, 0}, {10, 0}}, false);
     EXPECT_EQ(int(measured(line).answer(inner, firstOf(inner))), int(Answer::Unknown));
+    // Without first vertices the full test counts none: a point beyond every
+    // vertex tells nothing then.
+    const auto far = chainOf(pathfix::square(20, 20, 2));
+    EXPECT_EQ(int(disc.answer(far, {})), int(Answer::Unknown));
 }
 
 // Jagged and regular outlines, open and closed, some with segments without
