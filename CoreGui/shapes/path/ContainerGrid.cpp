@@ -8,6 +8,8 @@ namespace {
 constexpr int maxSide = 1024;        // cells per axis
 constexpr int maxCellsPerBox = 1024; // a box over more cells is searched in every query
 constexpr float cellsPerEntry = 4.0f; // at most this many cells per box in the grid
+// Entries a cursor steps over before the rest of its cell is searched.
+constexpr int cursorSteps = 8;
 
 } // namespace
 
@@ -83,11 +85,28 @@ void ContainerGrid::build(std::vector<Entry> list)
     }
 }
 
-size_t ContainerGrid::firstAbove(size_t from, size_t to, float key) const
+size_t ContainerGrid::firstAboveIn(int cell, float key, Cursor* cursor) const
 {
-    const auto above = std::upper_bound(tags.begin() + std::ptrdiff_t(from), tags.begin() + std::ptrdiff_t(to), key,
-                                        [](float k, const Tag& t) { return k < t.key; });
-    return size_t(above - tags.begin());
+    size_t at = size_t(starts[size_t(cell)]);
+    const size_t to = size_t(starts[size_t(cell) + 1]);
+    bool found = false;
+    if (cursor && cursor->cell == cell && !(key < cursor->key)) {
+        // No entry before the cursor's place is above its key, nor so above
+        // this one: a few steps on, the rest is searched.
+        at = cursor->at;
+        for (int step = 0; step < cursorSteps && !found; ++step) {
+            found = at == to || key < tags[at].key;
+            at += found ? 0 : 1;
+        }
+    }
+    if (!found) {
+        const auto above = std::upper_bound(tags.begin() + std::ptrdiff_t(at), tags.begin() + std::ptrdiff_t(to), key,
+                                            [](float k, const Tag& t) { return k < t.key; });
+        at = size_t(above - tags.begin());
+    }
+    if (cursor)
+        *cursor = {cell, key, at};
+    return at;
 }
 
 const ContainerGrid::Filed* ContainerGrid::firstAbove(const Filed* from, const Filed* to, float key)

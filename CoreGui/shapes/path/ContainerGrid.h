@@ -36,10 +36,22 @@ public:
     // How many numbers cellOf answers with.
     int cellCount() const { return starts.empty() ? 1 : int(starts.size()) - 1; }
 
+    // Where the last query of a run stood in its cell. The containment tree
+    // asks cell by cell, each cell's queries by ascending key: each then
+    // starts where the one before it did instead of searching the cell,
+    // which in a dense drawing holds many entries.
+    struct Cursor {
+        int cell = -1;
+        float key = 0.0f;
+        size_t at = 0;
+    };
+
     // Calls accept(id) for the entries whose box contains `box` and whose key
     // is above `keyAbove`, in ascending (key, order), until it returns true;
-    // returns that id, or -1.
-    template <typename Accept> int findFirst(const Rect2& box, float keyAbove, Accept accept) const
+    // returns that id, or -1. A cursor (optional, one per run of queries)
+    // changes no answer, only where the search of the cell starts.
+    template <typename Accept>
+    int findFirst(const Rect2& box, float keyAbove, Accept accept, Cursor* cursor = nullptr) const
     {
         const float right = box.x + box.w;
         const float top = box.y + box.h;
@@ -50,7 +62,7 @@ public:
                             -std::max(box.y, top)};
         const int c = cellAt(box.x, box.y);
         const size_t cellEnd = size_t(starts[size_t(c) + 1]);
-        size_t a = firstAbove(size_t(starts[size_t(c)]), cellEnd, keyAbove);
+        size_t a = firstAboveIn(c, keyAbove, cursor);
         const Filed* b = firstAbove(wide.data(), wide.data() + wide.size(), keyAbove);
         const Filed* const bEnd = wide.data() + wide.size();
         // Most grids have no wide boxes: the cell alone, in one tight loop.
@@ -144,7 +156,9 @@ private:
     {
         return x.key < y.key || (x.key == y.key && x.order < y.order);
     }
-    size_t firstAbove(size_t from, size_t to, float key) const;
+    // The first entry of the cell whose key is above `key`, from the
+    // cursor's place when it stood in this cell at no larger a key.
+    size_t firstAboveIn(int cell, float key, Cursor* cursor) const;
     static const Filed* firstAbove(const Filed* from, const Filed* to, float key);
 
     // The cells' entries, cell after cell, in two parallel lists: the scan

@@ -284,11 +284,17 @@ bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const No
         if (bothCopied) {
             if (!lr.disc.measured())
                 lr.disc.measure(outline);
-            switch (lr.disc.answer(inner, query.firstPoints())) {
+            switch (lr.disc.answer(inner, query.firstPoints(), &query.box)) {
             case OutlineDisc::Answer::Enclosed:
                 return true;
             case OutlineDisc::Answer::FirstOutside:
                 return false;
+            case OutlineDisc::Answer::Escapes:
+                return vertexOnlyTest;
+            case OutlineDisc::Answer::Leaves:
+                if (!vertexOnlyTest)
+                    return false;
+                break;
             case OutlineDisc::Answer::FirstInside:
                 return vertexOnlyTest
                     || PointChains::crossesNone(outline, inner, innerEnds, innerBoxes);
@@ -424,6 +430,7 @@ bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const Conta
     qint64 lastProgress = -1000;
     // The inner outline's segment boxes, kept over the tests of its query.
     PointChains::InnerBoxes innerBoxes;
+    ContainerGrid::Cursor cursor;
     for (size_t q = 0; q < queries.size(); ++q) {
         const TreeQuery& query = queries[q];
         // The clock is read every few queries: a query takes far less time.
@@ -443,7 +450,7 @@ bool PathTree::findContainers(const std::vector<TreeQuery>& queries, const Conta
             return id != query.id
                 && acceptsContainer(nodes.rules[size_t(id)], nodes.fallback[size_t(id)], inner, innerFallback, query,
                                     chains, innerEnds, innerBoxes, search);
-        });
+        }, &cursor);
     }
     return true;
 }

@@ -61,9 +61,23 @@ void expectAgrees(const std::vector<Point2>& outline, const std::vector<Point2>&
     case Answer::FirstInside:
         EXPECT_TRUE(quick) << name;
         break;
+    case Answer::Escapes:
+        EXPECT_TRUE(quick && !full) << name;
+        break;
+    case Answer::Leaves:
+        EXPECT_FALSE(full) << name;
+        break;
     case Answer::Unknown:
         break;
     }
+}
+
+Rect2 boundsOf(const std::vector<Point2>& chain)
+{
+    Rect2 box(chain.front());
+    for (const Point2& p : chain)
+        box.include(p);
+    return box;
 }
 
 } // namespace
@@ -91,6 +105,10 @@ TEST(OutlineDisc, AnswersAtItsBoundsAgreeWithTheFullTest)
          chainOf({{5, 5}, {5.5f, 5}, {5.5f, 5.5f}, {5, 5.5f}, {10, 10}}), Answer::FirstInside},
         {"an inner corner a hair inside the edge", box10, chainOf({{5, 5}, {6, 5}, {6, 6}, {5, 6}, {9.999f, 9.999f}}),
          Answer::FirstInside},
+        {"first vertices near the middle, a corner beyond every vertex", box10,
+         chainOf({{5, 5}, {5.5f, 5}, {5.5f, 5.5f}, {5, 5.5f}, {12, 12}}), Answer::Escapes},
+        {"first vertices at the edge, a corner beyond every vertex", circle,
+         chainOf({{9.97f, 0}, {9.98f, 0.1f}, {9.97f, 0.2f}, {9.96f, 0.3f}, {12, 3}}), Answer::Leaves},
         {"first vertex beyond every vertex", circle, chainOf(pathfix::square(10.5f, -1, 1)), Answer::FirstOutside},
         {"first vertex just beyond the farthest vertex", circle, chainOf({{10.001f, 0}, {9, 0}, {9, 1}}),
          Answer::Unknown},
@@ -100,13 +118,16 @@ TEST(OutlineDisc, AnswersAtItsBoundsAgreeWithTheFullTest)
         {"inner on the outline", box10, chainOf({{0, 5}, {5, 5}, {5, 6}}), Answer::Unknown},
     };
     for (const Case& c : cases) {
-        const Answer answer = measured(c.outline).answer(c.inner, firstOf(c.inner));
+        const OutlineDisc disc = measured(c.outline);
+        const Answer answer = disc.answer(c.inner, firstOf(c.inner));
         EXPECT_EQ(int(answer), int(c.expected)) << c.name;
         expectAgrees(c.outline, c.inner, answer, c.name);
+        const Rect2 bounds = boundsOf(c.inner);
+        EXPECT_EQ(int(disc.answer(c.inner, firstOf(c.inner), &bounds)), int(answer)) << c.name << ", with bounds";
     }
 }
 
-TEST(OutlineDisc, AnswersNothingUnmeasuredOrForVerticesThatAreNotFinite)
+TEST(OutlineDisc, AnswersNothingUnmeasuredOrForVerticesThatAreNotFiniteOrMissing)
 {
     const auto box10 = chainOf(pathfix::square(0, 0, 10));
     const auto inner = chainOf(pathfix::square(4, 4, 2));
@@ -119,17 +140,22 @@ TEST(OutlineDisc, AnswersNothingUnmeasuredOrForVerticesThatAreNotFinite)
     }
     const auto line = chainOf({{0, 0}, {10, 0}}, false);
     EXPECT_EQ(int(measured(line).answer(inner, firstOf(inner))), int(Answer::Unknown));
+    // Without first vertices the full test counts none: a point beyond every
+    // vertex tells nothing then.
+    const auto far = chainOf(pathfix::square(20, 20, 2));
+    EXPECT_EQ(int(disc.answer(far, {})), int(Answer::Unknown));
 }
 
-// Jagged and regular outlines, open and closed, far from the origin too,
-// against inner outlines scattered over and around them, many near their
-// edges: every answer the discs give is the full test's, and they give
-// each kind of answer often enough to tell.
+// Jagged and regular outlines, open and closed, some with segments without
+// length, far from the origin too, against inner outlines scattered over
+// and around them, many near their edges: every answer the discs give is
+// the full test's, the same with the inner outline's bounds as without, and
+// they give each kind of answer often enough to tell.
 TEST(OutlineDisc, AgreesWithTheFullTestOnScatteredOutlines)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    int told[4] = {0, 0, 0, 0};
+    int told[6] = {0, 0, 0, 0, 0, 0};
     for (int k = 0; k < 60; ++k) {
         const Point2 centre(k % 3 == 0 ? 250.0f : 20.0f, k % 2 == 0 ? 180.0f : 15.0f);
         const float radius = 1.0f + 9.0f * unit(random);
@@ -137,6 +163,11 @@ TEST(OutlineDisc, AgreesWithTheFullTestOnScatteredOutlines)
         if (k % 4 == 1) {
             for (Point2& p : points)
                 p = centre + (p - centre) * (0.6f + 0.4f * unit(random));
+        }
+        if (k % 7 == 3) {
+            // Repeated points: segments without length, at even and odd places.
+            points.insert(2, points[1]);
+            points.insert(5, points[4]);
         }
         const auto outline = chainOf(points, k % 5 != 0);
         const OutlineDisc disc = measured(outline);
@@ -146,10 +177,14 @@ TEST(OutlineDisc, AgreesWithTheFullTestOnScatteredOutlines)
             const Answer answer = disc.answer(inner, firstOf(inner));
             ++told[int(answer)];
             expectAgrees(outline, inner, answer, "scattered");
+            const Rect2 bounds = boundsOf(inner);
+            ASSERT_EQ(int(disc.answer(inner, firstOf(inner), &bounds)), int(answer)) << "with bounds";
         }
     }
     EXPECT_GE(told[int(Answer::Enclosed)], 50);
     EXPECT_GE(told[int(Answer::FirstInside)], 20);
     EXPECT_GE(told[int(Answer::FirstOutside)], 50);
+    EXPECT_GE(told[int(Answer::Escapes)], 50);
+    EXPECT_GE(told[int(Answer::Leaves)], 50);
     EXPECT_GE(told[int(Answer::Unknown)], 50);
 }

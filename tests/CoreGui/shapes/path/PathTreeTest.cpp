@@ -270,6 +270,36 @@ TEST(PathTree, OutlinesThatAreNotBoxesKeepWhatLiesJustInside)
     }
 }
 
+// Outlines within a circle's bounds that reach beyond the circle, their
+// first vertices in its middle or at its edge: the full test nests neither,
+// the vertices-only test (offset rings) nests the one whose first vertices
+// it counts inside.
+TEST(PathTree, AnOutlineReachingBeyondItsContainerNestsOnlyByItsFirstVertices)
+{
+    struct Case {
+        const char* name;
+        QList<Point2> points;
+    };
+    const Case cases[] = {
+        {"first vertices in the middle", {{14, 14}, {16, 14}, {16, 16}, {15, 17}, {28, 28}, {14, 16}}},
+        {"first vertices at the edge",
+         {{29.95f, 15}, {29.95f, 15.1f}, {29.94f, 15.2f}, {29.94f, 14.9f}, {28, 28}, {29.9f, 14.8f}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool verticesOnly : {false, true}) {
+            Paths paths;
+            PathShape* circle = paths.add(polyline(pathfix::regularPolygon(32, {15, 15}, 15), true));
+            PathShape* inner = paths.add(polyline(c.points, true));
+            PathTree tree;
+            tree.vertexOnlyTest = verticesOnly;
+            tree.build(paths.list, false, false, true);
+            const PathTreeNode* node = tree.nodeOf(inner);
+            EXPECT_EQ(node->parent ? node->parent->shape : nullptr, verticesOnly ? circle : nullptr)
+                << c.name << (verticesOnly ? ", vertices only" : "");
+        }
+    }
+}
+
 // The job builder asks for a block's tree twice: an unedited tree of the same
 // list is kept (only its marks written again); an edit, another order or
 // another rule builds it anew.
