@@ -403,6 +403,37 @@
 // Tried and left out: each edge asking for its parent some nodes ahead and
 // for both cut nodes after it (the links 4.9 to 9.0 ms before, 5.8 to 10.3
 // ms after, 5 rounds in turn).
+// Measured on 1 January 2027 (release build, one core, load average about 1,
+// the binaries run in turn), the tree before and after its grid's search of a
+// cell started from where the last query of the cell stood (a binary search
+// of the cell before), the discs summed their distances two segments at a
+// time (each disc the same bit for bit), an inner outline whose bounds lie in
+// the clear disc was enclosed without a pass over its points, and a point of
+// the inner outline beyond every vertex of the container answered "not
+// enclosed" without the crossing test or the count: in the optimised job
+// build (stage clocks, two series each of 10 rounds at 1x and 5 at 16x) the
+// search took 0.33 / 16.3 and 0.33 / 15.9 ms before, 0.32 / 13.8 and 0.31 /
+// 13.7 ms after (fastest); the tree stage 2.23 / 49.8 and 1.81 / 47.9 ms
+// before, 2.28 / 47.6 and 1.72 / 47.2 ms after (growth 22.3 and 26.4 times
+// before, 20.9 and 27.5 after: the same binary's 1x stage moved by a quarter
+// between the series, its 16x stage by a twentieth); the tree alone, fastest
+// of 10 rounds at 1x and 4 at 16x, 1.42 / 49.6 ms before and 1.38 / 46.2 ms
+// after; the job build, fastest CPU, 0.052 / 1.113 and 0.047 / 1.023 s
+// before, 0.051 / 1.082 and 0.047 / 1.031 s after. Under a cycle counter at
+// 16x the discs' measure fell from 12.2 to 10.6 million cycles, their answers
+// from 4.5 to 4.1 million. Every parent, G-code program (optimisation off, on,
+// best start point) and RD file the same at every scale (digests). Tried and
+// left out: discs about the inner outline's middle for the tests the
+// container's discs leave open (they told 76 of 6,178 at 16x and cost more
+// than they saved), the query's own rules copied into its record (search 14.2
+// -> 17.1 ms: the record spans more lines, and the rules asked for ahead warm
+// the candidates of the cell as well), the count at the disc's centre four
+// segments at a time (slower than the loop whose segments mostly pass the
+// centre by), and no query's outline asked for ahead now that the bounds
+// answer most enclosed outlines (search 13.7 -> 16.9 ms). In the tour, taking
+// a pick's index entries out only by a mark that the queries skip (the
+// entries stay) made the queries slower than the removals it saved (at 16x
+// 70 -> 90 ms with the default start, 172 ms with the best start point).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
