@@ -432,8 +432,8 @@
 // centre by), and no query's outline asked for ahead now that the bounds
 // answer most enclosed outlines (search 13.7 -> 16.9 ms). In the tour, taking
 // a pick's index entries out only by a mark that the queries skip (the
-// entries stay) made the queries slower than the removals it saved (at 16x
-// 70 -> 90 ms with the default start, 172 ms with the best start point).
+// entries stay) made the queries slower by more than the removals saved (at
+// 16x the queries 70 -> 90 ms, the picks' own work 76 to 86 -> 72 ms).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
