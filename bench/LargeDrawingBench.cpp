@@ -417,7 +417,7 @@
 // before, 2.28 / 47.6 and 1.72 / 47.2 ms after (growth 22.3 and 26.4 times
 // before, 20.9 and 27.5 after: the same binary's 1x stage moved by a quarter
 // between the series, its 16x stage by a twentieth); the tree alone, fastest
-// of 10 rounds at 1x and 4 at 16x, 1.42 / 49.6 ms before and 1.38 / 46.2 ms
+// of 6 rounds at 1x and 4 at 16x, 1.42 / 49.6 ms before and 1.38 / 46.2 ms
 // after; the job build, fastest CPU, 0.052 / 1.113 and 0.047 / 1.023 s
 // before, 0.051 / 1.082 and 0.047 / 1.031 s after. Under a cycle counter at
 // 16x the discs' measure fell from 12.2 to 10.6 million cycles, their answers
@@ -433,7 +433,11 @@
 // answer most enclosed outlines (search 13.7 -> 16.9 ms). In the tour, taking
 // a pick's index entries out only by a mark that the queries skip (the
 // entries stay) made the queries slower by more than the removals saved (at
-// 16x the queries 70 -> 90 ms, the picks' own work 76 to 86 -> 72 ms).
+// 16x the queries 70 -> 90 ms, the picks' own work 76 to 86 -> 72 ms); and
+// the graph nodes and candidates that a pick's completion reads, and its
+// tree parent's children, asked for while the pick is entered (the picks'
+// own work 83 -> 76 ms fastest, 86 -> 87 ms mean, 4 rounds at 16x: within
+// the spread).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
