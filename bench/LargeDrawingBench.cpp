@@ -438,6 +438,34 @@
 // tree parent's children, asked for while the pick is entered (the picks'
 // own work 83 -> 76 ms fastest, 86 -> 87 ms mean, 4 rounds at 16x: within
 // the spread).
+// Measured on 1 January 2027 (release build, one core, load average below 1,
+// the machine's spread about a twentieth: three copies of one binary took
+// 956 to 1,123 ms at 16x over 6 rounds in turn, the one run first in each
+// round no faster than the others), where the
+// growth goes. The tree stage in the optimised job build, fastest of 5
+// rounds, 1.78 / 42.6 ms at 1x / 16x (23.9 times); without its search the
+// rest grows 20.4 times (1.47 / 30.0 ms), so no faster search alone brings
+// the stage to 20 times: the rest is passes over every path, whose lists
+// stay in the 32 MB cache at 1x and come from memory at 16x. The search
+// makes 314 / 30,715 pair tests and measures 274 / 19,199 discs; at 16x the
+// discs answer 22,432 tests enclosed, 2,105 first outside, 2,003 first
+// inside, 2,636 escaping, 830 leaving, and leave 709 to the full test. In the
+// job (stage clocks, fastest of 3) the final pass takes 30.1 / 607 ms (20.2
+// times): the improver 22.4 / 414 ms (its neighbours 5.8 / 99.7, its moves
+// 16.6 / 315: under 20 times), the tour's own work 7.7 / 192 ms (25 times);
+// the gathering 8.2 / 146 ms, the duplicate check 0.46 / 11.1, the
+// containment edges 0.18 / 7.6. The tour queries 1,922 / 33,232 clumps of
+// 14.4 / 17.4 candidates, 1.8 / 1.7 picks a clump: the same work a pick at
+// both scales, its reads from memory making the difference. Tried and left
+// out (15 rounds at 16x, the binaries in a new random order each round, job
+// build fastest / median): before 943 / 1,037 ms; scoring a candidate by its
+// ends before asking whether it waits for an inner path 960 / 1,019; the
+// clump's paths asked for without their items 965 / 1,015 (and without
+// their list records as well, the picks' own work 58 -> 69 ms fastest); the
+// drawing's shapes asked for ahead in the job's first pass over them 972 /
+// 1,042: all within the spread. The scatter drawing's shapes written in
+// bands by place, so that memory follows the tour, made it no faster (final
+// pass 607 -> 642 ms, tree 41.3 -> 41.8 ms).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
