@@ -465,7 +465,15 @@
 // drawing's shapes asked for ahead in the job's first pass over them 972 /
 // 1,042: all within the spread. The scatter drawing's shapes written in
 // bands by place, so that memory follows the tour, made it no faster (final
-// pass 607 -> 642 ms, tree 41.3 -> 41.8 ms).
+// pass 607 -> 642 ms, tree 41.3 -> 41.8 ms). Each candidate keeping where its
+// path's list records and items lay, so that a query asks for them without
+// reading the path first: the queries' asking fell from 20 to 1 ms, the
+// picks' own work rose from 59 to 69 ms (8 rounds in random order: before
+// 1,016 / 1,043 ms, with the items kept 974 / 1,045, with the records as well
+// 994 / 1,049). The outlines copied for the tree without reading their
+// primitives (an experiment that assumed plain chains) took 3 of the first
+// pass's 20 ms at 16x: a flag that every edit keeps would be needed to know
+// a path is a plain chain, for a stage still near 22 times.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
