@@ -471,9 +471,10 @@
 // picks' own work rose from 59 to 69 ms (8 rounds in random order: before
 // 1,016 / 1,043 ms, with the items kept 974 / 1,045, with the records as well
 // 994 / 1,049). The outlines copied for the tree without reading their
-// primitives (an experiment that assumed plain chains) took 3 of the first
-// pass's 20 ms at 16x: a flag that every edit keeps would be needed to know
-// a path is a plain chain, for a stage still near 22 times.
+// primitives (an experiment that assumed plain chains, wrongly for some
+// paths: its parents differed, so the figure is an estimate) took 3 of the
+// first pass's 20 ms at 16x: a flag that every edit keeps would be needed to
+// know a path is a plain chain, for a stage still near 22 times.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
