@@ -47,7 +47,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     for (const Shape* s : std::as_const(shapes))
         expected += 1 + (s->GetType() == ShapeKind::Group ? qsizetype(static_cast<const GroupShape*>(s)->children.count) : 0);
     groupRefs.reserve(groupRefs.size() + expected);
-    sourceOf.reserve(sourceOf.size() + expected);
+    sourceOf.reserve(expected);
     CutPlanGather gather(*this, driver);
     for (Shape* s : std::as_const(shapes)) {
         s->CurrentTabs(false, false); // refreshes the tab points and the manual-tab flag

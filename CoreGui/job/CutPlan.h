@@ -3,6 +3,7 @@
 #include "base/ProgressReporter.h"
 #include "job/CutOptimizer.h"
 #include "job/DependencyGraph.h"
+#include "job/SourceLinks.h"
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
 #include "cutsettings/SubLayer.h"
@@ -126,7 +127,7 @@ struct CutPlan {
     QHash<const CutSetting*, LayerCopyKey> layerCopyKeys;         // copy -> its key
     QHash<const CutSetting*, bool> sourceHasTabs;
     QSet<const CutSetting*> effectiveSources;
-    QHash<const Shape*, Shape*> sourceOf;
+    SourceLinks sourceOf; // each path -> the document shape it was made from
     QHash<const Shape*, Shape*> groupRefs;
     QList<Shape*> temporaries; // owned
     // Linked shapes of image copies moved with the build's transform: the
