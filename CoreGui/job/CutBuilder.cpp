@@ -41,13 +41,13 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     stoppedForReview = false;
     sourceOf.clear();
 
-    // Room for an entry of each shape's path at once: hashes grown by
-    // doubling are rehashed again and again on a large drawing.
+    // Room for a link of each shape's path at once: lists grown by
+    // doubling copy their links again and again on a large drawing.
     qsizetype expected = 0;
     for (const Shape* s : std::as_const(shapes))
         expected += 1 + (s->GetType() == ShapeKind::Group ? qsizetype(static_cast<const GroupShape*>(s)->children.count) : 0);
-    groupRefs.reserve(groupRefs.size() + expected);
-    sourceOf.reserve(sourceOf.size() + expected);
+    groupRefs.reserve(expected);
+    sourceOf.reserve(expected);
     CutPlanGather gather(*this, driver);
     for (Shape* s : std::as_const(shapes)) {
         s->CurrentTabs(false, false); // refreshes the tab points and the manual-tab flag

@@ -3,6 +3,7 @@
 #include "base/ProgressReporter.h"
 #include "job/CutOptimizer.h"
 #include "job/DependencyGraph.h"
+#include "job/ShapeLinks.h"
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
 #include "cutsettings/SubLayer.h"
@@ -126,8 +127,8 @@ struct CutPlan {
     QHash<const CutSetting*, LayerCopyKey> layerCopyKeys;         // copy -> its key
     QHash<const CutSetting*, bool> sourceHasTabs;
     QSet<const CutSetting*> effectiveSources;
-    QHash<const Shape*, Shape*> sourceOf;
-    QHash<const Shape*, Shape*> groupRefs;
+    ShapeLinks sourceOf; // each path -> the document shape it was made from
+    ShapeLinks groupRefs; // each path in a group -> the group
     QList<Shape*> temporaries; // owned
     // Linked shapes of image copies moved with the build's transform: the
     // plan's images point at them, so they live until the plan is cleared.
