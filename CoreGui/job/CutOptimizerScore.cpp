@@ -902,7 +902,7 @@ void ScoreTour::markReady()
     if (opt.graph) {
         // Barriers without prerequisites (a sub-layer with no paths in the
         // block) are passed at once.
-        QList<DependencyGraph::Node*> roots(opt.graph->ready.cbegin(), opt.graph->ready.cend());
+        QList<DependencyGraph::Node*> roots = opt.graph->ready();
         settle(roots, false);
     } else {
         for (Candidate& c : candidates)

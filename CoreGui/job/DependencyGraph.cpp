@@ -145,15 +145,22 @@ void DependencyGraph::forEachNode(Visit visit)
 
 void DependencyGraph::collectRoots()
 {
-    auto isRoot = [](const Node& n) { return n.waiting == 0 && !n.completed && !n.removed; };
-    qsizetype roots = 0;
-    forEachNode([&](Node& n) { roots += isRoot(n) ? 1 : 0; });
-    ready.clear();
-    ready.reserve(roots);
+    roots.clear();
     forEachNode([&](Node& n) {
-        if (isRoot(n))
-            ready.insert(&n);
+        if (n.waiting == 0 && !n.completed && !n.removed)
+            roots.append(&n);
     });
+}
+
+QList<DependencyGraph::Node*> DependencyGraph::ready() const
+{
+    QList<Node*> live;
+    live.reserve(roots.size());
+    for (Node* n : roots) {
+        if (!n->removed)
+            live.append(n);
+    }
+    return live;
 }
 
 void DependencyGraph::complete(Node* n, QList<Node*>& newlyReady)
@@ -182,7 +189,6 @@ void DependencyGraph::destroy(Node* n)
         if (d->prerequisites.remove(n) && !d->completed)
             --d->waiting;
     }
-    ready.remove(n);
     nodes.remove(n->key);
     n->prerequisites = NodeSet();
     n->dependents = NodeSet();
@@ -199,7 +205,7 @@ void DependencyGraph::clear()
     usedInLastBlock = nodesPerBlock;
     nodes.clear();
     completedInNodes = 0;
-    ready.clear();
+    roots.clear();
 }
 
 void DependencyGraph::mergeInto(const void* from, const void* into)

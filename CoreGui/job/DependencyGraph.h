@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QVarLengthArray>
 
 #include <memory>
@@ -86,7 +86,7 @@ public:
     // Room for this many nodes filed by key, so that a graph built in one go
     // never grows its hash on the way.
     void reserve(qsizetype count) { nodes.reserve(count); }
-    // ready = every node that waits for nothing.
+    // Files every node that waits for nothing, for ready.
     void collectRoots();
     // The node is done: it is no longer found under its key (and freed when
     // the graph is cleared), and its dependents left waiting for nothing are
@@ -114,7 +114,9 @@ public:
     // Nodes allocated by every graph, completed ones included, for leak diagnostics.
     static int liveNodes() { return liveCount; }
 
-    QSet<Node*> ready;
+    // The nodes that waited for nothing at the last collectRoots, in the
+    // order they were made; a node removed since is left out.
+    QList<Node*> ready() const;
 
 private:
     // Nodes are made in blocks of this many, side by side in the order they
@@ -138,6 +140,9 @@ private:
     // the owner of their storage.
     std::vector<std::unique_ptr<Node[]>> blocks;
     qsizetype usedInLastBlock = nodesPerBlock;
+    // In the order of the blocks: a tour's pass over them reads the nodes
+    // one after another, where a hash's order is all over the blocks.
+    QList<Node*> roots;
     qsizetype liveInBlocks = 0; // made and not removed
     static inline int liveCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "job/DependencyGraph.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +13,12 @@ namespace {
 // Keys are plain addresses; the graph never reads through them.
 int a, b, c, barrier;
 
+QSet<DependencyGraph::Node*> readySet(const DependencyGraph& g)
+{
+    const QList<DependencyGraph::Node*> ready = g.ready();
+    return {ready.begin(), ready.end()};
+}
+
 TEST(DependencyGraphTest, CompletingReleasesDependentsOnlyWhenAllPrerequisitesAreDone)
 {
     const int live = DependencyGraph::liveNodes();
@@ -19,7 +27,7 @@ TEST(DependencyGraphTest, CompletingReleasesDependentsOnlyWhenAllPrerequisitesAr
         g.addEdge(&c, DependencyGraph::Cut, &a, DependencyGraph::Cut);
         g.addEdge(&c, DependencyGraph::Cut, &b, DependencyGraph::Cut);
         g.collectRoots();
-        EXPECT_EQ(g.ready, (QSet<DependencyGraph::Node*>{g.node(&a), g.node(&b)}));
+        EXPECT_EQ(readySet(g), (QSet<DependencyGraph::Node*>{g.node(&a), g.node(&b)}));
 
         QList<DependencyGraph::Node*> released;
         g.complete(&a, released);
@@ -67,7 +75,7 @@ TEST(DependencyGraphTest, MergingOntoANodeCountsOnlyThePrerequisitesStillToCome)
     EXPECT_EQ(released, QList<DependencyGraph::Node*>{g.node(&b)});
     g.mergeInto(&c, &b); // b takes over c's wait for the barrier; a is done
     g.collectRoots();
-    EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{g.node(&barrier)});
+    EXPECT_EQ(g.ready(), QList<DependencyGraph::Node*>{g.node(&barrier)});
     released.clear();
     g.complete(&barrier, released);
     EXPECT_EQ(released, QList<DependencyGraph::Node*>{g.node(&b)});
@@ -92,7 +100,7 @@ TEST(DependencyGraphTest, RasterEditsKeepTheEdges)
     g.remove(&c);
     EXPECT_TRUE(g.node(&a)->prerequisites.isEmpty());
     g.collectRoots();
-    EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{g.node(&a)});
+    EXPECT_EQ(g.ready(), QList<DependencyGraph::Node*>{g.node(&a)});
 }
 
 // A barrier lists every cut of its layer: its set files the places of its
@@ -167,7 +175,14 @@ TEST(DependencyGraphTest, RootsAreFoundInEveryBlockAndRemovedNodesAreNone)
         expected.insert(g.node(&cuts[1]));
         expected.insert(g.node(&barrier));
         EXPECT_FALSE(expected.contains(nullptr));
-        EXPECT_EQ(g.ready, expected);
+        EXPECT_EQ(readySet(g), expected);
+        EXPECT_EQ(g.ready().size(), expected.size()); // none twice
+        // A root removed after the roots were filed is no longer ready; what
+        // it released is not ready until they are filed again.
+        DependencyGraph::Node* const removedRoot = g.node(&cuts[4]);
+        g.remove(&cuts[4]);
+        expected.remove(removedRoot);
+        EXPECT_EQ(readySet(g), expected);
 
         // A removed key filed again is a node of its own.
         g.addEdge(&cuts[0], DependencyGraph::Cut, &barrier, DependencyGraph::Barrier);
@@ -177,7 +192,7 @@ TEST(DependencyGraphTest, RootsAreFoundInEveryBlockAndRemovedNodesAreNone)
         EXPECT_EQ(DependencyGraph::liveNodes(), live);
         g.addEdge(&cuts[1], DependencyGraph::Cut, &cuts[0], DependencyGraph::Cut);
         g.collectRoots();
-        EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{g.node(&cuts[0])});
+        EXPECT_EQ(g.ready(), QList<DependencyGraph::Node*>{g.node(&cuts[0])});
     }
     EXPECT_EQ(DependencyGraph::liveNodes(), live);
 }
