@@ -475,6 +475,33 @@
 // paths: its parents differed, so the figure is an estimate) took 3 of the
 // first pass's 20 ms at 16x: a flag that every edit keeps would be needed to
 // know a path is a plain chain, for a stage still near 22 times.
+// Measured on 1 January 2027 (release build, one core, load average about 1,
+// the machine about a tenth slower than earlier that day: one binary took
+// 1,007 ms at 16x at 6 and 1,125 ms at 7 in the morning), the build before and
+// after the job's links from each path to its source and group were kept in
+// the order given and filed in a hash only when first asked (most builds never
+// ask; each insertion landed in a random bucket the cache no longer held), and
+// the dependency graph's ready nodes were kept in the order they were made (a
+// set in hash order sent the tour's first pass over them all over the graph's
+// blocks): the gathering, fastest of 6 rounds at 16x and 10 at 1x, 181.7 /
+// 8.61 ms before and 157.2 / 8.48 ms after (the links alone, 5 rounds at 16x:
+// 160.9 -> 146.4 ms); under perf at 16x the hash insertions 17 -> 0 ms and the
+// tour's ready nodes (filing, reading, settling) 4.9 -> 1.5 ms. The job build,
+// 10 rounds each in a new random order, fastest and median CPU at 1x / 16x:
+// before 51.0 and 53.0 / 1,125 and 1,206 ms (22.1 and 22.8 times), after 50.2
+// and 52.6 / 1,105 and 1,172 ms (22.0 and 22.3 times). Every G-code program
+// (optimisation off, on, best start point), RD file and parent the same at
+// every scale (digests). Tried and left out: the spatial index asking for each
+// shape's bounds ahead in its first pass (7.1 -> 6.6 ms at 16x), and walks over
+// a group's children asking for the next child while working on one (no
+// change: the group's bounds 4.4 ms and the tabs' refresh 6.5 ms at 16x
+// either way). What grows faster than the drawing at 16x, by perf against 1x
+// (ms at 1x / 16x): the tour's own work 2.8 / 103 (its first pass over the
+// candidates about 30 of it), the graph's completions 0.06 / 6.8, the
+// containment edges' look-ups of their cut nodes 0.02 / 4.6, the tree's
+// detaching of picked nodes 0.04 / 4.0, the improver's checks of related cuts
+// 0.19 / 8.6: each a read of a path, node or candidate that the cache holds at
+// 1x and not at 16x, or work that grows with the 96 times as many nestings.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
