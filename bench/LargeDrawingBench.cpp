@@ -485,7 +485,7 @@
 // set in hash order sent the tour's first pass over them all over the graph's
 // blocks): the gathering, fastest of 6 rounds at 16x and 10 at 1x, 181.7 /
 // 8.61 ms before and 157.2 / 8.48 ms after (the links alone, 5 rounds at 16x:
-// 160.9 -> 146.4 ms); under perf at 16x the hash insertions 17 -> 0 ms and the
+// 160.9 -> 146.4 ms); under perf at 16x the hash insertions 17.4 -> 0.3 ms, the
 // tour's ready nodes (filing, reading, settling) 4.9 -> 1.5 ms. The job build,
 // 10 rounds each in a new random order, fastest and median CPU at 1x / 16x:
 // before 51.0 and 53.0 / 1,125 and 1,206 ms (22.1 and 22.8 times), after 50.2
