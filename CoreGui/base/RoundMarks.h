@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-// Which of a fixed set of items were met in the present round, a byte an
+// Which of a fixed set of items were met in the present round, two bytes an
 // item: a search that meets items several times in each of many rounds marks
 // them in an array small enough to stay in the cache. A round begins in
-// constant time; the bytes are cleared only when their count wraps.
+// constant time; the marks are cleared only when their count wraps, every
+// 65,535 rounds: searches that hold a round for each of tens of thousands of
+// items would clear the whole array every 255 rounds with a count of a byte.
 class RoundMarks
 {
 public:
@@ -21,14 +23,14 @@ public:
     void beginRound()
     {
         if (++round == 0) {
-            std::fill(marks.begin(), marks.end(), quint8(0));
+            std::fill(marks.begin(), marks.end(), quint16(0));
             round = 1;
         }
     }
     // Whether this is the item's first meeting in the round; it is met then.
     bool meet(size_t item)
     {
-        quint8& mark = marks[item];
+        quint16& mark = marks[item];
         if (mark == round)
             return false;
         mark = round;
@@ -36,8 +38,8 @@ public:
     }
 
 private:
-    std::vector<quint8> marks;
+    std::vector<quint16> marks;
     // The present round's count: 0, the mark of every item, until the first
     // round begins, so a search begins a round before it meets anything.
-    quint8 round = 0;
+    quint16 round = 0;
 };

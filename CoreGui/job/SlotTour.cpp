@@ -16,47 +16,50 @@ constexpr int maxFill = 2;
 
 void SlotTour::Bits::resize(size_t slotCount)
 {
-    words.assign((slotCount + 63) / 64, 0);
-    summary.assign((words.size() + 63) / 64, 0);
+    levels.clear();
+    size_t bits = slotCount;
+    do {
+        const size_t words = std::max<size_t>((bits + 63) / 64, 1);
+        levels.emplace_back(words, 0);
+        bits = words;
+    } while (bits > 1);
 }
 
 void SlotTour::Bits::set(int slot, bool on)
 {
-    quint64& word = words[size_t(slot) / 64];
-    const quint64 bit = quint64(1) << (slot % 64);
-    word = on ? word | bit : word & ~bit;
-    const size_t w = size_t(slot) / 64;
-    quint64& s = summary[w / 64];
-    const quint64 wordBit = quint64(1) << (w % 64);
-    s = word ? s | wordBit : s & ~wordBit;
+    size_t at = size_t(slot);
+    for (std::vector<quint64>& level : levels) {
+        quint64& word = level[at / 64];
+        const quint64 bit = quint64(1) << (at % 64);
+        const bool wasClear = word == 0;
+        word = on ? word | bit : word & ~bit;
+        // The level above changes only where this word turned clear or not.
+        if ((word == 0) == wasClear)
+            return;
+        on = word != 0;
+        at /= 64;
+    }
 }
 
-namespace {
-
-// Whether bits [from, to] of a bit array are all clear, the words wholly
-// inside the range asked of `whole` (true when none of them has a bit).
-template <typename WholeClear>
-bool rangeClear(const std::vector<quint64>& bits, size_t from, size_t to, WholeClear wholeClear)
+bool SlotTour::Bits::clear(size_t level, size_t from, size_t to) const
 {
+    const std::vector<quint64>& bits = levels[level];
     const size_t w0 = from / 64;
     const size_t w1 = to / 64;
     const quint64 low = ~quint64(0) << (from % 64);
     const quint64 high = ~quint64(0) >> (63 - to % 64);
     if (w0 == w1)
         return (bits[w0] & low & high) == 0;
-    return (bits[w0] & low) == 0 && (bits[w1] & high) == 0 && (w0 + 1 > w1 - 1 || wholeClear(w0 + 1, w1 - 1));
+    if ((bits[w0] & low) != 0 || (bits[w1] & high) != 0)
+        return false;
+    // The words wholly inside, by their bits one level up (the top level is
+    // one word, so a range there never spans two).
+    return w0 + 1 > w1 - 1 || clear(level + 1, w0 + 1, w1 - 1);
 }
-
-} // namespace
 
 bool SlotTour::Bits::any(int from, int to) const
 {
-    return !rangeClear(words, size_t(from), size_t(to), [&](size_t w0, size_t w1) {
-        return rangeClear(summary, w0, w1, [&](size_t s0, size_t s1) {
-            return std::all_of(summary.begin() + qsizetype(s0), summary.begin() + qsizetype(s1) + 1,
-                               [](quint64 s) { return s == 0; });
-        });
-    });
+    return !clear(0, size_t(from), size_t(to));
 }
 
 void SlotTour::reset(const std::vector<int>& tour, const std::vector<quint8>& marks)

@@ -81,14 +81,18 @@ private:
     };
     std::vector<int> occupants; // cut in each slot, none where free
     std::vector<Link> links;    // of each cut
-    // Per mark: a bit per slot, and a bit per word of those that is set
-    // when the word has any bit set.
+    // Per mark: a bit a slot and, above it, levels with a bit for each word
+    // below that has one, up to a single word: a range of any length reads a
+    // few words a level (a long tour's moves ask about long ranges).
     struct Bits {
-        std::vector<quint64> words;
-        std::vector<quint64> summary;
+        std::vector<std::vector<quint64>> levels; // levels[0] the slots'
         void resize(size_t slotCount);
         void set(int slot, bool on);
         bool any(int from, int to) const;
+
+    private:
+        // Whether bits [from, to] of the level are all clear.
+        bool clear(size_t level, size_t from, size_t to) const;
     };
     std::vector<Bits> marksOf; // one per mark bit in use
     int head = none;

@@ -91,6 +91,50 @@ TEST(SlotTour, MovesAndReversalsKeepTheOrderAndTheMarksOfEveryStretch)
     }
 }
 
+// A tour long enough for the marks' third level (over 262,144 slots), with a
+// few marked cuts: ranges short and long, clear and not, also after marked
+// cuts moved and a long stretch was turned round, agree with the plain list.
+TEST(SlotTour, MarksOfLongRangesInALongTour)
+{
+    const int n = 70000;
+    std::vector<int> order(static_cast<size_t>(n));
+    std::vector<quint8> marks(static_cast<size_t>(n), 0);
+    for (int c = 0; c < n; ++c)
+        order[size_t(c)] = c;
+    for (int c : {5, 31000, 31001, 69990})
+        marks[size_t(c)] = 1;
+    SlotTour tour;
+    tour.reset(order, marks);
+    std::mt19937 random(11);
+    auto checkRanges = [&] {
+        for (int k = 0; k < 300; ++k) {
+            int a = tour.slotOf(order[random() % unsigned(n)]);
+            int b = k % 3 == 0 ? a + int(random() % 200) : tour.slotOf(order[random() % unsigned(n)]);
+            b = std::min(b, tour.end() - 1);
+            if (a > b)
+                std::swap(a, b);
+            ASSERT_EQ(tour.anyMarked(0, a, b), markedBetween(tour, order, marks, 0, a, b)) << a << " " << b;
+        }
+        EXPECT_TRUE(tour.anyMarked(0, 0, tour.end() - 1));
+    };
+    checkRanges();
+    // The marked cuts 31000 and 31001 to the front, then 5 cleared.
+    EXPECT_GE(tour.move(31000, 31001, SlotTour::none), 2);
+    order.erase(order.begin() + 31000, order.begin() + 31002);
+    order.insert(order.begin(), {31000, 31001});
+    ASSERT_EQ(walk(tour), order);
+    checkRanges();
+    // A long stretch with cut 5 in it turned round in its slots.
+    const int first = order[3];
+    const int last = order[50000];
+    EXPECT_EQ(tour.reverse(first, last), 49998);
+    std::reverse(order.begin() + 3, order.begin() + 50001);
+    ASSERT_EQ(walk(tour), order);
+    checkRanges();
+    EXPECT_FALSE(tour.anyMarked(0, tour.slotOf(order[50001]), tour.slotOf(69989)));
+    EXPECT_TRUE(tour.anyMarked(0, tour.slotOf(order[50001]), tour.slotOf(69990)));
+}
+
 // Moving cuts into the same gap again and again uses up its free slots: the
 // tour then spreads a window of them, and says so in the slots written.
 TEST(SlotTour, ACrowdedGapIsSpreadOut)
