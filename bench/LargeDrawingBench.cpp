@@ -502,6 +502,34 @@
 // detaching of picked nodes 0.04 / 4.0, the improver's checks of related cuts
 // 0.19 / 8.6: each a read of a path, node or candidate that the cache holds at
 // 1x and not at 16x, or work that grows with the 96 times as many nestings.
+// Measured on 1 January 2027 (release build, one core, load average about 1,
+// the binaries run in turn), the build before and after the marks of a
+// stretch of the improver's tour (SlotTour) were answered from a few words a
+// level, with as many levels as the tour needs (three at 56,000 cuts: with
+// two, a range read a word for every 4,096 slots it spanned, and the moves of
+// a long tour ask about long ranges), and the marks of a round (RoundMarks)
+// took two bytes an item (a count of a byte wrapped every 255 rounds, and
+// the tour's queries and the neighbour search, about a round an item, then
+// cleared the whole array 350 times at 16x): under perf at 16x the range
+// marks took 3.6 ms before and 2.7 ms after, all clearing of memory 2.0 and
+// 1.1 ms;
+// the job build, fastest CPU of 8 rounds at 16x and 16 at 1x, 50.1 / 1,126
+// ms before and 49.5 / 1,085 ms after (medians 53.5 / 1,159 and 53.6 / 1,175
+// ms: within the spread). Every G-code program (optimisation off, on, best
+// start point), RD file and parent the same at every scale (digests).
+// Counted under callgrind (no cache model, the build alone, before these
+// changes), the build's instructions at 1x / 16x: 408 / 6,948 million (17.0
+// times). The improver's moves grow 17.3 to 17.4 times (in the denser
+// drawing it looks at about 8 % more moves a cut before it stops), the
+// containment tests, the improver's checks of related cuts and the graph's
+// edges 30 to 180 times (the nestings grow 96 times); the rest about as the
+// drawing. Tried again and left out: the process's heap in transparent huge
+// pages, the program and this benchmark starting themselves again in place
+// with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (see docs/DESIGN.md): at 16x
+// 3 to 10 % less CPU, at 1x the same; growth 18.9 to 22.2 times against 19.8
+// to 22.6 in the same series (fastest of 6 to 12 rounds at 16x, 10 to 24 at
+// 1x), the tree stage 2.00 / 47.7 ms against 2.07 / 50.8 ms (24 times
+// either way); the canvas frames the same.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
