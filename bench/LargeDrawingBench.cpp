@@ -512,10 +512,9 @@
 // the tour's queries and the neighbour search, about a round an item, then
 // cleared the whole array 350 times at 16x): under perf at 16x the range
 // marks took 3.6 ms before and 2.7 ms after, all clearing of memory 2.0 and
-// 1.1 ms;
-// the job build, fastest CPU of 8 rounds at 16x and 16 at 1x, 50.1 / 1,126
-// ms before and 49.5 / 1,085 ms after (medians 53.5 / 1,159 and 53.6 / 1,175
-// ms: within the spread). Every G-code program (optimisation off, on, best
+// 1.1 ms; the job build, fastest CPU of 8 rounds at 16x and 16 at 1x, 50.1 /
+// 1,126 ms before and 49.5 / 1,085 ms after (medians 53.5 / 1,159 and 53.6 /
+// 1,175 ms: within the spread). Every G-code program (optimisation off, on, best
 // start point), RD file and parent the same at every scale (digests).
 // Counted under callgrind (no cache model, the build alone, before these
 // changes), the build's instructions at 1x / 16x: 408 / 6,948 million (17.0
