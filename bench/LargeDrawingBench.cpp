@@ -529,6 +529,15 @@
 // to 22.6 in the same series (fastest of 6 to 12 rounds at 16x, 10 to 24 at
 // 1x), the tree stage 2.00 / 47.7 ms against 2.07 / 50.8 ms (24 times
 // either way); the canvas frames the same.
+// Measured on 1 January 2027 (release build, one core, load average about
+// 1), the build before and after the scored tour's pick asked ahead for the
+// path's closure flags, bounds and start besides its lists: under perf at 16x
+// (four builds of each, in turn) the pick's closure check took 9.2 ms before
+// and 5.5 ms after; the tree alone, fastest round, 48.4 ms either way. The
+// job build's growth moved with the machine's spells more than with the
+// change (21.1 to 21.8 times before, 20.3 to 21.1 after, fastest and median
+// of 6 rounds at 16x and 18 at 1x). Every G-code program (optimisation off,
+// on, best start point), RD file and parent the same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

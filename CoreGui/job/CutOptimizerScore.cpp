@@ -671,7 +671,7 @@ namespace {
 // once a link and candidate. The tree node and its children are read too;
 // the path only where its score reads more than its ends (readsPaths) or
 // where, a loop, it is entered nearest the head once picked.
-void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
+[[gnu::always_inline]] inline void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
 {
     auto readsPath = [&](const Candidate* c) { return c->path && (readsPaths || c->hasStart || c->closedLoop); };
     for (const Candidate* c : clump) {
@@ -696,15 +696,20 @@ void prefetchPaths(const QList<Candidate*>& clump, bool readsPaths)
 }
 
 // The best candidate so far is likely the pick: what the pick reads of it (a
-// loop's primitives and vertices, to enter it nearest the head, and its graph
-// node) is asked for while the rest of the clump is scored. The list records
-// are in by then.
-void prefetchPick(const Candidate& c)
+// loop's primitives and vertices, to enter it nearest the head, the path's
+// own fields, and its graph node) is asked for while the rest of the clump is
+// scored. The list records are in by then.
+[[gnu::always_inline]] inline void prefetchPick(const Candidate& c)
 {
     if (c.graphNode)
         __builtin_prefetch(c.graphNode);
     if (!c.path || !c.closedLoop)
         return;
+    // Its closure flags, its bounds (the improver's) and its start lie in
+    // three cache lines of the path.
+    __builtin_prefetch(&c.path->cacheFlags);
+    __builtin_prefetch(&c.path->bounds);
+    __builtin_prefetch(&c.path->StartV);
     auto prefetchAll = [](const auto& list) { prefetchBytes(list.constData(), sizeof(list[0]) * size_t(list.size())); };
     prefetchAll(c.path->prims.items());
     prefetchAll(c.path->verts.items());

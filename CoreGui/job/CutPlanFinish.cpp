@@ -37,7 +37,7 @@ PathShape* asPath(Shape* s)
 
 // The paths lie all over memory, in cut order: a pass asks for a path a
 // few steps ahead, and for its flags once the path is in.
-void prefetchPathAhead(const QList<Shape*>& shapes, qsizetype i)
+[[gnu::always_inline]] inline void prefetchPathAhead(const QList<Shape*>& shapes, qsizetype i)
 {
     prefetchShapeAhead(shapes, i, shapes.size());
     if (i + 4 < shapes.size()) {

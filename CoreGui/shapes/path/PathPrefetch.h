@@ -7,8 +7,13 @@
 
 #include <cstdint>
 
+// The helpers that ask for memory ahead are always inlined: a helper that
+// only reads and prefetches counts as a pure function to the compiler, and
+// where it is not inlined early the call, whose result nobody reads, is
+// dropped with every prefetch in it.
+
 // Asks for every cache line of the bytes from `from` on.
-inline void prefetchBytes(const void* from, size_t size)
+[[gnu::always_inline]] inline void prefetchBytes(const void* from, size_t size)
 {
     constexpr std::uintptr_t line = 64;
     const auto begin = reinterpret_cast<std::uintptr_t>(from);
@@ -19,7 +24,7 @@ inline void prefetchBytes(const void* from, size_t size)
 // A pass over shapes in list order asks for the shape a few steps on, so
 // that its read has arrived when the pass gets there. Items from `end` on
 // are not touched; a place may hold no shape.
-inline void prefetchShapeAhead(const QList<Shape*>& shapes, qsizetype i, qsizetype end)
+[[gnu::always_inline]] inline void prefetchShapeAhead(const QList<Shape*>& shapes, qsizetype i, qsizetype end)
 {
     constexpr qsizetype ahead = 8;
     if (i + ahead < end && shapes[i + ahead])
@@ -31,7 +36,7 @@ inline void prefetchShapeAhead(const QList<Shape*>& shapes, qsizetype i, qsizety
 // path eight ahead and for the items of the path four ahead, whose records
 // are in by then. Items from `end` on are not touched; a list may hold no
 // shape at a place.
-inline void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype i, qsizetype end)
+[[gnu::always_inline]] inline void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype i, qsizetype end)
 {
     auto pathAt = [&](qsizetype k) -> const PathShape* {
         return k < end && shapes[k] && shapes[k]->GetType() == ShapeKind::Path ? static_cast<const PathShape*>(shapes[k])

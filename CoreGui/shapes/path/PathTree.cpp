@@ -78,7 +78,7 @@ ContainerGrid containerGrid(const std::vector<int>& sorted, const std::vector<Re
 // their items): a pass over many paths asks for the records of a path a few
 // steps ahead and for all the items of a nearer one, whose records are in by
 // then, so that it does not wait for each link (or each line) in turn.
-void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
+[[gnu::always_inline]] inline void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
 {
     if (recordsOf) {
         __builtin_prefetch(&recordsOf->verts.items());
@@ -96,7 +96,7 @@ void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
 // a pass that reads the list records alone (their sizes) asks for no items.
 // Unlike prefetchPathsAhead, which asks for the ends of each list only, it
 // asks for whole lists: the tree's first pass copies every point.
-void prefetchTreePathsAhead(const QList<Shape*>& shapes, qsizetype j, bool items = true)
+[[gnu::always_inline]] inline void prefetchTreePathsAhead(const QList<Shape*>& shapes, qsizetype j, bool items = true)
 {
     auto pathAt = [&](qsizetype k) -> const PathShape* {
         return k < shapes.size() && shapes[k]->GetType() == ShapeKind::Path ? shapes[k]->GetPath() : nullptr;
@@ -325,8 +325,8 @@ bool PathTree::acceptsContainer(NodeRules& lr, NodeFallback& candidate, const No
 // pointers (its record beside the rules, the path, its lists, their items),
 // each link asked for a few queries ahead, so that a query's first test
 // does not wait for them one after another.
-void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const SearchNodes& nodes,
-                                  const PointChains& chains, size_t q)
+inline void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const SearchNodes& nodes,
+                                         const PointChains& chains, size_t q)
 {
     auto pathAt = [&](size_t k) {
         return k < queries.size() && queries[k].firstCount == 0 ? nodes.fallback[size_t(queries[k].id)].path

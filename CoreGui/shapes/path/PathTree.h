@@ -187,8 +187,9 @@ private:
     bool findContainers(const std::vector<TreeQuery>& queries, const ContainerGrid& grid, SearchNodes& nodes,
                         const PointChains& chains, std::vector<int>& parentOf, const SearchRules& search,
                         const SearchProgress& report) const;
-    static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const SearchNodes& nodes,
-                                   const PointChains& chains, size_t q);
+    [[gnu::always_inline]] static inline void prefetchQueryPaths(const std::vector<TreeQuery>& queries,
+                                                                 const SearchNodes& nodes, const PointChains& chains,
+                                                                 size_t q);
     // Links the paths (by place in area order) to the containers found for them.
     void linkParents(const std::vector<int>& sorted, const std::vector<int>& parentOf);
     // Gives the shapes their nodes, in one block.
