@@ -534,10 +534,11 @@
 // path's closure flags, bounds and start besides its lists: under perf at 16x
 // (four builds of each, in turn) the pick's closure check took 9.2 ms before
 // and 5.5 ms after; the tree alone, fastest round, 48.4 ms either way. The
-// job build's growth moved with the machine's spells more than with the
-// change (21.1 to 21.8 times before, 20.3 to 21.1 after, fastest and median
-// of 6 rounds at 16x and 18 at 1x). Every G-code program (optimisation off,
-// on, best start point), RD file and parent the same at every scale (digests).
+// job build, the two binaries in turn (6 rounds at 16x, 18 at 1x), fastest
+// CPU 50.4 / 1,085 ms before and 49.0 / 1,101 ms after (medians 54.0 / 1,143
+// and 53.1 / 1,139 ms): within the spread, growth 21.2 to 22.5 times either
+// way. Every G-code program (optimisation off, on, best start point), RD file
+// and parent the same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
