@@ -118,7 +118,7 @@ TEST(SlotTour, MarksOfLongRangesInALongTour)
         EXPECT_TRUE(tour.anyMarked(0, 0, tour.end() - 1));
     };
     checkRanges();
-    // The marked cuts 31000 and 31001 to the front, then 5 cleared.
+    // The marked cuts 31000 and 31001 to the front.
     EXPECT_GE(tour.move(31000, 31001, SlotTour::none), 2);
     order.erase(order.begin() + 31000, order.begin() + 31002);
     order.insert(order.begin(), {31000, 31001});
