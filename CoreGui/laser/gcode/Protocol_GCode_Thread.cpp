@@ -452,6 +452,9 @@ void Protocol_GCode_Thread::userAbortSequence()
     if (const QByteArray abort = owner->abortLine(); !abort.isEmpty())
         writeCommand(abort);
     msleep(200);
+    // The controller answered lines of the stream until its reset; those answers
+    // are read now, so that none is taken for the laser-off's own.
+    ReadReplies();
     if (const QByteArray off = owner->LaserOnOffCommand(false, true); !off.isEmpty())
         writeCommand(off);
     setState(Ready);

@@ -181,6 +181,25 @@ TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
     EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << "a halted job is no completed stream";
 }
 
+// The controller answers the lines in its buffer until the soft reset reaches
+// it, and those answers wait unread while the stop sequence sleeps. They answer
+// nothing after the reset: only the laser-off's own answer may free the driver,
+// or the next command's wait ends before that command was even taken.
+TEST_F(GrblJob, AnswersFromBeforeTheAbortDoNotAnswerTheLaserOff)
+{
+    connectIdle();
+    fake.setReceiveBuffer(128, 10);
+    const QList<QByteArray> lines = jobLines(300);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+    EXPECT_TRUE(driver->Stop());
+    ASSERT_TRUE(fake.waitForRealtime('\x18', 10000));
+    fake.stopAnswering();
+    ASSERT_TRUE(fake.waitForLine("M5", 10000));
+    ASSERT_TRUE(waitUntil([&] { return !driver->StopPending(); }, 10000));
+    EXPECT_FALSE(waitUntil([&] { return !driver->IsBusy(); }, 500)) << "the laser-off has had no answer";
+}
+
 TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLost)
 {
     connectIdle();
