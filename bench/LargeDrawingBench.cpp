@@ -539,6 +539,23 @@
 // and 53.1 / 1,139 ms): within the spread, growth 21.2 to 22.5 times either
 // way. Every G-code program (optimisation off, on, best start point), RD file
 // and parent the same at every scale (digests).
+// Measured on 1 January 2027 (release build, one core, load average about
+// 1): counted under callgrind's cache model (32 KB first level, 32 MB last
+// level, the build alone; it ignores prefetches), the build at 1x / 16x runs
+// 408 / 6,936 million instructions (17.0 times), misses the first level 1.27
+// / 23.8 million times (18.8 times) and the last level 42 thousand / 10.9
+// million times: at 1x the build's data stays in the cache, at 16x about 700
+// MB of it comes from memory. The largest shares are the paths' own lists,
+// read twice: the tree's copies of the outlines 0.84 million lines and its
+// closure checks 0.39 million, the tour's choice of an entry point 1.13
+// million (2.4 million together); each of these passes asks for its paths
+// ahead, so what stays of them is the wait the prefetches do not hide. Tried and left out: the shape's flags, bounds
+// and layer placed first beside its links, and the path's start, direction,
+// tree index and flags before its lists (fewer lines a pass reads of each):
+// the job build, the two binaries in turn over 20 rounds, fastest and median
+// CPU before 48.6 and 51.5 / 1,052 and 1,096 ms (21.6 and 21.3 times), after
+// 48.0 and 50.9 / 1,037 and 1,110 ms (21.6 and 21.8 times); the tree alone
+// (fastest of 5 at 16x) 49.3 ms before and 49.0 ms after.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
