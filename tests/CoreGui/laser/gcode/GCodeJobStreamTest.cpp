@@ -61,6 +61,14 @@ protected:
         return waitUntil([&] { return driver->done.load() && !driver->IsBusy(); }, timeoutMs);
     }
 
+    // Hands the lines over as one job to a controller that takes a line every
+    // lineIntervalMs; true once the controller has line `seen`.
+    bool startJob(const QList<QByteArray>& lines, int lineIntervalMs, int seen)
+    {
+        fake.setReceiveBuffer(128, lineIntervalMs);
+        return driver->SendJob(jobText(lines), 0, false) == TransferOk && fake.waitForLine(lines.at(seen), 10000);
+    }
+
     // What the controller received without the status and empty lines.
     QList<QByteArray> jobLinesReceived() const
     {
@@ -124,10 +132,8 @@ TEST_F(GrblJob, SendsTheFifthLineOfThirtyBytesOnlyAfterTheFirstOk)
 TEST_F(GrblJob, PausesAndResumesMidJob)
 {
     connectIdle();
-    fake.setReceiveBuffer(128, 2);
     const QList<QByteArray> lines = jobLines(120);
-    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine(lines.at(10), 10000));
+    ASSERT_TRUE(startJob(lines, 2, 10));
     ASSERT_TRUE(driver->Pause());
     ASSERT_TRUE(waitUntil([&] { return driver->IsPaused(); }));
     // The realtime queue and the pause sequence each send a feed hold.
@@ -167,10 +173,8 @@ TEST_F(GrblJob, AnErrorReplyHaltsTheJobAndNamesTheLine)
 TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
 {
     connectIdle();
-    fake.setReceiveBuffer(128, 5);
     const QList<QByteArray> lines = jobLines(300);
-    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+    ASSERT_TRUE(startJob(lines, 5, 5));
     EXPECT_TRUE(driver->Stop());
     ASSERT_TRUE(fake.waitForRealtime('\x18', 10000)) << "the soft reset of the abort";
     EXPECT_TRUE(fake.waitForLine("M5", 10000));
@@ -188,10 +192,8 @@ TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
 TEST_F(GrblJob, AnswersFromBeforeTheAbortDoNotAnswerTheLaserOff)
 {
     connectIdle();
-    fake.setReceiveBuffer(128, 10);
     const QList<QByteArray> lines = jobLines(300);
-    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+    ASSERT_TRUE(startJob(lines, 10, 5));
     EXPECT_TRUE(driver->Stop());
     ASSERT_TRUE(fake.waitForRealtime('\x18', 10000));
     fake.stopAnswering();
@@ -203,10 +205,8 @@ TEST_F(GrblJob, AnswersFromBeforeTheAbortDoNotAnswerTheLaserOff)
 TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLost)
 {
     connectIdle();
-    fake.setReceiveBuffer(128, 5);
     const QList<QByteArray> lines = jobLines(1000);
-    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine(lines.at(10), 10000));
+    ASSERT_TRUE(startJob(lines, 5, 10));
     fake.unplug();
     ASSERT_TRUE(waitForJobEnd(20000)) << "the stream must not hang";
     EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("Connection lost"); }));
