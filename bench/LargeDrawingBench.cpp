@@ -556,6 +556,18 @@
 // CPU before 48.6 and 51.5 / 1,052 and 1,096 ms (21.6 and 21.3 times), after
 // 48.0 and 50.9 / 1,037 and 1,110 ms (21.6 and 21.8 times); the tree alone
 // (fastest of 5 at 16x) 49.3 ms before and 49.0 ms after.
+// Measured on 1 January 2027 (release build, one core, load average about
+// 1), the build before and after the scored tour's query asked for all of a
+// clump's candidates before reading their picked flags (each read waited for
+// the one before it, behind the flag's branch): under perf at 16x (six builds
+// of each, in turn) the tour's own work took 2,215 to 2,849 samples before
+// (median 2,680) and 1,903 to 2,722 after (median 2,270), about 20 ms less,
+// the query's loop over the candidates 16 % of it before and 6 % after. The
+// job build, the two binaries in turn (8 rounds at 16x, 24 at 1x), fastest
+// and median CPU 47.7 and 49.5 / 985 and 1,044 ms before, 47.5 and 49.1 / 993
+// and 1,047 ms after: within the spread. Every G-code program (optimisation
+// off, on, best start point), RD file and parent the same at every scale
+// (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

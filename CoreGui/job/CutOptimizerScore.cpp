@@ -738,8 +738,12 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
         index.visitRadius(centre, clumpHalf * r, take);
     }
     // The places sorted are the candidates in item order, read only once
-    // they are known.
+    // they are known. In a large drawing they lie all over the array: all are
+    // asked for before the first is read, so that their waits overlap rather
+    // than follow one another behind each picked flag's branch.
     std::sort(foundPlaces.begin(), foundPlaces.end());
+    for (const int place : foundPlaces)
+        __builtin_prefetch(&candidates[place]);
     for (const int place : foundPlaces) {
         Candidate& c = candidates[place];
         if (!c.picked)
