@@ -44,12 +44,13 @@ public:
     explicit PooledList(const QList<T>& items) { edit() = items; }
 
     const QList<T>& items() const { return list; }
-    // The list to write into, detached from every other user first.
+    // The list to write into, detached from every other user first. Items
+    // no other list holds share no token: most edits then read none.
     QList<T>& edit()
     {
         if (!token)
             token = new Token;
-        else
+        else if (!list.isDetached())
             token.detach();
         return list;
     }
