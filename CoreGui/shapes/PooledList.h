@@ -73,6 +73,9 @@ public:
     // How many lists share these items (0 for a list that has none yet).
     int useCount() const { return token ? token->ref.loadRelaxed() : 0; }
     bool sharesItemsWith(const PooledList& o) const { return token && token == o.token; }
+    // The same for the lists that share these items and for no other (none
+    // for a list that has none yet).
+    const void* sharedId() const { return token.constData(); }
 
     // MD5 over the records' little-endian bytes: 12 per primitive, 25 per
     // vertex (six floats and the smooth byte). Empty for an empty list.
