@@ -70,7 +70,7 @@ void PooledList<T>::Release()
 {
     GeometryPool* owner = pool.get();
     const QByteArray key = owner ? contentKey() : QByteArray();
-    d.reset();
+    clear();
     pool = PoolLink();
     if (owner)
         owner->dropIfUnused(key);

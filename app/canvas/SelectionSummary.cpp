@@ -113,7 +113,7 @@ quint64 sharedGeometryId(const Shape& shape)
     const auto& path = static_cast<const PathShape&>(shape);
     if (path.prims.useCount() < 2)
         return 0;
-    return quint64(reinterpret_cast<quintptr>(&path.prims.items()));
+    return quint64(reinterpret_cast<quintptr>(path.prims.sharedId()));
 }
 
 bool allPathsClosed(Shape& shape)

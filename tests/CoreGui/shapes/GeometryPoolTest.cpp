@@ -84,12 +84,44 @@ TEST(PooledList, CopiesShareUntilWritten)
     PooledVertList a = square(10);
     PooledVertList b = a;
     EXPECT_TRUE(a.sharesItemsWith(b));
+    EXPECT_EQ(a.sharedId(), b.sharedId());
     EXPECT_EQ(a.useCount(), 2);
     b.edit()[0].vx = 5;
     EXPECT_FALSE(a.sharesItemsWith(b));
+    EXPECT_NE(a.sharedId(), b.sharedId());
     EXPECT_EQ(a[0].vx, 0.0f);
     EXPECT_EQ(b[0].vx, 5.0f);
     EXPECT_EQ(a.useCount(), 1);
+}
+
+// A reader's own QList of the items shares their storage but is no user of
+// the list: neither the counts nor the pool see it, and a write leaves it as
+// it was.
+TEST(PooledList, ItemsCopiedOutAreNoUser)
+{
+    GeometryPool pool;
+    PooledVertList a = square(10);
+    PooledPrimList p = closedLines(4);
+    pool.AddVertList(a, -1);
+    pool.AddPrimList(p, -1);
+    const QByteArray vertKey = a.contentKey();
+    const QByteArray primKey = p.contentKey();
+    const QList<PathVert> verts = a.items();
+    const QList<PathPrim> prims = p.items();
+    EXPECT_EQ(a.useCount(), 2); // a and the pool
+
+    a.edit()[0].vx = 5;
+    EXPECT_EQ(a[0].vx, 5.0f);
+    EXPECT_EQ(verts[0].vx, 0.0f);
+    EXPECT_EQ(a.useCount(), 1);
+    EXPECT_FALSE(pool.IsShared(vertKey));
+    a.edit()[1].vx = 6; // no longer shared: written in place
+    EXPECT_EQ(a[1].vx, 6.0f);
+    EXPECT_EQ(a.useCount(), 1);
+
+    p.Release();
+    EXPECT_FALSE(pool.contains(primKey));
+    EXPECT_EQ(prims.size(), 4);
 }
 
 TEST(GeometryPool, EqualListsAreStoredOnce)
