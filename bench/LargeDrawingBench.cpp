@@ -568,30 +568,30 @@
 // and 1,047 ms after: within the spread. Every G-code program (optimisation
 // off, on, best start point), RD file and parent the same at every scale
 // (digests).
-// Measured on 1 January 2027 (release build, one core, load average about
-// 1), the build before and after a path's lists held their items in place
-// beside a token that tells which lists share them (a pass reached each
-// list's items through a shared block of its own, one more read from memory
-// a list): the tree alone, fastest round at 16x (7 rounds, in turn), 44.3 ms
-// before and 42.5 ms after (medians 45.0 and 42.6); the tree stage in the
-// job build (6 rounds at 16x, 12 at 1x) 1.76 / 45.0 ms before and 1.73 /
-// 43.5 ms after (25 to 26 times either way in this series); under perf at
-// 16x (three builds of each, in turn) 1,207 ms before and 1,174 ms after.
-// The job build, the two binaries in turn (10 rounds at 16x, 30 at 1x),
-// fastest and median CPU 46.0 and 47.9 / 944 and 984 ms before, 46.7 and
-// 47.8 / 950 and 983 ms after: within the spread. Every G-code program
+// Measured on 1 January 2027 (release build, one core, load average about 1),
+// the build before and after a path's lists held their items in place beside a
+// token that tells which lists share them (a pass reached each list's items
+// through a shared block of its own, one more read from memory a list): the
+// tree alone, fastest round at 16x (7 rounds, in turn), 44.3 ms before and 42.5
+// ms after (medians 45.0 and 42.6); the tree stage in the job build (6 rounds
+// at 16x, 12 at 1x) 1.76 / 45.0 ms before and 1.73 / 43.5 ms after (25 to 26
+// times either way in this series); under perf at 16x (three builds of each, in
+// turn) 1,207 ms before and 1,174 ms after. The job build, the two binaries in
+// turn (10 rounds at 16x, 30 at 1x), fastest and median CPU 46.0 and 47.9 / 944
+// and 984 ms before, 46.7 and 47.8 / 950 and 983 ms after: within the spread;
+// its peak at 16x 455.6 MB before and 460.9 MB after (each list holds its
+// items' record in place, and its token beside). Every G-code program
 // (optimisation off, on, best start point), RD file and parent the same at
-// every scale (digests). Counted the same day, the tree's search at 1x /
-// 16x: its grid passes over 8.2 thousand / 916 thousand entries (111
-// times), tests 314 / 30,715 candidates (98 times) and finds 250 / 23,974
-// parents (96 times): the work that grows faster than the drawing is the
-// drawing's own nesting, each test a read of a candidate the cache does not
-// hold at 16x. Tried and left out: the pick asking ahead for its path's
-// transform and parent, which taking it out of the tour's index reads (the
-// world transform 11.8 -> 9.5 ms under perf at 16x, the tour's own work
-// 91.7 -> 97.9 ms); the tree's query asking for only the first line of its
-// outline, or none of it (fastest tree at 16x 44.2 ms before, 45.2 and 48.3
-// ms after).
+// every scale (digests). Counted the same day, the tree's search at 1x / 16x:
+// its grid passes over 8.2 thousand / 916 thousand entries (111 times), tests
+// 314 / 30,715 candidates (98 times) and finds 250 / 23,974 parents (96 times):
+// the work that grows faster than the drawing is the drawing's own nesting,
+// each test a read of a candidate the cache does not hold at 16x. Tried and
+// left out: the pick asking ahead for its path's transform and parent, which
+// taking it out of the tour's index reads (the world transform 11.8 -> 9.5 ms
+// under perf at 16x, the tour's own work 91.7 -> 97.9 ms); the tree's query
+// asking for only the first line of its outline, or none of it (fastest tree at
+// 16x 44.2 ms before, 45.2 and 48.3 ms after).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
