@@ -584,7 +584,10 @@ TEST_F(SettingsDialogTest, ShxFolderIsChosenAndKeptAfterCancel)
         chooser.stop();
         title = files->windowTitle();
         startFolder = files->directory().absolutePath();
-        files->selectFile(fonts);
+        // Into the folder, then "Choose": a name selected as the chooser
+        // opens is not always kept (in a build without the sanitizers it
+        // came back as the start folder every time).
+        files->setDirectory(fonts);
         static_cast<QDialog*>(files)->accept(); // the "Choose" button
     });
     chooser.start(10);
