@@ -592,6 +592,16 @@
 // under perf at 16x, the tour's own work 91.7 -> 97.9 ms); the tree's query
 // asking for only the first line of its outline, or none of it (fastest tree at
 // 16x 44.2 ms before, 45.2 and 48.3 ms after).
+// Measured the same day with a variant of this benchmark that was not kept, the
+// drawing spread over a bed that grows with it (each side 4 times as long at
+// 16x, so its density and the share of nested circles stay those of 1x), in
+// turn with the drawing as it stands (5 rounds at 16x, 15 at 1x): the job build
+// grew 18.1 / 18.3 times spread (fastest / median; 45.5 / 823 ms fastest)
+// against 20.0 / 19.9 times as it stands (45.9 / 915 ms), the tree stage (5
+// rounds at 16x, 10 at 1x) 22.6 times spread (1.61 / 36.3 ms) against 26.8
+// times (1.59 / 42.6 ms): the denser drawing costs the build about a tenth at
+// 16x, and even at one density the tree's passes over paths the cache no longer
+// holds make it grow faster than the drawing.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
