@@ -602,6 +602,43 @@
 // times (1.59 / 42.6 ms): the denser drawing costs the build about a tenth at
 // 16x, and even at one density the tree's passes over paths the cache no longer
 // holds make it grow faster than the drawing.
+// Measured on 1 January 2027 (release build, one core, load average about 1),
+// the build before and after the scored tour asked for its pick's container
+// (the cut node its completion counts down, the tree node whose children it
+// leaves) while it took the pick out of its index: under perf at 16x (nine
+// builds of each, in turn) the completions took 7.9 ms before and 0.5 ms
+// after, the detaching 4.2 and 2.8 ms, the world transform 13.0 and 10.9 ms,
+// the tour's own work 96.2 and 100.8 ms: the tour's functions together 165.9
+// ms before and 159.6 ms after. The job build, the two binaries in turn (8
+// rounds at 16x, 24 at 1x), fastest and median CPU 46.3 and 47.8 / 905 and
+// 959 ms before, 46.0 and 47.6 / 935 and 947 ms after: within the spread,
+// which at 16x is a few per cent from series to series. Every G-code program
+// (optimisation off, on, best start point), RD file and parent the same at
+// every scale (digests). Counted and timed the same day:
+// - the tree's phases at 1x / 16x (fastest of 6): the first pass over the
+//   paths 0.88 / 19.2 ms (22 times), the grid 0.24 / 4.4, the search 0.30 /
+//   13.5 (45 times), the links and depths 0.08 / 3.7, the rest 0.15 / 2.4;
+//   without the search the tree still grows 22 times (1.35 / 29.6 ms). The
+//   search measures 274 / 19,199 outlines as containers at about 230 / 195 ns
+//   each: its growth is the count of containers the nesting brings, not their
+//   cost;
+// - the tour scores 23.2 / 28.9 candidates a pick and queries its index 0.55
+//   / 0.59 times (at 1x the clump's square is held at its largest size).
+//   A clump sized for 13 paths instead of 16 changed the travel at every
+//   scale (10,852 -> 10,885 mm at 1x, 20,921 -> 21,276 at 4x) and was left
+//   out;
+// - the drawing filed in the order of its place on the bed (a Z-order of its
+//   shapes' starts) instead of shuffled: the job build at 16x 930 -> 904 ms
+//   (fastest of 4), at 1x 46.6 -> 45.7 ms, so the order the shapes lie in
+//   memory is worth about 3 % at 16x.
+// Tried and left out: the tree's first pass asking for every line of each
+// shape ahead (18.7 -> 19.6 ms at 16x); the pick asking for its container's
+// candidate (in the candidate's second line, which scoring does not read: the
+// tour's work rose by 16 ms); the tour's relations asking three stages ahead
+// for the containers and prerequisites they read (4.1 -> 4.8 ms); the
+// builder asking for each document shape ahead (the tab refresh 7.0 ms
+// either way); the clump asking for the items of loops only once picked (no
+// change).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

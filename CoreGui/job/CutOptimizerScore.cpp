@@ -604,7 +604,21 @@ void ScoreTour::settle(QList<DependencyGraph::Node*>& work, bool countStretch)
 void ScoreTour::apply(const Choice& choice)
 {
     Candidate& c = *choice.candidate;
+    // Completing the pick counts down its dependents (its container's cut
+    // among them), and detaching it takes it out of its container's
+    // children. In a large drawing those lie anywhere in memory: they are
+    // asked for while the index is updated (the pick's own nodes are in).
+    if (c.graphNode) {
+        for (const DependencyGraph::Node* d : c.graphNode->dependents)
+            __builtin_prefetch(d);
+    }
+    const bool detaches = has(CutOptimizer::InnerFirst) && opt.tree && c.node;
+    const PathTreeNode* container = detaches ? c.node->parent : nullptr;
+    if (container)
+        __builtin_prefetch(container);
     index.remove(c.shape, placeOf(c)); // before the path changes, so its entries are found
+    if (container)
+        __builtin_prefetch(container->children.constData());
     PathShape* path = c.path;
     if (choice.k > 0)
         path->RotatePrims(choice.k);
@@ -612,7 +626,7 @@ void ScoreTour::apply(const Choice& choice)
         path->Reverse();
     if (choice.k > 0 || choice.reversed)
         path->invalidateOrder();
-    if (has(CutOptimizer::InnerFirst) && opt.tree && c.node)
+    if (detaches)
         opt.tree->detachNode(c.node);
     if (!path->prims.isEmpty()) {
         const PathPrim& last = path->prims.items().constLast();
