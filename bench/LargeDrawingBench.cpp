@@ -638,7 +638,10 @@
 // for the containers and prerequisites they read (4.1 -> 4.8 ms); the
 // builder asking for each document shape ahead (the tab refresh 7.0 ms
 // either way); the clump asking for the items of loops only once picked (no
-// change).
+// change); the pick's dependents asked for after the index update instead of
+// before, or every clump candidate's graph node asked for with the clump (the
+// tour's functions 161.6 ms as landed, 161.6 and 164.7 ms with these; four
+// builds of each).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
