@@ -612,9 +612,11 @@
 // ms before and 159.6 ms after. The job build, the two binaries in turn (8
 // rounds at 16x, 24 at 1x), fastest and median CPU 46.3 and 47.8 / 905 and
 // 959 ms before, 46.0 and 47.6 / 935 and 947 ms after: within the spread,
-// which at 16x is a few per cent from series to series. Every G-code program
-// (optimisation off, on, best start point), RD file and parent the same at
-// every scale (digests). Counted and timed the same day:
+// which at 16x is a few per cent from series to series; a longer series of
+// the build after (20 rounds at 16x, 60 at 1x) 45.2 and 47.6 / 928 and 964 ms,
+// 20.5 / 20.2 times. Every G-code program (optimisation off, on, best start
+// point), RD file and parent the same at every scale (digests). Counted and
+// timed the same day:
 // - the tree's phases at 1x / 16x (fastest of 6): the first pass over the
 //   paths 0.88 / 19.2 ms (22 times), the grid 0.24 / 4.4, the search 0.30 /
 //   13.5 (45 times), the links and depths 0.08 / 3.7, the rest 0.15 / 2.4;
