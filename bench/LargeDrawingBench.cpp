@@ -643,7 +643,8 @@
 // change); the pick's dependents asked for after the index update instead of
 // before, or every clump candidate's graph node asked for with the clump (the
 // tour's functions 161.6 ms as landed, 161.6 and 164.7 ms with these; four
-// builds of each).
+// builds of each); the tour's index keeping each cell's start and count side
+// by side (the tour's own work 105.7 -> 115.2 ms, four builds of each).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
