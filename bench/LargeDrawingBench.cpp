@@ -645,6 +645,14 @@
 // tour's functions 161.6 ms as landed, 161.6 and 164.7 ms with these; four
 // builds of each); the tour's index keeping each cell's start and count side
 // by side (the tour's own work 105.7 -> 115.2 ms, four builds of each).
+// Measured the same day, the build before and after the scored tour asked
+// for the rest of its best candidate (the second cache line of its record:
+// the shape whose bounds choose a loop's entry, its place in the items, its
+// stretch) while it scored the clump: under perf at 16x (eight builds of
+// each, in turn) the tour's functions took 161.3 ms before and 156.2 ms
+// after, the choice of a loop's entry 13.0 and 10.1 ms, the tour's own work
+// 103.0 and 100.9 ms. Every G-code program (optimisation off, on, best start
+// point), RD file and parent the same at every scale (digests).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

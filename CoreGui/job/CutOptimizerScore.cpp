@@ -711,12 +711,16 @@ namespace {
 
 // The best candidate so far is likely the pick: what the pick reads of it (a
 // loop's primitives and vertices, to enter it nearest the head, the path's
-// own fields, and its graph node) is asked for while the rest of the clump is
-// scored. The list records are in by then.
+// own fields, its graph node and the rest of its candidate) is asked for
+// while the rest of the clump is scored. The list records are in by then.
 [[gnu::always_inline]] inline void prefetchPick(const Candidate& c)
 {
     if (c.graphNode)
         __builtin_prefetch(c.graphNode);
+    // The candidate's second line, which scoring does not read: the pick's
+    // shape (its bounds choose its entry, the index files it), its place in
+    // the items and its stretch.
+    __builtin_prefetch(&c.shape);
     if (!c.path || !c.closedLoop)
         return;
     // Its closure flags, its bounds (the improver's) and its start lie in
