@@ -671,14 +671,15 @@
 // a list cannot overlap its waits, and refreshing each shape's tabs as it is
 // gathered instead would change when a shape's automatic tabs, which look at
 // the other shapes of its layer, are made.
-// Counted the same day, why the tree stage cannot grow 20 times on this
+// Counted the same day, why the tree stage grows more than 20 times on this
 // drawing: its search costs about as much a query and a test at both scales
-// (the discs 230 / 195 ns each), so it grows as its tests, 98 times; at 1x it
-// is a nineteenth of the stage. Were every other phase to grow exactly as the
-// drawing (16 times, 1.31 -> 20.9 ms), the stage would take 20.9 + 12.3 ms at
-// 16x against 1.62 ms at 1x: 20.5 times. They grow 22 times (the paths come
-// from memory at 16x), and making them cheaper at both scales would raise the
-// search's share and with it the growth.
+// (the discs 230 / 195 ns each), so it grows as its work, 16 times as many
+// queries and 98 times as many tests: 40 times in all (0.31 / 12.3 ms, fastest
+// of 10 and 6 rounds with a timer on each phase). Were every other phase to
+// grow exactly as the drawing (16 times, 1.31 -> 20.9 ms), the stage would take
+// 20.9 + 12.3 ms at 16x against 1.62 ms at 1x: 20.5 times. They grow 22 times
+// (the paths come from memory at 16x), and making them cheaper at both scales
+// would raise the search's share and with it the growth.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
