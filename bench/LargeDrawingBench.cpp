@@ -653,6 +653,33 @@
 // after, the choice of a loop's entry 13.0 and 10.1 ms, the tour's own work
 // 103.0 and 100.9 ms. Every G-code program (optimisation off, on, best start
 // point), RD file and parent the same at every scale (digests).
+// Measured the same day, the build before and after the walks over a group's
+// children that do much work a child (its output bounds, the gathering of its
+// path) asked for the next child while working on one: the scatter drawing's
+// group holds 56,000 shapes at 16x, linked in an order unrelated to where they
+// lie in memory, so each step waited for the next child. Under perf at 16x
+// (four builds of each) the group's output bounds took 6.8 ms before and 0.4
+// ms after, the gathering's walk 3.0 and 1.1 ms. The job build, the two
+// binaries in turn (20 rounds at 16x, 60 at 1x), fastest and median CPU 46.9
+// and 48.4 / 943 and 979 ms before (20.1 / 20.2 times), 47.1 and 48.6 / 931
+// and 978 ms after (19.8 / 20.1 times); main alone, just before, 46.4 and 47.9
+// / 919 and 953 ms (19.8 / 19.9 times): within the spread, which moves the
+// growth by about a fiftieth from series to series. Every G-code program
+// (optimisation off, on, best start point), RD file and parent the same at
+// every scale (digests). The walk that refreshes the tabs does little work a
+// child and waits as before (about 7 ms at 16x under perf): asking ahead along
+// a list cannot overlap its waits, and refreshing each shape's tabs as it is
+// gathered instead would change when a shape's automatic tabs, which look at
+// the other shapes of its layer, are made.
+// Counted the same day, why the tree stage grows more than 20 times on this
+// drawing: its search costs about as much a query and a test at both scales
+// (the discs 230 / 195 ns each), so it grows as its work, 16 times as many
+// queries and 98 times as many tests: 40 times in all (0.31 / 12.3 ms, fastest
+// of 10 and 6 rounds with a timer on each phase). Were every other phase to
+// grow exactly as the drawing (16 times, 1.31 -> 20.9 ms), the stage would take
+// 20.9 + 12.3 ms at 16x against 1.62 ms at 1x: 20.5 times. They grow 22 times
+// (the paths come from memory at 16x), and making them cheaper at both scales
+// would raise the search's share and with it the growth.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

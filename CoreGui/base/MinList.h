@@ -19,6 +19,15 @@ public:
     MinNode* prev = nullptr; // null at the head
 };
 
+// Asks for the node after n, if any, while n is worked on: the nodes of a
+// large list (a group of a large drawing) lie all over memory, and a walk
+// that does much work per node then finds the next one in the cache.
+inline void prefetchNext(const MinNode* n)
+{
+    if (n->next)
+        __builtin_prefetch(n->next);
+}
+
 // Intrusive doubly linked list of MinNodes. An owning list deletes the nodes
 // still linked when it is destroyed; removing a node never deletes it.
 // Users iterate directly over head/next or tail/prev; read a node's next link

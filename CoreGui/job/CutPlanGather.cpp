@@ -58,6 +58,7 @@ void CutPlanGather::addShapeIn(Shape* shape, const XForm& transform, Shape* grou
     }
     case ShapeKind::Group:
         for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next) {
+            prefetchNext(c);
             addShapeIn(static_cast<Shape*>(c), transform, shape);
         }
         return;

@@ -16,8 +16,10 @@ Shape* shapeOf(MinNode* node)
 template <typename F>
 void forEachChild(const MinList& children, F f)
 {
-    for (MinNode* n = children.head; n; n = n->next)
+    for (MinNode* n = children.head; n; n = n->next) {
+        prefetchNext(n);
         f(shapeOf(n));
+    }
 }
 
 template <typename F>
