@@ -680,6 +680,13 @@
 // 20.9 + 12.3 ms at 16x against 1.62 ms at 1x: 20.5 times. They grow 22 times
 // (the paths come from memory at 16x), and making them cheaper at both scales
 // would raise the search's share and with it the growth.
+// Tried the same day and left out: the even-odd count of a disc's outline four
+// segments at a time (timed alone on circles of 28 segments, 63 ns an outline
+// against 27 ns: the count as it stands passes over most segments with one
+// branch that is rarely guessed wrong); and freed memory kept for reuse
+// (glibc's mmap and trim thresholds raised at the process's start), to see
+// whether fresh pages cost the tree: its stage took 40.3 ms at 16x against 39.8
+// ms without (fastest of 5).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
