@@ -21,8 +21,10 @@ public:
 
 // Asks for the node after n, if any, while n is worked on: the nodes of a
 // large list (a group of a large drawing) lie all over memory, and a walk
-// that does much work per node then finds the next one in the cache.
-inline void prefetchNext(const MinNode* n)
+// that does much work per node then finds the next one in the cache. Always
+// inlined, as the other helpers that only ask for memory: a call whose
+// result nobody reads may be dropped with its prefetch.
+[[gnu::always_inline]] inline void prefetchNext(const MinNode* n)
 {
     if (n->next)
         __builtin_prefetch(n->next);
