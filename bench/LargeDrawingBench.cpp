@@ -687,6 +687,13 @@
 // (glibc's mmap and trim thresholds raised at the process's start), to see
 // whether fresh pages cost the tree: its stage took 40.3 ms at 16x against 39.8
 // ms without (fastest of 5).
+// Tried as well and left out: the walks over a group's children asking for the
+// whole of the next child's shape, and the tour's index and the tree's first
+// pass asking for each shape's transform and parent a few shapes ahead (its
+// world transform reads them). Under perf at 16x (four builds) the world
+// transform fell from 10.8 to 4.2 ms, but the index's own work rose from 4.4 to
+// 8.4 ms and the walks' from 1.5 to 4.3 ms: the waits moved, about 1 ms more in
+// all.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
