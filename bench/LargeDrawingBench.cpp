@@ -694,6 +694,25 @@
 // transform fell from 10.8 to 4.2 ms, but the index's own work rose from 4.4 to
 // 8.4 ms and the walks' from 1.5 to 4.3 ms: the waits moved, about 1 ms more in
 // all.
+// Measured on 1 January 2027 on a machine of its own (15 cores, load average
+// under 0.1, release build, one build a process): the optimised job build, 20
+// rounds at 16x and 60 at 1x, fastest and median CPU 46 and 49 / 918 and 993
+// ms (20.0 / 20.3 times; at 16x the rounds spread from 918 to 1,038 ms); the
+// same binary with glibc's heap in huge pages (GLIBC_TUNABLES=
+// glibc.malloc.hugetlb=1, a setting of the process's start) 46 and 47 / 909
+// and 935 ms (19.8 / 19.9 times, 909 to 979 ms). The tree stage (stage clock,
+// 10 rounds at 1x, 6 at 16x) 1.69 and 1.77 / 42.5 and 42.8 ms (25.1 / 24.1
+// times), in huge pages 1.61 and 1.70 / 38.5 and 39.1 ms (23.8 / 23.0 times).
+// Even with the search free, the tree's other phases grow 22 times: they would
+// have to grow at most about 17.6 times (a tenth above the drawing) and each
+// test cost half as much for the stage to reach 20 times. Tried the same day
+// and left out: each query's outline measured, while its points were at hand
+// in the first pass, as a disc about the middle of its bounds that holds all
+// of them (so that an enclosed outline is told without a pass over its
+// points): the tree alone, fastest round at 1x / 16x, 1.34 / 44.3 ms before,
+// 1.70 / 47.0 ms after (the disc costs about 50 ns an outline, more than the
+// passes it saves); with every container's discs measured in that pass too
+// (not at its first test), 2.06 / 49.8 ms.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
