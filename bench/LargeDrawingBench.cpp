@@ -713,6 +713,16 @@
 // 1.70 / 47.0 ms after (the disc costs about 50 ns an outline, more than the
 // passes it saves); with every container's discs measured in that pass too
 // (not at its first test), 2.06 / 49.8 ms.
+// Counted on 1 January 2027 on that machine (one build a process), three
+// causes ruled out: fresh pages (the optimised build at 16x takes 869 minor
+// faults and under 10 ms of system time of its 0.99 s, at 1x 58 faults: the
+// heap the import freed is reused), the placement of the job's paths (the
+// gathering's copies lie in the order it makes them: 88 % of them start
+// within 4 KB of the one before, at 1x and 16x alike, so passes in that order
+// read memory one run after another), and the road's two passes over every
+// shape's bounds around the builder (for the work area 2.4 / 42.3 ms, for the
+// bounds check 3.4 / 53.5 ms at 1x / 16x: 17 and 16 times, so doing either once
+// would raise the growth).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
