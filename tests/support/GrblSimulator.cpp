@@ -6,11 +6,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QThread>
 
 #include <unistd.h>
 
 namespace {
+constexpr int buildTimeoutMs = 300000;
+
 QString buildOutput()
 {
     return testpaths::buildFolder() + QStringLiteral("/grbl-sim");
@@ -32,8 +35,13 @@ QString buildScript()
 // of a status-report request never overlap. The simulator runs the
 // interrupts on a thread of their own and its interrupt switch stops nothing,
 // so on a loaded machine a cycle stop could be written over and the machine
-// then reported Run at a standstill for ever. The copy makes those few writes
-// atomic, as they are on the board; the firmware is otherwise untouched.
+// then reported Run at a standstill for ever. Worse, the switch itself is a
+// byte both threads save and restore: an interrupt handler (the serial
+// reader's, on every "?") that saved it while the main loop had it off wrote
+// "off" back after the main loop had switched it on again, and no interrupt,
+// the stepper's included, ever ran again: Run at a standstill once more. The
+// copy makes those few writes atomic, as they are on the board, and leaves
+// the switch alone around them; the firmware is otherwise untouched.
 bool makeFlagWritesAtomic(QString& error)
 {
     const QString path = sourceCopy() + QStringLiteral("/grbl/system.c");
@@ -44,6 +52,7 @@ bool makeFlagWritesAtomic(QString& error)
     }
     QByteArray text = file.readAll();
     file.close();
+    // Each written once, each handler's save and restore of the switch once.
     static const std::pair<const char*, const char*> writes[] = {
         {"sys_rt_exec_state |= (mask);", "__atomic_fetch_or(&sys_rt_exec_state, (mask), __ATOMIC_SEQ_CST);"},
         {"sys_rt_exec_state &= ~(mask);",
@@ -53,12 +62,24 @@ bool makeFlagWritesAtomic(QString& error)
         {"sys_rt_exec_accessory_override |= (mask);",
          "__atomic_fetch_or(&sys_rt_exec_accessory_override, (mask), __ATOMIC_SEQ_CST);"},
     };
+    constexpr int flagHandlers = 8;
+    static const std::pair<const char*, int> switches[] = {
+        {"  uint8_t sreg = SREG;\n  cli();\n", flagHandlers},
+        {"  SREG = sreg;\n", flagHandlers},
+    };
     for (const auto& [plain, atomic] : writes) {
         if (text.count(plain) != 1) {
             error = QStringLiteral("%1 no longer holds \"%2\" once").arg(path, QLatin1String(plain));
             return false;
         }
         text.replace(plain, atomic);
+    }
+    for (const auto& [lines, count] : switches) {
+        if (text.count(lines) != count) {
+            error = QStringLiteral("%1 no longer holds \"%2\" %3 times").arg(path, QLatin1String(lines)).arg(count);
+            return false;
+        }
+        text.replace(lines, "");
     }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
         error = QStringLiteral("cannot write %1").arg(path);
@@ -112,12 +133,21 @@ QString GrblSimulator::executable()
 
 bool GrblSimulator::build(QString& error)
 {
+    // Tests run side by side, and each asks for the build: one copies and
+    // builds at a time, the others then find it done (two copying into one
+    // folder nested the second copy inside the first).
+    QLockFile lock(testpaths::buildFolder() + QStringLiteral("/grbl-sim.lock"));
+    lock.setStaleLockTime(0); // held as long as a build takes; a dead holder's lock is taken over
+    if (!lock.tryLock(buildTimeoutMs)) {
+        error = QStringLiteral("another test held the simulator's build for too long");
+        return false;
+    }
     if (!prepareSources(error))
         return false;
     QProcess make;
     make.setProcessChannelMode(QProcess::MergedChannels);
     make.start(buildScript(), {buildOutput()});
-    if (!make.waitForFinished(300000) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0) {
+    if (!make.waitForFinished(buildTimeoutMs) || make.exitStatus() != QProcess::NormalExit || make.exitCode() != 0) {
         error = QString::fromLocal8Bit(make.readAll());
         return false;
     }
