@@ -52,34 +52,31 @@ bool makeFlagWritesAtomic(QString& error)
     }
     QByteArray text = file.readAll();
     file.close();
-    // Each written once, each handler's save and restore of the switch once.
-    static const std::pair<const char*, const char*> writes[] = {
-        {"sys_rt_exec_state |= (mask);", "__atomic_fetch_or(&sys_rt_exec_state, (mask), __ATOMIC_SEQ_CST);"},
-        {"sys_rt_exec_state &= ~(mask);",
-         "__atomic_fetch_and(&sys_rt_exec_state, (uint8_t)~(mask), __ATOMIC_SEQ_CST);"},
-        {"sys_rt_exec_motion_override |= (mask);",
-         "__atomic_fetch_or(&sys_rt_exec_motion_override, (mask), __ATOMIC_SEQ_CST);"},
-        {"sys_rt_exec_accessory_override |= (mask);",
-         "__atomic_fetch_or(&sys_rt_exec_accessory_override, (mask), __ATOMIC_SEQ_CST);"},
+    // Each flag written once; each of the eight handlers saves, switches off
+    // and restores the interrupt switch once.
+    struct Edit {
+        const char* plain;
+        const char* replacement;
+        int count;
     };
     constexpr int flagHandlers = 8;
-    static const std::pair<const char*, int> switches[] = {
-        {"  uint8_t sreg = SREG;\n  cli();\n", flagHandlers},
-        {"  SREG = sreg;\n", flagHandlers},
+    static const Edit edits[] = {
+        {"sys_rt_exec_state |= (mask);", "__atomic_fetch_or(&sys_rt_exec_state, (mask), __ATOMIC_SEQ_CST);", 1},
+        {"sys_rt_exec_state &= ~(mask);",
+         "__atomic_fetch_and(&sys_rt_exec_state, (uint8_t)~(mask), __ATOMIC_SEQ_CST);", 1},
+        {"sys_rt_exec_motion_override |= (mask);",
+         "__atomic_fetch_or(&sys_rt_exec_motion_override, (mask), __ATOMIC_SEQ_CST);", 1},
+        {"sys_rt_exec_accessory_override |= (mask);",
+         "__atomic_fetch_or(&sys_rt_exec_accessory_override, (mask), __ATOMIC_SEQ_CST);", 1},
+        {"  uint8_t sreg = SREG;\n  cli();\n", "", flagHandlers},
+        {"  SREG = sreg;\n", "", flagHandlers},
     };
-    for (const auto& [plain, atomic] : writes) {
-        if (text.count(plain) != 1) {
-            error = QStringLiteral("%1 no longer holds \"%2\" once").arg(path, QLatin1String(plain));
+    for (const auto& [plain, replacement, count] : edits) {
+        if (text.count(plain) != count) {
+            error = QStringLiteral("%1 no longer holds \"%2\" %3 times").arg(path, QLatin1String(plain)).arg(count);
             return false;
         }
-        text.replace(plain, atomic);
-    }
-    for (const auto& [lines, count] : switches) {
-        if (text.count(lines) != count) {
-            error = QStringLiteral("%1 no longer holds \"%2\" %3 times").arg(path, QLatin1String(lines)).arg(count);
-            return false;
-        }
-        text.replace(lines, "");
+        text.replace(plain, replacement);
     }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
         error = QStringLiteral("cannot write %1").arg(path);
