@@ -37,6 +37,8 @@ namespace Vision {
 class StreamPlayer;
 }
 
+class CamerasDockFit;
+
 namespace cv {
 class Mat;
 }
@@ -202,6 +204,7 @@ private:
     // hook-given: by the window (MainWindow::createCamerasDock, the machine panel's idle jobs)
     IdleJobQueue idleJobs;
     std::unique_ptr<CameraOverlayControls> overlay;
+    CamerasDockFit* fit = nullptr; // a child of the dock
     bool scanRunning = false;
     OverlayScanRun* activeScan = nullptr; // while ScanOverlay runs
 };

@@ -104,6 +104,7 @@ void MultiCameraWidget::buildOverlayControls()
     buttons->addWidget(overlay->updateButton, 1);
     buttons->addWidget(overlay->traceButton, 1);
     column->addLayout(buttons);
+    overlay->buttonRow = buttons;
     overlay->group = group;
     buildOverlayAdjust();
     column->addWidget(overlay->adjustFrame);
