@@ -188,6 +188,8 @@ private:
                         const QList<std::shared_ptr<DeviceCameraControls>>& head, const Cancellable& cancel,
                         const std::shared_ptr<QMap<DeviceCameraControls*, CapturedLayer>>& layers, int dpm);
     void addImportedCamera(std::shared_ptr<UserDeviceCamera> record);
+    // With no camera to capture from: says which cameras' streams are lost; false when none is.
+    bool sayStreamsLost();
 
     AppContext& context;
     QList<std::shared_ptr<DeviceCameraControls>> cameras;

@@ -2,6 +2,8 @@
 // and the window's events, device switch, language and shutdown.
 #include "CamerasDockFixture.h"
 
+#include "app/camera/CameraMessageBoxes.h"
+
 #include "camera/wizards/NewCameraWizard.h"
 
 #include "base/LaserEvent.h"
@@ -154,6 +156,25 @@ TEST_F(CamerasDock, TheLivePictureGetsTheRoomOfTheDockAt1280x720)
                                                  << " of " << picture->height() << " px shown";
     EXPECT_GE(picture->height() * 2, dockHeight) << picture->height() << " px of a " << dockHeight << " px dock";
     EXPECT_TRUE(saveScreenshot(*window, QStringLiteral("cameras-dock-1280x720")));
+}
+
+// Capture Camera Image with the only included camera's stream lost says so,
+// rather than that no camera is calibrated and aligned.
+TEST_F(CamerasDock, UpdatingTheOverlayWhileTheStreamIsLostSaysItCannotCapture)
+{
+    http->json.insert(QStringLiteral("OverlayInclude"), true);
+    showDock();
+    ASSERT_TRUE(waitConnected(1));
+    setExpanded(1, true);
+    ASSERT_TRUE(streaming(1, 1000));
+    network.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player(1).isStreamLost(); }, waitMs));
+    CameraMessageBoxes boxes;
+    dock().UpdateOverlay();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.first().startsWith(QStringLiteral("Cannot Capture | ")));
+    EXPECT_TRUE(boxes.shown.first().contains(QStringLiteral("The stream of Bed Camera is lost")))
+        << boxes.shown.first().toStdString();
 }
 
 // ---- The window's side ----------------------------------------------------------------
