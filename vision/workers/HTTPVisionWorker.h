@@ -57,7 +57,7 @@ public:
     static constexpr int lastFrameReuseMs = 10000;
     // A running mode without an image for this long, or three of its frame
     // intervals when that is longer, is lost.
-    static constexpr int minimumStallMs = 2000;
+    static constexpr int minimumStallMs = 5000;
 
     HTTPVisionWorker(QString id, QString name, int downloadLimitMb, Generator probe,
                      std::shared_ptr<statistics::TimeStatistics> statistics);
