@@ -109,7 +109,7 @@ int DeviceCameraControls::buildPanel(QWidget* parent, int index, const QMap<QStr
     // The picture, then its expanders: below it, or beside it when the view is short.
     body = new QBoxLayout(QBoxLayout::TopToBottom);
     body->setSpacing(column->spacing());
-    body->addWidget(previewFrame, 1);
+    body->addWidget(previewFrame);
     auto* side = new QVBoxLayout;
     side->setSpacing(column->spacing());
     side->addWidget(expandSettings);

@@ -159,9 +159,10 @@ TEST_F(CamerasDock, TheLivePictureGetsTheRoomOfTheDockAt1280x720)
     EXPECT_NEAR(picture->height(), picture->width() * aspect, 2.0) << "the picture keeps its aspect";
     EXPECT_TRUE(saveScreenshot(*window, QStringLiteral("cameras-dock-1280x720")));
 
-    // A tall dock: the picture takes the panel's width again.
+    // A tall dock, taller than its panels: the picture takes the panel's width
+    // again, and no more height than its aspect gives.
     dock().setFloating(true);
-    dock().resize(420, 900);
+    dock().resize(420, 1400);
     QTest::qWait(300);
     EXPECT_GE(picture->width(), panel(1)->groupBox()->width() - 40);
     EXPECT_NEAR(picture->height(), picture->width() * aspect, 2.0);
