@@ -42,7 +42,7 @@ static void BM_CalibrationTagJob(benchmark::State& state)
     }
     state.counters["tags"] = double(matched);
 }
-BENCHMARK(BM_CalibrationTagJob)->ArgName("refine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationTagJob)->ArgName("refine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The three fits of the wizard's Next (standard, extended, fisheye) for 5 and 10 captures.
 static void BM_CalibrationWizardFits(benchmark::State& state)
@@ -57,13 +57,14 @@ static void BM_CalibrationWizardFits(benchmark::State& state)
         captured.addCapturedTagView(job.markers->detectedMarkers());
         captured.commitSamples();
     }
-    float error = 0.0f;
+    // Not handed to DoNotOptimize: GCC gives a float back from it as garbage.
+    double error = 0.0;
     for (auto _ : state) {
         for (const auto which : {CameraCalibrationWizard::Model::Standard, CameraCalibrationWizard::Model::Extended,
                                  CameraCalibrationWizard::Model::Fisheye})
-            error = CameraCalibrationWizard::fitModel(captured, which)->avgReprojectionError;
-        benchmark::DoNotOptimize(error);
+            error = double(CameraCalibrationWizard::fitModel(captured, which)->avgReprojectionError);
+        benchmark::ClobberMemory();
     }
-    state.counters["fisheye_rms_px"] = double(error);
+    state.counters["fisheye_rms_px"] = error;
 }
-BENCHMARK(BM_CalibrationWizardFits)->ArgName("captures")->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationWizardFits)->ArgName("captures")->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

@@ -81,6 +81,6 @@ void BM_AlignOntoCanvas(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_UndistortColourFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UndistortLuminance)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AlignOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndistortColourFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_UndistortLuminance)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_AlignOntoCanvas)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "SyntheticBoardCamera.h"
 
 // Finding the 54 tags of the calibration board in one 1280 x 960 view.
@@ -20,7 +22,7 @@ static void BM_DetectBoardTags(benchmark::State& state)
     }
     state.counters["tags"] = double(found);
 }
-BENCHMARK(BM_DetectBoardTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectBoardTags)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Calibrating the standard lens from 10 views of the board (40 calibration views).
 static void BM_CalibrateTenViews(benchmark::State& state)
@@ -31,13 +33,14 @@ static void BM_CalibrateTenViews(benchmark::State& state)
     captured.setImageSize(camera.lens().size);
     for (const BoardPose& pose : camera.poses(10))
         captured.addCapturedTagView(detectTags(camera.render(pose), dictionary).byId());
-    float error = 0.0f;
+    // The figure is read from the last run's model, never through
+    // DoNotOptimize: GCC gives a float back from it as garbage.
+    std::optional<CameraReproject> lens;
     for (auto _ : state) {
-        CameraReproject lens = captured;
-        lens.calibrateCapturedViews();
-        error = lens.avgReprojectionError;
-        benchmark::DoNotOptimize(error);
+        lens = captured;
+        lens->calibrateCapturedViews();
+        benchmark::ClobberMemory();
     }
-    state.counters["rms_px"] = double(error);
+    state.counters["rms_px"] = lens ? double(lens->avgReprojectionError) : -1.0;
 }
-BENCHMARK(BM_CalibrateTenViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrateTenViews)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

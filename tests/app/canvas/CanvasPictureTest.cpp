@@ -38,30 +38,6 @@ protected:
         return s;
     }
 
-    // One frame into an image of the canvas's size.
-    QImage frame()
-    {
-        QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        canvas->render(painter);
-        return image;
-    }
-    // Frames until one shows the whole drawing; a picture too large for one
-    // frame takes a few, each painting a part of it.
-    QImage completeFrame()
-    {
-        QImage image = frame();
-        for (int i = 0; i < 100 && !canvas->pictureComplete(); ++i)
-            image = frame();
-        EXPECT_TRUE(canvas->pictureComplete());
-        return image;
-    }
-    // What a canvas that kept no picture and no outline paints now.
-    QImage freshFrame()
-    {
-        canvas->forgetShapes();
-        return completeFrame();
-    }
     // Each change, one after the other, shows in the next complete frame.
     void expectEachShows(const QList<Change>& changes)
     {
@@ -146,9 +122,11 @@ TEST_F(CanvasPicture, BackdropChangesShowUnannounced)
 // a change made while its picture is still being built shows all the same.
 TEST_F(CanvasPicture, ALargeDrawingChangedWhileBuiltShowsTheChange)
 {
-    for (int i = 0; i < 3 * DrawingPicture::MinShapesPerFrame; ++i)
+    stepFrameClock();
+    for (int i = 0; i < 200; ++i)
         add(groupfix::square(float(i % 60) * 3.0f, float(i / 60) * 1.5f, 1.0f), i % 4);
     frame(); // the first shapes drawn, the first among them
+    ASSERT_FALSE(canvas->pictureComplete());
     first->transform.translate({30, 30});
     first->invalidate();
     const QImage shown = completeFrame();
@@ -159,9 +137,11 @@ TEST_F(CanvasPicture, ALargeDrawingChangedWhileBuiltShowsTheChange)
 // widget completes its picture on its own.
 TEST_F(CanvasPicture, AnIncompletePictureCompletesOnItsOwn)
 {
-    for (int i = 0; i < 3 * DrawingPicture::MinShapesPerFrame; ++i)
+    stepFrameClock();
+    for (int i = 0; i < 200; ++i)
         add(groupfix::square(float(i % 60) * 3.0f, float(i / 60) * 1.5f, 1.0f), i % 4);
     canvas->repaint();
+    ASSERT_FALSE(canvas->pictureComplete());
     QTRY_VERIFY_WITH_TIMEOUT(canvas->pictureComplete(), 20000);
     const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(shown, freshFrame());

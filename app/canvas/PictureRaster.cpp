@@ -1,0 +1,112 @@
+#include "canvas/PictureRaster.h"
+
+#include "canvas/DrawItem.h"
+
+#include <QPainter>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// Bands beyond this gain little: every band looks at every item.
+constexpr int MaxThreads = 6;
+
+} // namespace
+
+int PictureRaster::defaultThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, MaxThreads);
+}
+
+PictureRaster::PictureRaster(int threads)
+{
+    // The calling thread paints the first band itself.
+    for (int band = 1; band < std::max(threads, 1); ++band)
+        workers.emplace_back([this, band] { work(band); });
+}
+
+PictureRaster::~PictureRaster()
+{
+    {
+        std::lock_guard guard(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, const Items& items)
+{
+    if (image.isNull())
+        return;
+    Job next;
+    next.bits = image.bits(); // detached here, on the caller's thread
+    next.width = image.width();
+    next.height = image.height();
+    next.bytesPerLine = image.bytesPerLine();
+    next.format = image.format();
+    next.ratio = image.devicePixelRatio();
+    next.clip = clip.isEmpty() ? image.rect() : clip.intersected(image.rect());
+    next.antialias = antialias;
+    next.items = &items;
+    if (next.clip.isEmpty())
+        return;
+    {
+        std::lock_guard guard(lock);
+        job = next;
+        pending = int(workers.size());
+        ++generation;
+    }
+    wake.notify_all();
+    paintBand(next, 0);
+    std::unique_lock guard(lock);
+    done.wait(guard, [this] { return pending == 0; });
+}
+
+void PictureRaster::work(int band)
+{
+    quint64 seen = 0;
+    for (;;) {
+        Job mine;
+        {
+            std::unique_lock guard(lock);
+            wake.wait(guard, [&] { return stopping || generation != seen; });
+            if (stopping)
+                return;
+            seen = generation;
+            mine = job;
+        }
+        paintBand(mine, band);
+        {
+            std::lock_guard guard(lock);
+            --pending;
+        }
+        done.notify_one();
+    }
+}
+
+void PictureRaster::paintBand(const Job& job, int band) const
+{
+    // Bands of whole device rows, a multiple of the pixel ratio high where it is whole.
+    const int count = threads();
+    const int step = std::max(1, int(job.ratio));
+    const int rows = (job.height + count * step - 1) / (count * step) * step;
+    const QRect mine = QRect(0, band * rows, job.width, rows).intersected(job.clip);
+    if (mine.isEmpty())
+        return;
+    QImage view(job.bits, job.width, job.height, job.bytesPerLine, job.format);
+    view.setDevicePixelRatio(job.ratio);
+    QPainter painter(&view);
+    // The clip in device pixels: the device scale undone, then rounded back exactly.
+    painter.setWorldTransform(QTransform::fromScale(1.0 / job.ratio, 1.0 / job.ratio));
+    painter.setClipRect(mine);
+    painter.setRenderHint(QPainter::Antialiasing, job.antialias);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, job.antialias);
+    const QRectF area(mine.x() / job.ratio, mine.y() / job.ratio, mine.width() / job.ratio, mine.height() / job.ratio);
+    (*job.items)([&](const DrawItem& item) {
+        if (item.bounds.intersects(area))
+            item.paint(painter, true);
+    });
+}

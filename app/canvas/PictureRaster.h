@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct DrawItem;
+
+// Paints prepared items into an image on several threads at once, each a
+// horizontal band of it under a clip: the same painter calls under a clip
+// give the pixels one painter gives, so the picture is what painting it in
+// one go makes. A call returns when every band is done; the image is never
+// touched between calls. Its threads wait for work and end with it.
+class PictureRaster
+{
+public:
+    // The painter of one band is handed the items it should paint, in order.
+    using Items = std::function<void(const std::function<void(const DrawItem&)>& paint)>;
+
+    explicit PictureRaster(int threads = defaultThreads());
+    ~PictureRaster();
+    PictureRaster(const PictureRaster&) = delete;
+    PictureRaster& operator=(const PictureRaster&) = delete;
+
+    // Paints into the image within the clip (device pixels; empty: the whole
+    // image) every item `items` offers whose bounds meet a band.
+    void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
+    int threads() const { return int(workers.size()) + 1; }
+    static int defaultThreads();
+
+private:
+    struct Job {
+        uchar* bits = nullptr;
+        int width = 0;
+        int height = 0;
+        qsizetype bytesPerLine = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        qreal ratio = 1.0;
+        QRect clip;
+        bool antialias = true;
+        const Items* items = nullptr;
+    };
+    void work(int band);
+    void paintBand(const Job& job, int band) const;
+
+    std::vector<std::thread> workers;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable done;
+    Job job; // hook-given: paint(), for the length of the call
+    quint64 generation = 0;
+    int pending = 0;
+    bool stopping = false;
+};
