@@ -202,6 +202,7 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobStoppedOrThatItsStateIsUnknow
         EXPECT_TRUE(tickUntil([&] { return windowParts(*window).statusBarControls().messageLabel()->text().startsWith(c.status); }))
             << windowParts(*window).statusBarControls().messageLabel()->text().toStdString();
         EXPECT_FALSE(windowParts(*window).statusBarControls().messageLabel()->text().contains("completed"));
+        EXPECT_TRUE(form().pbStop->isEnabled()) << "Stop stays the way to end what may still run";
         if (QByteArray(c.ending) == "unplug") {
             ASSERT_TRUE(fake.replug());
         }

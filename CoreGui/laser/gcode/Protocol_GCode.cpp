@@ -133,6 +133,11 @@ bool Protocol_GCode::abortInAnyState()
         return running;
     }
     if (IsRealtimeCommand(t, abort)) {
+        // A command handed over but not yet taken never goes after the abort.
+        if (!pendingIsJob.load() && commandPending.exchange(false)) {
+            lastReplyOk.store(false);
+            done.store(true);
+        }
         // Taken between any two bytes and answered or not, it goes at once
         // whatever the thread waits for (a stream, a command's reply that may
         // never come), and again after a reconnect until the board is at rest.

@@ -621,8 +621,9 @@ void Protocol_GCode_Thread::noteDisconnected()
 
 void Protocol_GCode_Thread::SendPendingCommand()
 {
-    owner->commandPending.store(false);
-    writeCommand(owner->pendingText());
+    // Taken once: a Stop that dropped it meanwhile wins.
+    if (owner->commandPending.exchange(false))
+        writeCommand(owner->pendingText());
 }
 
 void Protocol_GCode_Thread::writeAll(const QByteArray& text)
@@ -643,6 +644,9 @@ void Protocol_GCode_Thread::writeAll(const QByteArray& text)
 
 void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
 {
+    // A realtime byte queued before the command was handed over (an abort
+    // above all) goes before it, whenever the queue was last written.
+    FlushRealtimeQueue();
     busy.store(true);
     owner->done.store(false);
     owner->lastReplyOk.store(false);
@@ -686,6 +690,7 @@ void Protocol_GCode_Thread::FlushRealtimeQueue()
     }
     if (abortOwed.load() && sent.contains(char(abortByte.load())))
         abortWritten.start();
+
     ApplyRealtimeEffects(sent);
     echo(MsgEchoRealtime, sent);
 }

@@ -166,6 +166,7 @@ void Protocol_GCode_Thread::updateStreamTimes(const QElapsedTimer& timer, float 
 
 void Protocol_GCode_Thread::writeStreamLine(const QByteArray& line)
 {
+    FlushRealtimeQueue(); // an abort queued meanwhile goes before the line
     writeAll(line);
     if (verboseEcho)
         echo(MsgEchoSent, line);

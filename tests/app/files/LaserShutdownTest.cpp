@@ -12,6 +12,7 @@
 #include "files/AutosaveKeeper.h"
 #include "move/Core_MachineControl.h"
 #include "files/LaserShutdown.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -250,8 +251,11 @@ TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
         windowParts(*window).machineControl()->toggleLaserFire();
         ASSERT_TRUE(toolModel().state().isToolOn());
         // Firing, not streaming: the fire lines are answered before the way out,
-        // else a loaded machine closes on a busy driver and stops it instead.
-        ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }, 10000));
+        // else a loaded machine closes on a busy driver and stops it instead,
+        // or its Stop drops the fire before it was written.
+        auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
+        ASSERT_NE(gcode, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return gcode->done.load() && !driver->IsBusy(); }, 10000));
     } else {
         ASSERT_EQ(driver->SendJob(jobText(3000), 0, false), TransferOk);
         ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 10000));
