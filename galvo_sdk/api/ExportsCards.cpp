@@ -64,6 +64,9 @@ int32_t free_dll()
     orv::LibraryState& state = orv::library();
     if (!state.registry)
         return int32_t(SdkError::NotInitialised);
+    // The next start numbers the cards afresh: a selection kept from this session would make the
+    // plain forms act on whichever card then gets its number.
+    state.selected = -1;
     try {
         orv::line().write("freeDll");
         state.registry.reset();

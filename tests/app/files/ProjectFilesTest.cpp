@@ -138,7 +138,8 @@ TEST_F(ProjectFilesTest, AProjectThatSwitchesARuidaRotaryAsksForAControllerReset
     const ScopedCurrent<UserDevice> contextDevice(context.device, &ruida.record);
     const ScopedCurrent<Protocol> driver(currentProtocol, setCurrentProtocol, &ruida.driver);
     ProtocolProjectDriver projectDriver;
-    const ScopedCurrent<ProjectDriver> project(currentProjectDriver, setCurrentProjectDriver, &projectDriver);
+    const ScopedCurrent<ProjectDriver> installedProjectDriver(currentProjectDriver, setCurrentProjectDriver,
+                                                              &projectDriver);
 
     ruida.fake.setRegister(0x0226, 0x1); // the project is saved with the rotary on
     const QString project = path("rotary.qvpj2");

@@ -54,6 +54,7 @@ TEST_F(OrvCardsTest, TwoCardsAreNumberedAndNoneIsSelected)
     EXPECT_EQ(api.free_dll(), kNotStarted);
     ASSERT_EQ(api.init_dll(), 0);
     EXPECT_EQ(api.count_cards(), 2);
+    EXPECT_EQ(api.set_start_list(1), kUnknownCard) << "the card selected before the stop is no longer selected";
     EXPECT_EQ(api.acquire_card(0), 0) << "numbered from 0 again";
     EXPECT_EQ(api.acquire_card(1), 0);
     EXPECT_EQ(api.acquire_card(2), kUnknownCard);

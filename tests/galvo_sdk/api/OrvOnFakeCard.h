@@ -10,6 +10,7 @@
 #include "support/WaitFor.h"
 #include "support/WorkingDirectory.h"
 #include "utils/Utils.h"
+#include "utils/log/LogMgr.h"
 #include "utils/network/IPv4Helper.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,12 @@ protected:
         return waitFor([&] { return logText().find(text) != std::string::npos; }, std::chrono::seconds(5));
     }
 
+    // The library's start sets the log level its configuration names, and its unload leaves
+    // it: put back for the cases after this one, which count lines of every level.
+    struct KeptLogLevel {
+        utils::LogLevel level = utils::LogMgr::instance()->getLogLevel();
+        ~KeptLogLevel() { utils::LogMgr::instance()->setLogLevel(level); }
+    } keptLogLevel;
     TempFolder folder;
     WorkingDirectory cwd{folder.path()};
     FakeUsbBackend usb;
