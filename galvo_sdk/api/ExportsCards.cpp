@@ -27,15 +27,18 @@ int32_t start(bool debugLogging, void* userData, OrvDebugCallback callback)
         return int32_t(SdkError::AlreadyLoaded);
     try {
         state.registry = std::make_unique<OrvMark>();
-        if (state.registry->start(debugLogging, callback, userData) != SdkError::Success)
+        if (state.registry->start(debugLogging, callback, userData) != SdkError::Success) {
+            state.reset();
             return 1;
+        }
         if (state.registry->countCards(CommType_USB) == 1)
             state.selected = 0;
         return 0;
     } catch (const std::bad_alloc&) {
-        state.registry.reset();
+        state.reset();
         return int32_t(SdkError::OutOfMemory);
     } catch (...) {
+        state.reset();
         return 1;
     }
 }
@@ -64,14 +67,12 @@ int32_t free_dll()
     orv::LibraryState& state = orv::library();
     if (!state.registry)
         return int32_t(SdkError::NotInitialised);
-    // The next start numbers the cards afresh: a selection kept from this session would make the
-    // plain forms act on whichever card then gets its number.
-    state.selected = -1;
     try {
         orv::line().write("freeDll");
-        state.registry.reset();
+        state.reset();
     } catch (...) {
         state.registry.release();
+        state.selected = -1;
         return 1;
     }
     return 0;
