@@ -109,7 +109,7 @@ int DeviceCameraControls::buildPanel(QWidget* parent, int index, const QMap<QStr
     // The picture, then its expanders: below it, or beside it when the view is short.
     body = new QBoxLayout(QBoxLayout::TopToBottom);
     body->setSpacing(column->spacing());
-    body->addWidget(previewFrame, 1);
+    body->addWidget(previewFrame);
     auto* side = new QVBoxLayout;
     side->setSpacing(column->spacing());
     side->addWidget(expandSettings);
@@ -211,7 +211,14 @@ void DeviceCameraControls::buildPreview()
     preview->setMinimumSize(1, 1);
     preview->installEventFilter(this);
     previewWatch = preview.data();
-    column->addWidget(preview, 0, Qt::AlignHCenter); // narrower than the panel when the view is short
+    // Centred between two stretches: the picture takes the width up to its
+    // maximum (set when the view is short), the stretches the rest.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(0);
+    row->addWidget(preview, 1);
+    row->addStretch(0);
+    column->addLayout(row);
 }
 
 void DeviceCameraControls::buildSettingsExpander()

@@ -4,6 +4,7 @@
 // nothing asks the camera for ever.
 #include "CameraPanelRig.h"
 #include "CamerasDockFixture.h" // whileModal
+#include "Screenshots.h"
 
 #include "app/camera/CameraMessageBoxes.h"
 
@@ -111,6 +112,8 @@ TEST_F(DeviceCameraControlsTroubleTest, AStoppedServerShowsTheStreamLostAndARest
     EXPECT_EQ(connectionTip(panel), u"Stream lost, retrying"_s);
     EXPECT_FALSE(panel.captureRawButton()->isEnabled());
     EXPECT_TRUE(panel.captureRawButton()->toolTip().startsWith(u"Stream lost, retrying"_s));
+    QTest::qWait(100); // the placeholder drawn
+    EXPECT_TRUE(saveScreenshot(*column, u"camera-panel-stream-lost"_s));
     {
         CameraMessageBoxes boxes;
         bool completed = false;
@@ -175,6 +178,7 @@ TEST_F(DeviceCameraControlsTroubleTest, ARefusedLoginAsksForThePasswordAndConnec
     EXPECT_LE(refused, 2) << "one start: without login, and the toolkit's second try";
     ASSERT_NE(panel.passwordButton(), nullptr);
     EXPECT_TRUE(panel.passwordButton()->isVisible()) << "shown on a minimised panel too";
+    EXPECT_TRUE(saveScreenshot(*column, u"camera-panel-password-needed"_s));
     panel.minimiseButton()->click(); // opened, the panel waits for the password
     EXPECT_TRUE(askedNoMore("/stream"));
     EXPECT_EQ(mjpeg.refusals("/stream"), refused);

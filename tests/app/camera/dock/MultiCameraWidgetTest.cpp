@@ -155,7 +155,17 @@ TEST_F(CamerasDock, TheLivePictureGetsTheRoomOfTheDockAt1280x720)
     EXPECT_EQ(shown.height(), picture->height()) << "the picture is cut by the scroll area: " << shown.height()
                                                  << " of " << picture->height() << " px shown";
     EXPECT_GE(picture->height() * 2, dockHeight) << picture->height() << " px of a " << dockHeight << " px dock";
+    const double aspect = 240.0 / 320.0; // the fake camera's pictures
+    EXPECT_NEAR(picture->height(), picture->width() * aspect, 2.0) << "the picture keeps its aspect";
     EXPECT_TRUE(saveScreenshot(*window, QStringLiteral("cameras-dock-1280x720")));
+
+    // A tall dock, taller than its panels: the picture takes the panel's width
+    // again, and no more height than its aspect gives.
+    dock().setFloating(true);
+    dock().resize(420, 1400);
+    QTest::qWait(300);
+    EXPECT_GE(picture->width(), panel(1)->groupBox()->width() - 40);
+    EXPECT_NEAR(picture->height(), picture->width() * aspect, 2.0);
 }
 
 // Capture Camera Image with the only included camera's stream lost says so,
