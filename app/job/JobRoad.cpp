@@ -14,6 +14,7 @@
 #include "job/MachineFile.h"
 #include "job/TrailingNumber.h"
 #include "messages/MessageBoxes.h"
+#include "messages/NoLaserNotice.h"
 #include "move/LaserStatus.h"
 
 #include "AppStartupRecord.h"
@@ -213,10 +214,12 @@ bool JobRoad::checkStart()
         context.showStatusMessage(tr("Start waits for your answer to the device notice"), true);
         return false;
     }
+    Protocol* driver = context.machine().driver();
+    if (noLaserConnected(driver, context.dialogParent()))
+        return false;
     if (!confirmChecklist())
         return false;
     UserDevice* device = context.currentDevice();
-    Protocol* driver = context.machine().driver();
     if (driver && !driver->CanSend()) {
         if (!isDevicePresent(driver)) {
             showCriticalMessage(tr("No device found"),
