@@ -781,6 +781,26 @@ TEST_F(NewDeviceWizardTest, StartPageAndFlagsOfTheOpeners)
     EXPECT_EQ(wizard->buildDevice().Settings.value("ControlUnits"), QJsonValue(0)) << "a metric galvo device";
 }
 
+// A galvo marker's size is its lens's field, proposed at the common 110 mm
+// and placed by its centre, not by a corner of a bed.
+TEST_F(NewDeviceWizardTest, AGalvoMarkerIsSizedByItsLensFieldAroundItsCentre)
+{
+    open();
+    chooseKind(QStringLiteral("JCZFiber"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+    EXPECT_EQ(child<QLabel>("lblSizeDesc")->text(), "(The width and height, in millimeters, of the marking field of your lens)");
+    EXPECT_EQ(child<QDoubleSpinBox>("sbSizeX")->value(), 110.0);
+    EXPECT_EQ(child<QDoubleSpinBox>("sbSizeY")->value(), 110.0);
+    EXPECT_TRUE(nextEnabled()) << "a proposed field, not 0 x 0";
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
+    EXPECT_EQ(child<QLabel>("lblSummary")->text(), "110mm x 110mm marking field, origin at its centre");
+    screenshot(QStringLiteral("galvo-summary"));
+}
+
 TEST_F(NewDeviceWizardTest, ImportButtonsNeedImporters)
 {
     open();
