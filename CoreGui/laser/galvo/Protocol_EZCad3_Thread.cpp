@@ -175,7 +175,7 @@ void Protocol_EZCad3_Thread::run()
 void Protocol_EZCad3_Thread::disconnectedPass()
 {
     if (debugLogFlag())
-        qDebug() << "Attemping connection...";
+        qDebug() << "Attempting connection...";
     transport->Open();
     if (!transport->IsConnected()) {
         for (int waited = 0; waited < kEz3RetryOpenMs && !stopFlag.load(); waited += 20)

@@ -129,7 +129,7 @@ void Protocol_JCZFiber_Thread::run()
 void Protocol_JCZFiber_Thread::disconnectedPass()
 {
     if (debugLogFlag())
-        qDebug() << "Attemping connection...";
+        qDebug() << "Attempting connection...";
     transport->Open();
     if (!transport->IsConnected()) {
         firmwareWarned = false; // the next board plugged in is told again
