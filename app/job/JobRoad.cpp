@@ -8,6 +8,7 @@
 #include "files/AutosaveKeeper.h"
 #include "prefs/Preferences.h"
 #include "job/CalibrationOffset.h"
+#include "job/CylinderCorrectionArea.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
@@ -68,6 +69,16 @@ void logBounds(const char* label, const Rect2& r)
 {
     if (debugLogFlag())
         qDebug("%s%s", label, qUtf8Printable(boundsText(r)));
+}
+
+// Rotary and split marking move the work piece under the beam: a shape beyond
+// the bed along the moving axis is still marked.
+bool movesWorkPiece(Protocol& driver)
+{
+    bool rotary = false;
+    bool split = false;
+    return (driver.GetRotaryEnabled(&rotary) && rotary) ||
+           (driver.SupportsSplitMarking() && driver.GetSplitMarkMode(&split) && split);
 }
 
 bool outside(const Rect2& r, const Rect2& work)
@@ -256,7 +267,7 @@ bool JobRoad::run(const JobRequest& job)
         return false;
     }
     QList<Shape*> shapes;
-    if (!collectOutputShapes(shapes, job.selectionOnly))
+    if (!collectOutputShapes(shapes, job.selectionOnly) || !cylinderCorrectionAllows(shapes))
         return false;
     // No autosave copy is written while the job is built and sent.
     const AutosavePause noAutosave(context.autosave());
@@ -264,8 +275,7 @@ bool JobRoad::run(const JobRequest& job)
     const VariableTextOutput variableOutput(context.document());
     bool discard = job.startMode == JobSettings::AbsoluteCoords && context.preferences() &&
                    context.preferences()->DiscardOutOfBoundsShapes;
-    bool rotary = false;
-    if (discard && driver->IsReady() && driver->GetRotaryEnabled(&rotary) && rotary)
+    if (discard && driver->IsReady() && movesWorkPiece(*driver))
         discard = false;
     Rect2 bounds;
     output(job.selectionOnly).bounds(bounds, true, discard);
@@ -273,6 +283,21 @@ bool JobRoad::run(const JobRequest& job)
     const Point2 bed = context.project().workspace().activeSize;
     logBounds("Page Bounds : ", Rect2(0.0f, 0.0f, bed.x, bed.y));
     return processJob(shapes, bounds, job);
+}
+
+bool JobRoad::cylinderCorrectionAllows(const QList<Shape*>& shapes)
+{
+    using CylinderCorrectionArea::Check;
+    Rect2 area;
+    switch (CylinderCorrectionArea::check(context, shapes, area, true, false)) {
+    case Check::Cancel:
+        return false;
+    case Check::ShowBoundary:
+        CylinderCorrectionArea::show(context, area);
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
