@@ -5,6 +5,7 @@
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
 #include "laser/framework/KeepAwake.h"
+#include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
 #include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
