@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTextDocument>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -86,16 +88,42 @@ TEST(DeviceDiscoveryWizardPage, EachFoundMachineReadsAsItsNameSizePortAndType)
     saveScreenshot(wizard, QStringLiteral("device-discovery-result-kinds"));
 }
 
-TEST(DeviceDiscoveryWizardPage, NothingFoundLeavesAddDeviceDisabled)
+// Nothing found: the page says so and what to check, with the udev rule for
+// every galvo board the drivers know, to be copied from the page.
+TEST(DeviceDiscoveryWizardPage, NothingFoundSaysWhatToCheckAndLeavesAddDeviceDisabled)
 {
     DeviceDiscoveryWizard wizard(nullptr, [](DiscoveredDeviceList&) {});
     wizard.show();
     wizard.next();
+    QTest::qWait(20);
     EXPECT_EQ(resultsOf(wizard)->topLevelItemCount(), 0);
+    EXPECT_FALSE(resultsOf(wizard)->isVisible()) << "the empty list gives its place to the help";
     QAbstractButton* finish = wizard.button(QWizard::FinishButton);
     EXPECT_EQ(finish->text(), "Add Device");
     EXPECT_FALSE(finish->isEnabled());
     EXPECT_FALSE(wizard.validateCurrentPage());
+    auto* status = wizard.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isVisible());
+    QTextDocument shown;
+    shown.setHtml(status->text());
+    const QString text = shown.toPlainText();
+    for (const char* part : {"No devices found", "USB cable", "/dev/ttyUSB*", "dialout", "lsusb",
+                             "/etc/udev/rules.d/70-corvane-galvo.rules", "udevadm control --reload"})
+        EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();
+    // The USB ids by which the drivers know the JCZ, EZCad 3 and Kqw boards.
+    for (const auto& [vendor, product] : {std::pair{"9588", "9899"}, {"9588", "9980"}, {"9588", "9979"},
+                                          {"04b4", "1004"}, {"7580", "0101"}}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("%1:%2").arg(vendor, product))) << vendor << ":" << product;
+        EXPECT_TRUE(text.contains(QStringLiteral("SUBSYSTEM==\"usb\", ATTR{idVendor}==\"%1\", ATTR{idProduct}==\"%2\", "
+                                                 "TAG+=\"uaccess\"")
+                                      .arg(vendor, product)))
+            << vendor << ":" << product << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(status->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << "the rule is copied from here";
+    EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "the whole help shows";
+    EXPECT_LE(wizard.frameGeometry().height(), 720) << "on a small screen too";
+    EXPECT_TRUE(saveScreenshot(wizard, QStringLiteral("device-discovery-nothing-found")));
 }
 
 TEST(DeviceDiscoveryWizardPage, AddDeviceHandsBackTheChosenRowsRecord)
