@@ -14,11 +14,13 @@
 #include "job/MachineFile.h"
 #include "job/TrailingNumber.h"
 #include "messages/MessageBoxes.h"
+#include "messages/NoLaserNotice.h"
 #include "move/LaserStatus.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
+#include "device/GalvoRotaryConfig.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/VariableTextOutput.h"
@@ -79,6 +81,13 @@ bool movesWorkPiece(Protocol& driver)
     bool split = false;
     return (driver.GetRotaryEnabled(&rotary) && rotary) ||
            (driver.SupportsSplitMarking() && driver.GetSplitMarkMode(&split) && split);
+}
+
+// The work area without limits along an axis (0 X, 1 Y).
+void unbound(Rect2& work, int axis)
+{
+    (axis == 1 ? work.y : work.x) = -unbounded;
+    (axis == 1 ? work.h : work.w) = 2.0f * unbounded;
 }
 
 bool outside(const Rect2& r, const Rect2& work)
@@ -166,18 +175,17 @@ Rect2 JobRoad::workRect(Protocol& driver) const
     const Point2 bed = context.project().workspace().activeSize;
     Rect2 work(0.0f, 0.0f, bed.x, bed.y);
     bool rotary = false;
-    // Galvo rotary and split-marking axes come with the galvo drivers; a gantry's rotary turns Y.
+    // A gantry's rotary turns Y; a galvo marker's turns the axis of its rotary record.
     if (driver.GetRotaryEnabled(&rotary) && rotary) {
-        work.y = -unbounded;
-        work.h = 2.0f * unbounded;
+        GalvoRotaryConfig galvoRotary;
+        const bool galvoAxis = driver.IsGalvo() && driver.LoadGalvoRotarySettings(galvoRotary);
+        unbound(work, galvoAxis ? galvoRotary.axis : 1);
     }
     // Split marking moves the work piece along the split axis of external axis 0.
     bool split = false;
     if (driver.SupportsSplitMarking() && driver.GetSplitMarkMode(&split) && split) {
         const UserDevice* device = context.currentDevice();
-        const int axis = device ? readJsonOr(device->Settings, "external0_Axis"_L1, 0) : 0;
-        (axis == 1 ? work.y : work.x) = -unbounded;
-        (axis == 1 ? work.h : work.w) = 2.0f * unbounded;
+        unbound(work, device ? readJsonOr(device->Settings, "external0_Axis"_L1, 0) : 0);
     }
     return work;
 }
@@ -206,10 +214,12 @@ bool JobRoad::checkStart()
         context.showStatusMessage(tr("Start waits for your answer to the device notice"), true);
         return false;
     }
+    Protocol* driver = context.machine().driver();
+    if (noLaserConnected(driver, context.dialogParent()))
+        return false;
     if (!confirmChecklist())
         return false;
     UserDevice* device = context.currentDevice();
-    Protocol* driver = context.machine().driver();
     if (driver && !driver->CanSend()) {
         if (!isDevicePresent(driver)) {
             showCriticalMessage(tr("No device found"),

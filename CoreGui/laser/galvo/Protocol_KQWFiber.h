@@ -99,6 +99,7 @@ public:
     bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed, float powerPercent,
                         bool laserStaysOn, bool wait) override;
     void StartRedLightLoop() override;
+    void ResetFramePath() override;
 
     // The tracked positions of external axes 0 and 1, in steps.
     double trackedAxisPosition(int axis) const { return axisPosition[axis == 1 ? 1 : 0]; }
@@ -107,6 +108,9 @@ public:
     int32_t listStatusBase() const { return statusBase.load(); }
     // A debug-log line of one library call, written while the debug log is on.
     static void traceCall(const QString& line);
+    // stop_execution, after restart_list on a paused card (the library does
+    // not end a paused list); true when the library took it.
+    static bool sendStopExecution();
 
 private:
     void runToolFlagChanged() override;
@@ -115,6 +119,8 @@ private:
 
     // The card check of most operations: found, status read, initialised and acquired.
     bool cardCheck();
+    // The card search is due: never made, or the window's poll interval has passed.
+    bool searchDue();
     // get_status with the status base taken from the first non-zero word;
     // a link-lost code releases the cards.
     bool readCardStatus(int32_t& status);
@@ -126,12 +132,23 @@ private:
     // Waits while the card runs a list, at most the bounded wait; false when it ran out.
     bool waitCard(const std::function<bool()>& running);
     void waitListTaken();
+    // The card answers and reports no list running.
+    bool cardIdle();
+    void abortOnWayOut();
     const QJsonObject* keys() const;
 
     bool libraryLoaded = false;
     bool libraryInitialised = false;
     bool cardAcquired = false;
     std::atomic<int32_t> statusBase{0};
+    qint64 lastSearchMs = -1;
+    // The debug lines of the card search, one per change of what it found.
+    struct SearchTrace {
+        enum Call { Counted, Searched };
+        int32_t lastCount = -1;
+        int32_t lastSearch = -1;
+        void note(Call call, int32_t result);
+    } searchTrace;
     bool correctionLoaded = false;
     double axisPosition[2] = {0.0, 0.0};
     std::unique_ptr<Protocol_KQWFiber_Thread> worker;

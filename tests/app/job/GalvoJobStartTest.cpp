@@ -78,8 +78,10 @@ TEST_F(GalvoJobStart, TheCylinderCorrectionQuestionBeforeAnythingIsGenerated)
 }
 
 // With "DiscardOutOfBoundsShapes" on, absolute coordinates leave shapes off
-// the field out of the job bounds, unless the work piece moves under the lens.
-TEST_F(GalvoJobStart, RotaryAndSplitMarkingKeepShapesBeyondTheFieldInTheJobBounds)
+// the field out of the job, unless the work piece moves under the lens along
+// that axis: split marking along its axis, rotary marking along the rotary
+// record's (X by default).
+TEST_F(GalvoJobStart, RotaryAndSplitMarkingKeepShapesBeyondTheFieldInTheJob)
 {
     globalPreferences()->DiscardOutOfBoundsShapes = true;
     addSquare(40, 40, 10);
@@ -102,5 +104,9 @@ TEST_F(GalvoJobStart, RotaryAndSplitMarkingKeepShapesBeyondTheFieldInTheJobBound
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Y)});
         road().run(job);
         EXPECT_NEAR(cuts.jobBounds.x + cuts.jobBounds.w, c.right, 0.01f);
+        float planRight = 0.0f;
+        for (Shape* path : cuts.output)
+            planRight = std::max(planRight, path->Bounds().x + path->Bounds().w);
+        EXPECT_NEAR(planRight, c.right, 0.01f) << "the plan";
     }
 }
