@@ -9,6 +9,7 @@ set(corvane_own_process_suites
   DialogsOnSmallScreenChild ExportRoad FirstJobRoad GrblFirmwareRoad GrblFirmwareRoadSetup
   ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
+  WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad

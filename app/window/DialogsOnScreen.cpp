@@ -1,14 +1,12 @@
 #include "window/DialogsOnScreen.h"
 
-#include "window/WindowPlacement.h"
+#include "window/FrameOnScreenWatch.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -53,11 +51,6 @@ bool DialogsOnScreen::eventFilter(QObject* watched, QEvent* event)
     if (!dialog || !dialog->isWindow())
         return false;
     widenForTitle(*dialog);
-    // The frame is known only after the show has reached the window manager.
-    QPointer<QDialog> shown(dialog);
-    QTimer::singleShot(0, dialog, [shown] {
-        if (shown && shown->isVisible())
-            keepFrameOnScreen(*shown);
-    });
+    FrameOnScreenWatch::start(*dialog);
     return false;
 }

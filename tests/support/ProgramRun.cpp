@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QThread>
 
-ProgramRun::ProgramRun(int timeoutMs)
-    : timeoutMs(timeoutMs), environment(xvfb.programEnvironment(home.path(), runtime.path()))
+ProgramRun::ProgramRun(int timeoutMs, const QString& screen)
+    : timeoutMs(timeoutMs), xvfb(screen), environment(xvfb.programEnvironment(home.path(), runtime.path()))
 {
     environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
 }
