@@ -3,8 +3,12 @@
 #include "laser/framework/GalvoBoardUsbIds.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
+
+// The rule file of resources/udev/, compiled in.
+const char udevRuleResource[] = ":/res/udev/70-corvane-galvo.rules";
 
 QString hex4(quint16 value)
 {
@@ -20,11 +24,14 @@ QString helpText(const char* source)
 
 QString galvoBoardUdevRules()
 {
-    QString rules;
-    for (const GalvoUsbId& id : galvoBoardUsbIds)
-        rules += QStringLiteral("SUBSYSTEM==\"usb\", ATTR{idVendor}==\"%1\", ATTR{idProduct}==\"%2\", TAG+=\"uaccess\"\n")
-                     .arg(hex4(id.vendor), hex4(id.product));
-    return rules;
+    QFile file(QString::fromLatin1(udevRuleResource));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList rules;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+            rules << QString::fromUtf8(line.trimmed());
+    return rules.join(QLatin1Char('\n'));
 }
 
 QString noDevicesFoundHelp()
@@ -39,9 +46,12 @@ QString noDevicesFoundHelp()
                       "group (usually dialout); <tt>sudo usermod -aG dialout $USER</tt> adds you, and you log in "
                       "again;"),
              helpText("a galvo marker's board is one the program knows (USB ids %1; <tt>lsusb</tt> lists what is "
-                      "plugged in) and your account may open it, which this udev rule in "
-                      "<tt>/etc/udev/rules.d/70-corvane-galvo.rules</tt> allows:")
+                      "plugged in) and your account may open it: as root, copy the program's udev rule "
+                      "<tt>resources/udev/70-corvane-galvo.rules</tt>, which holds these lines, into "
+                      "<tt>/etc/udev/rules.d/</tt>:")
                  .arg(ids.join(QStringLiteral(", "))),
-             galvoBoardUdevRules().toHtmlEscaped().trimmed(),
-             helpText("Then run <tt>sudo udevadm control --reload</tt>, plug the board in again and click Back."));
+             galvoBoardUdevRules().toHtmlEscaped(),
+             helpText("then run <tt>udevadm control --reload-rules &amp;&amp; udevadm trigger</tt>, add yourself to "
+                      "the group (<tt>usermod -aG plugdev \"$USER\"</tt>), log in again, plug the board in again and "
+                      "click Back."));
 }

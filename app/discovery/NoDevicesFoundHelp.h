@@ -3,10 +3,10 @@
 #include <QString>
 
 // What Find My Laser tells a user whose scan found nothing: the cable and
-// power, the serial ports' permissions, and the udev rule that lets the
-// user's account open the galvo boards the program knows (rich text).
+// power, the serial ports' permissions, the galvo boards' USB ids, and how to
+// install the udev rule the program ships (the README's), which lets the
+// group plugdev open those boards (rich text).
 QString noDevicesFoundHelp();
 
-// The udev rule, one line for each galvo board's USB id: the desktop's
-// logged-in user gets the board (the uaccess tag), nobody else.
+// The rule lines of the shipped udev rule file, without its comments.
 QString galvoBoardUdevRules();

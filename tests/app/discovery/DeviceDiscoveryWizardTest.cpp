@@ -3,12 +3,14 @@
 #include "discovery/DeviceDiscoveryWizard.h"
 
 #include "Screenshots.h"
+#include "TestPaths.h"
 
 #include "laser/transport/Connection.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTextDocument>
@@ -109,17 +111,22 @@ TEST(DeviceDiscoveryWizardPage, NothingFoundSaysWhatToCheckAndLeavesAddDeviceDis
     shown.setHtml(status->text());
     const QString text = shown.toPlainText();
     for (const char* part : {"No devices found", "USB cable", "/dev/ttyUSB*", "dialout", "lsusb",
-                             "/etc/udev/rules.d/70-corvane-galvo.rules", "udevadm control --reload"})
+                             "resources/udev/70-corvane-galvo.rules", "/etc/udev/rules.d/",
+                             "udevadm control --reload-rules && udevadm trigger", "usermod -aG plugdev"})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();
     // The USB ids by which the drivers know the JCZ, EZCad 3 and Kqw boards.
-    for (const auto& [vendor, product] : {std::pair{"9588", "9899"}, {"9588", "9980"}, {"9588", "9979"},
-                                          {"04b4", "1004"}, {"7580", "0101"}}) {
-        EXPECT_TRUE(text.contains(QStringLiteral("%1:%2").arg(vendor, product))) << vendor << ":" << product;
-        EXPECT_TRUE(text.contains(QStringLiteral("SUBSYSTEM==\"usb\", ATTR{idVendor}==\"%1\", ATTR{idProduct}==\"%2\", "
-                                                 "TAG+=\"uaccess\"")
-                                      .arg(vendor, product)))
-            << vendor << ":" << product << "\n" << text.toStdString();
-    }
+    for (const char* id : {"9588:9899", "9588:9980", "9588:9979", "04b4:1004", "7580:0101"})
+        EXPECT_TRUE(text.contains(QLatin1String(id))) << id;
+    // The rule the README gives, each line of the file the program ships.
+    QFile rules(testpaths::testData(QStringLiteral("../../resources/udev/70-corvane-galvo.rules")));
+    ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
+    int ruleLines = 0;
+    for (const QByteArray& line : rules.readAll().split('\n'))
+        if (!line.trimmed().isEmpty() && !line.startsWith('#')) {
+            ++ruleLines;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(line.trimmed()))) << line.toStdString();
+        }
+    EXPECT_GE(ruleLines, 3);
     EXPECT_TRUE(status->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << "the rule is copied from here";
     EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "the whole help shows";
     EXPECT_LE(wizard.frameGeometry().height(), 720) << "on a small screen too";
