@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int frameWatchIntervalMs = 50;
-constexpr int frameWatchTicks = 40; // two seconds
+constexpr int frameWatchTicks = 100; // five seconds: a loaded desktop frames late
 } // namespace
 
 void FrameOnScreenWatch::start(QWidget& window)

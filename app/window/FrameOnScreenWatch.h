@@ -11,7 +11,7 @@ class QWidget;
 // the frame's size is known only some time after the show, so a window
 // placed by its client area before that (at 0,0, or as tall as the screen)
 // gets its title bar above the screen or its buttons below it. The frame is
-// checked at once and again when its margins appear, for at most two
+// checked at once and again when its margins appear, for at most five
 // seconds; without a window manager the last check fits the window as it is.
 // The watch deletes itself when done or when the window goes.
 class FrameOnScreenWatch : public QObject

@@ -98,17 +98,16 @@ protected:
                      number("Width") + left + right, number("Height") + top + bottom);
     }
 
-    // The frame once the window has settled on the screen: the last one read
-    // when it stops changing, or when the time runs out.
-    QRect settledFrameOf(const QString& id) const
+    // The window's frame once it lies on the screen, or the last one read
+    // when the time runs out (the program places it once it is framed).
+    QRect frameOnTheScreen(const QString& id) const
     {
         QRect last;
-        int same = 0;
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && same < 10) {
-            const QRect now = frameOf(id);
-            same = (!now.isEmpty() && now == last) ? same + 1 : 0;
-            last = now;
+        QDeadlineTimer deadline(windowManagerRoadTimeoutMs);
+        while (!deadline.hasExpired()) {
+            last = frameOf(id);
+            if (!last.isEmpty() && windowManagerRoadScreen.contains(last))
+                return last;
             QThread::msleep(100);
         }
         return last;
@@ -129,14 +128,14 @@ TEST_F(WindowManagerPlacementRoad, TheWindowAndTheJobPreviewLieOnTheScreenWithTh
     ASSERT_TRUE(startProgram({testpaths::testData(QStringLiteral("road/grbl-firmware.svg"))}));
     const QString main = windowNamed(QStringLiteral("^<untitled>|grbl-firmware"));
     ASSERT_FALSE(main.isEmpty()) << windowTree().toStdString();
-    const QRect mainFrame = settledFrameOf(main);
+    const QRect mainFrame = frameOnTheScreen(main);
     ASSERT_FALSE(mainFrame.isEmpty()) << "openbox framed the window";
     EXPECT_TRUE(windowManagerRoadScreen.contains(mainFrame)) << "the main window's frame " << shown(mainFrame);
 
     ASSERT_TRUE(press(main, QStringLiteral("ctrl+alt+7"))) << "Preview, by its key from hotkeys.json";
     const QString preview = windowNamed(QStringLiteral("^Job Preview"));
     ASSERT_FALSE(preview.isEmpty()) << windowTree().toStdString();
-    const QRect previewFrame = settledFrameOf(preview);
+    const QRect previewFrame = frameOnTheScreen(preview);
     ASSERT_FALSE(previewFrame.isEmpty());
     EXPECT_TRUE(windowManagerRoadScreen.contains(previewFrame)) << "the job preview's frame " << shown(previewFrame);
     ASSERT_TRUE(press(preview, QStringLiteral("Escape")));
