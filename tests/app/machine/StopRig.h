@@ -53,3 +53,8 @@ std::unique_ptr<StopRig> makeGrblFirmwareStopRig();
 std::unique_ptr<StopRig> makeRuidaStopRig();
 std::unique_ptr<StopRig> makeTopwisdomStopRig();
 std::unique_ptr<StopRig> makeTrocenStopRig();
+// The JCZ and EZCad 3 drivers on the fake board over the fake USB library; the
+// Kqw driver on the fake list-command library (GalvoStopRigs.cpp).
+std::unique_ptr<StopRig> makeJczStopRig();
+std::unique_ptr<StopRig> makeEz3StopRig();
+std::unique_ptr<StopRig> makeKqwStopRig();

@@ -1,6 +1,6 @@
 // Stop always reaches the machine. Every driver family on the controller it
 // drives (Grbl's own firmware; the fake DSP controllers, whose datagrams real
-// links lose) runs a job; then one of its replies is lost, the controller
+// links lose; the fake galvo boards and the fake list-command library) runs a job; then one of its replies is lost, the controller
 // falls silent, a reply is cut just as Stop is pressed, or the program goes
 // away (quit, SIGTERM, a device change). In every row the controller gets the
 // abort within a second of the press or the way out, stops marking, and the
@@ -171,6 +171,9 @@ QList<StopRow> stopRows()
         {"Ruida", &makeRuidaStopRig},
         {"TopWisdom", &makeTopwisdomStopRig},
         {"Trocen", &makeTrocenStopRig},
+        {"Jcz", &makeJczStopRig},
+        {"EzCad3", &makeEz3StopRig},
+        {"Kqw", &makeKqwStopRig},
     };
     const QList<QPair<StopFault, StopWay>> faults = {
         {StopFault::LostReply, StopWay::StopPressed},
