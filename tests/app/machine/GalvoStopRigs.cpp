@@ -18,6 +18,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kGalvoRigWaitMs = 20000;
@@ -78,13 +80,21 @@ private:
     GalvoRigJob job;
 };
 
+// The table's reply faults and how many answers passed them.
+struct KqwReplies {
+    ReplyFaults faults;
+    std::atomic<int> taken{0};
+};
+
 // Every status answer and stop of the fake library passes through the
 // table's reply faults: lost or cut (the call times out), garbled (an invalid
 // status), late (the call waits).
 int kqwReplyFate(void* context, const char* call)
 {
+    auto* replies = static_cast<KqwReplies*>(context);
+    ++replies->taken;
     const QByteArray reply(call);
-    const ReplyFaults::Delivery delivery = static_cast<ReplyFaults*>(context)->take(reply);
+    const ReplyFaults::Delivery delivery = replies->faults.take(reply);
     if (delivery.delayMs > 0)
         QThread::msleep(ulong(delivery.delayMs));
     if (delivery.lost() || delivery.bytes.size() < reply.size())
@@ -121,14 +131,20 @@ public:
     {
         return job.generate(driver) && waitUntil([this] { return fake.executing(); }, kGalvoRigWaitMs);
     }
-    ReplyFaults& faults() override { return replies; }
+    ReplyFaults& faults() override { return replies.faults; }
+    // The worker's next few status reads after the fault (it polls every 50 ms).
+    void settle() override
+    {
+        const int from = replies.taken.load();
+        waitUntil([&] { return replies.taken.load() >= from + 4; }, kGalvoRigWaitMs);
+    }
     qint64 now() const override { return fake.nowMs(); }
     qint64 firstAbortFrom(qint64 since) const override { return fake.firstStopFrom(since); }
     bool marking() override { return fake.executing(); }
 
 private:
     KqwFake fake;
-    ReplyFaults replies;
+    KqwReplies replies;
     UserDevice record;
     GalvoRigJob job;
 };

@@ -77,6 +77,7 @@ protected:
         ASSERT_TRUE(rig->ready(*driver)) << "the driver connects and takes commands";
         ASSERT_TRUE(rig->startJob(*driver)) << "the controller runs the job";
         ASSERT_NO_FATAL_FAILURE(injectFault(row.fault));
+        rig->settle();
         const qint64 from = rig->now();
         ASSERT_NO_FATAL_FAILURE(takeWay(row.way, *driver));
         // A stream thread writes the abort on its next turn: waited for, then timed.
