@@ -14,6 +14,7 @@ set(corvane_own_process_suites
   CameraChooserRoad
   CameraDevicesRoad
   CameraOverlayRoad
+  HostileCameraExit
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).

@@ -175,6 +175,11 @@ float minimalBoundsAngle(PathShape* outline, float tolerance)
     return float(-bestAngle);
 }
 
+QString quickNestFailureTitle()
+{
+    return tr("Quick Nest Unsuccessful");
+}
+
 Shape* findNestTarget(const QList<Shape*>& selection)
 {
     Shape* target = nullptr;
@@ -195,7 +200,7 @@ Shape* findNestTarget(const QList<Shape*>& selection)
             corners = *rect;
         }
     }
-    const QString title = tr("Quick Nest");
+    const QString title = quickNestFailureTitle();
     if (!target) {
         showCriticalMessage(title, tr("Select a target rectangle to nest into"));
         return nullptr;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 
 class PathShape;
 class Shape;
@@ -69,3 +70,7 @@ void turnAboutCentre(PathShape& outline, float angle);
 // The selected axis-aligned rectangle with the largest bounds, or none after
 // showing why there is none.
 Shape* findNestTarget(const QList<Shape*>& selection);
+
+// The title of every message the Quick Nest command shows: each one says it
+// could not nest.
+QString quickNestFailureTitle();

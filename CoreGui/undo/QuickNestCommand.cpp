@@ -132,10 +132,10 @@ bool quickNest(const QList<Shape*>& selection, ProjectDocument* document)
         NestPassResult pass = nestPass(items, size, {area.x, area.y}, settings, sources);
         if (pass.failed) {
             if (passes == 0) {
-                showCriticalMessage(tr("Quick Nest"), tr("Optimization yielded zero bounding box"));
+                showCriticalMessage(quickNestFailureTitle(), tr("Optimization yielded zero bounding box"));
                 return false;
             }
-            showCriticalMessage(tr("Quick Nest"), tr("Some objects remain un-nested"));
+            showCriticalMessage(quickNestFailureTitle(), tr("Some objects remain un-nested"));
             delete targetCopies.takeLast();
             break;
         }

@@ -1,5 +1,6 @@
 #include "dialogs/CutSettingEditorBase.h"
 
+#include "palette/PaletteIcons.h"
 #include "prefs/Preferences.h"
 #include "base/Core_Docs.h"
 #include "base/DisplayUnits.h"
@@ -168,15 +169,23 @@ void CutSettingEditorBase::fillPalette()
     list->setIconSize(iconSize);
     for (int index = 0; index < edited.size(); ++index) {
         const CutSetting& layer = edited.at(index);
-        // A swatch of the layer's colour identifies the row.
-        QPixmap swatch(iconSize);
-        swatch.fill(layer.layer && layer.layer->color.isValid() ? layer.layer->color : QColor(Qt::gray));
-        auto* item = new QListWidgetItem(QIcon(swatch), QString(), list);
+        auto* item = new QListWidgetItem(paletteIcon(layer), QString(), list);
         item->setData(Qt::UserRole, index);
         item->setToolTip(layer.name);
     }
     list->setCurrentRow(row);
     updating = wasUpdating;
+}
+
+QIcon CutSettingEditorBase::paletteIcon(const CutSetting& layer) const
+{
+    // The wide icon of the layer's palette entry, as the palette tool bar
+    // numbers it, so a row reads as the same layer everywhere.
+    const QColor colour = layer.layer && layer.layer->color.isValid() ? layer.layer->color : QColor(Qt::gray);
+    const int index = layer.layer ? layer.layer->index : 0;
+    const int side = qRound(form.lwPalette->iconSize().height() * devicePixelRatioF());
+    const bool labels = !preferences || preferences->ShowPaletteLabels;
+    return paletteLayerIcons(colour, index, side, labels).wide;
 }
 
 bool CutSettingEditorBase::isLinked()
@@ -363,6 +372,8 @@ void CutSettingEditorBase::on_lwPalette_currentRowChanged(int newRow)
 {
     if (updating)
         return;
+    if (QListWidgetItem* previous = form.lwPalette->item(row); previous && row < edited.size())
+        previous->setIcon(paletteIcon(edited.at(row)));
     commitForm();
     if (newRow < 0 || newRow >= edited.size())
         return;

@@ -194,6 +194,8 @@ protected:
     void fillTabValues();
     void commitTabValues();
     void fillPalette();
+    // The palette's numbered wide icon of a layer, at the list's icon size.
+    QIcon paletteIcon(const CutSetting& layer) const;
     void fillLink();
     void setLocked(bool locked);
     void loadLayerIntoWorking(const CutSetting& layer);

@@ -306,7 +306,9 @@ void FrameAdvanced::configure(bool move, bool scaling, bool rotating, bool toSha
 
 void FrameAdvanced::setFrameMode(int mode)
 {
-    if (mode < 1 || mode > 3)
+    // 0 is a stored choice of no mode: no button is checked and the pointer
+    // traces the bounding box; anything else outside the three is bounds.
+    if (mode < 0 || mode > 3)
         mode = 1;
     frameMode = mode;
     pbFrame->setChecked(mode == 1);

@@ -46,7 +46,8 @@ public:
     // controls shown (else it only reports startRequested).
     void configure(bool allowMove, bool allowScale, bool allowRotate, bool applyToShapes, bool showRepeatControls);
     void startFraming();
-    // 1 Bounds, 2 Hull, 3 Contour; any other value is Bounds.
+    // 1 Bounds, 2 Hull, 3 Contour; 0 checks no mode button and traces the
+    // bounds; any other value is Bounds.
     void setFrameMode(int mode);
     // Traces only the tool-layer outlines for this run, without making that
     // the user's remembered choice.

@@ -8,6 +8,7 @@
 #include "files/AutosaveKeeper.h"
 #include "prefs/Preferences.h"
 #include "job/CalibrationOffset.h"
+#include "job/CylinderCorrectionArea.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
@@ -18,6 +19,7 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
+#include "device/GalvoRotaryConfig.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/VariableTextOutput.h"
@@ -68,6 +70,23 @@ void logBounds(const char* label, const Rect2& r)
 {
     if (debugLogFlag())
         qDebug("%s%s", label, qUtf8Printable(boundsText(r)));
+}
+
+// Rotary and split marking move the work piece under the beam: a shape beyond
+// the bed along the moving axis is still marked.
+bool movesWorkPiece(Protocol& driver)
+{
+    bool rotary = false;
+    bool split = false;
+    return (driver.GetRotaryEnabled(&rotary) && rotary) ||
+           (driver.SupportsSplitMarking() && driver.GetSplitMarkMode(&split) && split);
+}
+
+// The work area without limits along an axis (0 X, 1 Y).
+void unbound(Rect2& work, int axis)
+{
+    (axis == 1 ? work.y : work.x) = -unbounded;
+    (axis == 1 ? work.h : work.w) = 2.0f * unbounded;
 }
 
 bool outside(const Rect2& r, const Rect2& work)
@@ -155,18 +174,17 @@ Rect2 JobRoad::workRect(Protocol& driver) const
     const Point2 bed = context.project().workspace().activeSize;
     Rect2 work(0.0f, 0.0f, bed.x, bed.y);
     bool rotary = false;
-    // Galvo rotary and split-marking axes come with the galvo drivers; a gantry's rotary turns Y.
+    // A gantry's rotary turns Y; a galvo marker's turns the axis of its rotary record.
     if (driver.GetRotaryEnabled(&rotary) && rotary) {
-        work.y = -unbounded;
-        work.h = 2.0f * unbounded;
+        GalvoRotaryConfig galvoRotary;
+        const bool galvoAxis = driver.IsGalvo() && driver.LoadGalvoRotarySettings(galvoRotary);
+        unbound(work, galvoAxis ? galvoRotary.axis : 1);
     }
     // Split marking moves the work piece along the split axis of external axis 0.
     bool split = false;
     if (driver.SupportsSplitMarking() && driver.GetSplitMarkMode(&split) && split) {
         const UserDevice* device = context.currentDevice();
-        const int axis = device ? readJsonOr(device->Settings, "external0_Axis"_L1, 0) : 0;
-        (axis == 1 ? work.y : work.x) = -unbounded;
-        (axis == 1 ? work.h : work.w) = 2.0f * unbounded;
+        unbound(work, device ? readJsonOr(device->Settings, "external0_Axis"_L1, 0) : 0);
     }
     return work;
 }
@@ -256,7 +274,7 @@ bool JobRoad::run(const JobRequest& job)
         return false;
     }
     QList<Shape*> shapes;
-    if (!collectOutputShapes(shapes, job.selectionOnly))
+    if (!collectOutputShapes(shapes, job.selectionOnly) || !cylinderCorrectionAllows(shapes))
         return false;
     // No autosave copy is written while the job is built and sent.
     const AutosavePause noAutosave(context.autosave());
@@ -264,8 +282,7 @@ bool JobRoad::run(const JobRequest& job)
     const VariableTextOutput variableOutput(context.document());
     bool discard = job.startMode == JobSettings::AbsoluteCoords && context.preferences() &&
                    context.preferences()->DiscardOutOfBoundsShapes;
-    bool rotary = false;
-    if (discard && driver->IsReady() && driver->GetRotaryEnabled(&rotary) && rotary)
+    if (discard && driver->IsReady() && movesWorkPiece(*driver))
         discard = false;
     Rect2 bounds;
     output(job.selectionOnly).bounds(bounds, true, discard);
@@ -273,6 +290,21 @@ bool JobRoad::run(const JobRequest& job)
     const Point2 bed = context.project().workspace().activeSize;
     logBounds("Page Bounds : ", Rect2(0.0f, 0.0f, bed.x, bed.y));
     return processJob(shapes, bounds, job);
+}
+
+bool JobRoad::cylinderCorrectionAllows(const QList<Shape*>& shapes)
+{
+    using CylinderCorrectionArea::Check;
+    Rect2 area;
+    switch (CylinderCorrectionArea::check(context, shapes, area, true, false)) {
+    case Check::Cancel:
+        return false;
+    case Check::ShowBoundary:
+        CylinderCorrectionArea::show(context, area);
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)

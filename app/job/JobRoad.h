@@ -116,6 +116,10 @@ public:
 
 private:
     bool checkStart();
+    // With cylinder correction on and a design the cylinder cannot take, asks
+    // "Impossible Cylinder Correction": false for No and for Show Valid
+    // Boundary, which draws the valid area instead of starting the job.
+    bool cylinderCorrectionAllows(const QList<Shape*>& shapes);
     bool keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver);
     std::optional<float> startHeight(Protocol& driver, UserDevice& device, int mode);
     void setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, const JobRequest& job) const;

@@ -42,10 +42,11 @@ CalibrateSingleAxisDialog::CalibrateSingleAxisDialog(QWidget* parent) : QDialog(
     sbAdjusted = numberBox(this, "sbAdjusted", 2, 10000000.0, false);
     sbRequested->setValue(requested);
     sbMeasured->setValue(measured);
-    const std::pair<const char*, QDoubleSpinBox*> rows[] = {{"Requested size:", sbRequested},
-                                                            {"Measured size:", sbMeasured},
-                                                            {"Current:", sbCurrent},
-                                                            {"Adjusted:", sbAdjusted}};
+    // Marked so that the translation tools collect the labels tr() looks up below.
+    const std::pair<const char*, QDoubleSpinBox*> rows[] = {{QT_TR_NOOP("Requested size:"), sbRequested},
+                                                            {QT_TR_NOOP("Measured size:"), sbMeasured},
+                                                            {QT_TR_NOOP("Current:"), sbCurrent},
+                                                            {QT_TR_NOOP("Adjusted:"), sbAdjusted}};
     int row = 2;
     for (const auto& [text, box] : rows) {
         auto* label = new QLabel(tr(text), this);

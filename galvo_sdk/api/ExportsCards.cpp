@@ -27,15 +27,18 @@ int32_t start(bool debugLogging, void* userData, OrvDebugCallback callback)
         return int32_t(SdkError::AlreadyLoaded);
     try {
         state.registry = std::make_unique<OrvMark>();
-        if (state.registry->start(debugLogging, callback, userData) != SdkError::Success)
+        if (state.registry->start(debugLogging, callback, userData) != SdkError::Success) {
+            state.reset();
             return 1;
+        }
         if (state.registry->countCards(CommType_USB) == 1)
             state.selected = 0;
         return 0;
     } catch (const std::bad_alloc&) {
-        state.registry.reset();
+        state.reset();
         return int32_t(SdkError::OutOfMemory);
     } catch (...) {
+        state.reset();
         return 1;
     }
 }
@@ -66,9 +69,10 @@ int32_t free_dll()
         return int32_t(SdkError::NotInitialised);
     try {
         orv::line().write("freeDll");
-        state.registry.reset();
+        state.reset();
     } catch (...) {
         state.registry.release();
+        state.selected = -1;
         return 1;
     }
     return 0;

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace orv {
 
@@ -148,7 +147,8 @@ bool GcodeLoader::actCurve(const Words& words, Point from)
     curve.x = {double(from.x), double(from.x + offset(words.i)), double(from.x + offset(words.p)), double(to.x)};
     curve.y = {double(from.y), double(from.y + offset(words.j)), double(from.y + offset(words.q)), double(to.y)};
     const double total = curve.length(0, 1, 10000);
-    std::printf("贝塞尔曲线总长度: %.2f mm\n", total);
+    // A debug line of the kit's log: the host's standard output is not the library's to write.
+    line().printf("贝塞尔曲线总长度: %.2f mm", total);
     // One point a millimetre: a curve longer than the budget is refused before its points are sought.
     if (total > 1 && !(total < double(m_budget.left())))
         return false;

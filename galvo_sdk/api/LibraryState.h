@@ -13,6 +13,14 @@ namespace orv {
 struct LibraryState {
     std::unique_ptr<OrvMark> registry;
     std::atomic<int32_t> selected = -1;
+
+    // Back to the state of a freshly loaded library: a host that stops the library, or whose
+    // start failed, and starts it again must not find a card selected from before.
+    void reset()
+    {
+        registry.reset();
+        selected = -1;
+    }
 };
 
 LibraryState& library();

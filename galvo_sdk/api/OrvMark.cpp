@@ -1,8 +1,10 @@
 #include "OrvMark.h"
 
+#include "KitLogFolder.h"
 #include "OrvLog.h"
 #include "transfer/Transfer.h"
 #include "utils/Utils.h"
+#include "utils/string/JsonObject.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,11 +13,15 @@ namespace orv {
 
 namespace {
 
-// The log service of the library: daily text files under ./logs/ of the working directory.
-std::string logConfiguration(bool debugLogging)
+// The log service of the library: daily text files in the host's state folder (KitLogFolder.h).
+std::string logConfiguration(bool debugLogging, const std::string& folder)
 {
-    return std::string(R"({"level":)") + (debugLogging ? "0" : "1") +
-           R"(,"monotonic":false,"realtimeWrite":true,"directory":"./logs/"})";
+    utils::JsonObject config{utils::JsonSave()};
+    config.set("level", uint8_t(debugLogging ? 0 : 1));
+    config.set("monotonic", false);
+    config.set("realtimeWrite", true);
+    config.set("directory", folder);
+    return config.stringfy();
 }
 
 } // namespace
@@ -29,10 +35,13 @@ OrvMark::~OrvMark()
 
 SdkError OrvMark::start(bool debugLogging, DebugCallback callback, void* userData)
 {
-    line().write("initDll");
+    // A log that cannot be kept in a folder of the user's own (no home, a planted link) is not
+    // kept at all; the rest of the start goes on.
     utils::InitParam init;
-    init.logConfig = logConfiguration(debugLogging);
+    init.logConfig = logConfiguration(debugLogging, kitLogFolder());
     utils::load(init);
+    // After the log's start: before it, the line would go to the console service of a fresh load.
+    line().write("initDll");
     m_shared->setDebugCallback(callback, userData);
     m_usbDevices.clear();
     Transfer::getDeviceList(CommType_USB, m_usbDevices, true, 0);

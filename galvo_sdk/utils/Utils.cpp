@@ -65,10 +65,11 @@ void startSocketLibrary(const InitParam& param)
 
 } // namespace
 
+// A log that cannot start (its folder refused or not writable) is reported by the result, but the
+// rest still starts: a library without its error hub, timers and schedule would fail far from the cause.
 SdkError load(InitParam param)
 {
-    if (const SdkError logged = LogMgr::load(param); logged != SdkError::Success)
-        return logged;
+    const SdkError logged = LogMgr::load(param);
     if (const SdkError hub = ErrorHandle::load(param); hub != SdkError::Success)
         return hub;
     if (const SdkError system = SystemDetail::load(param); system != SdkError::Success)
@@ -82,7 +83,8 @@ SdkError load(InitParam param)
     // No graphics library to start: the kit draws nothing.
     if (const SdkError timer = Timer::load(param); timer != SdkError::Success)
         return timer;
-    return TaskSchedule::load(param);
+    const SdkError scheduled = TaskSchedule::load(param);
+    return scheduled != SdkError::Success ? scheduled : logged;
 }
 
 void unload()

@@ -101,9 +101,27 @@ void FakeGalvoBoard::setAxisPosition(int steps)
 void FakeGalvoBoard::cutReplies(quint16 op, int length, int count)
 {
     const std::lock_guard guard(record.lock);
-    cutOp = op;
-    cutLength = length;
-    cutCount = count;
+    faults << ScriptedFault{ReplyFault::Cut, op, count, length};
+}
+
+void FakeGalvoBoard::delayReplies(quint16 op, int ms, int count)
+{
+    const std::lock_guard guard(record.lock);
+    faults << ScriptedFault{ReplyFault::Delay, op, count, ms};
+}
+
+void FakeGalvoBoard::garbleReplies(quint16 op, int count)
+{
+    const std::lock_guard guard(record.lock);
+    faults << ScriptedFault{ReplyFault::Garble, op, count, 0};
+}
+
+void FakeGalvoBoard::setSilent(bool on)
+{
+    const std::lock_guard guard(record.lock);
+    silent = on;
+    if (on)
+        replies.clear();
 }
 
 void FakeGalvoBoard::unplug()
@@ -116,11 +134,12 @@ void FakeGalvoBoard::unplug()
     replies.clear();
 }
 
-void FakeGalvoBoard::replug()
+void FakeGalvoBoard::replug(bool stillMarking)
 {
     const std::lock_guard guard(record.lock);
     plugged = true;
-    running = paused = false;
+    if (!stillMarking)
+        running = paused = false;
     enumerate(product);
 }
 
@@ -222,13 +241,35 @@ void FakeGalvoBoard::queueReply(quint16 op, quint16 a, quint16 b, quint8 extra4,
     reply[4] = char(extra4 ? extra4 : b & 0xFF);
     reply[5] = char(extra5 ? extra5 : b >> 8);
     reply[6] = char(statusByte());
-    if (cutCount > 0 && op == cutOp) {
-        --cutCount;
-        if (cutLength == 0)
-            return;
-        reply.truncate(cutLength);
+    deliver(op, reply);
+}
+
+void FakeGalvoBoard::deliver(quint16 op, QByteArray reply)
+{
+    if (silent)
+        return;
+    qint64 due = clock.elapsed();
+    for (ScriptedFault& fault : faults) {
+        if (fault.op != op || fault.count <= 0)
+            continue;
+        --fault.count;
+        switch (fault.kind) {
+        case ReplyFault::Cut:
+            if (fault.value == 0)
+                return;
+            reply.truncate(fault.value);
+            break;
+        case ReplyFault::Delay:
+            due += fault.value;
+            break;
+        case ReplyFault::Garble:
+            for (char& byte : reply)
+                byte = char(~byte);
+            break;
+        }
+        break;
     }
-    replies << reply;
+    replies << PendingReply{reply, due};
 }
 
 void FakeGalvoBoard::answer(const GalvoBoardRecord& r)
@@ -252,8 +293,9 @@ void FakeGalvoBoard::answer(const GalvoBoardRecord& r)
     case ReadInputs:
         return queueReply(r.op, quint16(~inputs), 0);
     case ExecuteList:
+        // Lists executed while one runs queue behind it.
+        busyUntil = std::max(running ? busyUntil : 0, now) + qint64(listRunMs) * std::max(1, listsSinceExecute);
         running = true;
-        busyUntil = now + qint64(listRunMs) * std::max(1, listsSinceExecute);
         listsSinceExecute = 0;
         return queueReply(r.op, 0, 0);
     case PauseList:
@@ -297,9 +339,9 @@ void FakeGalvoBoard::answer(const GalvoBoardRecord& r)
 
 QByteArray FakeGalvoBoard::takeReply(int)
 {
-    if (!plugged || replies.isEmpty())
+    if (!plugged || replies.isEmpty() || replies.first().dueMs > clock.elapsed())
         return {};
-    return replies.takeFirst();
+    return replies.takeFirst().bytes;
 }
 
 void FakeGalvoBoard::controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16,

@@ -25,6 +25,10 @@ struct GalvoBoardRecord {
 // 3072-byte list; it takes the firmware-load control transfers and, after
 // the reset-off, re-enumerates from 9588:9980 as 9588:9899. Its accessors
 // take the record's lock, so a test reads it while the worker runs.
+// It fails on request as a real board's link does: the replies to one opcode
+// dropped, cut short, held back or garbled; no reply at all (silent, while
+// the commands still take effect); gone from the bus and back, power-cycled
+// or still marking.
 class FakeGalvoBoard : public FakeUsbDevice
 {
 public:
@@ -60,10 +64,19 @@ public:
     // The next `count` replies to this opcode are cut to `length` bytes
     // (0: no reply at all, as a time-out).
     void cutReplies(quint16 op, int length, int count = 1);
+    // The next `count` replies to this opcode come `ms` late (the replies
+    // after them wait behind them, as on a real pipe).
+    void delayReplies(quint16 op, int ms, int count = 1);
+    // The next `count` replies to this opcode have every byte inverted.
+    void garbleReplies(quint16 op, int count = 1);
+    // No reply to anything while set; the commands still take effect.
+    void setSilent(bool silent);
     // Gone from the bus: the open handle's transfers go unanswered, and no
     // search finds it until replug().
     void unplug();
-    void replug();
+    // Back on the bus: power-cycled (nothing runs) or, with `stillMarking`,
+    // with its lists running on as a board with its own supply does.
+    void replug(bool stillMarking = false);
 
     QList<GalvoBoardRecord> commands() const;
     // Commands and list transfers in the order they came, a list as its
@@ -90,13 +103,29 @@ private:
     bool ez3Running(qint64 now);
     quint8 statusByte();
     void queueReply(quint16 op, quint16 a, quint16 b, quint8 extra4 = 0, quint8 extra5 = 0);
+    // Queues a reply with the faults scripted for its opcode applied.
+    void deliver(quint16 op, QByteArray reply);
     void enumerate(quint16 product);
+
+    enum class ReplyFault { Cut, Delay, Garble };
+    struct ScriptedFault {
+        ReplyFault kind;
+        quint16 op;
+        int count;
+        int value; // cut length or delay in ms
+    };
+    struct PendingReply {
+        QByteArray bytes;
+        qint64 dueMs;
+    };
 
     FakeUsbRecord& record;
     QList<GalvoBoardRecord> received;
     QList<GalvoBoardRecord> ordered;
     QList<QList<GalvoBoardRecord>> decoded;
-    QList<QByteArray> replies;
+    QList<PendingReply> replies;
+    QList<ScriptedFault> faults;
+    bool silent = false;
     quint8 signature[2] = {0x02, 0x4C};
     quint8 boardByte = 0;
     quint16 inputs = 0;
@@ -104,9 +133,6 @@ private:
     int axisRunMs = 30;
     quint16 posX = 0x8000, posY = 0x8000;
     int axisPosition = 0;
-    quint16 cutOp = 0;
-    int cutLength = 8;
-    int cutCount = 0;
     bool paused = false;
     bool running = false;
     qint64 busyUntil = 0;

@@ -91,13 +91,7 @@ void FakeGalvoBoard::queueEz3Reply(quint16 tag, const QByteArray& data)
     reply[0] = char(tag & 0xFF);
     reply[1] = char(tag >> 8);
     reply.replace(2, 4, data);
-    if (cutCount > 0 && received.last().op == cutOp) {
-        --cutCount;
-        if (cutLength == 0)
-            return;
-        reply.truncate(cutLength);
-    }
-    replies << reply;
+    deliver(received.last().op, reply);
 }
 
 void FakeGalvoBoard::answerEz3(const GalvoBoardRecord& r)
@@ -106,9 +100,10 @@ void FakeGalvoBoard::answerEz3(const GalvoBoardRecord& r)
     const int axis = r.p[0];
     switch (r.op) {
     case Ez3StartList:
+        // Lists started while one runs queue behind it.
+        busyUntil = std::max(ez3Running(now) ? busyUntil : 0, now) + qint64(listRunMs) * std::max(1, listsSinceExecute);
         running = true;
         paused = false;
-        busyUntil = now + qint64(listRunMs) * std::max(1, listsSinceExecute);
         listsSinceExecute = 0;
         return;
     case Ez3StopList:

@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 ProgramRun::ProgramRun(int timeoutMs)
@@ -62,6 +63,23 @@ bool ProgramRun::gone(const QString& pattern)
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (xdo({"search", "--onlyvisible", "--name", pattern}).isEmpty())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QString ProgramRun::debugLog() const
+{
+    QFile file(home.filePath("Documents/CorvaneLog.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool ProgramRun::debugLogShows(const QString& text)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        if (debugLog().contains(text))
             return true;
         QThread::msleep(100);
     }

@@ -32,6 +32,10 @@ public:
     QString windowNamedWithin(const QString& pattern, int limitMs);
     // Whether no visible window's title matches within the time limit.
     bool gone(const QString& pattern);
+    // The program's debug log ("-d": CorvaneLog.txt in the home's documents).
+    QString debugLog() const;
+    // Whether the debug log shows the text within the run's limit (while the program runs).
+    bool debugLogShows(const QString& text);
     // Starts the program in the home with its errors on ours.
     bool startProgram(const QStringList& arguments = {}) { return startProgramWith(environment, arguments); }
 

@@ -17,3 +17,13 @@ QString galvoJobTimeText(qint64 elapsedMs)
         .arg(m, 2, 10, QChar('0'))
         .arg(r, 2, 10, QChar('0'));
 }
+
+QString galvoJobStoppedText()
+{
+    return QCoreApplication::translate("jcz_thread", "Job stopped");
+}
+
+QString galvoJobStateUnknownText()
+{
+    return QCoreApplication::translate("jcz_thread", "Job state unknown: the machine may still be running. Check it.");
+}

@@ -122,3 +122,5 @@ enum class JczBoardType : int {
 inline constexpr int jczRecordSize = 12;
 inline constexpr int jczListSize = 3072;
 inline constexpr int jczBoardCentre = 0x8000;
+// The USB product id of a board whose microcontroller has no firmware yet.
+inline constexpr quint16 jczProductWithoutFirmware = 0x9980;

@@ -122,10 +122,16 @@ bool Protocol_EZCad3::IsConnected()
     return link && link->IsConnected();
 }
 
-// A board that is not connected runs nothing: it is not reported busy.
+// A job whose end the board has not confirmed, or an abort it has not
+// obeyed, keeps the driver busy even while the board is out of reach;
+// otherwise a board that is not connected runs nothing.
 bool Protocol_EZCad3::IsBusy()
 {
-    if (!worker || worker->linkState.load() == Ez3LinkState::Disconnected)
+    if (!worker)
+        return false;
+    if (worker->stopLatch.holdsBusy())
+        return true;
+    if (worker->linkState.load() == Ez3LinkState::Disconnected)
         return false;
     return worker->busy.load() || worker->paused.load() || worker->request.load() != Ez3Request::None
         || worker->linkState.load() != Ez3LinkState::Ready || !worker->done.load();
@@ -183,12 +189,13 @@ bool Protocol_EZCad3::Resume()
     return true;
 }
 
+// Accepted in every state of the worker (also while it starts the board up
+// again): the abort is owed until the board reports no list running.
 bool Protocol_EZCad3::Stop()
 {
-    if (!worker
-        || !(worker->busy.load() || worker->paused.load() || worker->linkState.load() == Ez3LinkState::Running
-             || worker->axisMoving.load()))
+    if (!worker)
         return false;
+    worker->stopLatch.requestAbort();
     worker->post(Ez3Request::Stop);
     return true;
 }
@@ -197,6 +204,7 @@ void Protocol_EZCad3::StopMarking()
 {
     if (!worker)
         return;
+    worker->stopLatch.requestAbort();
     worker->post(Ez3Request::Stop);
     Protocol_Galvo::StopMarking();
 }

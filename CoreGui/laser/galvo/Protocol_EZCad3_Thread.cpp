@@ -148,12 +148,13 @@ void Protocol_EZCad3_Thread::run()
     }
     reportText(QCoreApplication::translate("gcode_thread", "Waiting for connection..."));
     while (!stopFlag.load()) {
+        serveOwedAbort();
         switch (linkState.load()) {
         case Ez3LinkState::Disconnected:
             disconnectedPass();
             break;
         case Ez3LinkState::Connected:
-            if (busy.load())
+            if (holdWhileBoardRuns())
                 msleep(20);
             else
                 StartupSequence();
@@ -174,14 +175,18 @@ void Protocol_EZCad3_Thread::run()
 
 void Protocol_EZCad3_Thread::disconnectedPass()
 {
-    if (debugLogFlag())
-        qDebug() << "Attemping connection...";
+    // Once per disconnection, not once per attempt: a board left unplugged
+    // would fill the log twice a second.
+    if (debugLogFlag() && !attemptLogged)
+        qDebug() << "Attempting connection...";
+    attemptLogged = true;
     transport->Open();
     if (!transport->IsConnected()) {
         for (int waited = 0; waited < kEz3RetryOpenMs && !stopFlag.load(); waited += 20)
             msleep(20);
         return;
     }
+    attemptLogged = false;
     if (debugLogFlag())
         qDebug() << "Connected";
     drainGalvoLink(*transport, [] {
@@ -305,6 +310,7 @@ void Protocol_EZCad3_Thread::afterPass()
 {
     if (linkError.load()) {
         report(QT_TRANSLATE_NOOP("ezc3_fiber_thread", "Error encountered - Disconnected"));
+        loseJob();
         transport->Reset();
         linkError.store(false);
     }

@@ -4,6 +4,7 @@
 #include "laser/galvo/Ez3Commands.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/GalvoLensCorrection.h"
+#include "laser/galvo/GalvoStopLatch.h"
 #include "laser/galvo/InputTrigger.h"
 
 #include <QByteArray>
@@ -57,7 +58,10 @@ private:
 // sends the lens correction, polls status, inputs and the laser alarm,
 // streams and executes the queued lists, and homes and moves the board's
 // motors. The driver's thread only posts requests, fills lists and reads the
-// flags below.
+// flags below. An owed abort (stopLatch) goes out whatever the last exchange
+// did and, after a reconnect, again until the board reports no list running;
+// a job whose end a lost reply hid stays unresolved, and a reconnected board
+// that still marks is left alone until it stops.
 class Protocol_EZCad3_Thread : public QThread
 {
     Q_OBJECT
@@ -115,6 +119,7 @@ public:
     std::atomic<int> laserStatusCode{int(Ez3LaserAlarm::None)};
     std::atomic<quint16> inputWord{0};
     std::array<std::atomic<int>, ez3MotorOutputs + 1> trackedPositions{};
+    GalvoStopLatch stopLatch;
     InputTrigger frameTrigger{QStringLiteral("Frame"), 40, false, true};
     InputTrigger markTrigger{QStringLiteral("Mark"), 40, true, true};
     InputTrigger stopTrigger{QStringLiteral("Stop"), 40, false, false};
@@ -132,6 +137,16 @@ private:
     void afterPass();
     bool watchMarkingInputs();
 
+    // --- the abort (_Stop) ---
+    // StopList written at once, whatever the last exchange did.
+    bool sendAbort();
+    void serveOwedAbort();
+    // A reconnected board that may still run an unresolved job: true while
+    // its list runs (or it does not answer), so it is not started up yet.
+    bool holdWhileBoardRuns();
+    // The board reported no list running after an abort: "Job stopped" when it ended a job.
+    void confirmAbort();
+    void loseJob();
     // --- start-up (_Startup) ---
     void SendStartupParamsStd();
     void SendStartupParamsShared();
@@ -193,6 +208,7 @@ private:
     quint16 outputWord = 0;
     bool appliedRedLight = false;
     bool laserPollStarted = false;
+    bool attemptLogged = false; // "Attempting connection..." written since the link was last open
     QElapsedTimer laserPoll;
     QElapsedTimer clock;
     std::atomic<qint64> jobStartedMs{0};

@@ -26,6 +26,8 @@ void Protocol_EZCad3_Thread::StartJob()
         qDebug() << "Starting job execution";
     linkState.store(Ez3LinkState::Running);
     serve(Ez3Request::StartJob);
+    if (marking.load())
+        stopLatch.jobStarted();
     setKeepAwake(false);
     jobStartedMs.store(clock.elapsed());
     laserPollStarted = false;
@@ -140,6 +142,11 @@ void Protocol_EZCad3_Thread::DoExecute()
         TerminateJob();
         return;
     }
+    // A failed link or the way out: the end was not seen (afterPass and the
+    // shutdown take it from here).
+    if (linkError.load() || stopFlag.load())
+        return;
+    stopLatch.jobEnded();
     endJob();
 }
 
@@ -233,8 +240,11 @@ void Protocol_EZCad3_Thread::SendEndSequence()
     ParkAndRun();
 }
 
+// The abort goes out first, in every state and whatever the last exchange
+// did; the job counts as stopped only once the board reported no list running.
 void Protocol_EZCad3_Thread::TerminateJob()
 {
+    sendAbort();
     if (linkState.load() != Ez3LinkState::Ready) {
         if (debugLogFlag())
             qDebug() << "Terminating job";
@@ -251,13 +261,15 @@ void Protocol_EZCad3_Thread::TerminateJob()
         showIdleOutputs();
         listStarted.store(false);
         paused.store(false);
-        if (marking.load()) {
-            ReportJobTime();
+        if (marking.load())
             PulseDoneOutput();
-        }
         setKeepAwake(true);
         linkState.store(Ez3LinkState::Ready);
+    } else {
+        ReadStatus();
     }
+    if (!running.load() && !linkError.load())
+        confirmAbort();
     serve(Ez3Request::Stop);
     done.store(true);
 }

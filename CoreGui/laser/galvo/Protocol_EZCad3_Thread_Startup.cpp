@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kEz3ShutdownLimitMs = 2000;
 constexpr int kEz3CorrectionSide = 65;
 constexpr qint64 kEz3Max32 = 0xFFFFFFFFLL;
 constexpr int kEz3MaxCoolingWord = 60000;
@@ -241,21 +240,4 @@ void Protocol_EZCad3_Thread::ParkAndRun()
     sendList(*bytes);
     if (!linkError.load())
         SendCommand(Ez3Command::StartList);
-}
-
-// Ends when the board takes lists again, when the link has failed or after
-// two seconds, whichever comes first.
-void Protocol_EZCad3_Thread::SendShutdownSequence()
-{
-    if (debugLogFlag())
-        qDebug() << "Sending shutdown sequence";
-    QElapsedTimer waited;
-    waited.start();
-    while (transport && transport->IsConnected() && !linkError.load() && waited.elapsed() < kEz3ShutdownLimitMs) {
-        ReadInputs();
-        ReadStatus();
-        if (!busy.load())
-            return;
-        msleep(1);
-    }
 }

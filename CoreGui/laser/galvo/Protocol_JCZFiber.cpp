@@ -139,9 +139,15 @@ bool Protocol_JCZFiber::IsConnected()
     return link && link->IsConnected();
 }
 
+// A job whose end the board has not confirmed, or an abort it has not
+// obeyed, keeps the driver busy even while the board is out of reach.
 bool Protocol_JCZFiber::IsBusy()
 {
-    if (!worker || worker->linkState.load() == JczLinkState::Disconnected)
+    if (!worker)
+        return false;
+    if (worker->stopLatch.holdsBusy())
+        return true;
+    if (worker->linkState.load() == JczLinkState::Disconnected)
         return false;
     return worker->busy.load() || worker->paused.load() || worker->request.load() != JczRequest::Idle
         || worker->linkState.load() != JczLinkState::Ready || !worker->done.load();
@@ -188,10 +194,13 @@ bool Protocol_JCZFiber::Resume()
     return true;
 }
 
+// Accepted in every state of the worker: the abort is owed until the board
+// reports idle, also across a reconnect.
 bool Protocol_JCZFiber::Stop()
 {
-    if (!worker || !(worker->busy.load() || worker->paused.load()))
+    if (!worker)
         return false;
+    worker->stopLatch.requestAbort();
     worker->post(JczRequest::Stop);
     return true;
 }
@@ -200,6 +209,7 @@ void Protocol_JCZFiber::StopMarking()
 {
     if (!worker)
         return;
+    worker->stopLatch.requestAbort();
     worker->post(JczRequest::Stop);
     Protocol_Galvo::StopMarking();
 }

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kLinkTimeoutMs = 300;
-constexpr quint16 kProductWithoutFirmware = 0x9980;
 constexpr int kRetryOpenMs = 500;
 
 } // namespace
@@ -100,12 +99,13 @@ void Protocol_JCZFiber_Thread::run()
     report(QStringLiteral("gcode_thread"), QT_TRANSLATE_NOOP("gcode_thread", "Waiting for connection..."));
     int pass = 0;
     while (!stopFlag.load()) {
+        serveOwedAbort();
         switch (linkState.load()) {
         case JczLinkState::Disconnected:
             disconnectedPass();
             break;
         case JczLinkState::Connected:
-            if (busy.load()) {
+            if (holdWhileBoardRuns()) {
                 msleep(20);
             } else {
                 boardPresent.store(true);
@@ -128,8 +128,11 @@ void Protocol_JCZFiber_Thread::run()
 
 void Protocol_JCZFiber_Thread::disconnectedPass()
 {
-    if (debugLogFlag())
-        qDebug() << "Attemping connection...";
+    // Once per disconnection, not once per attempt: a board left unplugged
+    // would fill the log twice a second.
+    if (debugLogFlag() && !attemptLogged)
+        qDebug() << "Attempting connection...";
+    attemptLogged = true;
     transport->Open();
     if (!transport->IsConnected()) {
         firmwareWarned = false; // the next board plugged in is told again
@@ -137,10 +140,11 @@ void Protocol_JCZFiber_Thread::disconnectedPass()
             msleep(20);
         return;
     }
+    attemptLogged = false;
     if (debugLogFlag())
         qDebug() << "Connected";
     auto* usb = qobject_cast<Connection_LibUSB*>(transport);
-    if (usb && usb->matchedProduct() == kProductWithoutFirmware) {
+    if (usb && usb->matchedProduct() == jczProductWithoutFirmware) {
         flashOrReject(*usb);
         return;
     }
@@ -233,6 +237,7 @@ void Protocol_JCZFiber_Thread::afterPass()
     if (linkError.load()) {
         report(QStringLiteral("jcz_fiber_thread"),
                QT_TRANSLATE_NOOP("jcz_fiber_thread", "Error encountered - Disconnected"));
+        loseJob();
         transport->Reset();
         linkError.store(false);
     }

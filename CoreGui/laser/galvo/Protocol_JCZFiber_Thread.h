@@ -2,12 +2,14 @@
 
 #include "geometry/Point2.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoStopLatch.h"
 #include "laser/galvo/InputTrigger.h"
 #include "laser/galvo/JczCommandList.h"
 #include "laser/galvo/JczCommands.h"
 #include "laser/galvo/JczCorrectionTables.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
@@ -60,7 +62,10 @@ struct JczAxisRequest {
 // The JCZ driver's worker: owns the USB link to the LMC board, loads its
 // firmware, identifies and starts it, streams and executes the queued lists
 // and serves the driver's requests. The driver's thread only posts requests,
-// fills lists and reads the flags below.
+// fills lists and reads the flags below. An owed abort (stopLatch) goes out
+// whatever the last exchange did and, after a reconnect, again until the
+// board reports idle; a job whose end a lost reply hid stays unresolved, and
+// a reconnected board that still marks is left alone until it stops.
 class Protocol_JCZFiber_Thread : public QThread
 {
     Q_OBJECT
@@ -116,6 +121,7 @@ public:
     std::atomic<bool> listExecutionStarted{false};
     std::atomic<quint16> inputWord{0};
     std::atomic<qint64> jobStartedMs{0};
+    GalvoStopLatch stopLatch;
     InputTrigger frameTrigger{QStringLiteral("Frame"), 40, false, true};
     InputTrigger markTrigger{QStringLiteral("Mark"), 40, true, true};
     InputTrigger stopTrigger{QStringLiteral("Stop"), 40, false, false};
@@ -136,6 +142,17 @@ private:
     void flashOrReject(Connection& transport);
     bool stopping() const;
 
+    // --- the abort (_Stop) ---
+    // StopExecution written at once, its reply read unless the link already failed.
+    bool sendAbort();
+    void serveOwedAbort();
+    // A reconnected board that may still run an unresolved job: true while it
+    // marks (or does not answer), so it is not started up yet.
+    bool holdWhileBoardRuns();
+    // The board reported idle after an abort: "Job stopped" when it ended a job.
+    void confirmAbort();
+    void loseJob();
+    void reopenForAbort();
     // --- start-up ---
     bool IdentifyBoard();
     void StartupLmc2(JczBoardType type);
@@ -151,7 +168,9 @@ private:
     void SendCorrectionTable();
     void FlashCardDriver(Connection& transport);
     void SendShutdownSequence();
-    void waitWhileBusy(bool withInputs);
+    void sendParkAndIdleOutputs(const QDeadlineTimer& deadline);
+    // Until the board is no longer busy (or the deadline), sending an owed abort again when due.
+    void waitWhileBusy(bool withInputs, const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     // --- jobs ---
     void StartJob();
@@ -190,5 +209,6 @@ private:
     bool moLatch = false;
     bool appliedRedLight = false;
     bool firmwareWarned = false;
+    bool attemptLogged = false; // "Attempting connection..." written since the link was last open
     QElapsedTimer clock;
 };

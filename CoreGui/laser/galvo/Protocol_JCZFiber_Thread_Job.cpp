@@ -5,6 +5,7 @@
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
 #include "laser/framework/KeepAwake.h"
+#include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
 #include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
@@ -31,6 +32,8 @@ void Protocol_JCZFiber_Thread::StartJob()
         qDebug() << "Starting job execution";
     linkState.store(JczLinkState::Running);
     serve(JczRequest::JobQueued);
+    if (markingJob.load())
+        stopLatch.jobStarted();
     setKeepAwake(false);
     jobStartedMs.store(clock.elapsed());
     list.listsSent.store(0);
@@ -158,6 +161,11 @@ void Protocol_JCZFiber_Thread::EndJob()
         TerminateJob();
         return;
     }
+    // A failed link or the way out: the end was not seen (afterPass and the
+    // shutdown take it from here).
+    if (stopping())
+        return;
+    stopLatch.jobEnded();
     const JczWorkerSettings s = settings();
     ApplyRedLight(false);
     SendTickle(s.tickleFreq, int(s.ticklePulse * 1000.0f), s.tickleEnable);
@@ -198,14 +206,16 @@ void Protocol_JCZFiber_Thread::ResumeList()
     serve(JczRequest::Resume);
 }
 
+// The abort goes out first, whatever the last exchange did; the job counts as
+// stopped only once the board reported idle after it.
 void Protocol_JCZFiber_Thread::TerminateJob()
 {
     serve(JczRequest::Stop);
     if (debugLogFlag())
         qDebug() << "Terminating job";
     const JczWorkerSettings s = settings();
+    sendAbort();
     ReadStatus();
-    query(JczCommand::StopExecution);
     if (s.laserType == 1 && moLatch) {
         query(JczCommand::SetMasterOscillator, 0);
         moLatch = false;
@@ -213,6 +223,8 @@ void Protocol_JCZFiber_Thread::TerminateJob()
     outputWord |= kOutputBit8;
     writeOutputs();
     ReadStatus();
+    if (!busy.load() && !linkError.load())
+        confirmAbort();
     query(JczCommand::PrepareRun);
     // The job's lists are gone: the park jump starts where the beam now is.
     const Point2 at = gotoJustOffCentre();
@@ -220,6 +232,8 @@ void Protocol_JCZFiber_Thread::TerminateJob()
     const int length = std::min(int(std::sqrt(at.x * at.x + at.y * at.y)), 0xFFFF);
     sendParkList(list.cache(JczCache::JumpSpeed) & 0xFFFF, kTerminateJumpDelay, length, 0);
     waitWhileBusy(false);
+    if (!busy.load() && !linkError.load())
+        confirmAbort();
     query(JczCommand::WriteOutputs, kOutputBit8);
     SendTickle(s.tickleFreq, int(s.ticklePulse * 1000.0f), s.tickleEnable);
     ApplyRedLight(false);
@@ -229,10 +243,8 @@ void Protocol_JCZFiber_Thread::TerminateJob()
     list.resetListState();
     listExecutionStarted.store(false);
     ParkAtRest();
-    if (markingJob.load()) {
-        ReportJobTime();
+    if (markingJob.load())
         PulseDoneOutput();
-    }
     setKeepAwake(true);
     linkState.store(JczLinkState::Ready);
     done.store(true);

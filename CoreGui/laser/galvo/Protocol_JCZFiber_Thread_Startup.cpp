@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kLmc4DigitalMarker = 12;
 constexpr int kFirmwareRetryMs = 2000;
-constexpr int kStoppingWaitMs = 3000;
 constexpr quint8 kVendorOut = 0x40;
 constexpr quint8 kFirmwareLoad = 0xA0;
 constexpr quint16 kCpuControl = 0xE600;
@@ -390,52 +389,6 @@ void Protocol_JCZFiber_Thread::FlashCardDriver(Connection& connection)
     }
     reset = 0x00;
     usb->controlTransfer(kVendorOut, kFirmwareLoad, kCpuControl, 0, &reset, 1);
-}
-
-// Until the board is no longer busy; once the worker is being stopped, at most
-// a few seconds, so a board that never finishes cannot hold the program.
-void Protocol_JCZFiber_Thread::waitWhileBusy(bool withInputs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        if (withInputs) {
-            ReadInputs();
-            msleep(1);
-        }
-        ReadStatus();
-        if (stopFlag.load() && waited.elapsed() > kStoppingWaitMs)
-            return;
-    } while (busy.load() && !linkError.load() && transport->IsConnected());
-}
-
-void Protocol_JCZFiber_Thread::SendShutdownSequence()
-{
-    if (!transport || !transport->IsConnected() || boardType.load() == int(JczBoardType::Unknown))
-        return;
-    if (debugLogFlag())
-        qDebug() << "Sending shutdown sequence";
-    waitWhileBusy(true);
-    query(JczCommand::PrepareRun);
-    query(JczCommand::GetPosition);
-    query(JczCommand::GotoPosition, 0x8001, 0x8001);
-    ReadStatus();
-    sendParkList(664, 15, 1, 800);
-    waitWhileBusy(false);
-    const JczWorkerSettings s = settings();
-    const auto type = JczBoardType(boardType.load());
-    if (type == JczBoardType::Lmc2Lite) {
-        query(JczCommand::WriteOutputs, 0x0020);
-        SendTickle(s.tickleFreq, int(s.ticklePulse * 1000.0f), false);
-        query(JczCommand::SetMasterOscillator, 0);
-        query(JczCommand::WriteOutputs, 0);
-    } else if (type >= JczBoardType::UsbLite) {
-        query(JczCommand::WriteOutputs, 0);
-        SendTickle(s.tickleFreq, int(s.ticklePulse * 1000.0f), false);
-        query(JczCommand::SetMasterOscillator, 0);
-        query(JczCommand::SetLevel22, 409);
-    }
-    list.resetListState();
 }
 
 // A list the worker builds itself (park or shutdown): it goes out at once,

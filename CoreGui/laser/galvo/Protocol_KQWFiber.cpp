@@ -98,10 +98,13 @@ Protocol_KQWFiber::~Protocol_KQWFiber()
 }
 
 // The worker's loops watch the stop flag, so it is joined, never terminated.
+// A list that runs or may run is aborted first (the way out of a quit, a
+// device change and the destructor).
 void Protocol_KQWFiber::stopThreads()
 {
     if (!worker)
         return;
+    abortOnWayOut();
     worker->requestStop();
     worker->wait();
     worker.reset();
@@ -382,16 +385,4 @@ void Protocol_KQWFiber::waitListTaken()
     waited.start();
     while (worker && worker->startRequest.load() && waited.elapsed() < kStartWaitMs)
         QThread::msleep(1);
-}
-
-bool Protocol_KQWFiber::Stop()
-{
-    if (!cardCheck() || !listRunning())
-        return false;
-    waitListTaken();
-    bool ready = false, paused = false;
-    if (queryCardState(ready, paused) && paused)
-        orvCall(&OrvEntryPoints::restart_list);
-    orvCall(&OrvEntryPoints::stop_execution);
-    return true;
 }

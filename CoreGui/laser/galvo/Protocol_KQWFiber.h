@@ -99,6 +99,7 @@ public:
     bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed, float powerPercent,
                         bool laserStaysOn, bool wait) override;
     void StartRedLightLoop() override;
+    void ResetFramePath() override;
 
     // The tracked positions of external axes 0 and 1, in steps.
     double trackedAxisPosition(int axis) const { return axisPosition[axis == 1 ? 1 : 0]; }
@@ -107,6 +108,9 @@ public:
     int32_t listStatusBase() const { return statusBase.load(); }
     // A debug-log line of one library call, written while the debug log is on.
     static void traceCall(const QString& line);
+    // stop_execution, after restart_list on a paused card (the library does
+    // not end a paused list); true when the library took it.
+    static bool sendStopExecution();
 
 private:
     void runToolFlagChanged() override;
@@ -126,6 +130,9 @@ private:
     // Waits while the card runs a list, at most the bounded wait; false when it ran out.
     bool waitCard(const std::function<bool()>& running);
     void waitListTaken();
+    // The card answers and reports no list running.
+    bool cardIdle();
+    void abortOnWayOut();
     const QJsonObject* keys() const;
 
     bool libraryLoaded = false;

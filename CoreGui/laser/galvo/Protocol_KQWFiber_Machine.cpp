@@ -276,6 +276,14 @@ bool Protocol_KQWFiber::ShowTightFrame(const QList<Point2>& outline, const JobSe
     return true;
 }
 
+// Only with the card answering and no list running: the frame state of a
+// loop the card may still trace is kept.
+void Protocol_KQWFiber::ResetFramePath()
+{
+    if (cardCheck() && !listRunning())
+        Protocol_Galvo::ResetFramePath();
+}
+
 void Protocol_KQWFiber::StartRedLightLoop()
 {
     if (!cardCheck() || framePath.isEmpty() || redLightLoopActive)

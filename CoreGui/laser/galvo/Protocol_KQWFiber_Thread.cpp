@@ -46,14 +46,14 @@ void Protocol_KQWFiber_Thread::run()
         case State::Running:
             monitorList();
             break;
-        case State::Failed:
-            startRequest.store(false);
-            progress.store(-1.0f);
-            state.store(State::Idle);
+        case State::Unknown:
+            watchLostList();
             break;
         case State::Idle:
             if (startRequest.load())
                 startList();
+            else if (stopLatch.abortOwed())
+                serveIdleAbort();
             break;
         }
         QThread::msleep(kIdlePollMs);
@@ -65,40 +65,102 @@ void Protocol_KQWFiber_Thread::startList()
     state.store(State::Running);
     progress.store(0.0f);
     jobStartedMs.store(clock.elapsed());
+    stopLatch.jobStarted();
     orvCall(&OrvEntryPoints::execute_list, int32_t(1));
     Protocol_KQWFiber::traceCall(QStringLiteral("orv_execute_list(1);"));
     startRequest.store(false);
 }
 
+Protocol_KQWFiber_Thread::CardReading Protocol_KQWFiber_Thread::readCard() const
+{
+    CardReading reading;
+    int32_t word = 0;
+    if (orvCall(&OrvEntryPoints::read_status, &word) != Protocol_KQWFiber::OrvOk)
+        return reading;
+    int32_t status = 0, position = 0;
+    if (orvCall(&OrvEntryPoints::get_status, &status, &position) != Protocol_KQWFiber::OrvOk
+        || !(status & kStatusValid))
+        return reading;
+    reading.answered = true;
+    reading.running = (word & kReadList1) || !(status & kStatusReady);
+    reading.executed =
+        std::max<qint64>(0, qint64(position) + 4096 * qint64((uint32_t(status) >> 24) & 0xFF) - owner.listStatusBase());
+    return reading;
+}
+
+// A read that fails or answers an invalid status leaves the list's end
+// unknown: it is watched on, never taken for its end.
 void Protocol_KQWFiber_Thread::monitorList()
 {
-    int32_t word = 0;
-    int32_t code = orvCall(&OrvEntryPoints::read_status, &word);
-    if (Protocol_KQWFiber::isLinkLost(code)) {
-        state.store(State::Failed);
+    const CardReading card = readCard();
+    if (!card.answered) {
+        loseTrack();
         return;
     }
-    if (code != Protocol_KQWFiber::OrvOk)
-        word = 0;
-    int32_t status = 0, position = 0;
-    code = orvCall(&OrvEntryPoints::get_status, &status, &position);
-    if (Protocol_KQWFiber::isLinkLost(code) || !(status & kStatusValid)) {
-        state.store(State::Failed);
-        return;
-    }
-    const qint64 executed =
-        std::max<qint64>(0, qint64(position) + 4096 * qint64((uint32_t(status) >> 24) & 0xFF) - owner.listStatusBase());
     const int length = listLength.load();
-    progress.store(length > 0 ? float(double(executed) / double(length)) : 0.0f);
-    if ((word & kReadList1) || !(status & kStatusReady)) {
+    progress.store(length > 0 ? float(double(card.executed) / double(length)) : 0.0f);
+    if (card.running) {
+        resendAbortWhenDue();
         QThread::msleep(kRunningPollMs);
         return;
     }
-    endOfList();
+    if (stopLatch.abortOwed())
+        endOfStoppedList();
+    else
+        endOfList();
+}
+
+void Protocol_KQWFiber_Thread::loseTrack()
+{
+    state.store(State::Unknown);
+    if (stopLatch.takeLoss() && owner.messageCallback())
+        owner.reportMessage(MsgControllerError, galvoJobStateUnknownText());
+}
+
+// The card answering again with its list running takes the watch up again;
+// answering idle ends the list, reported stopped only when an abort did it
+// (the card may have been reset meanwhile: it is not reported completed).
+void Protocol_KQWFiber_Thread::watchLostList()
+{
+    resendAbortWhenDue();
+    const CardReading card = readCard();
+    if (!card.answered) {
+        QThread::msleep(kRunningPollMs);
+        return;
+    }
+    if (card.running) {
+        state.store(State::Running);
+        return;
+    }
+    if (stopLatch.abortOwed()) {
+        endOfStoppedList();
+        return;
+    }
+    stopLatch.jobEnded();
+    leaveList();
+}
+
+// Stop with no list believed to run: the abort still goes out, and is owed
+// until the card answers idle.
+void Protocol_KQWFiber_Thread::serveIdleAbort()
+{
+    resendAbortWhenDue();
+    const CardReading card = readCard();
+    if (card.answered && !card.running)
+        stopLatch.boardIdle();
+    else
+        QThread::msleep(kRunningPollMs);
+}
+
+void Protocol_KQWFiber_Thread::resendAbortWhenDue()
+{
+    if (stopLatch.abortDue() && Protocol_KQWFiber::sendStopExecution())
+        stopLatch.abortSent();
 }
 
 void Protocol_KQWFiber_Thread::endOfList()
 {
+    stopLatch.jobEnded();
     const int32_t code = orvCall(&OrvEntryPoints::set_laser_control, false);
     Protocol_KQWFiber::traceCall(QStringLiteral("orv_set_laser_control(false);"));
     Protocol_KQWFiber::traceCall(QStringLiteral("// setlasercontrol::ret: %1").arg(code));
@@ -119,6 +181,36 @@ void Protocol_KQWFiber_Thread::endOfList()
     const std::atomic<bool>* runTool = runToolFlag.load();
     if (!(runTool && runTool->load()))
         postLaserEvent(LE_JobFinished);
+    progress.store(-1.0f);
+    state.store(State::Idle);
+}
+
+// The abort ended the list: said so, with the card's outputs back to idle and
+// no job-finished event; the abort stays owed when the card was asked again
+// since the one that ended it.
+void Protocol_KQWFiber_Thread::endOfStoppedList()
+{
+    if (!stopLatch.boardIdle()) {
+        resendAbortWhenDue();
+        QThread::msleep(kRunningPollMs);
+        return;
+    }
+    KqwEndOfJobPorts ports;
+    {
+        QMutexLocker lock(&portsMutex);
+        ports = endPorts;
+    }
+    owner.setOutputBit(false, ports.busy);
+    owner.setOutputBit(true, ports.ready);
+    if (owner.messageCallback())
+        owner.reportMessage(MsgInfo, galvoJobStoppedText());
+    leaveList();
+}
+
+void Protocol_KQWFiber_Thread::leaveList()
+{
+    orvCall(&OrvEntryPoints::set_laser_control, false);
+    Protocol_KQWFiber::traceCall(QStringLiteral("orv_set_laser_control(false);"));
     progress.store(-1.0f);
     state.store(State::Idle);
 }

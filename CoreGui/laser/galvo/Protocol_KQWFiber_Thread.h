@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoStopLatch.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -19,14 +20,18 @@ struct KqwEndOfJobPorts {
 
 // The Kqw driver's worker: executes list 1 when the job output asks for it
 // and watches the card until the list has ended, then reports the job time,
-// drives the end-of-job outputs and posts the end of the job. Every field the
-// driver shares with it is atomic; it is joined, never terminated.
+// drives the end-of-job outputs and posts the end of the job. A card that
+// stops answering leaves the list Unknown (watched until the card answers
+// again); an owed abort is sent again until the card reports idle. Every
+// field the driver shares with it is atomic; it is joined, never terminated.
 class Protocol_KQWFiber_Thread : public QThread
 {
     Q_OBJECT
 
 public:
-    enum class State : int { Idle = 0, Running = 1, Failed = 2 };
+    // Unknown: the card stopped answering while its list ran; whether it
+    // still marks is not known, so the list counts as running.
+    enum class State : int { Idle = 0, Running = 1, Unknown = 2 };
 
     explicit Protocol_KQWFiber_Thread(Protocol_KQWFiber& owner);
     ~Protocol_KQWFiber_Thread() override;
@@ -34,8 +39,11 @@ public:
     void requestStop() { stopFlag.store(true); }
     // Where the end of a job reads whether a run tool drives the series.
     void setRunToolFlag(const std::atomic<bool>* flag) { runToolFlag.store(flag); }
-    // A list is being executed or has been asked for.
-    bool runningList() const { return state.load() != State::Idle || startRequest.load(); }
+    // A list is being executed or has been asked for, or an abort is owed.
+    bool runningList() const
+    {
+        return state.load() != State::Idle || startRequest.load() || stopLatch.abortOwed();
+    }
     qint64 jobElapsedMs() const;
     void setEndOfJobPorts(const KqwEndOfJobPorts& ports);
 
@@ -44,14 +52,30 @@ public:
     std::atomic<bool> startRequest{false};
     std::atomic<int> listLength{0};
     std::atomic<float> progress{-1.0f};
+    GalvoStopLatch stopLatch;
 
 protected:
     void run() override;
 
 private:
+    // What the status reads found; answered false when either read failed or
+    // the status was not valid.
+    struct CardReading {
+        bool answered = false;
+        bool running = false;
+        qint64 executed = 0;
+    };
+
     void startList();
+    CardReading readCard() const;
     void monitorList();
+    void watchLostList();
+    void serveIdleAbort();
+    void loseTrack();
+    void resendAbortWhenDue();
     void endOfList();
+    void endOfStoppedList();
+    void leaveList();
     void reportJobTime();
 
     Protocol_KQWFiber& owner;

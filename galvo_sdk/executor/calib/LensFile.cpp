@@ -98,7 +98,9 @@ bool readGrids(const std::string& bytes, param::GalvoCalPar& cal)
         if (points > (bytes.size() - at) / kPointSize)
             return refuse("a grid's points run past the end of the file");
         grid.gridPoints.resize(points);
-        std::memcpy(grid.gridPoints.data(), bytes.data() + at, points * kPointSize);
+        // An empty grid has no storage to copy into (a null target, even for no bytes).
+        if (points > 0)
+            std::memcpy(grid.gridPoints.data(), bytes.data() + at, points * kPointSize);
         at += points * kPointSize;
         cal.stackData.push_back(std::move(grid));
     }
@@ -217,7 +219,8 @@ std::string binaryLensBytes(const tagLenPar& par)
         put(bytes, at + 4, grid.nLayerMode);
         at += 8;
         const size_t points = static_cast<size_t>(grid.nGridSize) * grid.nGridSize;
-        std::memcpy(bytes.data() + at, grid.gridPoints.data(), std::min(points, grid.gridPoints.size()) * kPointSize);
+        if (const size_t copied = std::min(points, grid.gridPoints.size()); copied > 0)
+            std::memcpy(bytes.data() + at, grid.gridPoints.data(), copied * kPointSize);
         at += points * kPointSize;
     }
     return bytes;

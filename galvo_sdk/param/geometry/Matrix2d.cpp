@@ -2,28 +2,13 @@
 
 #include "param/geometry/Point2dConcept.h"
 #include "param/seri/SeriArray.h"
+#include "utils/Geometry.h"
 
 #include <cmath>
 
 namespace param {
 
 namespace {
-
-constexpr float kTwoPi = 6.2831855f;
-
-// The direction of a vector in radians, 0 up to 2π.
-float directionOf(float x, float y)
-{
-    const float a = std::atan2(y, x);
-    return a < 0 ? a + kTwoPi : a;
-}
-
-// The unsigned angle at b between the legs to a and to c, 0 to π.
-float angleAt(PointF2d a, PointF2d b, PointF2d c)
-{
-    const float ux = a.x - b.x, uy = a.y - b.y, vx = c.x - b.x, vy = c.y - b.y;
-    return std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy));
-}
 
 PointF2d mapped(const Matrix2d& t, float x, float y)
 {
@@ -42,12 +27,12 @@ bool Matrix2d::deconstruct(float& tx, float& ty, float& rotation, float& sx, flo
                    p3 = mapped(*this, 0, 1);
     tx = p0.x;
     ty = p0.y;
-    rotation = directionOf(p1.x - p0.x, p1.y - p0.y) * kDegreesPerRadian;
+    rotation = utils::_impl::radianOfVector(p1.x - p0.x, p1.y - p0.y) * kDegreesPerRadian;
     sx = std::hypot(p1.x - p0.x, p1.y - p0.y);
     const float ux = p1.x - p2.x, uy = p1.y - p2.y, vx = p3.x - p2.x, vy = p3.y - p2.y;
     const float along = vx * ux + vy * uy;
     sy = std::sqrt(ux * ux + uy * uy - along * along);
-    shearX = angleAt(p0, p1, p2) * kDegreesPerRadian - 90.0f;
+    shearX = utils::_impl::radianOf3Point(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y) * kDegreesPerRadian - 90.0f;
     shearY = 0;
 
     Matrix2d rebuilt;

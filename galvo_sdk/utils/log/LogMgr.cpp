@@ -88,7 +88,12 @@ SdkError LogMgr::load(InitParam param)
         UTILS_LOG(Info).write("using default console logger instead.");
         service = createService(LogType::Console, param.logConfig);
     }
-    return Logger::setLogSerivce(std::move(service));
+    const SdkError started = Logger::setLogSerivce(std::move(service));
+    // Lines meant for a log that cannot be kept (a refused folder) go nowhere, rather than to
+    // whatever service was current before, such as the console of a fresh load.
+    if (started != SdkError::Success)
+        Logger::setLogSerivce(nullptr);
+    return started;
 }
 
 void LogMgr::unload()

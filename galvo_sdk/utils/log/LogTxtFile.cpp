@@ -1,6 +1,6 @@
 #include "utils/log/LogTxtFile.h"
 
-#include "utils/filesystem/File.h"
+#include "log/PrivateLogFile.h"
 #include "utils/string/JsonObject.h"
 #include "utils/time/TimeDate.h"
 
@@ -51,7 +51,17 @@ LogTxtFile::~LogTxtFile()
 
 path LogTxtFile::todaysFile() const
 {
-    return directory_.join(today_() + ".txt");
+    return directory_.join(todaysName());
+}
+
+std::string LogTxtFile::todaysName() const
+{
+    return today_() + ".txt";
+}
+
+SdkError LogTxtFile::openToday(PrivateLogFile& log) const
+{
+    return log.open(directory_.getPathA(), todaysName());
 }
 
 SdkError LogTxtFile::loadFromJson(const JsonObject& json)
@@ -73,10 +83,10 @@ SdkError LogTxtFile::startSvc()
 {
     if (file_ && file_->isOpen())
         return SdkError::Success;
-    if (!directory_.isExist() && !directory_.mkdir())
+    if (PrivateLogFile::prepareFolder(directory_.getPathA()) != SdkError::Success)
         return SdkError::OpenFailed;
-    auto opened = std::make_unique<file>();
-    const SdkError result = opened->open(filePath_, FileMode::AppendText);
+    auto opened = std::make_unique<PrivateLogFile>();
+    const SdkError result = openToday(*opened);
     if (result == SdkError::Success)
         file_ = std::move(opened);
     return result;
@@ -93,13 +103,13 @@ void LogTxtFile::startWrite(LogLevel level, const char* module)
         return;
     const path today = todaysFile();
     if (today == filePath_) {
-        if (!realtimeWrite_ || file_->open(filePath_, FileMode::AppendText) == SdkError::Success)
+        if (!realtimeWrite_ || openToday(*file_) == SdkError::Success)
             writeLineStart(level, module);
         return;
     }
     // The local date has changed since the last line: the new day's file takes it.
     file_->close();
-    if (file_->open(today, FileMode::AppendText) == SdkError::Success) {
+    if (openToday(*file_) == SdkError::Success) {
         filePath_ = today;
         writeLineStart(level, module);
     }

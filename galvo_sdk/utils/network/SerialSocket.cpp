@@ -60,23 +60,22 @@ std::string usbParent(const std::string& ttyName)
 
 } // namespace
 
-SerialSocket::SerialSocket(SerialSocket&& other) noexcept : fd_(other.fd_), lastErr_(other.lastErr_)
-{
-    other.fd_ = -1;
-    other.lastErr_ = 0;
-}
-
 SerialSocket& SerialSocket::operator=(SerialSocket&& other) noexcept
 {
     if (this != &other) {
         close();
-        std::swap(fd_, other.fd_);
-        std::swap(lastErr_, other.lastErr_);
+        swap(other);
     }
     return *this;
 }
 
 SerialSocket::~SerialSocket() { close(); }
+
+SdkError SerialSocket::notOpen()
+{
+    setLastErr(EBADF);
+    return SdkError::NotOpen;
+}
 
 std::string SerialSocket::devicePath(const std::string& name)
 {
@@ -86,10 +85,10 @@ std::string SerialSocket::devicePath(const std::string& name)
 SdkError SerialSocket::open(const SerialAddr& settings)
 {
     close();
-    lastErr_ = 0;
+    setLastErr(0);
     const int fd = ::open(devicePath(settings.port).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        lastErr_ = errno;
+        setLastErr(errno);
         return SdkError::OpenFailed;
     }
     if (const SdkError result = configureSerial(fd, settings); result != SdkError::Success) {
@@ -97,7 +96,7 @@ SdkError SerialSocket::open(const SerialAddr& settings)
         return result;
     }
     tcflush(fd, TCIOFLUSH);
-    fd_ = fd;
+    setNativeSocket(fd);
     return SdkError::Success;
 }
 
@@ -105,7 +104,7 @@ SdkError SerialSocket::configureSerial(int fd, const SerialAddr& settings)
 {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
-        lastErr_ = errno;
+        setLastErr(errno);
         return SdkError::Unspecified;
     }
     speed_t speed = 0;
@@ -135,7 +134,7 @@ SdkError SerialSocket::configureSerial(int fd, const SerialAddr& settings)
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &tio) != 0) {
-        lastErr_ = errno;
+        setLastErr(errno);
         return SdkError::OpenFailed;
     }
     return SdkError::Success;
@@ -143,30 +142,26 @@ SdkError SerialSocket::configureSerial(int fd, const SerialAddr& settings)
 
 SdkError SerialSocket::waitForRead(uint32_t ms)
 {
-    if (!isOpen()) {
-        lastErr_ = EBADF;
-        return SdkError::NotOpen;
-    }
-    pollfd entry{fd_, POLLIN, 0};
+    if (!isOpen())
+        return notOpen();
+    pollfd entry{nativeSocket(), POLLIN, 0};
     const int result = ms == 0 ? 0 : ::poll(&entry, 1, static_cast<int>(ms));
     if (result < 0) {
-        lastErr_ = errno;
+        setLastErr(errno);
         return SdkError::Unspecified;
     }
     if (result == 0 || !(entry.revents & POLLIN)) {
-        lastErr_ = ETIMEDOUT;
+        setLastErr(ETIMEDOUT);
         return SdkError::Timeout;
     }
-    lastErr_ = 0;
+    setLastErr(0);
     return SdkError::Success;
 }
 
 SdkError SerialSocket::read(void* buffer, uint32_t& length, uint32_t totalMs, uint32_t waitMs)
 {
-    if (!isOpen()) {
-        lastErr_ = EBADF;
-        return SdkError::NotOpen;
-    }
+    if (!isOpen())
+        return notOpen();
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(totalMs);
     uint32_t count = 0;
@@ -175,12 +170,12 @@ SdkError SerialSocket::read(void* buffer, uint32_t& length, uint32_t totalMs, ui
         if (totalMs > 0 && Clock::now() >= deadline) {
             if (count > 0)
                 break;
-            lastErr_ = ETIMEDOUT;
+            setLastErr(ETIMEDOUT);
             return SdkError::Timeout;
         }
         const SdkError waited = waitForRead(waitMs);
         if (waited == SdkError::Success) {
-            if (::read(fd_, bytes + count, 1) == 1)
+            if (::read(nativeSocket(), bytes + count, 1) == 1)
                 ++count;
         } else if (waited == SdkError::Timeout) {
             if (count > 0)
@@ -190,39 +185,32 @@ SdkError SerialSocket::read(void* buffer, uint32_t& length, uint32_t totalMs, ui
         }
     }
     length = count;
-    lastErr_ = 0;
+    countReceived(count);
+    setLastErr(0);
     return SdkError::Success;
 }
 
 SdkError SerialSocket::write(const void* data, uint32_t& length)
 {
-    if (!isOpen()) {
-        lastErr_ = EBADF;
-        return SdkError::NotOpen;
-    }
-    const ssize_t n = ::write(fd_, data, length);
+    if (!isOpen())
+        return notOpen();
+    const ssize_t n = ::write(nativeSocket(), data, length);
     length = n < 0 ? 0 : static_cast<uint32_t>(n);
     if (n < 0) {
-        lastErr_ = errno;
+        setLastErr(errno);
         return SdkError::WriteFailed;
     }
-    lastErr_ = 0;
+    countSent(length);
+    setLastErr(0);
     return SdkError::Success;
 }
 
 SdkError SerialSocket::close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (isOpen())
+        ::close(nativeSocket());
+    setNativeSocket(invalidHandle());
     return SdkError::Success;
-}
-
-std::string SerialSocket::getLastErr()
-{
-    const int code = lastErr_;
-    lastErr_ = 0;
-    return formatSystemError(code);
 }
 
 uint64_t SerialSocket::getAllSerialDevice(std::vector<SerialDevice>& list)

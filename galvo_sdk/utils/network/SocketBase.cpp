@@ -34,20 +34,11 @@ SocketAddr fromSockaddr(const sockaddr_in& in)
     return {std::move(text), ntohs(in.sin_port)};
 }
 
-SocketBase::SocketBase(SocketBase&& other) noexcept
-    : lastErr_(other.lastErr_), handle_(other.handle_), stats_(std::move(other.stats_))
-{
-    other.handle_ = -1;
-    other.lastErr_ = 0;
-}
-
 SocketBase& SocketBase::operator=(SocketBase&& other) noexcept
 {
     if (this != &other) {
         SocketBase::close();
-        std::swap(lastErr_, other.lastErr_);
-        std::swap(handle_, other.handle_);
-        std::swap(stats_, other.stats_);
+        swap(other);
     }
     return *this;
 }
@@ -63,8 +54,8 @@ SdkError SocketBase::notOpen() const
 SdkError SocketBase::open(int family, int type, int protocol, bool nonBlock)
 {
     close();
-    handle_ = ::socket(family, type | SOCK_CLOEXEC, protocol);
-    if (handle_ < 0)
+    setNativeSocket(::socket(family, type | SOCK_CLOEXEC, protocol));
+    if (!isOpen())
         return notOpen();
     return setNonBlock(nonBlock);
 }
@@ -78,16 +69,16 @@ SdkError SocketBase::bind(const SocketAddr& addr)
     }
     if (!isOpen())
         return notOpen();
-    const int result = ::bind(handle_, reinterpret_cast<sockaddr*>(&native), sizeof native);
+    const int result = ::bind(nativeSocket(), reinterpret_cast<sockaddr*>(&native), sizeof native);
     setLastErr(result == 0 ? 0 : errno);
     return result == 0 ? SdkError::Success : SdkError::Unspecified;
 }
 
 SdkError SocketBase::close()
 {
-    if (handle_ >= 0 && ::close(handle_) != 0)
+    if (isOpen() && ::close(nativeSocket()) != 0)
         Logger(LogLevel::Warning, "Utils").write("socket close failed: ").write(formatSystemError(errno));
-    handle_ = -1;
+    setNativeSocket(invalidHandle());
     return SdkError::Success;
 }
 
@@ -95,8 +86,8 @@ SdkError SocketBase::setNonBlock(bool on)
 {
     if (!isOpen())
         return notOpen();
-    const int flags = ::fcntl(handle_, F_GETFL);
-    if (flags < 0 || ::fcntl(handle_, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) < 0) {
+    const int flags = ::fcntl(nativeSocket(), F_GETFL);
+    if (flags < 0 || ::fcntl(nativeSocket(), F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) < 0) {
         setLastErr(errno);
         return SdkError::Unspecified;
     }
@@ -106,7 +97,7 @@ SdkError SocketBase::setNonBlock(bool on)
 
 SdkError SocketBase::wait(uint32_t ms, bool forWrite) const
 {
-    pollfd entry{handle_, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+    pollfd entry{nativeSocket(), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
     const int result = ::poll(&entry, 1, ms == 0 ? -1 : static_cast<int>(ms));
     if (result < 0) {
         setLastErr(errno);
@@ -132,7 +123,7 @@ SocketAddr SocketBase::getLocalAddr() const
 {
     sockaddr_in native{};
     socklen_t length = sizeof native;
-    if (::getsockname(handle_, reinterpret_cast<sockaddr*>(&native), &length) != 0)
+    if (::getsockname(nativeSocket(), reinterpret_cast<sockaddr*>(&native), &length) != 0)
         return {};
     return fromSockaddr(native);
 }
@@ -141,53 +132,65 @@ SocketAddr SocketBase::getRemoteAddr() const
 {
     sockaddr_in native{};
     socklen_t length = sizeof native;
-    if (::getpeername(handle_, reinterpret_cast<sockaddr*>(&native), &length) != 0)
+    if (::getpeername(nativeSocket(), reinterpret_cast<sockaddr*>(&native), &length) != 0)
         return {};
     return fromSockaddr(native);
+}
+
+int SocketBase::setSocketOpt(int socket, int level, int name, const void* value, int length)
+{
+    return ::setsockopt(socket, level, name, value, static_cast<socklen_t>(length));
+}
+
+int SocketBase::getSocketOpt(int socket, int level, int name, void* value, int* length)
+{
+    socklen_t size = length ? static_cast<socklen_t>(*length) : 0;
+    const int result = ::getsockopt(socket, level, name, value, &size);
+    if (length)
+        *length = static_cast<int>(size);
+    return result;
+}
+
+int SocketBase::setSocketOpt(int level, int name, const void* value, int length)
+{
+    const int result = setSocketOpt(nativeSocket(), level, name, value, length);
+    setLastErr(result);
+    return result;
+}
+
+int SocketBase::getSocketOpt(int level, int name, void* value, int* length) const
+{
+    const int result = getSocketOpt(nativeSocket(), level, name, value, length);
+    setLastErr(result);
+    return result;
 }
 
 SdkError SocketBase::setIntOption(int level, int name, int value)
 {
     if (!isOpen())
         return notOpen();
-    const int result = ::setsockopt(handle_, level, name, &value, sizeof value);
-    setLastErr(result);
-    return result == 0 ? SdkError::Success : SdkError::Unspecified;
+    return setSocketOpt(level, name, &value, sizeof value) == 0 ? SdkError::Success : SdkError::Unspecified;
 }
 
-SdkError SocketBase::getIntOption(int level, int name, int& value)
+SdkError SocketBase::getIntOption(int level, int name, int& value) const
 {
     if (!isOpen())
         return notOpen();
-    socklen_t length = sizeof value;
-    const int result = ::getsockopt(handle_, level, name, &value, &length);
-    setLastErr(result);
-    return result == 0 ? SdkError::Success : SdkError::Unspecified;
+    int length = sizeof value;
+    return getSocketOpt(level, name, &value, &length) == 0 ? SdkError::Success : SdkError::Unspecified;
+}
+
+SdkError SocketBase::getBoolOption(int level, int name, bool& on) const
+{
+    int value = 0;
+    const SdkError result = getIntOption(level, name, value);
+    if (result == SdkError::Success)
+        on = value > 0;
+    return result;
 }
 
 SdkError SocketBase::setReuseAddr(bool on) { return setIntOption(SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0); }
 SdkError SocketBase::setRecvBufSize(int size) { return setIntOption(SOL_SOCKET, SO_RCVBUF, size); }
 SdkError SocketBase::getRecvBufSize(int& size) { return getIntOption(SOL_SOCKET, SO_RCVBUF, size); }
-
-void SocketBase::getStatistics(uint64_t& sent, uint64_t& received) const
-{
-    sent = stats_ ? stats_->sent.load() : 0;
-    received = stats_ ? stats_->received.load() : 0;
-}
-
-void SocketBase::resetStatistics()
-{
-    if (stats_) {
-        stats_->sent = 0;
-        stats_->received = 0;
-    }
-}
-
-std::string SocketBase::getLastErr()
-{
-    const int code = lastErr_;
-    lastErr_ = 0;
-    return formatSystemError(code);
-}
 
 } // namespace utils

@@ -135,15 +135,16 @@ void TcpClient::clearRecvBuffer()
 SdkError TcpClient::setNoDelay(bool on) { return setIntOption(IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0); }
 SdkError TcpClient::setKeepalive(bool on) { return setIntOption(SOL_SOCKET, SO_KEEPALIVE, on ? 1 : 0); }
 SdkError TcpClient::setSendBufSize(int size) { return setIntOption(SOL_SOCKET, SO_SNDBUF, size); }
+SdkError TcpClient::getNoDelay(bool& on) { return getBoolOption(IPPROTO_TCP, TCP_NODELAY, on); }
+SdkError TcpClient::getKeepalive(bool& on) { return getBoolOption(SOL_SOCKET, SO_KEEPALIVE, on); }
+SdkError TcpClient::getSendBufSize(int& size) { return getIntOption(SOL_SOCKET, SO_SNDBUF, size); }
 
 SdkError TcpClient::setLinger(uint16_t onoff, uint16_t seconds)
 {
     if (!isOpen())
         return notOpen();
-    linger value{onoff, seconds};
-    const int result = ::setsockopt(nativeSocket(), SOL_SOCKET, SO_LINGER, &value, sizeof value);
-    setLastErr(result);
-    return result == 0 ? SdkError::Success : SdkError::Unspecified;
+    const linger value{onoff, seconds};
+    return setSocketOpt(SOL_SOCKET, SO_LINGER, &value, sizeof value) == 0 ? SdkError::Success : SdkError::Unspecified;
 }
 
 SdkError TcpClient::getLinger(uint16_t& onoff, uint16_t& seconds)
@@ -151,9 +152,8 @@ SdkError TcpClient::getLinger(uint16_t& onoff, uint16_t& seconds)
     if (!isOpen())
         return notOpen();
     linger value{};
-    socklen_t length = sizeof value;
-    const int result = ::getsockopt(nativeSocket(), SOL_SOCKET, SO_LINGER, &value, &length);
-    setLastErr(result);
+    int length = sizeof value;
+    const int result = getSocketOpt(SOL_SOCKET, SO_LINGER, &value, &length);
     onoff = static_cast<uint16_t>(value.l_onoff);
     seconds = static_cast<uint16_t>(value.l_linger);
     return result == 0 ? SdkError::Success : SdkError::Unspecified;

@@ -21,13 +21,7 @@ SdkError UdpSocket::open()
 
 SdkError UdpSocket::setBroadcast(bool on) { return setIntOption(SOL_SOCKET, SO_BROADCAST, on ? 1 : 0); }
 
-SdkError UdpSocket::getBroadcast(bool& on)
-{
-    int value = 0;
-    const SdkError result = getIntOption(SOL_SOCKET, SO_BROADCAST, value);
-    on = value > 0;
-    return result;
-}
+SdkError UdpSocket::getBroadcast(bool& on) { return getBoolOption(SOL_SOCKET, SO_BROADCAST, on); }
 
 SdkError UdpSocket::sendto(const void* data, int& length, const SocketAddr& addr)
 {

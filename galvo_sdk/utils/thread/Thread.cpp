@@ -152,6 +152,14 @@ void Thread::setStopPoint()
     boost::this_thread::interruption_point();
 }
 
+void Thread::enableStopPoint(bool on) const
+{
+    // The thread library offers the flag only through scoped guards; its own guards set this
+    // field of the calling thread's record, which threads it did not start lack.
+    if (boost::detail::thread_data_base* self = boost::detail::get_current_thread_data())
+        self->interrupt_enabled = on;
+}
+
 bool Thread::isStopPointEnabled()
 {
     return boost::this_thread::interruption_enabled();

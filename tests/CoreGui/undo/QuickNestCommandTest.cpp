@@ -17,7 +17,10 @@ protected:
     void SetUp() override
     {
         UndoFixture::SetUp();
-        setCriticalMessageHandler([this](const QString&, const QString& text) { messages.append(text); });
+        setCriticalMessageHandler([this](const QString& title, const QString& text) {
+            titles.append(title);
+            messages.append(text);
+        });
     }
     void TearDown() override
     {
@@ -52,6 +55,7 @@ protected:
         return out;
     }
     QStringList messages;
+    QStringList titles;
 };
 
 bool closerThan(const Rect2& a, const Rect2& b, float gap)
@@ -200,6 +204,20 @@ TEST_F(QuickNestCommandTest, WithoutAUsableTargetNothingChanges)
     EXPECT_EQ(messages, QStringList{QStringLiteral("Optimization yielded zero bounding box")});
     EXPECT_EQ(snap(), beforeTiny);
     EXPECT_FALSE(undoHistory().canUndo());
+    EXPECT_EQ(titles, QStringList(3, QStringLiteral("Quick Nest Unsuccessful")));
+}
+
+TEST_F(QuickNestCommandTest, AShapeNoSheetTakesIsReportedAndTheRestIsNested)
+{
+    RectShape* sheet = target(0, 0, 100, 100, 1);
+    PathShape* small = add(pathfix::polyline(pathfix::square(300, 300, 10), true), 2);
+    PathShape* bar = add(pathfix::polyline({{0, 200}, {200, 200}, {200, 205}, {0, 205}}, true), 3);
+    const int shapesBefore = document->ShapeCount();
+    ASSERT_TRUE(quickNest({sheet, small, bar}, document.get()));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Some objects remain un-nested")});
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Quick Nest Unsuccessful")});
+    EXPECT_TRUE(Rect2(0, 0, 100, 100).contains(small->Bounds(), 1e-3f));
+    EXPECT_EQ(document->ShapeCount(), shapesBefore) << "no sheet copy for the pass that placed nothing";
 }
 
 TEST_F(QuickNestCommandTest, LockedRotationNeverTurnsAShape)

@@ -11,6 +11,7 @@
 #include "laser/dsp/Protocol_Ruida.h"
 #include "laser/framework/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "palette/PaletteIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +128,31 @@ QList<int> sorted(QList<int> ids)
 }
 
 } // namespace
+
+TEST_F(CutSettingEditTest, ThePaletteListShowsTheLayersNumberedPaletteIcons)
+{
+    Protocol_GRBL grbl;
+    open({line, fill}, 0, &grbl);
+    auto* list = child<QListWidget>("lwPalette");
+    ASSERT_EQ(list->count(), 2);
+    const QSize size = list->iconSize();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const LayerRecord& record = *(row == 0 ? line : fill)->layer;
+        const QImage shown = list->item(row)->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage palette = paletteLayerIcons(record.color, record.index, size.height(), true)
+                                   .wide.pixmap(size)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, palette);
+        // The number is drawn over the colour: not every pixel is the layer's.
+        int others = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                others += shown.pixelColor(x, y) != record.color;
+        EXPECT_GT(others, 0);
+    }
+}
 
 TEST_F(CutSettingEditTest, EditsCopiesAndLeavesTheLiveLayers)
 {

@@ -341,16 +341,31 @@ TEST_F(LiveFraming, NudgesScaleAndRotationBecomeOneUndoStep)
     EXPECT_FALSE(undo.canUndo()) << "one step";
 }
 
-TEST_F(LiveFraming, AStoredModeOutsideTheThreeOpensInBounds)
+TEST_F(LiveFraming, AStoredModeOfNoneChecksNoButtonAndTracesTheBounds)
 {
-    PathShape* square = addSquare(40, 40, 10);
-    for (int stored : {0, 4, -1}) {
-        globalPreferences()->Frame_Mode = stored;
-        auto dialog = open({square});
-        EXPECT_TRUE(dialog->findChild<QPushButton*>("pbFrame")->isChecked()) << stored;
-        EXPECT_FALSE(dialog->findChild<QPushButton*>("pbOFrame")->isChecked()) << stored;
-        EXPECT_FALSE(dialog->findChild<QPushButton*>("pbCFrame")->isChecked()) << stored;
-        dialog->reject();
+    Shape* outer = addRing().first(); // a 40 mm circle about (40, 40)
+    const struct {
+        int stored;
+        bool boundsChecked;
+        int storedBack;
+    } cases[] = {{0, false, 0}, {4, true, 1}, {-1, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        marker.calls.clear();
+        globalPreferences()->Frame_Mode = c.stored;
+        {
+            auto dialog = open({outer});
+            EXPECT_EQ(dialog->findChild<QPushButton*>("pbFrame")->isChecked(), c.boundsChecked);
+            EXPECT_FALSE(dialog->findChild<QPushButton*>("pbOFrame")->isChecked());
+            EXPECT_FALSE(dialog->findChild<QPushButton*>("pbCFrame")->isChecked());
+            EXPECT_TRUE(dialog->findChild<QCheckBox*>("cbIndividually")->isEnabled());
+            EXPECT_FALSE(dialog->findChild<QCheckBox*>("cbOutsideOnly")->isEnabled());
+            ASSERT_TRUE(handedOver());
+            EXPECT_EQ(traced(marker.lastOutline, marker.lastOffset).positions(),
+                      (QList<Point2>{{20, 20}, {60, 20}, {60, 60}, {20, 60}, {20, 20}}));
+            dialog->reject();
+        }
+        EXPECT_EQ(globalPreferences()->Frame_Mode, c.storedBack);
     }
 }
 

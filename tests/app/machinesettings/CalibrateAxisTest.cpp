@@ -1,11 +1,17 @@
 #include "app/machinesettings/MachineSettingsFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "DebianTool.h"
 #include "TestFiles.h"
+#include "TestPaths.h"
 #include "machinesettings/CalibrateAxis.h"
 #include "machinesettings/CalibrateSingleAxisDialog.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
@@ -154,4 +160,41 @@ TEST(CalibrateSingleAxis, AdjustsByTheRatioOfRequestedToMeasured)
     EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("sbAdjusted")->text(), "1.02");
     dialog.findChild<QDoubleSpinBox*>("sbMeasured")->setValue(0.0);
     EXPECT_EQ(dialog.adjustedValue(), 0.0);
+}
+
+// The translation tools collect every label the dialog shows: Qt's lupdate
+// over the dialog's source finds each row label in the dialog's context.
+TEST(CalibrateSingleAxis, TranslatorsSeeEveryRowLabel)
+{
+    const QString lupdate = QLibraryInfo::path(QLibraryInfo::BinariesPath) + QStringLiteral("/lupdate");
+    if (!QFileInfo(lupdate).isExecutable())
+        GTEST_SKIP() << "lupdate is missing: run scripts/install-deps";
+    QTemporaryDir folder;
+    const QString ts = folder.filePath(QStringLiteral("labels.ts"));
+    const QString source = testpaths::testData(QStringLiteral("../../app/machinesettings/CalibrateSingleAxisDialog"));
+    const DebianToolRun run =
+        runDebianTool(lupdate, {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                                source + QStringLiteral(".h"), source + QStringLiteral(".cpp"), QStringLiteral("-ts"), ts});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QFile file(ts);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList collected;
+    QString context;
+    for (QXmlStreamReader xml(&file); !xml.atEnd();) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source") && context == QLatin1String("CalibrateSingleAxisDialog"))
+            collected << xml.readElementText();
+    }
+    CalibrateSingleAxisDialog dialog;
+    int rows = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->objectName() == QLatin1String("lblTitle"))
+            continue;
+        ++rows;
+        EXPECT_TRUE(collected.contains(label->text())) << label->text().toStdString();
+    }
+    EXPECT_EQ(rows, 4);
 }

@@ -176,7 +176,7 @@ protected:
         ASSERT_TRUE(program.waitForStarted());
         const QString window = mainWindow();
         ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
-        ASSERT_TRUE(logShows(QStringLiteral("Attemping connection..."))) << "the worker never ran\n"
+        ASSERT_TRUE(logShows(QStringLiteral("Attempting connection..."))) << "the worker never ran\n"
                                                                        << log().toStdString();
 
         QElapsedTimer closing;

@@ -203,14 +203,17 @@ TEST(GcodeJob, UnsupportedWordsAreLoggedAndTheRestActs)
     EXPECT_EQ(log->count("command B is not supportted"), 1u);
 }
 
-// A curve of about 3 mm: points at 1 and 2 mm of its length, then its end point.
+// A curve of about 3 mm: points at 1 and 2 mm of its length, then its end point. Its length goes
+// to the kit's log as a debug line, never to the host's standard output.
 TEST(GcodeJob, ACurveHasAPointAMillimetre)
 {
+    kittest::CapturingLogSvc::Scope log;
     GcodeState state;
     testing::internal::CaptureStdout();
     const Loaded loaded = load("G5 X3 Y0 I1 J0 P2 Q0", state);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "贝塞尔曲线总长度: 3.00 mm\n");
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(log->lines(), std::vector<std::string>{"D Unknown: 贝塞尔曲线总长度: 3.00 mm"});
     ASSERT_EQ(loaded.raw.size(), 2u);
     EXPECT_NEAR(loaded.raw[0].entry.get<double>(0), 1.0, 1e-4);
     EXPECT_EQ(loaded.raw[1].entry.get<double>(0), 3.0);

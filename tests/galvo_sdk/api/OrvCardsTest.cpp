@@ -59,6 +59,20 @@ TEST_F(OrvCardsTest, TwoCardsAreNumberedAndNoneIsSelected)
     EXPECT_EQ(api.acquire_card(2), kUnknownCard);
 }
 
+// A host that stops the library and starts it again finds it as freshly loaded: no card is
+// selected from before, so the plain forms act on none until one is selected again.
+TEST_F(OrvCardsTest, AStopForgetsTheSelectedCard)
+{
+    plug(2);
+    ASSERT_EQ(api.init_dll(), 0);
+    ASSERT_EQ(api.select_card(1), 0);
+    ASSERT_EQ(api.set_start_list(1), 0);
+    ASSERT_EQ(api.free_dll(), 0);
+    ASSERT_EQ(api.init_dll(), 0);
+    EXPECT_EQ(api.set_start_list(1), kUnknownCard) << "card 1 stayed selected across the stop";
+    EXPECT_EQ(api.get_last_error(), kUnknownCard);
+}
+
 TEST_F(OrvCardsTest, OneCardIsSelectedAtTheStart)
 {
     plug(1);

@@ -1,10 +1,13 @@
 #pragma once
 
-// The list-command library started as the program starts it, in a temporary working folder (its
-// log files go to ./logs/ there), with the fake USB back end installed before the start, and a
-// protocol-7 fake card on loopback that the network search finds bound to this host already.
+// The list-command library started as the program starts it, in a temporary working folder, its
+// state folder (where its log files go) in the same temporary folder, with the fake USB back end
+// installed before the start, and a protocol-7 fake card on loopback that the network search
+// finds bound to this host already.
 #include "fakecard/FakeCard.h"
 #include "fakecard/FakeUsbBackend.h"
+#include "support/EnvironmentVariable.h"
+#include "support/KeptLogLevel.h"
 #include "support/OrvApi.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -52,7 +55,7 @@ protected:
     {
         std::string all;
         std::error_code ignored;
-        for (const auto& file : std::filesystem::directory_iterator(folder.path() / "logs", ignored)) {
+        for (const auto& file : std::filesystem::directory_iterator(logFolder(), ignored)) {
             std::ifstream in(file.path(), std::ios::binary);
             all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
@@ -63,8 +66,16 @@ protected:
         return waitFor([&] { return logText().find(text) != std::string::npos; }, std::chrono::seconds(5));
     }
 
+    // Where the library keeps its log: the program's folder of the state folder.
+    std::filesystem::path logFolder() const
+    {
+        return folder.path() / "state" / std::filesystem::read_symlink("/proc/self/exe").filename() / "kit-logs";
+    }
+
+    KeptLogLevel level;
     TempFolder folder;
     WorkingDirectory cwd{folder.path()};
+    ScopedEnvironmentVariable stateHome{"XDG_STATE_HOME", (folder.path() / "state").c_str()};
     FakeUsbBackend usb;
     OrvApi& api = OrvApi::loaded();
 };

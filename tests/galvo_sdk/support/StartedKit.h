@@ -6,6 +6,7 @@
 // (utils::unload) and removes the plug-in. Other start parameters (an instance name, a
 // configuration text) come in `param`; its logType is replaced.
 #include "support/CapturingLogSvc.h"
+#include "support/KeptLogLevel.h"
 #include "utils/Utils.h"
 #include "utils/log/LogMgr.h"
 #include "utils/log/PluginInterface.h"
@@ -42,6 +43,7 @@ public:
     SdkError started = SdkError::Unspecified;  // what utils::load answered
 
 private:
+    KeptLogLevel level_;  // first made, last put back
     std::shared_ptr<utils::PluginInterface> plugin_ = std::make_shared<utils::PluginInterface>();
 };
 

@@ -1,9 +1,11 @@
 #include "support/ChildTestRun.h"
 #include "support/StartedKit.h"
+#include "support/TempFolder.h"
 #include "utils/Utils.h"
 #include "utils/debug/ErrorHandle.h"
 #include "utils/log/Logger.h"
 #include "utils/string/Codec.h"
+#include "utils/time/TaskSchedule.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,6 +57,22 @@ TEST(KitStart, ASecondStartWithTheSameNameIsRefusedUntilTheFirstStops)
     EXPECT_FALSE(nameHeld(name));
     kittest::StartedKit again(withName(name));
     EXPECT_EQ(again.started, SdkError::Success);
+}
+
+// A log whose folder is refused says so in the result; the rest of the library starts all the same.
+TEST(KitStart, ALogThatCannotStartLeavesTheRestStarted)
+{
+    kittest::TempFolder folder;
+    folder.write("plain", "a file where the log folder should go");
+    utils::InitParam param;
+    param.logConfig = R"({"directory":")" + folder.file("plain") + R"(/logs"})";
+    utils::unload();  // from nothing started, whatever ran before
+    ASSERT_FALSE(utils::TaskSchedule::instance());
+    EXPECT_EQ(utils::load(param), SdkError::OpenFailed);
+    EXPECT_FALSE(utils::codec::getAllCodePage().empty());
+    EXPECT_TRUE(utils::ErrorHandle::instance());
+    EXPECT_TRUE(utils::TaskSchedule::instance()) << "the last step of the start";
+    utils::unload();
 }
 
 TEST(KitStart, AnotherProcessCannotClaimAHeldName)

@@ -6,6 +6,13 @@
 // with its arguments. Tests script it and read its log through the
 // kqwfake_ exports; with KQWFAKE_LOG_FILE set, each log line is also
 // appended to that file (for the program started as a child).
+//
+// It fails on request as a real card's link does: status reads that answer an
+// error code (dropped) or a garbled word, or answer late; a card that goes
+// silent (every call times out, though its commands still reach it); a stop
+// whose call is lost; a card that hangs up (every call answers link lost, a
+// search finds nothing) and comes back with its list still running. A list
+// counts down only on status reads that reach the card.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,6 +32,8 @@ constexpr int32_t kNotInitialised = 0x230000;
 constexpr int32_t kUnknownCard = 0x220000;
 constexpr int32_t kNoList = 0x230004;
 constexpr int32_t kBadList = 0x210001;
+constexpr int32_t kTimedOut = 0x200001;
+constexpr int32_t kLinkLost = 0x220003;
 
 struct Card {
     bool initialised = false;
@@ -46,6 +56,11 @@ struct Card {
     uint16_t inputs = 0;
     uint16_t outputs = 0;
     int32_t axisStatus = 1;        // bit 0: the axis is idle
+    int readDelayMs = 0;           // each status read answers this late
+    int garbledReads = 0;          // get_status answers a word without its valid bit
+    int lostStops = 0;             // stop_execution calls that never reach the card
+    bool silent = false;           // every call times out; commands still take effect
+    bool unplugged = false;        // every call answers link lost; searches find nothing
 };
 
 std::mutex& lock()
@@ -99,6 +114,10 @@ void note(const char* name, Args... args)
 int32_t cardState()
 {
     Card& c = card();
+    if (c.unplugged)
+        return kLinkLost;
+    if (c.silent)
+        return kTimedOut;
     if (!c.initialised)
         return kNotInitialised;
     if (!c.acquired.count(c.selected))
@@ -120,6 +139,10 @@ int32_t listCommand()
 bool statusFails(int32_t& code)
 {
     Card& c = card();
+    if (c.unplugged || c.silent) {
+        code = cardState();
+        return true;
+    }
     if (c.statusErrorCalls == 0)
         return false;
     if (c.statusErrorCalls > 0)
@@ -134,6 +157,26 @@ bool executing()
 }
 
 #define GUARD std::lock_guard<std::mutex> guard(lock())
+
+// A late answer: the caller waits, outside the model's lock.
+void delayRead()
+{
+    int ms = 0;
+    {
+        GUARD;
+        ms = card().readDelayMs;
+    }
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Hung up: the library forgets the card; its list runs on.
+void hangUp(Card& c)
+{
+    c.unplugged = true;
+    c.registry.clear();
+    c.acquired.clear();
+}
 
 } // namespace
 
@@ -184,6 +227,27 @@ __attribute__((visibility("default"))) void kqwfake_script(const char* key, int6
         c.executingReads = int(value);
     else if (k == "paused")
         c.paused = value != 0;
+    else if (k == "read_delay_ms")
+        c.readDelayMs = int(value);
+    else if (k == "garbled_reads")
+        c.garbledReads = int(value);
+    else if (k == "lost_stops")
+        c.lostStops = int(value);
+    else if (k == "silent")
+        c.silent = value != 0;
+    else if (k == "unplugged") {
+        if (value != 0)
+            hangUp(c);
+        else
+            c.unplugged = false;
+    }
+}
+
+// 1 while the card executes a list.
+__attribute__((visibility("default"))) int kqwfake_executing()
+{
+    GUARD;
+    return executing() ? 1 : 0;
 }
 
 // --- Registry and cards ---
@@ -225,7 +289,7 @@ int32_t search_cards()
 {
     GUARD;
     note("search_cards");
-    return card().initialised ? card().found : 0;
+    return card().initialised && !card().unplugged ? card().found : 0;
 }
 
 int32_t assign_card(int32_t index, int32_t number)
@@ -372,14 +436,24 @@ int32_t stop_execution()
 {
     GUARD;
     note("stop_execution");
-    card().executingReads = 0;
-    card().paused = false;
-    return cardState();
+    // A silent card still takes the command; one not acquired never sees it.
+    const int32_t state = cardState();
+    if (state != kOk && state != kTimedOut)
+        return state;
+    Card& c = card();
+    if (c.lostStops > 0) {
+        --c.lostStops;
+        return kTimedOut;
+    }
+    c.executingReads = 0;
+    c.paused = false;
+    return state;
 }
 
 // A read while the list runs counts down its scripted reads (none while paused).
 int32_t read_status(int32_t* status)
 {
+    delayRead();
     GUARD;
     note("read_status");
     int32_t code = kOk;
@@ -398,6 +472,7 @@ int32_t read_status(int32_t* status)
 
 int32_t get_status(int32_t* status, int32_t* position)
 {
+    delayRead();
     GUARD;
     note("get_status");
     int32_t code = kOk;
@@ -407,6 +482,12 @@ int32_t get_status(int32_t* status, int32_t* position)
     if (state != kOk)
         return state;
     Card& c = card();
+    if (c.garbledReads > 0) {
+        --c.garbledReads;
+        *status = int32_t(0xA5A5A5A5u & ~0x2u);
+        *position = -1;
+        return kOk;
+    }
     *status = int32_t((uint32_t(c.blockCounter) << 24) | 0x2u | (executing() ? 0u : 0x1u));
     *position = executing() ? c.entries / 2 : c.entries;
     return kOk;

@@ -42,6 +42,7 @@ public:
         logFn = reinterpret_cast<const char* (*)()>(dlsym(handle, "kqwfake_log"));
         resetFn = reinterpret_cast<void (*)()>(dlsym(handle, "kqwfake_reset"));
         scriptFn = reinterpret_cast<void (*)(const char*, int64_t)>(dlsym(handle, "kqwfake_script"));
+        executingFn = reinterpret_cast<int (*)()>(dlsym(handle, "kqwfake_executing"));
         reset();
     }
     ~KqwFake()
@@ -52,7 +53,9 @@ public:
     KqwFake(const KqwFake&) = delete;
     KqwFake& operator=(const KqwFake&) = delete;
 
-    bool loaded() const { return handle && logFn && resetFn && scriptFn; }
+    bool loaded() const { return handle && logFn && resetFn && scriptFn && executingFn; }
+    // The card runs a list (it marks).
+    bool executing() const { return executingFn && executingFn() != 0; }
     void reset() const
     {
         if (resetFn)
@@ -100,6 +103,7 @@ private:
     const char* (*logFn)() = nullptr;
     void (*resetFn)() = nullptr;
     void (*scriptFn)(const char*, int64_t) = nullptr;
+    int (*executingFn)() = nullptr;
 };
 
 // The driver with its frame state in reach of the tests.

@@ -222,6 +222,27 @@ TEST(KqwCardHandling, CardAndMachineOperationsOnTheCallLog)
              EXPECT_EQ(fake.named("set_axis_tozero"),
                        QList<KqwCall>({{"set_axis_tozero", {1, 10000, 1, 100, 10, 50, 1}}}));
          }},
+        {"the frame state is reset only with the card answering and no list running",
+         [](KqwFake& fake) {
+             fake.script("executing_reads", 100000);
+             KqwCardRun run;
+             FramePointList outline;
+             outline.traceTo({1, 1});
+             outline.traceTo({5, 5});
+             run.kqw().SetFramePath(outline, Point2(2.0f, 3.0f), false);
+             run.kqw().ResetFramePath();
+             EXPECT_EQ(run.kqw().framePath.size(), 2) << "no card";
+             ASSERT_TRUE(run.kqw().Connect());
+             JczLayer layer(QStringLiteral("C00"));
+             JczPlan plan;
+             ASSERT_TRUE(startSquareJob(run, plan, layer));
+             run.kqw().ResetFramePath();
+             EXPECT_EQ(run.kqw().framePath.size(), 2) << "a list runs";
+             ASSERT_TRUE(run.kqw().Stop());
+             ASSERT_TRUE(run.waitIdle());
+             run.kqw().ResetFramePath();
+             EXPECT_TRUE(run.kqw().framePath.isEmpty());
+         }},
         {"homing without a card is refused",
          [](KqwFake& fake) {
              KqwCardRun run;
@@ -271,7 +292,13 @@ TEST(KqwCardHandling, PauseResumeStopAndProgressOfARunningList)
     ASSERT_TRUE(run.waitIdle());
     EXPECT_EQ(run.kqw().GetJobProgress(), -1.0f);
     EXPECT_FALSE(run.kqw().IsBusy());
-    EXPECT_FALSE(run.kqw().Stop());
+    EXPECT_TRUE(run.messages.has(QStringLiteral("0: Job stopped")));
+    EXPECT_FALSE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")));
+    // With nothing believed to run, Stop still reaches the card.
+    EXPECT_TRUE(run.kqw().Stop());
+    EXPECT_EQ(fake.named("stop_execution").size(), 2);
+    ASSERT_TRUE(run.waitIdle());
+    EXPECT_EQ(run.messages.count(QStringLiteral("0: Job stopped")), 1) << "no job was stopped the second time";
 }
 
 TEST(KqwCardHandling, FrameAndRedLightLoop)
@@ -336,8 +363,10 @@ TEST(KqwCardHandling, LinkLostCodesAndAListThatLosesItsCard)
     for (const int32_t code : {0, 0x240000, 0x230000, 0x220000, 0x210001})
         EXPECT_FALSE(Protocol_KQWFiber::isLinkLost(code)) << code;
 
-    // The worker ends a list whose card is lost without touching the outputs
-    // or announcing the end of the job.
+    // A list whose card stops answering is watched on, not ended: its end is
+    // not known, so no output changes, nothing is announced and the driver
+    // stays busy; the card answering again with the list running takes the
+    // watch up again, and the end it then reports is the job's end.
     KqwFake fake;
     ASSERT_TRUE(fake.loaded());
     fake.script("executing_reads", 100000);
@@ -351,13 +380,24 @@ TEST(KqwCardHandling, LinkLostCodesAndAListThatLosesItsCard)
     const qsizetype lost = fake.calls().size();
     fake.script("status_error", 0x200001);
     fake.script("status_error_calls", -1);
-    ASSERT_TRUE(run.waitIdle());
+    const QString unknown = QStringLiteral("2: Job state unknown: the machine may still be running. Check it.");
+    ASSERT_TRUE(waitUntil([&] { return run.messages.has(unknown); }));
+    ASSERT_TRUE(waitUntil([&] { return countNamed(after(fake, lost), "read_status") >= 5; }));
     QCoreApplication::processEvents();
+    EXPECT_EQ(run.kqw().workerThread()->state.load(), Protocol_KQWFiber_Thread::State::Unknown);
+    EXPECT_TRUE(run.kqw().IsBusy());
+    EXPECT_EQ(run.messages.count(unknown), 1) << "said once";
     EXPECT_GE(fake.named("write_io_port_mask").size(), 2); // the job's own start outputs
     const QList<KqwCall> afterLoss = fake.calls().mid(lost);
     EXPECT_EQ(countNamed(afterLoss, "write_io_port_mask"), 0);
     EXPECT_EQ(countNamed(afterLoss, "set_laser_control"), 0);
     EXPECT_FALSE(events.codes().contains(1025));
     EXPECT_FALSE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")));
-    EXPECT_EQ(run.kqw().GetJobProgress(), -1.0f);
+
+    fake.script("status_error_calls", 0);
+    fake.script("executing", 3);
+    ASSERT_TRUE(run.waitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")));
+    EXPECT_TRUE(events.codes().contains(1025));
 }

@@ -304,6 +304,25 @@ TEST(LensFile, ADamagedFileFailsAndLeavesTheRecord)
     EXPECT_TRUE(plain.calPar.stackData.empty());
 }
 
+// A grid of no points is written and read as one (its points copied to and from an empty list:
+// nothing to copy).
+TEST(LensFile, AnEmptyGridReadsBackEmpty)
+{
+    kittest::TempFolder folder;
+    tagLenPar par = fullRecord(0);
+    param::StackData empty;
+    empty.nGridSize = 0;
+    empty.nLayerMode = 3;
+    par.calPar.stackData = {empty};
+    ASSERT_TRUE(KqwCal().saveUcf(folder.file("empty.ucf").c_str(), par, CalVerion::Computed));
+    tagLenPar read;
+    ASSERT_TRUE(KqwCal().loadUcf(folder.file("empty.ucf").c_str(), read));
+    ASSERT_EQ(read.calPar.stackData.size(), 1u);
+    EXPECT_EQ(read.calPar.stackData[0].nGridSize, 0);
+    EXPECT_EQ(read.calPar.stackData[0].nLayerMode, 3);
+    EXPECT_TRUE(read.calPar.stackData[0].gridPoints.empty());
+}
+
 TEST(LensFile, ASaveCutShortLeavesTheOldFile)
 {
     kittest::TempFolder folder;

@@ -1,4 +1,5 @@
 #include "support/CapturingLogSvc.h"
+#include "support/KeptLogLevel.h"
 #include "support/StartedKit.h"
 #include "support/TempFolder.h"
 #include "support/WorkingDirectory.h"
@@ -14,9 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using utils::LogLevel;
 using utils::Logger;
@@ -25,13 +30,9 @@ using utils::_impl::TestAccess;
 
 namespace {
 
-// The manager's level is process-wide and a configuration may change it: put back after each case.
-struct KeptLogLevel {
-    LogLevel before = utils::LogMgr::instance()->getLogLevel();
-    ~KeptLogLevel() { utils::LogMgr::instance()->setLogLevel(before); }
-};
+using kittest::KeptLogLevel;
 
-// A temporary working directory, as the list-command library's "./logs/" is relative to it.
+// A temporary working directory, which a relative folder such as "./logs/" is taken from.
 struct InTempFolder {
     kittest::TempFolder folder;
     kittest::WorkingDirectory cwd{folder.path()};
@@ -199,6 +200,80 @@ TEST(KitLogTxtFile, AFolderThatCannotBeMadeRefusesTheStartAndKeepsThePreviousSer
     EXPECT_FALSE(service->isStart());
     Logger(LogLevel::Info, "Utils").write("still captured");
     EXPECT_EQ(before->count("still captured"), 1u);
+}
+
+// The folder and the file are the user's alone: missing levels made 0700, the file 0600, and a
+// folder or file that is a link, another account's or open to others is refused (nothing is
+// written through it) with the service left stopped.
+TEST(KitLogTxtFile, TheLogIsTheUsersAloneAndPlantedLinksAreRefused)
+{
+    namespace fs = std::filesystem;
+    kittest::TempFolder folder;
+    const fs::path victim = folder.path() / "victim";
+    const std::string day = utils::TimeDate::getTodayLocal() + ".txt";
+    const auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    const auto serviceIn = [](const fs::path& directory) {
+        auto service = std::make_shared<utils::LogTxtFile>();
+        static_cast<utils::LogSvc&>(*service).loadFromJson(R"({"directory":")" + directory.string() + R"("})");
+        return service;
+    };
+    const fs::path made = folder.path() / "state/program/logs";
+    {
+        kittest::CapturingLogSvc::Scope before;
+        ASSERT_EQ(TestAccess::setLogService(serviceIn(made)), SdkError::Success);
+        Logger(LogLevel::Info, "Utils").write("kept");
+        TestAccess::setLogService(nullptr);
+    }
+    EXPECT_EQ(modeOf(made), 0700u);
+    EXPECT_EQ(modeOf(made.parent_path().parent_path()), 0700u);
+    EXPECT_EQ(modeOf(made / day), 0600u);
+    EXPECT_EQ(linesWith(folder.read("state/program/logs/" + day), "kept").size(), 1u);
+
+    // Another account's folder: as root one given away; as anyone else the root folder.
+    const fs::path others = ::geteuid() == 0 ? folder.path() / "others" : fs::path("/");
+    if (::geteuid() == 0) {
+        fs::create_directory(others);
+        ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+    }
+    const auto linkedFolder = [&] {
+        fs::create_directory_symlink(victim, folder.path() / "linked");
+        return folder.path() / "linked";
+    };
+    const auto linkedFile = [&] {
+        fs::create_directory(folder.path() / "open");
+        fs::create_symlink(victim / day, folder.path() / "open" / day);
+        return folder.path() / "open";
+    };
+    const auto sharedFolder = [&] {
+        fs::create_directory(folder.path() / "shared");
+        fs::permissions(folder.path() / "shared", fs::perms::all);
+        return folder.path() / "shared";
+    };
+    const struct {
+        const char* what;
+        std::function<fs::path()> plant;  // makes the log folder
+    } cases[] = {
+        {"the folder is a link", linkedFolder},
+        {"today's file is a link", linkedFile},
+        {"others may write the folder", sharedFolder},
+        {"another account's folder", [&] { return others; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(victim);
+        fs::create_directory(victim);
+        kittest::CapturingLogSvc::Scope before;
+        const auto service = serviceIn(c.plant());
+        EXPECT_EQ(TestAccess::setLogService(service), SdkError::OpenFailed);
+        EXPECT_FALSE(service->isStart());
+        Logger(LogLevel::Info, "Utils").write("not through the plant");
+        EXPECT_EQ(before->count("not through the plant"), 1u) << "the service before stays";
+        EXPECT_TRUE(fs::is_empty(victim));
+    }
+    EXPECT_FALSE(fs::exists(others / day));
 }
 
 TEST(KitLogTxtFile, TheConfigurationReadsBackAsSaved)

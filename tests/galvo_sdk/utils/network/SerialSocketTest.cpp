@@ -1,6 +1,7 @@
 #include "support/SocatPtyPair.h"
 #include "utils/network/SerialSocket.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -76,6 +77,44 @@ TEST(SerialSocketTest, ListingSkipsPrinterPorts)
         EXPECT_EQ(device.port.rfind("/dev/", 0), 0u);
         EXPECT_EQ(device.port.find("/dev/lp"), std::string::npos);
     }
+}
+
+TEST(SerialSocketTest, CountsItsBytesAndHandsItsHandleOut)
+{
+    kittest::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ready);
+    SerialSocket a, b;
+    EXPECT_EQ(a.nativeSocket(), -1);
+    ASSERT_EQ(a.open(SerialAddr(pair.first)), SdkError::Success);
+    ASSERT_EQ(b.open(SerialAddr(pair.second)), SdkError::Success);
+    uint32_t length = 6;
+    ASSERT_EQ(a.write("serial", length), SdkError::Success);
+    char buffer[16];
+    length = sizeof buffer;
+    ASSERT_EQ(b.read(buffer, length, 2000, 200), SdkError::Success);
+    ASSERT_EQ(length, 6u);
+    uint64_t sent = 0, received = 0;
+    a.getStatistics(sent, received);
+    EXPECT_EQ(sent, 6u);
+    EXPECT_EQ(received, 0u);
+    b.getStatistics(sent, received);
+    EXPECT_EQ(sent, 0u);
+    EXPECT_EQ(received, 6u);
+    b.resetStatistics();
+    b.getStatistics(sent, received);
+    EXPECT_EQ(received, 0u);
+
+    // The handle is the port's descriptor; replacing it leaves the old one open.
+    const int port = a.nativeSocket();
+    EXPECT_GE(::fcntl(port, F_GETFD), 0);
+    a.setNativeSocket(-1);
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_GE(::fcntl(port, F_GETFD), 0) << "not closed by the replacement";
+    a.setNativeSocket(port);
+    length = 2;
+    ASSERT_EQ(a.write("ok", length), SdkError::Success);
+    a.getStatistics(sent, received);
+    EXPECT_EQ(sent, 8u);
 }
 
 } // namespace

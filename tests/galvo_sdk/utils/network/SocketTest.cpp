@@ -210,4 +210,71 @@ TEST(TcpClientTest, ArgumentsTimeOutsAndRefusals)
     EXPECT_EQ(other.connect(closedPort, 1000), SdkError::ConnectionBroken);
 }
 
+TEST(TcpClientTest, OptionsReadBackWhatWasSet)
+{
+    TcpPair pair;
+    utils::TcpClient& socket = pair.client;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        bool read = !on;
+        ASSERT_EQ(socket.setNoDelay(on), SdkError::Success);
+        ASSERT_EQ(socket.getNoDelay(read), SdkError::Success);
+        EXPECT_EQ(read, on);
+        read = !on;
+        ASSERT_EQ(socket.setKeepalive(on), SdkError::Success);
+        ASSERT_EQ(socket.getKeepalive(read), SdkError::Success);
+        EXPECT_EQ(read, on);
+    }
+    int before = 0, after = 0;
+    ASSERT_EQ(socket.getSendBufSize(before), SdkError::Success);
+    ASSERT_EQ(socket.setSendBufSize(before * 2), SdkError::Success);
+    ASSERT_EQ(socket.getSendBufSize(after), SdkError::Success);
+    EXPECT_GT(after, before);
+
+    // The raw forms: the member stores the call's result, the static one works on any handle.
+    const int size = 32768;
+    EXPECT_EQ(socket.setSocketOpt(SOL_SOCKET, SO_RCVBUF, &size, sizeof size), 0);
+    int value = 0, length = sizeof value;
+    EXPECT_EQ(utils::SocketBase::getSocketOpt(socket.nativeSocket(), SOL_SOCKET, SO_RCVBUF, &value, &length), 0);
+    EXPECT_EQ(length, int(sizeof value));
+    int viaMember = 0;
+    ASSERT_EQ(socket.getRecvBufSize(viaMember), SdkError::Success);
+    EXPECT_EQ(value, viaMember);
+    EXPECT_GE(value, size);
+    EXPECT_EQ(socket.getSocketOpt(SOL_SOCKET, 0x7fff, &value, &length), -1);
+    EXPECT_EQ(socket.lastErrorCode(), -1);
+    EXPECT_EQ(utils::SocketBase::setSocketOpt(-1, SOL_SOCKET, SO_RCVBUF, &size, sizeof size), -1);
+
+    utils::TcpClient closed;
+    bool flag = true;
+    EXPECT_EQ(closed.getNoDelay(flag), SdkError::NotOpen);
+    EXPECT_EQ(closed.getKeepalive(flag), SdkError::NotOpen);
+    EXPECT_EQ(closed.getSendBufSize(value), SdkError::NotOpen);
+    EXPECT_EQ(closed.lastErrorCode(), EBADF);
+}
+
+TEST(TcpClientTest, AMovedSocketTakesItsHandleAndCounters)
+{
+    TcpPair pair;
+    uint32_t length = 4;
+    ASSERT_EQ(pair.client.send("abcd", length, 1000), SdkError::Success);
+    const int handle = pair.client.nativeSocket();
+    utils::TcpClient moved(std::move(pair.client));
+    EXPECT_EQ(moved.nativeSocket(), handle);
+    EXPECT_FALSE(pair.client.isOpen());
+    uint64_t sent = 0, received = 0;
+    moved.getStatistics(sent, received);
+    EXPECT_EQ(sent, 4u);
+    moved.resetStatistics();
+    moved.getStatistics(sent, received);
+    EXPECT_EQ(sent, 0u);
+    // The socket moved from can be opened again and counts its own bytes.
+    ASSERT_EQ(pair.client.open(), SdkError::Success);
+    ASSERT_EQ(pair.client.connect(pair.server.getLocalAddr(), 1000), SdkError::Success);
+    length = 2;
+    ASSERT_EQ(pair.client.send("xy", length, 1000), SdkError::Success);
+    pair.client.getStatistics(sent, received);
+    EXPECT_EQ(sent, 2u);
+}
+
 } // namespace

@@ -3,10 +3,12 @@
 #include "utils/string/PathSplit.h"
 #include "utils/string/PatternMatch.h"
 #include "utils/string/Search.h"
+#include "utils/string/Utf8Letter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 TEST(KitStrings, FormatAndHexDumps)
 {
@@ -120,4 +122,28 @@ TEST(KitStrings, PathSplitting)
     }
     EXPECT_EQ(utils::extractFolderFromPath(L"C:\\dir\\file.txt"), L"C:\\dir\\");
     EXPECT_EQ(utils::extractFilenameFromPath("C:\\dir\\file.txt", 6), "dir") << "the length bounds the path";
+}
+
+TEST(KitStrings, Utf8LettersOneAfterAnother)
+{
+    // "aé€😀" then a stray continuation byte, an invalid byte and a lead cut short at the end.
+    const char text[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x80\xFF\xE2\x82";
+    const size_t length = sizeof text - 1;
+    std::vector<uint64_t> letters;
+    std::vector<size_t> ends;
+    for (size_t position = 0; position < length; ++position) {
+        const uint64_t letter = utils::getUTF8Letter(text, length, position);
+        if (letter == 0)
+            break;
+        letters.push_back(letter);
+        ends.push_back(position);
+    }
+    EXPECT_EQ(letters, (std::vector<uint64_t>{0x61, 0xC3A9, 0xE282AC, 0xF09F9880, 0xFF, 0xE282}));
+    EXPECT_EQ(ends, (std::vector<size_t>{0, 2, 5, 9, 11, 13}));
+
+    size_t position = 10; // the stray byte alone at the end of a text
+    EXPECT_EQ(utils::getUTF8Letter(text, 11, position), 0u);
+    EXPECT_EQ(position, 10u) << "unchanged when no letter follows";
+    position = 0;
+    EXPECT_EQ(utils::getUTF8Letter(nullptr, 4, position), 0u);
 }

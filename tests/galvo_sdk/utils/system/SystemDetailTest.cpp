@@ -1,3 +1,4 @@
+#include "support/EnvironmentVariable.h"
 #include "support/StartedKit.h"
 #include "utils/system/SystemDetail.h"
 
@@ -27,23 +28,7 @@ std::string commandOutput(const char* command)
     return text;
 }
 
-// The environment variable set for one scope (or removed), as before afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            before_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedVariable() { before_ ? ::setenv(name_, before_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
+using ScopedVariable = kittest::ScopedEnvironmentVariable;
 
 } // namespace
 

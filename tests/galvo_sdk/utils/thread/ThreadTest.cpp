@@ -25,6 +25,7 @@ public:
     std::atomic<int> before{0}, bodies{0}, after{0};
     std::atomic<uint32_t> seenId{0};
 
+    using Thread::enableStopPoint;
     ~ProbeThread() override { stopAndJoin(); }
     bool beforeThreadStart() override
     {
@@ -166,6 +167,34 @@ TEST(KitThread, StopPointsAreOffInsideAnUnstoppableGuard)
     EXPECT_TRUE(requested);
     EXPECT_EQ(stage, 2) << "the stop point after the guard ends the body";
     EXPECT_EQ(thread.after, 1);
+}
+
+TEST(KitThread, ABodySwitchesItsOwnStopPointsOffAndOn)
+{
+    ProbeThread thread;
+    std::atomic<int> stage{0};
+    thread.body = [&](ProbeThread& self) {
+        self.enableStopPoint(false);
+        EXPECT_FALSE(Thread::isStopPointEnabled());
+        kittest::waitFor([&] { return Thread::shouldStop(); });
+        Thread::setStopPoint();
+        Thread::stoppableSleep(1);
+        EXPECT_TRUE(Thread::shouldStop()) << "the request stays pending";
+        stage = 1;
+        self.enableStopPoint(true);
+        EXPECT_TRUE(Thread::isStopPointEnabled());
+        Thread::setStopPoint();
+        stage = 2;
+    };
+    thread.start();
+    thread.stop();
+    EXPECT_TRUE(thread.join());
+    EXPECT_EQ(stage, 1) << "the stop point after switching them on ends the body";
+    EXPECT_EQ(thread.after, 1);
+
+    // On a thread the library did not start there is nothing to switch on.
+    thread.enableStopPoint(true);
+    EXPECT_FALSE(Thread::isStopPointEnabled());
 }
 
 TEST(KitThread, AThreadNotStartedByTheLibraryHasNoStopPoints)

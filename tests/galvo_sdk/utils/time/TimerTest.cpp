@@ -1,6 +1,7 @@
 #include "support/CapturingLogSvc.h"
 #include "utils/thread/Thread.h"
 #include "utils/time/FunctionTimeMeasure.h"
+#include "utils/time/TimeMeasureType.h"
 #include "utils/time/Timer.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 using utils::Timer;
 using utils::_impl::TestAccess;
@@ -74,4 +76,29 @@ TEST(KitFunctionTimeMeasure, LogsTheCostOfItsScope)
     EXPECT_THAT(log->lines()[0], testing::MatchesRegex("D Utils: load finished, cost [0-9]+ ms\\."));
     const int cost = std::stoi(log->lines()[0].substr(log->lines()[0].find("cost ") + 5));
     EXPECT_GE(cost, 20);
+}
+
+TEST(KitTimeMeasureType, KeepsTheCostOfOneCallInItsUnit)
+{
+    using Measured = utils::TimeMeasureType<void>;
+    int calls = 0;
+    const Measured micro = Measured::measure(
+        [&calls] {
+            ++calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        },
+        Timer::Unit::Microsecond);
+    EXPECT_EQ(calls, 1);
+    EXPECT_GE(micro.cost(), 20000u);
+    const Measured milli = Measured::measure([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    EXPECT_GE(milli.cost(), 5u);
+    EXPECT_LT(milli.cost(), micro.cost()) << "milliseconds, not microseconds";
+
+    static_assert(sizeof(Measured) == sizeof(uint64_t));
+    Measured copy;
+    copy = micro;
+    EXPECT_EQ(copy.cost(), micro.cost());
+    Measured moved;
+    moved = std::move(copy);
+    EXPECT_EQ(moved.cost(), micro.cost());
 }

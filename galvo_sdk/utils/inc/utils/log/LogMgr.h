@@ -49,7 +49,7 @@ private:
     friend void utils::unload();
 
     // Creates the service of the parameters (a console one when the type has none) and makes
-    // it current; its start's failure keeps the previous one.
+    // it current; when it cannot start, no service is current until the next load.
     static SdkError load(InitParam param);
     // Stops and drops the current service: lines go nowhere until the next load.
     static void unload();

@@ -10,14 +10,16 @@
 
 namespace utils {
 
-class file;
+class PrivateLogFile;
 
 // The service of LogType 2: every line is appended to the file of the current local day,
 // named by the date as eight digits and ".txt", in the log folder ("logs" beside the executable
 // unless the configuration's "directory" says otherwise; a relative folder is taken from the
 // working directory). Lines end with "\n". With realtimeWrite on (the default) the file is
 // opened at each line start and closed at its end, so every ended line is on disk and the file
-// may be moved or deleted between lines. Started while it holds a file object.
+// may be moved or deleted between lines. Started while it holds a file object. The folder and the
+// file are the user's alone (PrivateLogFile): missing folders are made 0700, the file 0600, and a
+// folder or file that is a link, another account's or writable by others is refused.
 class LogTxtFile : public LogSvc {
 public:
     LogTxtFile();
@@ -26,7 +28,7 @@ public:
     LogTxtFile& operator=(const LogTxtFile& other);
     ~LogTxtFile() override;
 
-    // OpenFailed (0x270000) when the folder cannot be created, else the open's code.
+    // OpenFailed (0x270000) when the folder cannot be created or the folder or file is refused.
     SdkError startSvc() override;
     bool isStart() override;
     void startWrite(LogLevel level, const char* module) override;
@@ -45,11 +47,13 @@ private:
     SdkError saveToJson(JsonObject& json) const override;
 
     path todaysFile() const;
+    std::string todaysName() const;
+    SdkError openToday(PrivateLogFile& log) const;
     void writeLineStart(LogLevel level, const char* module);
 
     path directory_;
     path filePath_;
-    std::unique_ptr<file> file_;
+    std::unique_ptr<PrivateLogFile> file_;
     bool realtimeWrite_ = true;
     // Today's local date as eight digits; tests replace it to cross midnight.
     std::function<std::string()> today_;

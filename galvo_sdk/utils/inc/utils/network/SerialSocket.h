@@ -1,7 +1,7 @@
 #pragma once
 
 #include "utils/debug/SdkError.h"
-#include "utils/functional/NonCopyable.h"
+#include "utils/network/IoBase.h"
 
 #include <cstdint>
 #include <string>
@@ -43,23 +43,23 @@ struct SerialDevice {
     std::string hardwareId;    // "idVendor:idProduct" of the USB parent
 };
 
-// A serial port through termios. The last-error word holds errno values as the sockets' does.
-class SerialSocket : public NonCopyable {
+// A serial port through termios. The last-error word holds errno values as the sockets' does,
+// and the port counts the bytes it wrote and read.
+class SerialSocket : public IoBase<int> {
 public:
     SerialSocket() = default;
-    SerialSocket(SerialSocket&& other) noexcept;
+    SerialSocket(SerialSocket&& other) noexcept = default;
     SerialSocket& operator=(SerialSocket&& other) noexcept;
     ~SerialSocket();
 
     SdkError open(const SerialAddr& settings);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return nativeSocket() >= 0; }
     SdkError write(const void* data, uint32_t& length);
     // Byte by byte: ends at the first gap of waitMs after at least one byte, or when totalMs
     // (0: no limit) has passed; Timeout when nothing came.
     SdkError read(void* buffer, uint32_t& length, uint32_t totalMs, uint32_t waitMs);
     SdkError waitForRead(uint32_t ms);
     SdkError close();
-    std::string getLastErr();
 
     static uint64_t getAllSerialDevice(std::vector<SerialDevice>& list);
     static bool isSerialPortExist(const char* name);
@@ -67,9 +67,7 @@ public:
 
 private:
     SdkError configureSerial(int fd, const SerialAddr& settings);
-
-    int fd_ = -1;
-    int lastErr_ = 0;
+    SdkError notOpen();
 };
 
 } // namespace utils

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "utils/debug/SdkError.h"
-#include "utils/functional/NonCopyable.h"
+#include "utils/network/IoBase.h"
 #include "utils/network/SocketAddr.h"
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 struct sockaddr_in;
@@ -16,16 +14,16 @@ namespace utils {
 // A POSIX socket of the kit: every operation answers an SdkError and leaves an errno value in
 // the last-error word (ETIMEDOUT for a time-out, EBADF for a closed socket, EINVAL for a bad
 // argument), whose text getLastErr gives. Each socket counts the bytes it moved.
-class SocketBase : public NonCopyable {
+class SocketBase : public IoBase<int> {
 public:
     SocketBase() = default;
-    explicit SocketBase(int handle) : handle_(handle) {}
-    SocketBase(SocketBase&& other) noexcept;
+    explicit SocketBase(int handle) : IoBase(handle) {}
+    SocketBase(SocketBase&& other) noexcept = default;
     SocketBase& operator=(SocketBase&& other) noexcept;
     virtual ~SocketBase();
 
     SdkError open(int family, int type, int protocol, bool nonBlock);
-    virtual bool isOpen() const { return handle_ >= 0; }
+    virtual bool isOpen() const { return nativeSocket() >= 0; }
     virtual SdkError bind(const SocketAddr& addr);
     virtual SdkError close();
 
@@ -39,32 +37,23 @@ public:
     SdkError setRecvBufSize(int size);
     SdkError getRecvBufSize(int& size);
 
-    int nativeSocket() const { return handle_; }
-    void setNativeSocket(const int& handle) { handle_ = handle; }
-    void getStatistics(uint64_t& sent, uint64_t& received) const;
-    void resetStatistics();
-    // The text of the last-error word, which then becomes 0.
-    std::string getLastErr();
-    int lastErrorCode() const { return lastErr_; }
+    // Raw option access: the system call's result (0, or -1 on failure), which the member
+    // forms also store as the last error; length is in and out for the getter.
+    int setSocketOpt(int level, int name, const void* value, int length);
+    int getSocketOpt(int level, int name, void* value, int* length) const;
+    static int setSocketOpt(int socket, int level, int name, const void* value, int length);
+    static int getSocketOpt(int socket, int level, int name, void* value, int* length);
 
 protected:
-    void setLastErr(int code) const { lastErr_ = code; }
     SdkError notOpen() const;
+    // One 4-byte option; NotOpen on a closed socket, Unspecified when the call failed.
     SdkError setIntOption(int level, int name, int value);
-    SdkError getIntOption(int level, int name, int& value);
-    void countSent(uint64_t bytes) { stats_->sent += bytes; }
-    void countReceived(uint64_t bytes) { stats_->received += bytes; }
+    SdkError getIntOption(int level, int name, int& value) const;
+    // A boolean option reads true when its value is above 0.
+    SdkError getBoolOption(int level, int name, bool& on) const;
 
 private:
     SdkError wait(uint32_t ms, bool forWrite) const;
-
-    struct Counters {
-        std::atomic<uint64_t> sent = 0;
-        std::atomic<uint64_t> received = 0;
-    };
-    mutable int lastErr_ = 0;
-    int handle_ = -1;
-    std::unique_ptr<Counters> stats_ = std::make_unique<Counters>();
 };
 
 // Parses the endpoint into a socket address; false for an unparsable address text.

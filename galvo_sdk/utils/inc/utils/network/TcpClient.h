@@ -21,8 +21,11 @@ public:
     // Discards what input is waiting.
     void clearRecvBuffer();
     SdkError setNoDelay(bool on);
+    SdkError getNoDelay(bool& on);
     SdkError setKeepalive(bool on);
+    SdkError getKeepalive(bool& on);
     SdkError setSendBufSize(int size);
+    SdkError getSendBufSize(int& size);
     SdkError setLinger(uint16_t onoff, uint16_t seconds);
     SdkError getLinger(uint16_t& onoff, uint16_t& seconds);
 };

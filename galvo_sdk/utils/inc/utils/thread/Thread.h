@@ -49,6 +49,11 @@ public:
     static unsigned hardwareConcurrency();
     static unsigned physicalConcurrency();
 
+protected:
+    // Switches the calling thread's stop points on or off (a body that must finish a step calls it
+    // on its own thread); on threads the library did not start it does nothing.
+    void enableStopPoint(bool on) const;
+
 private:
     struct State;
     static void runOnThread(Thread* self, std::shared_ptr<State> state);

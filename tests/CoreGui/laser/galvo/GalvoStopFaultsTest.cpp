@@ -1,0 +1,269 @@
+// Stop and the driver's way out reach a galvo board whatever its link did: a
+// table of link faults over the Kqw, JCZ and EZCad 3 drivers on their fakes.
+// In every row the board stops marking within 1 s of Stop or of the way out
+// (the fakes mark until an abort reaches them) and no "Job completed" is said.
+#include "CoreGui/laser/galvo/Ez3BoardFixture.h"
+#include "CoreGui/laser/galvo/KqwCardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace galvostopfaults {
+
+enum class LinkFault {
+    LostReply,      // one status reply lost during the job
+    LateReply,      // one status reply late
+    GarbledReply,   // one status reply garbled
+    Silent,         // the board stops answering altogether
+    CutAtStop,      // the reply that follows Stop is lost
+    HangUpAndBack,  // gone while Stop is pressed, back still marking
+    WayOut,         // a device change, a reconnect or the end of the program
+    SilentWayOut,   // the same with a board that stopped answering
+};
+
+// How the job ends for the program once the board stopped.
+enum class Outcome {
+    Stopped, // "Job stopped", the driver free again
+    Unknown, // the state-unknown text, the driver kept busy (Stop still offered)
+    Gone,    // the driver's threads ended
+};
+
+constexpr int kJobRunMs = 30000;
+// Set-up waits are generous: the sanitizer build on a loaded machine starts a board slowly.
+constexpr int kSetUpMs = 20000;
+const QString kCompleted = QStringLiteral("0: Job completed");
+const QString kStopped = QStringLiteral("0: Job stopped");
+const QString kUnknown = QStringLiteral("2: Job state unknown: the machine may still be running. Check it.");
+
+// One driver on its fake, a job marking on it; the fault scripted as the rows name it.
+class StopRig
+{
+public:
+    virtual ~StopRig() = default;
+    // Connects and starts a job that marks until an abort reaches the board.
+    virtual bool startLongJob() = 0;
+    virtual void inject(LinkFault fault) = 0;
+    // Hang-up rows: the board is back on its link, still marking.
+    virtual void comeBack() = 0;
+    virtual bool marking() const = 0;
+    virtual QStringList messages() const = 0;
+    virtual Protocol& driver() = 0;
+    // What the main window's timer does while the test waits.
+    virtual void poll() {}
+};
+
+class KqwStopRig : public StopRig
+{
+public:
+    bool startLongJob() override
+    {
+        if (!fake.loaded())
+            return false;
+        fake.script("executing_reads", 1 << 30);
+        run = std::make_unique<KqwCardRun>();
+        if (!run->kqw().Connect())
+            return false;
+        plan.add(pathfix::square(10, 10, 20), true, layer);
+        QByteArray unused;
+        return run->kqw().GenerateCuts(plan.cuts, plan.job, unused, false)
+            && waitUntil([this] { return fake.executing() && run->kqw().GetJobProgress() >= 0.0f; }, kSetUpMs);
+    }
+    void inject(LinkFault fault) override
+    {
+        switch (fault) {
+        case LinkFault::LostReply:
+            fake.script("status_error", 0x200001);
+            fake.script("status_error_calls", 1);
+            waitForStatusReads(3);
+            break;
+        case LinkFault::LateReply:
+            fake.script("read_delay_ms", 400);
+            waitForStatusReads(2);
+            break;
+        case LinkFault::GarbledReply:
+            fake.script("garbled_reads", 1);
+            waitForStatusReads(3);
+            break;
+        case LinkFault::Silent:
+        case LinkFault::SilentWayOut:
+            fake.script("silent", 1);
+            waitForStatusReads(3);
+            break;
+        case LinkFault::CutAtStop:
+            fake.script("lost_stops", 1);
+            break;
+        case LinkFault::HangUpAndBack:
+            fake.script("unplugged", 1);
+            waitForStatusReads(3);
+            break;
+        case LinkFault::WayOut:
+            break;
+        }
+    }
+    void comeBack() override { fake.script("unplugged", 0); }
+    bool marking() const override { return fake.executing(); }
+    QStringList messages() const override { return run->messages.all(); }
+    Protocol& driver() override { return run->kqw(); }
+    // The window's timer probes the card, which finds a card that came back.
+    void poll() override
+    {
+        if (run->kqw().workerThread())
+            run->kqw().IsReady();
+    }
+
+private:
+    void waitForStatusReads(int reads)
+    {
+        const qsizetype from = fake.calls().size();
+        waitUntil([&] { return fake.names().mid(from).count(QStringLiteral("read_status")) >= reads; });
+    }
+
+    KqwFake fake;
+    std::unique_ptr<KqwCardRun> run;
+    JczLayer layer{QStringLiteral("C00")};
+    JczPlan plan;
+};
+
+// The two USB boards share the fake and its faults; they differ in the
+// status query that a fault hits.
+template <typename Run>
+class UsbBoardStopRig : public StopRig
+{
+public:
+    explicit UsbBoardStopRig(quint16 statusQuery) : statusQuery(statusQuery) {}
+
+    bool startLongJob() override
+    {
+        if (!run.connectAndWaitReady(kSetUpMs))
+            return false;
+        run.board->setListRunMs(kJobRunMs);
+        plan.add(pathfix::square(10, 10, 20), true, layer);
+        QByteArray unused;
+        if (!run.driver.GenerateCuts(plan.cuts, plan.job, unused, false)
+            || !waitUntil([this] { return run.board->executing() && run.driver.GetJobProgress() >= 0.0f; }, kSetUpMs))
+            return false;
+        run.board->setListRunMs(20); // the job's list runs on; a park list after it is short
+        return true;
+    }
+    void inject(LinkFault fault) override
+    {
+        switch (fault) {
+        case LinkFault::LostReply:
+            run.board->cutReplies(statusQuery, 0);
+            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
+            break;
+        case LinkFault::LateReply:
+            run.board->delayReplies(statusQuery, 400);
+            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
+            break;
+        case LinkFault::GarbledReply:
+            run.board->garbleReplies(statusQuery);
+            QThread::msleep(50);
+            break;
+        case LinkFault::Silent:
+        case LinkFault::SilentWayOut:
+            run.board->setSilent(true);
+            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
+            break;
+        case LinkFault::CutAtStop:
+            run.board->cutReplies(statusQuery, 0);
+            break;
+        case LinkFault::HangUpAndBack:
+            run.board->unplug();
+            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
+            break;
+        case LinkFault::WayOut:
+            break;
+        }
+    }
+    void comeBack() override { run.board->replug(true); }
+    bool marking() const override { return run.board->executing(); }
+    QStringList messages() const override { return run.messages.all(); }
+    Protocol& driver() override { return run.driver; }
+
+private:
+    quint16 statusQuery;
+    Run run;
+    JczLayer layer{QStringLiteral("C00")};
+    JczPlan plan;
+};
+
+std::unique_ptr<StopRig> makeRig(const QString& kind)
+{
+    if (kind == QLatin1String("KQWFiber"))
+        return std::make_unique<KqwStopRig>();
+    if (kind == QLatin1String("JCZFiber"))
+        return std::make_unique<UsbBoardStopRig<JczBoardRun>>(0x0007);
+    return std::make_unique<UsbBoardStopRig<Ez3BoardRun>>(0x0051);
+}
+
+bool isWayOut(LinkFault fault)
+{
+    return fault == LinkFault::WayOut || fault == LinkFault::SilentWayOut;
+}
+
+TEST(GalvoStopFaults, StopAndTheWayOutReachTheBoardWhateverTheLinkDid)
+{
+    struct Row {
+        const char* what;
+        LinkFault fault;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"one lost reply during the job, then Stop", LinkFault::LostReply, Outcome::Stopped},
+        {"one late reply during the job, then Stop", LinkFault::LateReply, Outcome::Stopped},
+        {"one garbled reply during the job, then Stop", LinkFault::GarbledReply, Outcome::Stopped},
+        {"a board that stopped answering, then Stop", LinkFault::Silent, Outcome::Unknown},
+        {"the reply after Stop lost", LinkFault::CutAtStop, Outcome::Stopped},
+        {"Stop while the board is gone; it comes back still marking", LinkFault::HangUpAndBack, Outcome::Stopped},
+        {"the way out during the job", LinkFault::WayOut, Outcome::Gone},
+        {"the way out with a board that stopped answering", LinkFault::SilentWayOut, Outcome::Gone},
+    };
+    for (const char* kind : {"KQWFiber", "JCZFiber", "EZCad 3"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind, row.what).toStdString());
+            std::unique_ptr<StopRig> rig = makeRig(QString::fromLatin1(kind));
+            ASSERT_TRUE(rig->startLongJob());
+            rig->inject(row.fault);
+            // The way out blocks until the worker has ended, so it runs beside
+            // the watch: the 1 s counts from its start.
+            std::thread wayOut;
+            if (isWayOut(row.fault))
+                wayOut = std::thread([&rig] { rig->driver().stopThreads(); });
+            else
+                EXPECT_TRUE(rig->driver().Stop());
+            if (row.fault == LinkFault::HangUpAndBack) {
+                QThread::msleep(100);
+                EXPECT_TRUE(rig->marking()) << "nothing reached the board while it was gone";
+                rig->comeBack();
+            }
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    if (!wayOut.joinable())
+                        rig->poll();
+                    return !rig->marking();
+                },
+                1000))
+                << "the abort reached the board within 1 s";
+            if (wayOut.joinable())
+                wayOut.join();
+            if (row.outcome == Outcome::Stopped) {
+                EXPECT_TRUE(waitUntil([&] {
+                    rig->poll();
+                    return rig->messages().contains(kStopped) && !rig->driver().IsBusy();
+                })) << rig->messages().join(QLatin1Char('\n')).toStdString();
+            } else if (row.outcome == Outcome::Unknown) {
+                EXPECT_TRUE(waitUntil([&] { return rig->messages().contains(kUnknown); }));
+                EXPECT_TRUE(rig->driver().IsBusy()) << "Stop stays offered";
+                EXPECT_FALSE(rig->messages().contains(kStopped)) << "no board confirmed it";
+            }
+            const QStringList said = rig->messages();
+            EXPECT_FALSE(std::any_of(said.begin(), said.end(), [](const QString& m) { return m.startsWith(kCompleted); }))
+                << said.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+} // namespace galvostopfaults
