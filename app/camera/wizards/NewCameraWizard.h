@@ -370,13 +370,13 @@ public:
     // Imports a camera settings file into the record. The form has no button
     // for it: openers and tests call it.
     void on_pbImportCamera_clicked();
-    // Saves the camera's settings file, as the camera panel's Export does.
-    void on_pbExportCamera_clicked();
     // Chooses the camera page's source for a device: by id, else by its only
     // entry of that name, else as the user picks it; false when none is.
     bool selectImportedSource(const QString& id, const QString& name);
 
 private slots:
+    // Saves the camera's settings file, as the camera panel's Export does.
+    void on_pbExportCamera_clicked();
     void on_fpsComboBox_currentIndexChanged(int index);
     void on_findSourceFpsComboBox_currentIndexChanged(int index);
 
