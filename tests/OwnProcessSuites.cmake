@@ -53,7 +53,4 @@ set(corvane_own_process_suites
   CutBuilderSourcesTest FontListModel FontManager FontPicker PreviewDialogTest PreviewFont
   PreviewOnTheBed ProjectFileShapesTest TextFontInk TextShapeTest UndoPathStructureTest
   UndoTextCommandsTest
-  # Once a process: the program's end (LaserShutdown::shutDown), after which no notice opens;
-  # the statistics' benchmark modes taken in turn over the process (TestCycle).
-  SizeNoticeWindow TimeStatisticsReciever
 )

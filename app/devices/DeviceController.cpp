@@ -17,6 +17,7 @@
 #include "machine/LaserFilesWidget.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/DeviceLayers.h"
+#include "prefs/ImportedFirmwarePaths.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "widgets/QDynamicComboBox.h"
@@ -42,6 +43,7 @@
 #include <QStandardItemModel>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -563,10 +565,16 @@ void DeviceController::announceImportedDevice()
                        .arg(pendingDevice->DisplayName.toHtmlEscaped());
     const QString takenName = prefs ? prefs->importedDeviceName : QString();
     pendingDevice = nullptr;
+    const QString firmware =
+        prefs ? importedFirmwareNote(std::exchange(prefs->importedFirmwareDropped, QStringList())) : QString();
+    for (const QString& paragraph : firmware.split(u'\n', Qt::SkipEmptyParts))
+        text += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
     if (!takenName.isEmpty()) {
         text += tr("<p>Note: A counter has been appended to your device name because \"%1\" already exists. </p>")
                     .arg(takenName.toHtmlEscaped());
         prefs->importedDeviceName.clear();
+    }
+    if (!takenName.isEmpty() || !firmware.isEmpty()) {
         showInfoMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());
     } else {
         showSuccessMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());

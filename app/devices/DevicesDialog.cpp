@@ -11,7 +11,9 @@
 #include "devices/DeviceIconFile.h"
 #include "devices/UserItem.h"
 #include "widgets/FileDialog.h"
+#include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
+#include "prefs/ImportedFirmwarePaths.h"
 #include "theme/SettingsFolder.h"
 
 #include "AppStartupRecord.h"
@@ -31,6 +33,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString customGCodeKind = QStringLiteral("Custom GCode");
@@ -330,10 +333,13 @@ void DevicesDialog::on_pbImport_clicked()
     if (refusedWhileBusy())
         return;
     commit();
-    if (bundleFile)
+    if (bundleFile) {
         runBundleImport(path, this, true, false, *appContext);
-    else
-        prefs().importDeviceProfile(path);
+    } else if (prefs().importDeviceProfile(path)) {
+        const QString note = importedFirmwareNote(std::exchange(prefs().importedFirmwareDropped, QStringList()));
+        if (!note.isEmpty())
+            showInfoMessage(tr("Device Profile Imported"), plainAlertText(note), false, false, this);
+    }
     loadDevices();
 }
 

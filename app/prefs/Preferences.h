@@ -120,6 +120,10 @@ public:
     // Run time: the name of the last imported record before importDeviceList
     // made it unique ("Laser" of "Laser (1)"), for the notice after an import.
     QString importedDeviceName;
+    // Run time: the firmware paths importDeviceList dropped from the records it
+    // added ("<device>: <path>", dropImportedFirmwarePaths), gathered until the
+    // import's summary takes them.
+    QStringList importedFirmwareDropped;
 
     // Device-linked accessors (PreferencesAccessors.cpp): a read takes the
     // current device's value when it holds one of the right kind, a write

@@ -18,5 +18,7 @@ inline constexpr std::array<GalvoUsbId, 2> jczBoardUsbIds{{{0x9588, 0x9899}, {0x
 inline constexpr GalvoUsbId ezCad3BoardUsbId{0x9588, 0x9979};
 
 // The cards the KQW list-command library drives.
+inline constexpr std::array<GalvoUsbId, 2> kqwCardUsbIds{{{0x04B4, 0x1004}, {0x7580, 0x0101}}};
+
 bool isKqwBoardUsbId(quint16 vendor, quint16 product);
 bool isJczBoardUsbId(quint16 vendor, quint16 product);

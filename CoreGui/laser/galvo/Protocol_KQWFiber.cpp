@@ -13,6 +13,9 @@ namespace {
 
 constexpr int32_t kCard = 0;
 constexpr int kSearchIntervalMs = 500;
+// The window's poll: the card is looked for at most this often, however many
+// of the window's timers ask (its 50 ms trigger poll asks too).
+constexpr int kPollIntervalMs = 250;
 constexpr int kReleaseSettleMs = 200;
 constexpr int kStartWaitMs = 1000;
 constexpr int32_t kStatusValid = 0x2;
@@ -190,18 +193,18 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
         libraryInitialised = true;
         cardAcquired = false;
     }
-    if (!cardAcquired && searchingAllowed) {
+    if (!cardAcquired && searchingAllowed && searchDue()) {
         int32_t n = orvCall(&OrvEntryPoints::count_cards);
-        traceCall(QStringLiteral("orv_count_cards() returned: %1").arg(n));
+        searchTrace.note(SearchTrace::Counted, n);
         if (n == 0) {
             const int32_t m = orvCall(&OrvEntryPoints::search_cards);
-            traceCall(QStringLiteral("orv_search_cards() returned: %1").arg(m));
+            searchTrace.note(SearchTrace::Searched, m);
             for (int32_t i = 0; i < m; ++i) {
                 orvCall(&OrvEntryPoints::assign_card, i, i);
                 traceCall(QStringLiteral("orv_assign_card(%1,%1);").arg(i));
             }
             n = orvCall(&OrvEntryPoints::count_cards);
-            traceCall(QStringLiteral("orv_count_cards() returned: %1").arg(n));
+            searchTrace.note(SearchTrace::Counted, n);
         }
         if (n == 0)
             return false;
@@ -218,6 +221,28 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
             setOutputBit(true, galvo.redLight);
     }
     return libraryInitialised && cardAcquired;
+}
+
+bool Protocol_KQWFiber::searchDue()
+{
+    const qint64 now = searchLimit().now();
+    if (lastSearchMs >= 0 && now - lastSearchMs < kPollIntervalMs)
+        return false;
+    lastSearchMs = now;
+    return true;
+}
+
+// While no card answers the same two counts come back every poll: each is
+// written when it differs from the last one written.
+void Protocol_KQWFiber::SearchTrace::note(Call call, int32_t result)
+{
+    int32_t& last = call == Counted ? lastCount : lastSearch;
+    if (result == last)
+        return;
+    last = result;
+    const QString line = call == Counted ? QStringLiteral("orv_count_cards() returned: %1")
+                                         : QStringLiteral("orv_search_cards() returned: %1");
+    traceCall(line.arg(result));
 }
 
 void Protocol_KQWFiber::noteStatusBase(int32_t status)
