@@ -9,6 +9,7 @@ set(corvane_own_process_suites
   DialogsOnSmallScreenChild ExportRoad FirstJobRoad GrblFirmwareRoad GrblFirmwareRoadSetup
   ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
+  WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad
@@ -29,7 +30,7 @@ set(corvane_own_process_suites
   VexlarTestFireWayOut WindowPlacementOnX11 WindowPlacementUnderXvfb
   # A file-size limit for one scope (ScopedFileSizeLimit) and its SIGXFSZ handler.
   ArtBrowserRoad ArtLibraryTest BundleDestinations BundleDeviceImport BundleImportActions
-  BundlePresetNames FileContents FullDiskSaves HotkeyFile MainWindowAdjustImage ZipArchive
+  BundlePresetNames CalibrationBoardPdf FileContents FullDiskSaves HotkeyFile MainWindowAdjustImage ZipArchive
   # Signal handlers and signals sent to this process.
   CrashHandlerTest
   # Environment variables (ScopedVariable, qputenv).

@@ -8,8 +8,8 @@
 
 // The sanitizer options are the test run's own, leak detection included: the
 // program's exit code then says it ended without a leak as well.
-ProgramRun::ProgramRun(int timeoutMs)
-    : timeoutMs(timeoutMs), environment(xvfb.programEnvironment(home.path(), runtime.path()))
+ProgramRun::ProgramRun(int timeoutMs, const QString& screen)
+    : timeoutMs(timeoutMs), xvfb(screen), environment(xvfb.programEnvironment(home.path(), runtime.path()))
 {
 }
 
