@@ -600,6 +600,10 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
         settings.resumePass = startAtPass;
         settings.resumePrimitive = startAtPoint;
     }
+    // A start's checks first (a G-code board's state, its laser mode): what
+    // they read again gives the estimate its rates.
+    if (type == Run && driver->PrepareJobStart() != TransferOk)
+        return false;
     estimateTime(cuts, *driver, *device);
     if (driver->IsGalvo() && (settings.rotaryEnabled || settings.splitMarking)) {
         // A galvo job marked in slices goes to its run tool, which moves the

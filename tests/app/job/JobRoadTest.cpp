@@ -8,6 +8,8 @@
 
 #include "canvas/PreviewDialog.h"
 
+#include "base/UserQuestions.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +96,32 @@ TEST_F(JobStart, TheChecklistAnsweredNoSendsNothing)
     EXPECT_EQ(boxes.seen()[0].text, "Lid closed?");
     EXPECT_TRUE(driver->IsIdle());
     EXPECT_TRUE(commands().isEmpty()) << joinedLines(commands());
+}
+
+// Start reads the controller's listing again (its laser mode was off): the
+// time estimate takes the rates of that listing, not those read at connect.
+TEST_F(JobStart, TheTimeEstimateTakesTheRatesReadAgainAtStart)
+{
+    for (const int rate : {110, 111})
+        fake.setGrblSetting(rate, "60"); // 1 mm/s when the driver connects
+    for (const int acceleration : {120, 121})
+        fake.setGrblSetting(acceleration, "1000");
+    fake.setGrblSetting(32, "0");
+    connectGrbl();
+    for (const int rate : {110, 111})
+        fake.setGrblSetting(rate, "60000"); // 1000 mm/s by the time Start reads them
+    addSquare(10.0f, 10.0f, 100.0f);        // 400 mm: 400 s at the rates of the connect
+
+    QStringList asked;
+    setWarningMessageHandler([&asked](const QString& title, const QString&, bool, bool) {
+        asked << title;
+        return true; // Yes: turn it on and start
+    });
+    const auto noHandler = qScopeGuard([] { setWarningMessageHandler(nullptr); });
+    ASSERT_TRUE(windowParts(*window).jobPanel()->confirmStart());
+    EXPECT_EQ(asked, QStringList{"Laser mode off"});
+    EXPECT_GT(driver->estimatedTime.load(), 0.0f);
+    EXPECT_LT(driver->estimatedTime.load(), 100.0f) << "the estimate of the rates read at connect";
 }
 
 TEST_F(JobStart, WithoutADriverStartSaysNoDeviceSelected)
