@@ -37,6 +37,9 @@ public:
     // Sends a job that runs for some seconds; true once the controller runs it.
     virtual bool startJob(Protocol& driver) = 0;
     virtual ReplyFaults& faults() = 0;
+    // Returns once the driver has lived with an injected fault for a poll or
+    // two, as it would before a user reacts (nothing by default).
+    virtual void settle() {}
     // Milliseconds on the controller's own clock, and the first abort it took
     // at `since` or later (-1: none).
     virtual qint64 now() const = 0;
@@ -53,3 +56,8 @@ std::unique_ptr<StopRig> makeGrblFirmwareStopRig();
 std::unique_ptr<StopRig> makeRuidaStopRig();
 std::unique_ptr<StopRig> makeTopwisdomStopRig();
 std::unique_ptr<StopRig> makeTrocenStopRig();
+// The JCZ and EZCad 3 drivers on the fake board over the fake USB library; the
+// Kqw driver on the fake list-command library (GalvoStopRigs.cpp).
+std::unique_ptr<StopRig> makeJczStopRig();
+std::unique_ptr<StopRig> makeEz3StopRig();
+std::unique_ptr<StopRig> makeKqwStopRig();
