@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/galvo/KqwCardSearch.h"
 #include "laser/galvo/Protocol_Galvo.h"
 #include "laser/galvo/Protocol_KQWFiber_Thread.h"
 
@@ -134,6 +135,9 @@ private:
     bool cardIdle();
     void abortOnWayOut();
     const QJsonObject* keys() const;
+    // On USB, or at the network address of a device connected over the network.
+    KqwCardSearch cardSearch() const;
+    void greetFoundCard();
 
     bool libraryLoaded = false;
     bool libraryInitialised = false;
