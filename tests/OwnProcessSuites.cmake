@@ -9,11 +9,13 @@ set(corvane_own_process_suites
   DialogsOnSmallScreenChild ExportRoad FirstJobRoad GrblFirmwareRoad GrblFirmwareRoadSetup
   ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
+  WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad
   CameraDevicesRoad
   CameraOverlayRoad
+  HostileCameraExit
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
@@ -28,7 +30,7 @@ set(corvane_own_process_suites
   VexlarTestFireWayOut WindowPlacementOnX11 WindowPlacementUnderXvfb
   # A file-size limit for one scope (ScopedFileSizeLimit) and its SIGXFSZ handler.
   ArtBrowserRoad ArtLibraryTest BundleDestinations BundleDeviceImport BundleImportActions
-  BundlePresetNames FileContents FullDiskSaves HotkeyFile MainWindowAdjustImage ZipArchive
+  BundlePresetNames CalibrationBoardPdf FileContents FullDiskSaves HotkeyFile MainWindowAdjustImage ZipArchive
   # Signal handlers and signals sent to this process.
   CrashHandlerTest
   # Environment variables (ScopedVariable, qputenv).
@@ -52,7 +54,4 @@ set(corvane_own_process_suites
   CutBuilderSourcesTest FontListModel FontManager FontPicker PreviewDialogTest PreviewFont
   PreviewOnTheBed ProjectFileShapesTest TextFontInk TextShapeTest UndoPathStructureTest
   UndoTextCommandsTest
-  # Once a process: the program's end (LaserShutdown::shutDown), after which no notice opens;
-  # the statistics' benchmark modes taken in turn over the process (TestCycle).
-  SizeNoticeWindow TimeStatisticsReciever
 )

@@ -17,13 +17,21 @@ Q_LOGGING_CATEGORY(lcCameraLogins, "corvane.camera.logins")
 constexpr int kCameraIdLength = 8;
 
 // Only a write that changes the stored secret reaches the keyring.
-void keepPassword(SecretStore& store, const QString& guid, const QString& password)
+SecretStore::Kept keepPassword(SecretStore& store, const QString& guid, const QUrl& url)
 {
-    const QString key = cameraPasswordKey(guid);
+    const QString key = cameraPasswordKey(guid, url.toString());
+    const QString password = url.password(QUrl::FullyDecoded);
     if (store.read(key) == password)
-        return;
-    if (store.write(key, password) == SecretStore::Kept::Failed)
+        return SecretStore::Kept::Protected;
+    const SecretStore::Kept kept = store.write(key, password);
+    if (kept == SecretStore::Kept::Failed)
         qCWarning(lcCameraLogins) << "The password of camera" << guid << "could not be kept";
+    return kept;
+}
+
+int defaultPort(const QString& scheme)
+{
+    return scheme == "https"_L1 ? 443 : 80;
 }
 
 QString withoutPassword(QUrl url)
@@ -34,9 +42,27 @@ QString withoutPassword(QUrl url)
 
 } // namespace
 
-QString cameraPasswordKey(const QString& cameraGuid)
+QString cameraLoginOrigin(const QUrl& address)
 {
-    return u"Camera/"_s + cameraGuid;
+    if (address.host().isEmpty())
+        return {};
+    const QString scheme = address.scheme().toLower();
+    return u"%1://%2:%3"_s.arg(scheme, address.host().toLower()).arg(address.port(defaultPort(scheme)));
+}
+
+QString cameraPasswordKey(const QString& cameraGuid, const QString& address)
+{
+    return u"Camera/"_s + cameraGuid + u'/' + cameraLoginOrigin(QUrl(address));
+}
+
+SecretStore::Kept keepCameraPassword(UserDeviceCamera& camera, SecretStore& store)
+{
+    const QUrl url(camera.json.value("CameraURL"_L1).toString());
+    if (url.password().isEmpty())
+        return SecretStore::Kept::Protected;
+    if (camera.GUID.isEmpty())
+        camera.setGUID(newCompactUuid(kCameraIdLength));
+    return keepPassword(store, camera.GUID, url);
 }
 
 void storeCameraPasswords(QJsonObject& device, SecretStore& store)
@@ -57,7 +83,7 @@ void storeCameraPasswords(QJsonObject& device, SecretStore& store)
         if (guid.isEmpty())
             qCWarning(lcCameraLogins) << "A camera without an identifier loses its password:" << cameraUrlForLog(url.toString());
         else
-            keepPassword(store, guid, url.password(QUrl::FullyDecoded));
+            keepPassword(store, guid, url);
         camera.insert("CameraURL"_L1, withoutPassword(url));
         written.append(camera);
     }
@@ -74,12 +100,12 @@ void restoreCameraPasswords(UserDevice& device, SecretStore& store)
         if (!url.password().isEmpty()) {
             if (camera->GUID.isEmpty())
                 camera->setGUID(newCompactUuid(kCameraIdLength));
-            keepPassword(store, camera->GUID, url.password(QUrl::FullyDecoded));
+            keepPassword(store, camera->GUID, url);
             continue;
         }
         if (url.userName().isEmpty() || camera->GUID.isEmpty())
             continue;
-        const std::optional<QString> stored = store.read(cameraPasswordKey(camera->GUID));
+        const std::optional<QString> stored = store.read(cameraPasswordKey(camera->GUID, url.toString()));
         if (!stored || stored->isEmpty())
             continue;
         url.setPassword(*stored, QUrl::DecodedMode);

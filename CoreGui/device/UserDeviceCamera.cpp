@@ -1,5 +1,7 @@
 #include "device/UserDeviceCamera.h"
 
+#include "device/CameraLogins.h"
+
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 
@@ -302,7 +304,11 @@ QString committedCameraUrl(const QString& typed, const QString& stored)
     QUrl committed(typed);
     if (committed.password() != kPasswordMask)
         return typed;
-    committed.setPassword(QUrl(stored).password(QUrl::FullyDecoded), QUrl::DecodedMode);
+    // The stored password belongs to the stored address's origin: an edit
+    // that points the address elsewhere takes none along (it is asked again).
+    const QUrl before(stored);
+    const bool sameOrigin = cameraLoginOrigin(committed) == cameraLoginOrigin(before);
+    committed.setPassword(sameOrigin ? before.password(QUrl::FullyDecoded) : QString(), QUrl::DecodedMode);
     return committed.toString();
 }
 

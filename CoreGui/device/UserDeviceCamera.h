@@ -94,7 +94,8 @@ QString cameraUrlForLog(const QString& url);
 // any) shown as "****".
 QString cameraUrlForDisplay(const QString& url);
 // The address a text field commits: a password still shown as "****" is the
-// stored address's password.
+// stored address's password, as long as the address keeps its origin
+// (scheme, host, port); pointed elsewhere it has no password.
 QString committedCameraUrl(const QString& typed, const QString& stored);
 // A camera address as requested: the host "0.0.0.0" stands for the current
 // device's address ("Info"), taken when that is not empty.

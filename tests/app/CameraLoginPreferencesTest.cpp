@@ -89,7 +89,7 @@ TEST_F(CameraLoginPreferences, ThePasswordGoesToTheSecretStoreAndComesBack)
     ASSERT_TRUE(prefs->save(file));
     EXPECT_FALSE(preferencesText(file).contains(":zelpt@"));
     EXPECT_EQ(storedUrl(file), u"http://zelpt@192.168.4.1:8091/?action=stream"_s) << "the user name stays";
-    EXPECT_EQ(secrets.read(u"Camera/Cam7"_s), std::optional(u"zelpt"_s));
+    EXPECT_EQ(secrets.read(u"Camera/Cam7/http://192.168.4.1:8091"_s), std::optional(u"zelpt"_s));
     EXPECT_EQ(device->Cameras[0]->json.value("CameraURL"_L1).toString(), kCameraLoginUrl) << "the record in memory is whole";
 
     EXPECT_EQ(loadedUrl(file), kCameraLoginUrl);
@@ -120,10 +120,10 @@ TEST_F(CameraLoginPreferences, AnOlderFilesPasswordInClearMovesToTheStore)
     ASSERT_EQ(prefs->DeviceList.size(), 1);
     const auto& loaded = prefs->DeviceList[0]->Cameras;
     ASSERT_EQ(loaded.size(), 2);
-    EXPECT_EQ(secrets.read(u"Camera/Old1"_s), std::optional(u"zelpt"_s));
+    EXPECT_EQ(secrets.read(u"Camera/Old1/http://192.168.4.1:8091"_s), std::optional(u"zelpt"_s));
     const QString newId = loaded[1]->GUID;
     ASSERT_FALSE(newId.isEmpty()) << "a camera with a password takes an identifier for its key";
-    EXPECT_EQ(secrets.read(u"Camera/"_s + newId), std::optional(u"p@ss"_s)) << "kept decoded";
+    EXPECT_EQ(secrets.read(u"Camera/"_s + newId + u"/http://10.0.0.9:80"_s), std::optional(u"p@ss"_s)) << "kept decoded";
     EXPECT_EQ(loaded[0]->json.value("CameraURL"_L1).toString(), kCameraLoginUrl);
 
     ASSERT_TRUE(prefs->save(file));

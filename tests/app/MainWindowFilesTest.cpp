@@ -329,6 +329,29 @@ TEST_F(MainWindowFiles, ADroppedDeviceProfileBecomesTheCurrentDevice)
     setCurrentProtocol(nullptr);
 }
 
+// A dropped profile's firmware path is not taken (a board without firmware
+// would be loaded from it unasked); its other paths are, and the notice says
+// what was left out.
+TEST_F(MainWindowFiles, ADroppedDeviceProfileLeavesItsFirmwarePathOutAndSaysSo)
+{
+    const QString profile = path("marker.qvdev");
+    const QJsonObject settings{{"JczFirmwareFile", "/home/other/lmc.hex"}, {"CorrectionFile", "/lens/field.cor"}};
+    const QJsonObject device{{"Name", "No Machine"}, {"Type", "None"}, {"DisplayName", "Shared Marker"},
+                             {"GUID", "Dropped002"}, {"Width", 110}, {"Height", 110}, {"Settings", settings}};
+    writeTestFile(profile, QJsonDocument(QJsonObject{{"DeviceList", QJsonArray{device}}}).toJson());
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    window->projectFiles().openByFileType({profile}, {});
+    ASSERT_NE(currentDevice(), nullptr);
+    EXPECT_EQ(currentDevice()->DisplayName, QStringLiteral("Shared Marker"));
+    EXPECT_FALSE(currentDevice()->Settings.contains("JczFirmwareFile"));
+    EXPECT_EQ(currentDevice()->Settings.value("CorrectionFile").toString(), QStringLiteral("/lens/field.cor"));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Device Profile Imported"));
+    EXPECT_TRUE(boxes.seen()[0].text.contains("These firmware files were not imported")) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen()[0].text.contains("Shared Marker: /home/other/lmc.hex")) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(prefs->importedFirmwareDropped.isEmpty()) << "the notice took them";
+}
+
 // The window's close ends an open tool window first (its close handling runs
 // while the project is still there) and keeps in the machine's record which
 // docks it showed.

@@ -3,12 +3,14 @@
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
-ProgramRun::ProgramRun(int timeoutMs)
-    : timeoutMs(timeoutMs), environment(xvfb.programEnvironment(home.path(), runtime.path()))
+// The sanitizer options are the test run's own, leak detection included: the
+// program's exit code then says it ended without a leak as well.
+ProgramRun::ProgramRun(int timeoutMs, const QString& screen)
+    : timeoutMs(timeoutMs), xvfb(screen), environment(xvfb.programEnvironment(home.path(), runtime.path()))
 {
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
 }
 
 ProgramRun::~ProgramRun()
@@ -62,6 +64,23 @@ bool ProgramRun::gone(const QString& pattern)
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (xdo({"search", "--onlyvisible", "--name", pattern}).isEmpty())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QString ProgramRun::debugLog() const
+{
+    QFile file(home.filePath("Documents/CorvaneLog.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool ProgramRun::debugLogShows(const QString& text)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        if (debugLog().contains(text))
             return true;
         QThread::msleep(100);
     }

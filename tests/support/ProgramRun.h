@@ -15,7 +15,8 @@
 class ProgramRun
 {
 public:
-    explicit ProgramRun(int timeoutMs = 60000);
+    // `screen` is Xvfb's screen ("1280x720x24").
+    explicit ProgramRun(int timeoutMs = 60000, const QString& screen = QStringLiteral("1280x1024x24"));
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -32,6 +33,10 @@ public:
     QString windowNamedWithin(const QString& pattern, int limitMs);
     // Whether no visible window's title matches within the time limit.
     bool gone(const QString& pattern);
+    // The program's debug log ("-d": CorvaneLog.txt in the home's documents).
+    QString debugLog() const;
+    // Whether the debug log shows the text within the run's limit (while the program runs).
+    bool debugLogShows(const QString& text);
     // Starts the program in the home with its errors on ours.
     bool startProgram(const QStringList& arguments = {}) { return startProgramWith(environment, arguments); }
 

@@ -84,6 +84,7 @@ void VisionDevice::startFromIdle()
         return;
     }
     current = State::Starting;
+    currentHealth = StreamHealth::Live;
     if (captureWorker->thread() != thread)
         captureWorker->moveToThread(thread);
     const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
@@ -91,6 +92,7 @@ void VisionDevice::startFromIdle()
     connect(captureWorker, &VisionWorker::finished, this, &VisionDevice::workerFinished, unique);
     connect(captureWorker, &VisionWorker::frameReady, this, &VisionDevice::workerFrameReady, unique);
     connect(captureWorker, &VisionWorker::cameraSettings, this, &VisionDevice::workerCameraSettings, unique);
+    connect(captureWorker, &VisionWorker::healthChanged, this, &VisionDevice::workerHealthChanged, unique);
     invokeWorker("start");
     emit stateChanged(int(State::Starting));
 }
@@ -293,6 +295,13 @@ void VisionDevice::workerFinished()
     emit stateChanged(int(State::Idle));
     if (!startCallbacks.empty() && current == State::Idle && keep.use_count() > 1)
         startFromIdle();
+}
+
+void VisionDevice::workerHealthChanged(int health)
+{
+    currentHealth = StreamHealth(health);
+    qDebug().noquote() << "VISION: device health" << health << "— name=" + deviceName;
+    emit healthChanged(health);
 }
 
 VisionWorker* VisionDevice::retireWorker()

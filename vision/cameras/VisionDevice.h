@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cameras/VisionStreamer.h"
+#include "values/StreamHealth.h"
 #include "values/VisionCameraSettings.h"
 
 #include <QMap>
@@ -27,7 +28,8 @@ class VisionWorker;
 // supersedes them), and one that came after the stop restarts the worker
 // once it has finished. A worker that gives up a start by itself (finished
 // without started) drops that start's callbacks too. "Now" is the injectable
-// clock, milliseconds since the epoch.
+// clock, milliseconds since the epoch. The worker's health (lost and retried,
+// or why it stopped by itself) is kept and passed on; each start begins live.
 class VisionDevice : public QObject, public std::enable_shared_from_this<VisionDevice>
 {
     Q_OBJECT
@@ -64,6 +66,7 @@ public:
     VisionWorker* retireWorker();
 
     State state() const { return current; }
+    StreamHealth health() const { return currentHealth; }
     static QString stateName(int state);
     ModeList* modes() const { return modeList; }
     // Some mode has a subscription.
@@ -79,12 +82,14 @@ signals:
     void availableChanged(bool available);
     void stateChanged(int status);
     void streamingChanged(bool streaming);
+    void healthChanged(int health);
 
 private slots:
     void workerStarted(ModeList* modes);
     void workerCameraSettings(VisionCameraSettings settings);
     void workerFrameReady(int deviceMode, VisionFrame frame);
     void workerFinished();
+    void workerHealthChanged(int health);
 
 private:
     void setState(State state);
@@ -95,6 +100,7 @@ private:
     QThread* thread;
     VisionWorker* captureWorker;
     State current = State::Idle;
+    StreamHealth currentHealth = StreamHealth::Live;
     std::vector<StartCallback> startCallbacks;
     std::vector<SettingsCallback> settingsCallbacks;
     std::vector<StopCallback> stopCallbacks;

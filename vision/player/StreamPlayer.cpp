@@ -132,7 +132,10 @@ void StreamPlayer::enterState(ConnectionState next)
         watchHotplug(false);
     current = next;
     logState(next);
+    if (next != ConnectionState::Connected && next != ConnectionState::Connecting)
+        streamLost = false;
     if (next == ConnectionState::Connected) {
+        stoppedBy.reset();
         if (target.kind == CameraKind::Network)
             networkAvailable = true;
         if (currentStream && !active)
@@ -175,11 +178,18 @@ void StreamPlayer::watchHotplug(bool on)
 
 void StreamPlayer::emitPlaceholderFrame(ConnectionState state)
 {
-    if (state == ConnectionState::Connected)
+    if (state == ConnectionState::Connected && !streamLost)
         return;
-    auto data = std::make_shared<VisionFrameData>(placeholders[size_t(state)].toImage());
+    // A lost stream or a stop of the camera's own shows its reason in place
+    // of the state's stock picture (and of the last frame, which is frozen).
+    const QString text = connectionStateText();
+    const QPixmap& stock = placeholders[size_t(state)];
+    const QImage picture = text == connectionStateText(state) && !stock.isNull()
+                               ? stock.toImage()
+                               : makePlaceholderPixmap(text, QSize(256, 256), 1.0).toImage();
+    auto data = std::make_shared<VisionFrameData>(picture);
     data->placeholder = true;
-    data->text = connectionStateText(state);
+    data->text = text;
     emit visionFrameReady(VisionFrame(std::move(data)));
 }
 
@@ -193,6 +203,7 @@ void StreamPlayer::requestSourceChange(const CameraTarget& requested)
                        << "type=" << int(requested.kind) << "currentState=" << stateName(current);
     if (requested.kind == CameraKind::Network)
         networkAvailable = false;
+    stoppedBy.reset();
     switch (current) {
     case ConnectionState::Disconnecting:
     case ConnectionState::Connecting:
@@ -295,6 +306,41 @@ void StreamPlayer::queueStreamStopped()
         Qt::QueuedConnection);
 }
 
+void StreamPlayer::onStreamHealth(StreamHealth health)
+{
+    if (shuttingDown)
+        return;
+    qDebug().noquote() << "[StreamPlayer] stream health=" << int(health) << "state=" << stateName(current);
+    if (endsCapture(health)) {
+        // The worker has stopped itself: asking again would fetch the same
+        // picture or offer the same login, so the player stops and says why.
+        stoppedBy = health;
+        endFrameRequest();
+        if (current == ConnectionState::Connected || current == ConnectionState::Connecting)
+            transitionTo(ConnectionState::Disconnecting);
+        return;
+    }
+    const bool lost = health == StreamHealth::Lost;
+    if (lost == streamLost || (current != ConnectionState::Connected && current != ConnectionState::Connecting))
+        return;
+    streamLost = lost;
+    if (lost)
+        endFrameRequest(); // a capture waiting for the next frame says it cannot capture
+    emit connectionStateChanged(current);
+    emitStreamState();
+    if (lost)
+        emitPlaceholderFrame(current);
+}
+
+void StreamPlayer::endFrameRequest()
+{
+    Done done = std::move(frameRequestDone);
+    frameRequest = {};
+    frameRequestDone = {};
+    if (done)
+        done();
+}
+
 void StreamPlayer::processNextTarget()
 {
     if (shuttingDown || current != ConnectionState::Disconnected)
@@ -348,7 +394,7 @@ bool StreamPlayer::isTargetAvailable(const CameraTarget& candidate) const
 
 void StreamPlayer::requestFrame(FrameRequest onFrame, Done onDone)
 {
-    if (current == ConnectionState::Connected && onFrame) {
+    if (current == ConnectionState::Connected && !streamLost && onFrame) {
         frameRequest = std::move(onFrame);
         frameRequestDone = std::move(onDone);
         return;
@@ -521,6 +567,8 @@ void StreamPlayer::clearConnection()
     modes.clear();
     modeIndex = -1;
     modeRetried = false;
+    streamLost = false;
+    stoppedBy.reset();
 }
 
 void StreamPlayer::emitStreamState()

@@ -10,6 +10,7 @@
 #include "streams/CameraTarget.h"
 #include "streams/StreamConfig.h"
 #include "values/ModeInfo.h"
+#include "values/StreamHealth.h"
 #include "values/VisionCameraSettings.h"
 
 #include "base/Cancellable.h"
@@ -169,6 +170,13 @@ public:
     int connectionAlertState() const;
     QString connectionStateText() const;
     static QString connectionStateText(ConnectionState state);
+    // The camera stopped answering and is being asked again (network cameras).
+    bool isStreamLost() const { return streamLost; }
+    // Why the last stream stopped by itself (a picture above the download
+    // limit, a refused login); none once a source is requested again.
+    std::optional<StreamHealth> stopReason() const { return stoppedBy; }
+    // A refused login: the camera wants a password (none was given, or another).
+    bool needsPassword() const { return stoppedBy == StreamHealth::LoginRefused; }
     // The camera record's mount type; 1 without a record.
     int mountType() const;
     bool isDeviceAvailable() const;
@@ -235,6 +243,8 @@ private:
     void acceptDeliveredMode(ModeEntry* entry, float rate);
     void onStreamStopped();
     void queueStreamStopped();
+    void onStreamHealth(StreamHealth health);
+    void endFrameRequest();
     void processNextTarget();
     void onDeviceAvailableChanged(bool available);
     void onHotplug();
@@ -283,6 +293,8 @@ private:
     QMetaObject::Connection hotplug;
     QList<QMetaObject::Connection> streamConnections;
     bool shuttingDown = false; // queued steps that arrive meanwhile do nothing
+    bool streamLost = false;
+    std::optional<StreamHealth> stoppedBy;
 };
 
 // Names the unnamed calibrations (alignments) of a record "Imported

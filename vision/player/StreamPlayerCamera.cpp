@@ -406,7 +406,7 @@ bool StreamPlayer::hasSelectedAlignment() const
 
 bool StreamPlayer::isReadyForOverlay() const
 {
-    return current == ConnectionState::Connected && lens.isCalibrated && hasSelectedAlignment();
+    return current == ConnectionState::Connected && !streamLost && lens.isCalibrated && hasSelectedAlignment();
 }
 
 void StreamPlayer::reimportCameraData()

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QJsonValue>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,20 @@ QString infoRow(const char* label, const QString& value)
     return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(infoLabel(label), value);
 }
 
+const char* stopReasonText(StreamHealth reason, const QString& address)
+{
+    if (reason == StreamHealth::TooLarge)
+        return QT_TRANSLATE_NOOP("QObject", "Camera stopped: a picture above the download limit");
+    return QUrl(address).password().isEmpty() ? QT_TRANSLATE_NOOP("QObject", "Password needed")
+                                              : QT_TRANSLATE_NOOP("QObject", "Password refused");
+}
+
 } // namespace
 
 int StreamPlayer::connectionAlertState() const
 {
     switch (current) {
-    case ConnectionState::Connected: return 0;
+    case ConnectionState::Connected: return streamLost ? 1 : 0;
     case ConnectionState::Disconnected: return 2;
     default: return 1;
     }
@@ -61,7 +70,16 @@ QString StreamPlayer::connectionStateText(ConnectionState state)
 
 QString StreamPlayer::connectionStateText() const
 {
-    return connectionStateText(current);
+    const char* text = nullptr;
+    if (streamLost && current == ConnectionState::Connected)
+        text = QT_TRANSLATE_NOOP("QObject", "Stream lost, retrying");
+    else if (streamLost && current == ConnectionState::Connecting)
+        text = QT_TRANSLATE_NOOP("QObject", "Camera not answering, retrying");
+    else if (stoppedBy && current == ConnectionState::Disconnected)
+        text = stopReasonText(*stoppedBy, target.id);
+    if (!text)
+        return connectionStateText(current);
+    return QCoreApplication::translate("QObject", text, "camera connection state");
 }
 
 int StreamPlayer::mountType() const
@@ -74,7 +92,7 @@ bool StreamPlayer::isDeviceAvailable() const
     if (current == ConnectionState::Disconnected)
         return false;
     if (target.kind == CameraKind::Network)
-        return networkAvailable;
+        return networkAvailable && !streamLost;
     const QString id = target.id.isEmpty() ? lastDeviceId : target.id;
     return !id.isEmpty() && deviceIdAvailable(id);
 }

@@ -178,6 +178,10 @@ void StreamPlayer::wireStreamCallbacks()
         if (self)
             self->queueStreamStopped();
     };
+    s.onHealthChanged = [self](StreamHealth health) {
+        if (self)
+            self->onStreamHealth(health);
+    };
     disconnectStream();
     streamConnections.append(connect(&s, &CalibratedStream::connectionEstablished, this, [self](QSize size) {
         if (!self)
@@ -232,6 +236,7 @@ void StreamPlayer::clearStreamCallbacks(CalibratedStream& stream, bool keepStopR
     stream.onConnectionState = {};
     stream.onAvailableChanged = {};
     stream.onStreamingChanged = {};
+    stream.onHealthChanged = {};
     if (keepStopReports)
         return;
     stream.onDisconnected = {};

@@ -3,6 +3,7 @@
 #include "cameras/VisionDevice.h"
 #include "workers/VisionWorker.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QPointer>
 #include <QSet>
@@ -34,7 +35,16 @@ VisionDeviceSource::~VisionDeviceSource()
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    thread->wait();
+    // A worker stuck in a call of its own must not hold the program at its
+    // end: after the limit the thread is left to the process's exit.
+    if (!thread->wait(QDeadlineTimer(captureThreadJoinMs))) {
+        qWarning().noquote() << "VISION: the camera capture thread did not end within" << captureThreadJoinMs
+                             << "ms; it is left running";
+        // Freed on the GUI thread should it end while the program runs on.
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (!thread->isFinished())
+            return;
+    }
     delete thread;
 }
 

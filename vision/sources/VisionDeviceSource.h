@@ -18,12 +18,16 @@ class VisionWorker;
 //
 // The destructor retires every device's worker (it is destroyed in the
 // capture thread, also when a device outlives its source), then quits the
-// thread and waits for it: no capture thread runs past its source.
+// thread and waits for it, at most captureThreadJoinMs: a thread that ends
+// in time never runs past its source, and one stuck in a worker's call is
+// left running (logged) rather than holding the program at its end.
 class VisionDeviceSource : public QObject
 {
     Q_OBJECT
 public:
     using DeviceTest = std::function<bool(const VisionDevice&)>;
+
+    static constexpr int captureThreadJoinMs = 1000;
 
     explicit VisionDeviceSource(QObject* parent = nullptr);
     ~VisionDeviceSource() override;

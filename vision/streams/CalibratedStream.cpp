@@ -278,6 +278,10 @@ void CalibratedStream::connectDeviceSignals(const std::shared_ptr<VisionDevice>&
         if (self && self->onStreamingChanged)
             self->onStreamingChanged(on);
     }));
+    deviceConnections.append(connect(dev.get(), &VisionDevice::healthChanged, this, [self](int health) {
+        if (self && self->onHealthChanged)
+            self->onHealthChanged(StreamHealth(health));
+    }));
 }
 
 void CalibratedStream::disconnectDeviceSignals()

@@ -55,6 +55,7 @@ public:
     std::function<void(bool)> onAvailableChanged;
     std::function<void(int)> onDeviceStateChanged;
     std::function<void(bool)> onStreamingChanged;
+    std::function<void(StreamHealth)> onHealthChanged;
 
     virtual void setTarget(const CameraTarget& target);
     virtual void startStream(const CameraTarget& target, float rate, ModesCallback onModes, SizeCallback onSize) = 0;

@@ -23,6 +23,7 @@ HTTPVisionWorker::HTTPVisionWorker(QString id, QString name, int downloadLimitMb
       // 64-bit: a limit of 2048 MiB or more does not wrap.
       downloadLimit(qint64(std::max(downloadLimitMb, 0)) << 20),
       timer(new QTimer(this)),
+      stallTimer(new QTimer(this)),
       cameraId(std::move(id)),
       cameraName(std::move(name)),
       probe(std::move(probe_)),
@@ -37,6 +38,8 @@ HTTPVisionWorker::HTTPVisionWorker(QString id, QString name, int downloadLimitMb
     // A camera's interval is a lower bound: a coarse timer may fire 5 % early.
     timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &HTTPVisionWorker::wait_timeout);
+    stallTimer->setSingleShot(true);
+    connect(stallTimer, &QTimer::timeout, this, &HTTPVisionWorker::stallTimeout);
 }
 
 HTTPVisionWorker::~HTTPVisionWorker()
@@ -68,12 +71,14 @@ void HTTPVisionWorker::setLastFrame(const QByteArray& bytes)
 void HTTPVisionWorker::reportStarted()
 {
     startPending = false;
+    reportHealth(StreamHealth::Live);
     emit started(&modeList);
 }
 
 void HTTPVisionWorker::start()
 {
     qDebug() << "VISION_HTTP: starting http camera device";
+    reportHealth(StreamHealth::Live);
     modeList.clear();
     startPending = true;
     if (probe)
@@ -94,6 +99,7 @@ void HTTPVisionWorker::cancelStart()
 void HTTPVisionWorker::stop()
 {
     qDebug() << "VISION_HTTP: stopping http camera device";
+    stallTimer->stop();
     stopMode(active);
     abortRequests();
     startPending = false;
@@ -147,6 +153,7 @@ void HTTPVisionWorker::startMode(int mode)
     modeRequest.mode = mode;
     buffer.clear();
     enqueueRequest(modeRequest);
+    restartStallWatch();
     if (!lastFrame.isEmpty() && lastFrameReusableUntil > QDateTime::currentDateTime())
         frameChanged(lastFrame, entry->size);
 }
@@ -156,6 +163,7 @@ void HTTPVisionWorker::stopMode(int mode)
     if (mode != active || mode == -1)
         return;
     abortRequests();
+    stallTimer->stop();
     modeRequest = HTTPRequest(0, QString(), nullptr, -1, 1);
     active = -1;
     lastFrame.clear();
@@ -169,7 +177,32 @@ void HTTPVisionWorker::frameChanged(const QByteArray& data, QSize size)
 
 void HTTPVisionWorker::frameChanged(const VisionFrame& frame)
 {
+    reportHealth(StreamHealth::Live);
+    restartStallWatch();
     emitFrame(active, frame);
+}
+
+void HTTPVisionWorker::restartStallWatch()
+{
+    if (active == -1)
+        return;
+    const qint64 wait = pollingInterval > 0 ? pollingInterval : modeRequest.interval;
+    stallTimer->start(int(std::clamp<qint64>(3 * wait, minimumStallMs, INT_MAX)));
+}
+
+void HTTPVisionWorker::stallTimeout()
+{
+    if (active == -1)
+        return;
+    qDebug() << "VISION_HTTP: no image for" << stallTimer->interval() << "ms, the stream is lost";
+    reportHealth(StreamHealth::Lost);
+}
+
+void HTTPVisionWorker::stopForHealth(StreamHealth health, const char* logText)
+{
+    qDebug() << logText;
+    reportHealth(health);
+    stop();
 }
 
 void HTTPVisionWorker::enqueueRequest(const HTTPRequest& request)
@@ -214,6 +247,7 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
     }
     inFlight = request;
     buffer.clear();
+    delivered = false;
     reply = network->get(networkRequest(request.url));
     headersPending = true;
     multipart = false;
@@ -253,7 +287,7 @@ void HTTPVisionWorker::readHeaders()
     }
     if (boundary.size() >= 2 && boundary.startsWith('"') && boundary.endsWith('"'))
         boundary = boundary.mid(1, boundary.size() - 2);
-    parts.reset(boundary);
+    parts.reset(boundary, downloadLimit);
 }
 
 void HTTPVisionWorker::requestReadyRead()
@@ -262,21 +296,32 @@ void HTTPVisionWorker::requestReadyRead()
         return;
     if (headersPending)
         readHeaders();
+    // A body that says it is above the limit is refused before it is read.
+    const QVariant stated = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!multipart && stated.isValid() && stated.toLongLong() >= downloadLimit) {
+        stopForHealth(StreamHealth::TooLarge, "VISION_HTTP: download limit exceeded, stopping camera");
+        return;
+    }
     const QByteArray chunk = reply->readAll();
     buffer += chunk;
     if (bandwidth)
         statistics->MetricInsert(bandwidth, double(chunk.size()), QDateTime::currentMSecsSinceEpoch());
     if (buffer.size() >= downloadLimit) {
-        qDebug() << "VISION_HTTP: download limit exceeded, stopping camera";
-        stop();
+        stopForHealth(StreamHealth::TooLarge, "VISION_HTTP: download limit exceeded, stopping camera");
         return;
     }
-    if (multipart)
-        parts.read(buffer, [this](const QByteArray& part) { return partFinished(part); });
+    if (!multipart)
+        return;
+    const auto outcome = parts.read(buffer, [this](const QByteArray& part) { return partFinished(part); });
+    if (outcome == MultipartReader::Outcome::Refused) {
+        qDebug().noquote() << "VISION_HTTP: a part of" << parts.refusedLength() << "bytes is above the download limit";
+        stopForHealth(StreamHealth::TooLarge, "VISION_HTTP: download limit exceeded, stopping camera");
+    }
 }
 
 bool HTTPVisionWorker::partFinished(const QByteArray& part)
 {
+    delivered = true;
     if (inFlight.onData)
         inFlight.onData(part);
     if (!reply)
@@ -304,9 +349,14 @@ void HTTPVisionWorker::requestFinished()
     if (headersPending)
         readHeaders();
     const QNetworkReply::NetworkError error = reply->error();
-    std::exchange(reply, nullptr)->deleteLater();
-    if (!multipart && error == QNetworkReply::NoError && inFlight.onData)
+    QNetworkReply* finished = std::exchange(reply, nullptr);
+    finished->deleteLater();
+    if (!multipart && error == QNetworkReply::NoError && inFlight.onData) {
+        delivered = true;
         inFlight.onData(buffer);
+    }
+    if (noteFinishedReply(*finished, error))
+        return;
     if (inFlight.mode != -1) {
         if (const Generator generator = generators->value(inFlight.mode))
             queue.append(generator(this));
@@ -317,4 +367,17 @@ void HTTPVisionWorker::requestFinished()
         queue.append(again);
     }
     scheduleNextRequest();
+}
+
+bool HTTPVisionWorker::noteFinishedReply(const QNetworkReply& finished, QNetworkReply::NetworkError error)
+{
+    const int status = finished.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 401 || error == QNetworkReply::AuthenticationRequiredError) {
+        stopForHealth(StreamHealth::LoginRefused, "VISION_HTTP: the camera refused the login, stopping camera");
+        return true;
+    }
+    const bool forMode = inFlight.mode != -1 && active != -1;
+    if (!delivered && (forMode || (inFlight.mode == -1 && startPending)))
+        reportHealth(StreamHealth::Lost);
+    return false;
 }

@@ -29,6 +29,11 @@ class TimeStatistics;
 // never answers fails as a network error) and the same-origin redirect rule
 // (a camera address may carry a login). A start-up request that fails is sent
 // again after the retry interval until it succeeds or the start is cancelled.
+// A running mode that hands over no image for a while, or whose request ends
+// without one, is reported lost (StreamHealth) and asked again as before; the
+// next image reports it live. A picture above the download limit and a login
+// the camera refuses (401) stop the worker, reported first: asking again
+// would fetch the same picture, or offer the same login, for ever.
 // All of it runs in the capture thread.
 class HTTPVisionWorker : public VisionWorker
 {
@@ -50,6 +55,9 @@ public:
 
     static constexpr int minimumStartRetryMs = 1000;
     static constexpr int lastFrameReuseMs = 10000;
+    // A running mode without an image for this long, or three of its frame
+    // intervals when that is longer, is lost.
+    static constexpr int minimumStallMs = 5000;
 
     HTTPVisionWorker(QString id, QString name, int downloadLimitMb, Generator probe,
                      std::shared_ptr<statistics::TimeStatistics> statistics);
@@ -94,6 +102,7 @@ private slots:
     void requestReadyRead();
     void requestError(QNetworkReply::NetworkError error);
     void requestFinished();
+    void stallTimeout();
 
 private:
     void enqueueRequest(const HTTPRequest& request);
@@ -104,6 +113,11 @@ private:
     bool partFinished(const QByteArray& part);
     QNetworkRequest networkRequest(const QString& address) const;
     void endFinishPending();
+    void stopForHealth(StreamHealth health, const char* logText);
+    void restartStallWatch();
+    // The reply ended without an image for its mode: the stream is lost;
+    // true when the camera refused the login (the worker stopped).
+    bool noteFinishedReply(const QNetworkReply& finished, QNetworkReply::NetworkError error);
 
     QNetworkAccessManager* network;
     QNetworkReply* reply = nullptr;
@@ -120,6 +134,8 @@ private:
     qint64 downloadLimit;
     QList<HTTPRequest> queue;
     QTimer* timer;
+    QTimer* stallTimer;
+    bool delivered = false; // the reply in flight handed over an image
     bool available = true;
     QString cameraId;
     QString cameraName;

@@ -1,52 +1,68 @@
 #include "workers/MultipartReader.h"
 
+#include <QtNumeric>
+
 #include <algorithm>
+
+namespace {
+
+bool isDecimal(const QByteArray& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
 
 qint64 partContentLength(const QByteArray& text)
 {
-    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!isDecimal(text))
         return -1;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     return ok ? value : -1;
 }
 
-void MultipartReader::reset(const QByteArray& boundaryParameter)
+void MultipartReader::reset(const QByteArray& boundaryParameter, qint64 largestPart)
 {
     delimiter = boundaryParameter.startsWith("--") ? boundaryParameter : "--" + boundaryParameter;
     state = State::SeekBoundary;
     next = State::HeaderLine;
+    largest = std::max<qint64>(largestPart, 0);
+    refused = -1;
     searchFrom = lineStart = partStart = partEnd = partLength = cursor = 0;
     headers.clear();
 }
 
-void MultipartReader::read(QByteArray& buffer, const PartHandler& onPart)
+MultipartReader::Outcome MultipartReader::read(QByteArray& buffer, const PartHandler& onPart)
 {
     if (delimiter.isEmpty())
-        return;
+        return Outcome::NeedMore;
     for (;;) {
-        bool more = false;
-        switch (state) {
-        case State::SeekBoundary: more = seekBoundary(buffer); break;
-        case State::SkipLineBreak: more = skipLineBreak(buffer); break;
-        case State::HeaderLine: more = headerLine(buffer); break;
-        case State::SizedPart:
-            partStart = cursor;
-            partEnd = cursor + partLength;
-            state = State::SizedPartBody;
-            more = true;
-            break;
-        case State::SizedPartBody: more = sizedPartBody(buffer, onPart); break;
-        case State::UnsizedPart:
-            partStart = searchFrom = cursor;
-            state = State::UnsizedPartBody;
-            more = true;
-            break;
-        case State::UnsizedPartBody: more = unsizedPartBody(buffer, onPart); break;
+        switch (step(buffer, onPart)) {
+        case Step::Next: break;
+        case Step::NeedMore: return Outcome::NeedMore;
+        case Step::Stop: return Outcome::Stopped;
+        case Step::Refuse: return Outcome::Refused;
         }
-        if (!more)
-            return;
     }
+}
+
+MultipartReader::Step MultipartReader::step(QByteArray& buffer, const PartHandler& onPart)
+{
+    switch (state) {
+    case State::SeekBoundary: return seekBoundary(buffer);
+    case State::SkipLineBreak: return skipLineBreak(buffer);
+    case State::HeaderLine: return headerLine(buffer);
+    case State::SizedPart: return sizedPart();
+    case State::SizedPartBody: return sizedPartBody(buffer, onPart);
+    case State::UnsizedPart:
+        partStart = searchFrom = cursor;
+        state = State::UnsizedPartBody;
+        return Step::Next;
+    case State::UnsizedPartBody: return unsizedPartBody(buffer, onPart);
+    case State::Refused: return Step::Refuse;
+    }
+    return Step::Refuse;
 }
 
 void MultipartReader::pauseSearch(qint64 length)
@@ -54,24 +70,31 @@ void MultipartReader::pauseSearch(qint64 length)
     searchFrom = std::max<qint64>(0, length - delimiter.size());
 }
 
-bool MultipartReader::seekBoundary(const QByteArray& buffer)
+MultipartReader::Step MultipartReader::refuse(qint64 statedLength)
+{
+    refused = statedLength;
+    state = State::Refused;
+    return Step::Refuse;
+}
+
+MultipartReader::Step MultipartReader::seekBoundary(const QByteArray& buffer)
 {
     const qint64 found = buffer.indexOf(delimiter, searchFrom);
     if (found < 0) {
         pauseSearch(buffer.size());
-        return false;
+        return Step::NeedMore;
     }
     cursor = found + delimiter.size();
     headers.clear();
     state = State::SkipLineBreak;
     next = State::HeaderLine;
-    return true;
+    return Step::Next;
 }
 
-bool MultipartReader::skipLineBreak(const QByteArray& buffer)
+MultipartReader::Step MultipartReader::skipLineBreak(const QByteArray& buffer)
 {
     if (cursor + 2 > buffer.size())
-        return false;
+        return Step::NeedMore;
     const char a = buffer[cursor];
     const char b = buffer[cursor + 1];
     if ((a == '\r' && b == '\n') || (a == '\n' && b == '\r'))
@@ -80,22 +103,27 @@ bool MultipartReader::skipLineBreak(const QByteArray& buffer)
         cursor += 1;
     lineStart = cursor;
     state = next;
-    return cursor < buffer.size() || state == State::SizedPart || state == State::UnsizedPart;
+    return cursor < buffer.size() || state == State::SizedPart || state == State::UnsizedPart ? Step::Next
+                                                                                                : Step::NeedMore;
 }
 
-bool MultipartReader::headerLine(const QByteArray& buffer)
+MultipartReader::Step MultipartReader::headerLine(const QByteArray& buffer)
 {
     qint64 end = lineStart;
     while (end < buffer.size() && buffer[end] != '\r' && buffer[end] != '\n')
         ++end;
     if (end >= buffer.size())
-        return false;
+        return Step::NeedMore;
     cursor = end;
     state = State::SkipLineBreak;
     if (end == lineStart) {
-        partLength = partContentLength(headers.value("content-length"));
+        const QByteArray stated = headers.value("content-length");
+        partLength = partContentLength(stated);
+        // A number too long for 64 bits states more than any limit.
+        if (partLength > largest || (partLength < 0 && isDecimal(stated)))
+            return refuse(partLength < 0 ? std::numeric_limits<qint64>::max() : partLength);
         next = partLength >= 0 ? State::SizedPart : State::UnsizedPart;
-        return true;
+        return Step::Next;
     }
     const QByteArray line = buffer.mid(lineStart, end - lineStart);
     const qint64 colon = line.indexOf(':');
@@ -103,28 +131,35 @@ bool MultipartReader::headerLine(const QByteArray& buffer)
     const QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed().toLower();
     headers.insert(name, value);
     next = State::HeaderLine;
-    return true;
+    return Step::Next;
 }
 
-bool MultipartReader::sizedPartBody(QByteArray& buffer, const PartHandler& onPart)
+MultipartReader::Step MultipartReader::sizedPart()
+{
+    partStart = cursor;
+    if (qAddOverflow(cursor, partLength, &partEnd))
+        return refuse(partLength);
+    state = State::SizedPartBody;
+    return Step::Next;
+}
+
+MultipartReader::Step MultipartReader::sizedPartBody(QByteArray& buffer, const PartHandler& onPart)
 {
     if (buffer.size() < partEnd)
-        return false;
+        return Step::NeedMore;
     const QByteArray part = buffer.mid(partStart, partEnd - partStart);
-    buffer.remove(0, partEnd);
-    cursor = searchFrom = 0;
     state = State::SkipLineBreak;
     next = State::SeekBoundary;
-    return onPart(part);
+    return endPart(buffer, partEnd, part, onPart);
 }
 
-bool MultipartReader::unsizedPartBody(QByteArray& buffer, const PartHandler& onPart)
+MultipartReader::Step MultipartReader::unsizedPartBody(QByteArray& buffer, const PartHandler& onPart)
 {
     const qint64 found = buffer.indexOf(delimiter, searchFrom);
     if (found < 0) {
         pauseSearch(buffer.size());
         searchFrom = std::max(searchFrom, partStart);
-        return false;
+        return Step::NeedMore;
     }
     qint64 end = found;
     if (end > partStart && buffer[end - 1] == '\n')
@@ -132,8 +167,19 @@ bool MultipartReader::unsizedPartBody(QByteArray& buffer, const PartHandler& onP
     if (end > partStart && buffer[end - 1] == '\r')
         --end;
     const QByteArray part = buffer.mid(partStart, end - partStart);
-    buffer.remove(0, found);
-    cursor = partStart = searchFrom = 0;
+    partStart = 0;
     state = State::SeekBoundary;
-    return onPart(part);
+    return endPart(buffer, found, part, onPart);
+}
+
+MultipartReader::Step MultipartReader::endPart(QByteArray& buffer, qint64 consumed, const QByteArray& part,
+                                               const PartHandler& onPart)
+{
+    // The part began after a boundary, so it always ends past the buffer's
+    // start; a part that consumed nothing would be read again for ever.
+    if (consumed <= 0 || consumed > buffer.size())
+        return refuse(partLength);
+    buffer.remove(0, consumed);
+    cursor = searchFrom = 0;
+    return onPart(part) ? Step::Next : Step::Stop;
 }

@@ -52,3 +52,11 @@ bool VisionWorker::emitFrame(int mode, const VisionFrame& frame)
     emit frameReady(mode, frame);
     return true;
 }
+
+void VisionWorker::reportHealth(StreamHealth health)
+{
+    if (health == currentHealth)
+        return;
+    currentHealth = health;
+    emit healthChanged(int(health));
+}

@@ -2,6 +2,7 @@
 
 #include "frames/VisionFrame.h"
 #include "modes/ModeList.h"
+#include "values/StreamHealth.h"
 #include "values/VisionCameraSettings.h"
 
 #include <QMutex>
@@ -21,7 +22,9 @@
 // `started` ends with `finished`; `stop` ends with `finished` once no frame
 // is outstanding; at most frameLimit frames are in flight, a newer one is
 // dropped and counted, and each emitted frame comes back through `accepted`
-// with its accept token when its last holder lets go.
+// with its accept token when its last holder lets go. A worker that sees its
+// camera stop answering, or stops itself for what the camera sent, says so
+// with `healthChanged` (a StreamHealth) before anything else of it.
 class VisionWorker : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,7 @@ signals:
     void cameraSettings(VisionCameraSettings settings);
     void frameReady(int mode, VisionFrame frame);
     void finished();
+    void healthChanged(int health);
 
 public slots:
     virtual void startMode(int mode) = 0;
@@ -80,6 +84,9 @@ protected:
     // Emits frameReady while fewer than frameLimit frames are outstanding;
     // otherwise drops the frame and counts it. False when dropped.
     bool emitFrame(int mode, const VisionFrame& frame);
+    // Emits healthChanged when the health differs from the last one told.
+    void reportHealth(StreamHealth health);
+    StreamHealth health() const { return currentHealth; }
     // Stops handing tokens back to this worker; derived destructors call it first.
     void detachFrameReturn() { returner->detach(); }
 
@@ -88,4 +95,5 @@ protected:
 
 private:
     std::shared_ptr<FrameReturn> returner;
+    StreamHealth currentHealth = StreamHealth::Live;
 };

@@ -32,33 +32,31 @@ QHostAddress localAddressTowards(const QHostAddress& card)
 
 KqwCardSearch::KqwCardSearch(QString networkAddress) : address(std::move(networkAddress).trimmed()) {}
 
-int32_t KqwCardSearch::count(bool traced) const
+int32_t KqwCardSearch::count() const
 {
-    const int32_t n = overNetwork() ? orvCall(&OrvEntryPoints::eth_count_cards) : orvCall(&OrvEntryPoints::count_cards);
-    if (traced)
-        Protocol_KQWFiber::traceCall(
-            QStringLiteral("orv_%1count_cards() returned: %2").arg(overNetwork() ? "eth_" : "").arg(n));
-    return n;
+    return overNetwork() ? orvCall(&OrvEntryPoints::eth_count_cards) : orvCall(&OrvEntryPoints::count_cards);
 }
 
 int32_t KqwCardSearch::search() const
 {
-    if (!overNetwork()) {
-        const int32_t m = orvCall(&OrvEntryPoints::search_cards);
-        Protocol_KQWFiber::traceCall(QStringLiteral("orv_search_cards() returned: %1").arg(m));
-        return m;
-    }
+    if (!overNetwork())
+        return orvCall(&OrvEntryPoints::search_cards);
     const QHostAddress card(address);
     const QHostAddress local = card.protocol() == QAbstractSocket::IPv4Protocol ? localAddressTowards(card)
                                                                                 : QHostAddress();
-    if (local.protocol() != QAbstractSocket::IPv4Protocol) {
-        Protocol_KQWFiber::traceCall(QStringLiteral("no route to the card at %1").arg(address));
+    if (local.protocol() != QAbstractSocket::IPv4Protocol)
         return 0;
-    }
-    const int32_t m = orvCall(&OrvEntryPoints::eth_search_cards, networkOrder(local), networkOrder(card));
-    Protocol_KQWFiber::traceCall(
-        QStringLiteral("orv_eth_search_cards(%1, %2) returned: %3").arg(local.toString(), address).arg(m));
-    return m;
+    return orvCall(&OrvEntryPoints::eth_search_cards, networkOrder(local), networkOrder(card));
+}
+
+QString KqwCardSearch::countCall() const
+{
+    return overNetwork() ? QStringLiteral("orv_eth_count_cards()") : QStringLiteral("orv_count_cards()");
+}
+
+QString KqwCardSearch::searchCall() const
+{
+    return overNetwork() ? QStringLiteral("orv_eth_search_cards(%1)").arg(address) : QStringLiteral("orv_search_cards()");
 }
 
 void KqwCardSearch::assign(int32_t index) const

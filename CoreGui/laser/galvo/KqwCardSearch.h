@@ -16,12 +16,14 @@ public:
     explicit KqwCardSearch(QString networkAddress = {});
 
     bool overNetwork() const { return !address.isEmpty(); }
-    // The cards of this kind the library has registered; the call is written
-    // to the debug log when traced.
-    int32_t count(bool traced = false) const;
-    // Searches again; the number of cards found. A network address that names no
-    // host of this machine's networks finds none.
+    // The cards of this kind the library has registered.
+    int32_t count() const;
+    // Searches again; the number of cards found. A network address that is no
+    // IPv4 address, or has no route from this machine, finds none.
     int32_t search() const;
+    // The two calls as the debug log spells them.
+    QString countCall() const;
+    QString searchCall() const;
     // Registers the found card of this index under the same number.
     void assign(int32_t index) const;
 

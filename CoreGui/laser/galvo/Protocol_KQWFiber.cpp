@@ -15,6 +15,9 @@ namespace {
 
 constexpr int32_t kCard = 0;
 constexpr int kSearchIntervalMs = 500;
+// The window's poll: the card is looked for at most this often, however many
+// of the window's timers ask (its 50 ms trigger poll asks too).
+constexpr int kPollIntervalMs = 250;
 constexpr int kReleaseSettleMs = 200;
 constexpr int kStartWaitMs = 1000;
 constexpr int32_t kStatusValid = 0x2;
@@ -199,14 +202,17 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
         libraryInitialised = true;
         cardAcquired = false;
     }
-    if (!cardAcquired && searchingAllowed) {
+    if (!cardAcquired && searchingAllowed && searchDue()) {
         const KqwCardSearch cards = cardSearch();
-        int32_t n = cards.count(true);
+        int32_t n = cards.count();
+        searchTrace.note(SearchTrace::Counted, cards.countCall(), n);
         if (n == 0) {
             const int32_t m = cards.search();
+            searchTrace.note(SearchTrace::Searched, cards.searchCall(), m);
             for (int32_t i = 0; i < m; ++i)
                 cards.assign(i);
-            n = cards.count(true);
+            n = cards.count();
+            searchTrace.note(SearchTrace::Counted, cards.countCall(), n);
         }
         if (n == 0)
             return false;
@@ -239,6 +245,26 @@ void Protocol_KQWFiber::greetFoundCard()
     orvCall(&OrvEntryPoints::goto_xy, double(galvo.redDotRestX), double(galvo.redDotRestY));
     if (galvo.redLightAlways && galvo.redLight.bit != -1)
         setOutputBit(true, galvo.redLight);
+}
+
+bool Protocol_KQWFiber::searchDue()
+{
+    const qint64 now = searchLimit().now();
+    if (lastSearchMs >= 0 && now - lastSearchMs < kPollIntervalMs)
+        return false;
+    lastSearchMs = now;
+    return true;
+}
+
+// While no card answers the same two counts come back every poll: each is
+// written when it differs from the last one written.
+void Protocol_KQWFiber::SearchTrace::note(Call call, const QString& spelled, int32_t result)
+{
+    int32_t& last = call == Counted ? lastCount : lastSearch;
+    if (result == last)
+        return;
+    last = result;
+    traceCall(QStringLiteral("%1 returned: %2").arg(spelled).arg(result));
 }
 
 void Protocol_KQWFiber::noteStatusBase(int32_t status)

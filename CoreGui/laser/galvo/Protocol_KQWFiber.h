@@ -120,6 +120,8 @@ private:
 
     // The card check of most operations: found, status read, initialised and acquired.
     bool cardCheck();
+    // The card search is due: never made, or the window's poll interval has passed.
+    bool searchDue();
     // get_status with the status base taken from the first non-zero word;
     // a link-lost code releases the cards.
     bool readCardStatus(int32_t& status);
@@ -143,6 +145,14 @@ private:
     bool libraryInitialised = false;
     bool cardAcquired = false;
     std::atomic<int32_t> statusBase{0};
+    qint64 lastSearchMs = -1;
+    // The debug lines of the card search, one per change of what it found.
+    struct SearchTrace {
+        enum Call { Counted, Searched };
+        int32_t lastCount = -1;
+        int32_t lastSearch = -1;
+        void note(Call call, const QString& spelled, int32_t result);
+    } searchTrace;
     bool correctionLoaded = false;
     double axisPosition[2] = {0.0, 0.0};
     std::unique_ptr<Protocol_KQWFiber_Thread> worker;

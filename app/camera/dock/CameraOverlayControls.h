@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QBoxLayout;
 class QDoubleSpinBox;
 class QExpandingFrame;
 class QGroupBox;
@@ -21,6 +22,7 @@ struct CameraOverlayControls {
     QPointer<QGroupBox> group;
     QPointer<QPushButton> updateButton;
     QPointer<QPushButton> traceButton;
+    QPointer<QBoxLayout> buttonRow; // the two buttons, side by side unless the group is a column
     QPointer<QExpandingFrame> adjustFrame;
     // Width %, height %, X shift mm, Y shift mm.
     std::array<QPointer<QDoubleSpinBox>, 4> adjust;

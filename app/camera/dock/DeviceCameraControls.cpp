@@ -99,7 +99,7 @@ void DeviceCameraControls::connectStreamPlayerToPreview()
                                  &DeviceCameraControls::onFrameArrived);
     playerConnections << connect(p, &Vision::StreamPlayer::streamResolutionChanged, this, [this] {
         if (preview && player)
-            preview->setAspectFromSize(player->resolution());
+            setPreviewAspect(player->resolution());
     });
     playerConnections << connect(&cameraServiceOf(), &CameraCap::deviceListChanged, this,
                                  &DeviceCameraControls::updateStatusIndicators);
@@ -199,8 +199,8 @@ void DeviceCameraControls::setActivityFlag(int index, bool value)
         pauseTimer->stop();
         if (isConnected(*player))
             player->setActive(true);
-        else if (!player->isDeviceAvailable())
-            connectToCamera(); // otherwise a connection is under way or waits for the device
+        else if (!player->isDeviceAvailable() && !player->needsPassword())
+            connectToCamera(); // otherwise a connection is under way, waits for the device or for a password
     } else if (isConnected(*player)) {
         startPauseTimer();
     }
@@ -238,7 +238,7 @@ void DeviceCameraControls::onConnectionStateChanged(int state)
     const auto current = ConnectionState(state);
     if (current == ConnectionState::Connected) {
         if (preview && player)
-            preview->setAspectFromSize(player->resolution());
+            setPreviewAspect(player->resolution());
         if (!visible && !activityFlag(int(ActivityFlag::OwnWizard)) && player)
             player->setActive(false);
     } else if (current == ConnectionState::Connecting || current == ConnectionState::WaitingForDevice) {
@@ -281,3 +281,4 @@ QComboBox* DeviceCameraControls::previewRateBox() const { return rateBox; }
 QLabel* DeviceCameraControls::resolutionLabel() const { return resolution; }
 QPushButton* DeviceCameraControls::captureCalibratedButton() const { return captureCalibrated; }
 QPushButton* DeviceCameraControls::captureRawButton() const { return captureRaw; }
+QPushButton* DeviceCameraControls::passwordButton() const { return askPassword; }

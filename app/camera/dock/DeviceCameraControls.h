@@ -21,6 +21,7 @@ class CameraCap;
 class CameraPreviewQueue;
 class CameraSettingsWidget;
 class MultiCameraWidget;
+class QBoxLayout;
 class QComboBox;
 class QExpandingFrame;
 class QHBoxLayout;
@@ -141,6 +142,14 @@ public:
     // Asks the player for the record's source.
     void connectToCamera();
 
+    // The height of the dock's view of the cameras: an opened panel's picture
+    // is made no taller than the view leaves for it (at least
+    // minimumPreviewHeight), keeping its aspect, so that it is seen whole.
+    void setViewHeight(int height);
+    static constexpr int minimumPreviewHeight = 96;
+    // The group box's border and padding, each side.
+    static constexpr int boxFrameAllowance = 6;
+
     // The preview: one render in flight, the newest frame waiting.
     void dispatchPreview(const VisionFrame& frame);
     QString statusSummaryText() const;
@@ -184,6 +193,8 @@ public:
     QLabel* resolutionLabel() const;
     QPushButton* captureCalibratedButton() const;
     QPushButton* captureRawButton() const;
+    // Shown while the camera refused its login: asks for the password.
+    QPushButton* passwordButton() const;
 
     // ---- Captures (the work is the panel's StillCapture's)
     using OverlayLayerFunction = std::function<void(cv::Mat image, cv::Mat mask, QRect rect, int dpm, Point2 offset)>;
@@ -212,6 +223,8 @@ signals:
     // The dock's overlay buttons (and DPM range) depend on this panel's state.
     void overlayButtonsChanged();
     void overlayDpmRangeChanged();
+    // The user opened (or minimised) the panel's view.
+    void openedChanged(bool opened);
 
 private slots:
     void onConnectionStateChanged(int state);
@@ -227,11 +240,15 @@ private:
     void buildAdvancedExpander();
     void wireWidgets();
     void onMinimiseToggled(bool checked);
+    void fitPreview();
+    void setPreviewAspect(QSize size);
     void onOverlayIncludeToggled(bool checked);
     void onPreviewRateChosen(int index);
     void onIndicatorClicked(int which);
     void onFrameArrived(const VisionFrame& frame);
     void showRemoveQuestion();
+    // Asks for the camera's login and connects with it.
+    void enterPassword();
     void exportCamera();
     bool recomputeVisible() const;
     void disconnectPlayer();
@@ -260,6 +277,7 @@ private:
     bool updating = false;
     bool temporarilyActive = false;
     bool settingsHaveControls = false;
+    int viewHeight = 0; // 0: not told (the picture takes the width it is given)
     // Alive while a refused shared-file write waits as the window's idle job
     // (at most one per panel; it writes the record as it is then).
     std::weak_ptr<int> sharedWriteMark;
@@ -286,6 +304,8 @@ private:
     QPointer<QLabel> resolution;
     QPointer<QPushButton> captureCalibrated;
     QPointer<QPushButton> captureRaw;
+    QPointer<QPushButton> askPassword;
+    QPointer<QBoxLayout> body; // the picture and its expanders
     QPointer<StillCapture> capture; // a child of the panel, made on first use
     // An overlay request waiting for the running capture, and how to drop it.
     std::function<void()> pendingOverlay;     // hook-default: none waiting

@@ -97,12 +97,26 @@ int DeviceCameraControls::buildPanel(QWidget* parent, int index, const QMap<QStr
     column->setSpacing(1);
     buildHeaderBar();
     column->addWidget(headerBar);
+    // Under the header, so that a minimised panel shows it too.
+    askPassword = new QPushButton(tr("Enter Password..."), box);
+    askPassword->setToolTip(tr("The camera asks for a login: enter its password"));
+    askPassword->hide();
+    connect(askPassword, &QPushButton::clicked, this, &DeviceCameraControls::enterPassword);
+    column->addWidget(askPassword);
     buildPreview();
-    column->addWidget(previewFrame);
     buildSettingsExpander();
-    column->addWidget(expandSettings);
     buildAdvancedExpander();
-    column->addWidget(expandAdvanced);
+    // The picture, then its expanders: below it, or beside it when the view is short.
+    body = new QBoxLayout(QBoxLayout::TopToBottom);
+    body->setSpacing(column->spacing());
+    body->addWidget(previewFrame);
+    auto* side = new QVBoxLayout;
+    side->setSpacing(column->spacing());
+    side->addWidget(expandSettings);
+    side->addWidget(expandAdvanced);
+    side->addStretch();
+    body->addLayout(side);
+    column->addLayout(body);
     wireCaptureButtons();
     updateControlsState();
     if (minimise->isChecked()) {
@@ -197,7 +211,14 @@ void DeviceCameraControls::buildPreview()
     preview->setMinimumSize(1, 1);
     preview->installEventFilter(this);
     previewWatch = preview.data();
-    column->addWidget(preview);
+    // Centred between two stretches: the picture takes the width up to its
+    // maximum (set when the view is short), the stretches the rest.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(0);
+    row->addWidget(preview, 1);
+    row->addStretch(0);
+    column->addLayout(row);
 }
 
 void DeviceCameraControls::buildSettingsExpander()
@@ -284,6 +305,8 @@ void DeviceCameraControls::destroyPanelWidgets()
     resolution = nullptr;
     captureCalibrated = nullptr;
     captureRaw = nullptr;
+    askPassword = nullptr;
+    body = nullptr;
     if (pauseTimer)
         pauseTimer->stop();
 }
@@ -294,7 +317,50 @@ void DeviceCameraControls::onMinimiseToggled(bool checked)
     previewFrame->setVisible(!checked);
     expandSettings->setVisible(!checked && settingsHaveControls);
     expandAdvanced->setVisible(!checked);
+    fitPreview();
     setActivityFlag(int(ActivityFlag::Minimised), checked);
+    emit openedChanged(!checked);
+}
+
+void DeviceCameraControls::setViewHeight(int height)
+{
+    viewHeight = height;
+    fitPreview();
+}
+
+void DeviceCameraControls::setPreviewAspect(QSize size)
+{
+    if (!preview)
+        return;
+    preview->setAspectFromSize(size);
+    fitPreview();
+}
+
+void DeviceCameraControls::fitPreview()
+{
+    if (!preview || !box || !body || viewHeight <= 0)
+        return;
+    const QMargins margins = box->layout()->contentsMargins();
+    const int spacing = box->layout()->spacing();
+    int above = headerBar->sizeHint().height() + margins.top() + margins.bottom() + boxFrameAllowance;
+    if (askPassword && !askPassword->isHidden())
+        above += askPassword->sizeHint().height() + spacing;
+    int below = expandAdvanced->sizeHint().height() + spacing;
+    int sideWidth = expandAdvanced->sizeHint().width();
+    if (!expandSettings->isHidden()) {
+        below += expandSettings->sizeHint().height() + spacing;
+        sideWidth = std::max(sideWidth, expandSettings->sizeHint().width());
+    }
+    const double aspect = preview->aspect() > 0 ? preview->aspect() : 1.0;
+    const int width = box->width() - margins.left() - margins.right() - boxFrameAllowance;
+    // A view too short for the picture above the expanders puts them beside
+    // it, when the panel is wide enough for both.
+    const bool beside = viewHeight - above - below < int(width * aspect) && width >= 2 * sideWidth + spacing;
+    body->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    int room = std::max(minimumPreviewHeight, viewHeight - above - (beside ? 0 : below));
+    if (beside)
+        room = std::min(room, int((width - sideWidth - spacing) * aspect));
+    preview->setMaximumSize(int(room / aspect), room);
 }
 
 void DeviceCameraControls::onOverlayIncludeToggled(bool checked)

@@ -3,6 +3,7 @@
 // wizard; and the events of the title and preview the panel filters.
 #include "camera/dock/DeviceCameraControls.h"
 
+#include "camera/CameraPasswordDialog.h"
 #include "camera/CameraSettingsIODialog.h"
 #include "camera/CameraSettingsWidget.h"
 #include "camera/wizards/NewCameraWizard.h"
@@ -12,6 +13,7 @@
 #include "player/StreamPlayer.h"
 #include "widgets/AspectQLabel.h"
 
+#include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
 
 #include <QEvent>
@@ -97,10 +99,27 @@ void DeviceCameraControls::exportCamera()
     dialog.exportCameraSettings(player->cameraRecord());
 }
 
+void DeviceCameraControls::enterPassword()
+{
+    UserDeviceCamera* record = cameraRecord();
+    if (!record || record->CameraType != CameraHttp)
+        return;
+    QWidget* parent = windowHost.context ? windowHost.context->dialogParent() : box.data();
+    if (!CameraPasswordDialog::askForCamera(*record, parent))
+        return;
+    player->notifyCameraChanged();
+    connectToCamera();
+}
+
 void DeviceCameraControls::onIndicatorClicked(int which)
 {
     switch (which) {
     case 0:
+        // A camera that refused its login asks for the password, not the wizard.
+        if (player && player->needsPassword()) {
+            enterPassword();
+            break;
+        }
         // An unavailable network camera gets a new connection attempt first.
         if (player && !player->isDeviceAvailable())
             player->requestHttpSourceFromCamera();

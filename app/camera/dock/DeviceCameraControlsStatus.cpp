@@ -29,6 +29,21 @@ bool connected(const Vision::StreamPlayer* player)
     return player && player->state() == Vision::ConnectionState::Connected;
 }
 
+// Connected with frames coming: a lost stream shows a frozen picture.
+bool live(const Vision::StreamPlayer* player)
+{
+    return connected(player) && !player->isStreamLost();
+}
+
+// What the connection indicator says of a camera it does not show as
+// connected: why, when the player knows (a lost stream, a refused login).
+QString notConnectedText(const Vision::StreamPlayer* player)
+{
+    if (player && (player->isStreamLost() || player->stopReason()))
+        return player->connectionStateText();
+    return DeviceCameraControls::tr("Not Connected");
+}
+
 QString calibratedSizeText(Vision::StreamPlayer& player)
 {
     const cv::Size size = player.lensModel().calibrationSize;
@@ -69,7 +84,7 @@ void DeviceCameraControls::updateStatusIndicators()
         button->setChecked(!good);
         button->setToolTip(good ? goodTip : badTip);
     };
-    show(indicators[0], available, tr("Connected"), tr("Not Connected"));
+    show(indicators[0], available, tr("Connected"), notConnectedText(player.get()));
     show(indicators[1], calibrated, tr("Calibrated"), tr("Not Calibrated"));
     show(indicators[2], aligned, tr("Aligned"), tr("Not Aligned"));
 }
@@ -78,7 +93,7 @@ void DeviceCameraControls::updateStreamIndicator()
 {
     if (!dot || !player)
         return;
-    const bool streaming = connected(player.get()) && player->isDeviceStreaming() && !temporarilyActive;
+    const bool streaming = live(player.get()) && player->isDeviceStreaming() && !temporarilyActive;
     QString colour;
     if (updating) {
         colour = QStringLiteral("#d44");
@@ -102,16 +117,27 @@ void DeviceCameraControls::updateControlsState()
     if (refreshOverlay) {
         const bool ready = player && player->isReadyForOverlay();
         refreshOverlay->setEnabled(ready);
+        const bool lost = player && player->isStreamLost();
         refreshOverlay->setToolTip(ready         ? tr("Capture from camera and update the background overlay")
+                                   : lost        ? player->connectionStateText()
                                    : isConnected ? tr("Camera is not aligned")
                                                  : tr("No camera source connected"));
     }
     emit overlayButtonsChanged();
     emit overlayDpmRangeChanged();
-    if (captureRaw)
-        captureRaw->setEnabled(isConnected);
-    if (captureCalibrated)
-        captureCalibrated->setEnabled(isConnected && player->isCalibrated());
+    const bool isLive = live(player.get());
+    const QString lostTip = tr("Stream lost, retrying: there is no picture to capture");
+    if (captureRaw) {
+        captureRaw->setEnabled(isLive);
+        captureRaw->setToolTip(isConnected && !isLive ? lostTip : tr("Capture and save a raw camera image"));
+    }
+    if (captureCalibrated) {
+        captureCalibrated->setEnabled(isLive && player->isCalibrated());
+        captureCalibrated->setToolTip(isConnected && !isLive ? lostTip
+                                                              : tr("Capture and save a calibrated camera image"));
+    }
+    if (askPassword)
+        askPassword->setVisible(player && player->needsPassword());
     if (isConnected)
         refreshPreviewRates();
 }
@@ -188,7 +214,7 @@ void DeviceCameraControls::resetControlRows() {}
 void DeviceCameraControls::refreshAfterCameraChange()
 {
     if (connected(player.get()) && preview)
-        preview->setAspectFromSize(player->connectedResolution());
+        setPreviewAspect(player->connectedResolution());
     if (settings && player)
         settings->attachStream(player.get());
     if (preview)

@@ -2,6 +2,7 @@
 // poll, the language and the context menu.
 #include "camera/dock/MultiCameraWidget.h"
 #include "camera/dock/CameraOverlayControls.h"
+#include "camera/dock/CamerasDockFit.h"
 #include "camera/dock/DeviceCameraControls.h"
 #include "ui_MultiCameraWidget.h"
 
@@ -56,6 +57,14 @@ MultiCameraWidget::MultiCameraWidget(AppContext& context, QWidget* parent)
         connect(this, &QDockWidget::visibilityChanged, this, &MultiCameraWidget::dockVisibilityChanged);
     ui->pbMigrate->hide();
     buildOverlayControls();
+    fit = new CamerasDockFit({this, ui->verticalLayout, overlay->group, overlay->buttonRow, ui->scrollArea},
+                             [this] {
+                                 QList<DeviceCameraControls*> shown;
+                                 for (const auto& panel : std::as_const(cameras))
+                                     shown.append(panel.get());
+                                 return shown;
+                             },
+                             this);
 }
 
 MultiCameraWidget::~MultiCameraWidget()

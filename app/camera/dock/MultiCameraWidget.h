@@ -37,6 +37,8 @@ namespace Vision {
 class StreamPlayer;
 }
 
+class CamerasDockFit;
+
 namespace cv {
 class Mat;
 }
@@ -186,6 +188,8 @@ private:
                         const QList<std::shared_ptr<DeviceCameraControls>>& head, const Cancellable& cancel,
                         const std::shared_ptr<QMap<DeviceCameraControls*, CapturedLayer>>& layers, int dpm);
     void addImportedCamera(std::shared_ptr<UserDeviceCamera> record);
+    // With no camera to capture from: says which cameras' streams are lost; false when none is.
+    bool sayStreamsLost();
 
     AppContext& context;
     QList<std::shared_ptr<DeviceCameraControls>> cameras;
@@ -202,6 +206,7 @@ private:
     // hook-given: by the window (MainWindow::createCamerasDock, the machine panel's idle jobs)
     IdleJobQueue idleJobs;
     std::unique_ptr<CameraOverlayControls> overlay;
+    CamerasDockFit* fit = nullptr; // a child of the dock
     bool scanRunning = false;
     OverlayScanRun* activeScan = nullptr; // while ScanOverlay runs
 };

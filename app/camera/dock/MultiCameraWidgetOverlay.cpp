@@ -18,6 +18,7 @@
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "imaging/TraceImage.h"
+#include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 #include "player/StreamPlayer.h"
 #include "prefs/Preferences.h"
@@ -104,6 +105,7 @@ void MultiCameraWidget::buildOverlayControls()
     buttons->addWidget(overlay->updateButton, 1);
     buttons->addWidget(overlay->traceButton, 1);
     column->addLayout(buttons);
+    overlay->buttonRow = buttons;
     overlay->group = group;
     buildOverlayAdjust();
     column->addWidget(overlay->adjustFrame);
@@ -250,6 +252,8 @@ void MultiCameraWidget::UpdateOverlay()
         if (mount == int(Mount::Overhead) || mount == int(Mount::Head))
             included.append(panel);
     }
+    if (included.isEmpty() && sayStreamsLost())
+        return;
     if (included.isEmpty()) {
         showWarningMessage(tr("No Available Cameras"),
                            tr("You need to fully calibrate and align at least one camera and select the \"Include "
@@ -258,6 +262,23 @@ void MultiCameraWidget::UpdateOverlay()
         return;
     }
     updateOverlayFrom(included, std::nullopt);
+}
+
+bool MultiCameraWidget::sayStreamsLost()
+{
+    QStringList lost;
+    for (const auto& panel : std::as_const(cameras)) {
+        const UserDeviceCamera* record = panel->cameraRecord();
+        if (record && panel->streamPlayer() && panel->streamPlayer()->isStreamLost())
+            lost.append(record->DisplayName);
+    }
+    if (lost.isEmpty())
+        return false;
+    const QString text = tr("The stream of %1 is lost, so there is no picture to capture. Corvane keeps trying to "
+                            "reach the camera: update the overlay again once its picture is back.")
+                             .arg(lost.join(QStringLiteral(", ")));
+    showWarningMessage(tr("Cannot Capture"), plainAlertText(text), false, false, context.dialogParent());
+    return true;
 }
 
 void MultiCameraWidget::updateOverlayFrom(const QList<std::shared_ptr<DeviceCameraControls>>& panels,

@@ -3,6 +3,7 @@
 // of older settings, and taken out by a switch, a rebuild or a removal.
 #include "camera/dock/MultiCameraWidget.h"
 #include "camera/dock/CameraOverlayControls.h"
+#include "camera/dock/CamerasDockFit.h"
 #include "camera/dock/DeviceCameraControls.h"
 #include "camera/wizards/NewCameraWizard.h"
 #include "ui_MultiCameraWidget.h"
@@ -17,6 +18,7 @@
 #include "player/StreamPlayer.h"
 
 #include <QGridLayout>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -137,6 +139,20 @@ std::shared_ptr<DeviceCameraControls> MultiCameraWidget::addCameraControls(std::
     // The panel's widgets go below those already there, above the spacer.
     const int index = ui->verticalLayout_2->indexOf(ui->gbCameraActions);
     panel->buildPanel(ui->scrollAreaWidgetContents, index, controlTitles(), layoutWidgets, gridWidgets);
+    // An opened camera is scrolled into the view once the layout has taken its new size.
+    connect(panel.get(), &DeviceCameraControls::openedChanged, this,
+            [this, guard = QPointer<DeviceCameraControls>(panel.get())](bool opened) {
+                if (!opened)
+                    return;
+                QTimer::singleShot(0, this, [this, guard] {
+                    if (guard && fit) {
+                        fit->refit();
+                        fit->showPanel(*guard);
+                    }
+                });
+            });
+    if (fit)
+        fit->refit();
     // Removal comes from the panel's own menu: it finishes before the panel goes.
     connect(
         panel.get(), &DeviceCameraControls::removeRequested, this,
@@ -230,6 +246,9 @@ void MultiCameraWidget::on_pbAddCamera_clicked()
     setActivityFlag(Activity::NoWizardOpen, false);
     {
         NewCameraWizard wizard(this, {}, context, wizardRoad());
+        // The machine's session chooses the vendor cards and offers the
+        // migration of older settings, as from Manage Cameras.
+        wizard.setPresetMachine(&context.machine());
         if (wizard.exec() == QDialog::Accepted)
             if (std::shared_ptr<Vision::StreamPlayer> player = wizard.takeStreamPlayer()) {
                 addCameraControls(std::move(player));

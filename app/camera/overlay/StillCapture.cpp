@@ -2,8 +2,10 @@
 
 #include "camera/overlay/CaptureBitmap.h"
 #include "context/AppContext.h"
+#include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 
+#include "cameras/VisionStreamer.h"
 #include "device/CameraReproject.h"
 #include "device/UserDeviceCamera.h"
 #include "frames/VisionFrame.h"
@@ -90,6 +92,13 @@ std::optional<OverlayLayer> projectFrame(const UndistortedFrame& frame, CameraRe
 StillCapture::StillCapture(AppContext& context, std::shared_ptr<Vision::StreamPlayer> player, QObject* parent)
     : QObject(parent), context(context), stream(std::move(player))
 {
+    // A capture waiting for a frame of a stream that was lost ends at once:
+    // the panel's "Updating overlay" would otherwise wait for the camera.
+    if (stream)
+        connect(stream.get(), &Vision::StreamPlayer::connectionStateChanged, this, [this] {
+            if (subscription && stream->isStreamLost())
+                std::shared_ptr<VisionStreamer>(subscription)->stop();
+        });
 }
 
 StillCapture::~StillCapture() { disconnect(jobStreamGone); }
@@ -125,6 +134,13 @@ void StillCapture::captureImage(bool undistort, Done completion)
             completion();
         return;
     }
+    if (stream->isStreamLost()) {
+        qDebug().noquote() << "STREAM: CaptureImage stream lost - early exit";
+        sayStreamLost();
+        if (completion)
+            completion();
+        return;
+    }
     if (busy) {
         qDebug().noquote() << "STREAM: CaptureImage already updating - skipping";
         if (completion)
@@ -135,19 +151,32 @@ void StillCapture::captureImage(bool undistort, Done completion)
     stream->setFullRate(true);
     qDebug().noquote() << "STREAM: CaptureImage requesting frame from running stream";
     QPointer<StillCapture> self(this);
+    auto taken = std::make_shared<bool>(false);
     stream->requestFrame(
-        [self, undistort](VisionFrame frame) {
+        [self, undistort, taken](VisionFrame frame) {
+            *taken = true;
             if (self && frame)
                 self->onStillFrame(frame, undistort);
         },
-        [self, completion = std::move(completion)] {
+        [self, taken, completion = std::move(completion)] {
             if (self) {
                 self->stream->setFullRate(false);
                 self->setUpdating(false);
+                // The stream was lost while the capture waited for its frame.
+                if (!*taken && self->stream->isStreamLost())
+                    self->sayStreamLost();
             }
             if (completion)
                 completion();
         });
+}
+
+void StillCapture::sayStreamLost()
+{
+    showWarningMessage(tr("Cannot Capture"),
+                       tr("The camera's stream is lost, so there is no picture to capture. Corvane keeps trying "
+                          "to reach the camera: capture again once its picture is back."),
+                       false, false, context.dialogParent());
 }
 
 void StillCapture::onStillFrame(const VisionFrame& frame, bool undistort)
@@ -168,6 +197,11 @@ void StillCapture::requestUndistortedCameraImage(bool warmUp, ImageFunction imag
 {
     if (!stream || !stream->device())
         return;
+    if (stream->isStreamLost()) {
+        if (completion)
+            completion();
+        return;
+    }
     const int skip = warmUp ? warmUpFrames(*stream) : 0;
     if (busy) {
         if (completion)
@@ -192,7 +226,8 @@ void StillCapture::requestUndistortedCameraImage(bool warmUp, ImageFunction imag
 void StillCapture::requestOverlayLayers(const Cancellable& cancel, bool warmUp, Projector projector,
                                         LayerFunction layer, Done completion)
 {
-    if (!stream || (stream->state() != Vision::ConnectionState::Connected && !stream->isDeviceStreaming())) {
+    if (!stream || stream->isStreamLost()
+        || (stream->state() != Vision::ConnectionState::Connected && !stream->isDeviceStreaming())) {
         if (completion)
             completion();
         return;

@@ -48,6 +48,7 @@ struct CaptureProjection {
 // the GUI thread, in that order.
 class StillCapture : public QObject
 {
+    Q_OBJECT
 public:
     using Done = std::function<void()>;
     using ImageFunction = std::function<void(cv::Mat image, QSize frameSize)>;
@@ -62,7 +63,8 @@ public:
     ~StillCapture() override;
 
     // The next frame of the running stream, at full rate, as a grey bitmap
-    // "Camera Capture" at the bed centre (undistorted when asked).
+    // "Camera Capture" at the bed centre (undistorted when asked). A lost
+    // stream has no frame to give: the user is told, and nothing waits.
     void captureImage(bool undistort, Done completion);
     // One frame after the record's "CameraWarmUpFrames" (0 … 100, warmUp
     // only), undistorted; without a stream device nothing is called.
@@ -90,6 +92,7 @@ private:
     using Delivery = std::function<void(std::any result)>;
 
     void setUpdating(bool on);
+    void sayStreamLost();
     void onStillFrame(const VisionFrame& frame, bool undistort);
     void streamOneFrame(int skipFrames, Work work, Delivery deliver, Done completion);
     void postFrameJob(const VisionFrame& frame, Work work, Delivery deliver);

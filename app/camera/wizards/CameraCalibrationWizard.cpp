@@ -7,11 +7,11 @@
 #include "ui_CameraCalibrationWizard.h"
 
 #include "camera/CameraSettingsWidget.h"
+#include "camera/wizards/CalibrationBoardPdf.h"
 #include "camera/wizards/ThemedPicture.h"
 #include "move/JogWidget.h"
 #include "widgets/QExpandingFrame.h"
 
-#include "base/Core_Docs.h"
 #include "base/TaskQueue.h"
 #include "device/CameraReproject.h"
 #include "markers/TagGridMap.h"
@@ -88,8 +88,8 @@ CameraCalibrationWizard::CameraCalibrationWizard(MachineSession& machine, Core_M
         modelButtons->addButton(button);
         connect(button, &QAbstractButton::clicked, this, &CameraCalibrationWizard::on_chooseModelRadio_clicked);
     }
-    connect(ui->lbStep1Desc, &QLabel::linkActivated, this,
-            [] { Core_Docs::openDocs(QStringLiteral("CameraCalibrationAprilTags")); });
+    // "print": the board itself as a PDF to print, not a page about it.
+    connect(ui->lbStep1Desc, &QLabel::linkActivated, this, [this] { offerCalibrationBoardPdf(this); });
     addPanels(machine, control);
     updatePhotoCounter();
     updateGuidedInstruction();

@@ -2,6 +2,8 @@
 // the origin check before an alignment.
 #include "camera/wizards/NewCameraWizard.h"
 
+#include "camera/CameraPasswordDialog.h"
+
 #include "camera/wizards/AlignmentOriginCheck.h"
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
@@ -72,15 +74,17 @@ void NewCameraWizard::done(int result)
         QWizard::done(result);
         return;
     }
-    if (std::exchange(skipFinishChecksOnce, false)) {
+    const bool skipChecks = std::exchange(skipFinishChecksOnce, false);
+    if (skipChecks)
         qDebug() << "[NewCameraWizard] finishing without checks after save and exit";
-        QDialog::done(QDialog::Accepted);
-        return;
-    }
     // The dialog's own done: the wizard's would validate the summary page
     // again, which finishes through here.
-    if (passesFinishChecks())
-        QDialog::done(QDialog::Accepted);
+    if (!skipChecks && !passesFinishChecks())
+        return;
+    // A password typed into the address is kept now, and the user told when
+    // it cannot be kept past this run.
+    keepCameraPasswordOrSay(player ? player->cameraRecord().get() : nullptr, this);
+    QDialog::done(QDialog::Accepted);
 }
 
 bool NewCameraWizard::passesFinishChecks()

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 // Camera addresses in text fields: the password is masked, and a committed
-// text that still holds the mask keeps the stored password.
+// text that still holds the mask keeps the stored password while the address
+// keeps its origin (pointed at another host, port or scheme it has none).
 
 TEST(CameraUrlDisplay, MasksOnlyThePassword)
 {
@@ -29,7 +30,11 @@ TEST(CameraUrlDisplay, CommittingTheMaskKeepsTheStoredPassword)
         const char* committed;
     } cases[] = {
         {"http://zelpt:****@192.168.4.1:8091/?action=stream", "http://zelpt:zelpt@192.168.4.1:8091/?action=stream"},
-        {"http://zelpt:****@192.168.4.2:8091/?action=stream", "http://zelpt:zelpt@192.168.4.2:8091/?action=stream"},
+        {"http://zelpt:****@192.168.4.1:8091/other", "http://zelpt:zelpt@192.168.4.1:8091/other"},
+        {"HTTP://zelpt:****@192.168.4.1:8091/?action=stream", "http://zelpt:zelpt@192.168.4.1:8091/?action=stream"},
+        {"http://zelpt:****@192.168.4.2:8091/?action=stream", "http://zelpt@192.168.4.2:8091/?action=stream"},
+        {"http://zelpt:****@192.168.4.1:8092/?action=stream", "http://zelpt@192.168.4.1:8092/?action=stream"},
+        {"https://zelpt:****@192.168.4.1:8091/?action=stream", "https://zelpt@192.168.4.1:8091/?action=stream"},
         {"http://zelpt:new@192.168.4.1:8091/?action=stream", "http://zelpt:new@192.168.4.1:8091/?action=stream"},
         {"http://192.168.4.1:8091/?action=stream", "http://192.168.4.1:8091/?action=stream"},
     };

@@ -2,19 +2,27 @@
 #include "app/context/FakeAppContext.h"
 
 #include "camera/CameraSettingsIODialog.h"
+#include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
 
 #include "DebianTool.h"
 #include "FullDiskCheck.h"
 #include "MessageCapture.h"
 
+#include "base/SecretStore.h"
 #include "device/CameraTypes.h"
+#include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
+
+#include "FakeMjpegCamera.h"
+#include "HttpCameraRig.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -546,3 +554,46 @@ TEST_F(CameraSettingsFiles, RoundTripKeepsCalibrationsAndAlignments)
 }
 
 } // namespace
+
+// A camera settings file that points a camera with a stored password at
+// another port of the same host: after the import and a restart (the
+// preferences written and read back), the camera at that port is offered no
+// credential; it refuses, and the camera asks for its password again.
+TEST_F(CameraSettingsFiles, AFileNamingAnotherPortGetsNoStoredPassword)
+{
+    InMemorySecretStore secrets;
+    setSecretStore(&secrets);
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { setSecretStore(nullptr); });
+    FakeMjpegCamera other;
+    other.setStream("/grab", {});
+    other.setLogin("admin:s3cret");
+    auto camera = std::make_shared<UserDeviceCamera>();
+    camera->setCameraType(CameraHttp);
+    camera->setGUID(u"CamA"_s);
+    QString entered = other.url("/grab").replace(u"http://"_s, u"http://admin:s3cret@"_s);
+    entered.replace(u":%1/"_s.arg(other.port()), u":%1/"_s.arg(other.port() == 9 ? 10 : 9));
+    camera->json.insert("CameraURL"_L1, entered); // entered for another port of the host
+    UserDevice machine;
+    machine.Cameras.append(camera);
+    Preferences::deviceListToJson({&machine}); // the password goes to the store
+
+    QString named = other.url("/grab");
+    QJsonObject file{{"CameraType", "http"}, {"CameraURL", named.replace(u"http://"_s, u"http://admin@"_s)},
+                     {"LensCalibrations", QJsonArray{calibration(u"Lens A"_s, 1, 2)->json}}};
+    chosenFile = path(u"other-port.qvcm"_s);
+    writeBytes(chosenFile, jsonBytes(file));
+    CameraSettingsIODialog io(context, &context.parent);
+    ASSERT_TRUE(io.importCameraSettings(camera));
+    const QList<UserDevice*> restarted = prefs.readDeviceList(Preferences::deviceListToJson({&machine}));
+    ASSERT_EQ(restarted.size(), 1);
+    const QString address = restarted[0]->Cameras.value(0)->json.value("CameraURL"_L1).toString();
+    qDeleteAll(restarted);
+    EXPECT_TRUE(QUrl(address).password().isEmpty()) << qPrintable(cameraUrlForLog(address));
+
+    HttpCameraRig rig(address, 30);
+    rig.device->start({});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginRefused; }, HttpCameraRig::waitMs));
+    EXPECT_FALSE(other.logins("/grab").contains("admin:s3cret")) << "the stored password reached the other port";
+    EXPECT_GE(other.refusals("/grab"), 1);
+    EXPECT_TRUE(rig.release());
+}

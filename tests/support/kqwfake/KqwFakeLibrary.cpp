@@ -72,9 +72,18 @@ std::mutex& lock()
     return m;
 }
 
+// KQWFAKE_CARDS sets how many cards a search finds (for the program started as a child).
+Card freshCard()
+{
+    Card c;
+    if (const char* cards = std::getenv("KQWFAKE_CARDS"))
+        c.found = std::atoi(cards);
+    return c;
+}
+
 Card& card()
 {
-    static Card c;
+    static Card c = freshCard();
     return c;
 }
 
@@ -196,7 +205,7 @@ __attribute__((visibility("default"))) const char* kqwfake_log()
 __attribute__((visibility("default"))) void kqwfake_reset()
 {
     GUARD;
-    card() = Card();
+    card() = freshCard();
     logText().clear();
 }
 

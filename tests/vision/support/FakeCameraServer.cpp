@@ -42,6 +42,18 @@ quint16 FakeCameraServer::listen()
     return server->listen(QHostAddress::LocalHost, 0) ? server->serverPort() : 0;
 }
 
+void FakeCameraServer::hangUp()
+{
+    server->close();
+    for (QTcpSocket* socket : server->findChildren<QTcpSocket*>())
+        socket->abort();
+}
+
+bool FakeCameraServer::comeBack(quint16 port)
+{
+    return server->listen(QHostAddress::LocalHost, port);
+}
+
 void FakeCameraServer::accept()
 {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
@@ -159,6 +171,8 @@ void FakeCameraServer::queuePart(Streaming& streaming)
     if (streaming.closing || !streaming.pieces.empty())
         return; // the writer is behind: this frame is skipped
     const FakeMjpegCamera::Stream& stream = streaming.stream;
+    if (stream.silentAfterParts > 0 && streaming.partsWritten >= stream.silentAfterParts)
+        return;
     const QByteArray body = stream.partBytes > 0         ? QByteArray(stream.partBytes, 'x')
                             : !stream.picture.isEmpty() ? stream.picture
                                                         : numberedJpeg(takeNumber(streaming.path), stream.size);
@@ -204,7 +218,8 @@ void FakeCameraServer::partWritten(QTcpSocket* socket, Streaming& streaming)
         QMutexLocker lock(&state->mutex);
         ++state->records[streaming.path].parts;
     }
-    if (streaming.stream.closeAfterParts > 0 && ++streaming.partsWritten >= streaming.stream.closeAfterParts) {
+    ++streaming.partsWritten;
+    if (streaming.stream.closeAfterParts > 0 && streaming.partsWritten >= streaming.stream.closeAfterParts) {
         streaming.closing = true;
         socket->disconnectFromHost();
     }

@@ -21,6 +21,8 @@ public:
     explicit FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state);
 
     Q_INVOKABLE quint16 listen();
+    Q_INVOKABLE void hangUp();
+    Q_INVOKABLE bool comeBack(quint16 port);
 
 private:
     // One streaming connection: parts made at the stream's interval, written

@@ -60,6 +60,19 @@ void FakeMjpegCamera::setLogin(const QByteArray& userAndPassword)
     state->login = userAndPassword;
 }
 
+void FakeMjpegCamera::hangUp()
+{
+    QMetaObject::invokeMethod(server, "hangUp", Qt::BlockingQueuedConnection);
+}
+
+bool FakeMjpegCamera::comeBack()
+{
+    bool listening = false;
+    QMetaObject::invokeMethod(server, "comeBack", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, listening),
+                              Q_ARG(quint16, listeningPort));
+    return listening;
+}
+
 QList<QByteArray> FakeMjpegCamera::logins(const QByteArray& path) const
 {
     QMutexLocker lock(&state->mutex);

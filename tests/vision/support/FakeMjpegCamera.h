@@ -21,6 +21,9 @@ class FakeCameraServer;
 //    byte by byte (the body in small pieces), closed after n parts or never;
 //  - a snapshot: one JPEG per GET, or a status (404) with no body;
 //  - a stall: the headers of a stream, then nothing.
+// A stream may also go silent after n parts, its connection kept open (a
+// camera whose cable was pulled). The whole camera may hang up (its port
+// closed, every connection cut) and come back on the same port.
 // With a login set, every path asks for it (Basic authentication): a request
 // without that login is answered 401 with a Basic challenge.
 // Every request's arrival and every reply's time are recorded per path
@@ -34,6 +37,7 @@ public:
         QByteArray contentLengthText;   // sent as the parts' length when not empty
         bool boundaryWithDashes = false; // parameter "--frame" in place of "frame"
         int closeAfterParts = 0;         // 0: the stream never ends
+        int silentAfterParts = 0;        // 0: never silent; else no part after these, the connection open
         bool byteByByte = false;
         int frameIntervalMs = 30;
         qint64 partBytes = 0; // parts of that many filler bytes in place of JPEGs
@@ -58,6 +62,9 @@ public:
     void setStall(const QByteArray& path);
     // "user:password" that every request must carry; empty: none asked.
     void setLogin(const QByteArray& userAndPassword);
+    // Closes the port and cuts every connection; comeBack listens on the same port again.
+    void hangUp();
+    bool comeBack();
 
     QList<qint64> requestTimes(const QByteArray& path) const;
     QList<qint64> replyTimes(const QByteArray& path) const;

@@ -139,6 +139,10 @@ TEST(HTTPVisionWorker, EveryFormOfStreamDeliversItsParts)
     }
 }
 
+// A picture that fills the buffer to the download limit stops the camera, and
+// so does one that states more (up to the largest 64-bit length, or a number
+// too long for 64 bits) before a byte of it is awaited; a stopped camera is
+// not asked again, and its capture thread stays free to end.
 TEST(HTTPVisionWorker, APartLargerThanTheDownloadLimitStopsTheCamera)
 {
     HTTPVisionWorker wide("w", "w", 4096, {}, nullptr);
@@ -146,18 +150,37 @@ TEST(HTTPVisionWorker, APartLargerThanTheDownloadLimitStopsTheCamera)
     HTTPVisionWorker half("h", "h", 2048, {}, nullptr);
     EXPECT_EQ(half.downloadLimitBytes(), qint64(2048) << 20);
 
+    struct Case {
+        const char* name;
+        qint64 bytes;
+        QByteArray statedLength;
+    };
+    const Case cases[] = {
+        {"a body of 1.5 MiB", 3 * 1024 * 1024 / 2, {}},
+        {"the largest 64-bit length", 64, "9223372036854775807"},
+        {"a length beyond 64 bits", 64, "99999999999999999999999"},
+        {"one byte above the limit", 64, "1048577"},
+    };
     FakeMjpegCamera camera;
-    FakeMjpegCamera::Stream big;
-    big.partBytes = 3 * 1024 * 1024 / 2;
-    camera.setStream("/big", big);
-    MessageCapture messages;
-    HttpCameraRig rig(camera.url("/big"), 30, 1);
-    bool started = false;
-    rig.device->start([&](ModeList*) { started = true; });
-    ASSERT_TRUE(logged(messages, "VISION_HTTP: download limit exceeded, stopping camera"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->state() == VisionDevice::State::Idle; }, cameraWaitMs));
-    EXPECT_FALSE(started);
-    EXPECT_TRUE(rig.release());
+    int path = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = "/big" + QByteArray::number(path++);
+        FakeMjpegCamera::Stream big;
+        big.partBytes = c.bytes;
+        big.contentLengthText = c.statedLength;
+        camera.setStream(name, big);
+        MessageCapture messages;
+        HttpCameraRig rig(camera.url(name), 30, 1);
+        bool started = false;
+        rig.device->start([&](ModeList*) { started = true; });
+        ASSERT_TRUE(logged(messages, "VISION_HTTP: download limit exceeded, stopping camera"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->state() == VisionDevice::State::Idle; }, cameraWaitMs));
+        EXPECT_EQ(rig.device->health(), StreamHealth::TooLarge);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(camera.requestCount(name), 1) << "a stopped camera is not asked again";
+        EXPECT_TRUE(rig.release());
+    }
 }
 
 TEST(HTTPVisionWorker, ASnapshotCameraIsPolledAtItsIntervalWhateverItAnswers)
@@ -323,20 +346,24 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
         return address.replace("http://", "http://" + login + "@");
     };
 
-    // A wrong password, or none, never starts the camera: the start is sent
-    // again after the retry interval and refused again.
+    // A wrong password, or none, never starts the camera, and the camera's
+    // refusal ends the start: offering the same login again would only be
+    // refused again (and some cameras lock an account that is tried often).
     for (const QString& login : {QStringLiteral("viewer:wrong"), QStringLiteral("viewer")}) {
         SCOPED_TRACE(qPrintable(login));
         const int refusedBefore = camera.refusals("/video");
         HttpCameraRig rig(withLogin(login), 30);
         bool started = false;
         rig.device->start([&](ModeList*) { started = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return camera.refusals("/video") >= refusedBefore + 3; }, cameraWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginRefused; }, cameraWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->state() == VisionDevice::State::Idle; }, cameraWaitMs));
+        const int asked = camera.requestCount("/video");
+        QTest::qWait(2 * HTTPVisionWorker::minimumStartRetryMs); // a retry would come within one interval
+        EXPECT_EQ(camera.requestCount("/video"), asked) << "asked again after the refusal";
+        EXPECT_LE(camera.refusals("/video") - refusedBefore, 2);
         const QList<QByteArray> tried = camera.logins("/video").mid(refusedBefore);
         EXPECT_EQ(tried.contains("viewer:wrong"), login == "viewer:wrong") << "the address's login was offered";
         EXPECT_FALSE(started);
-        EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
-        EXPECT_TRUE(rig.stopAndWait());
         EXPECT_TRUE(rig.release());
     }
     EXPECT_EQ(camera.partsSent("/video"), 0);
@@ -350,4 +377,42 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     EXPECT_TRUE(camera.logins("/video").contains("viewer:s3cret"));
     log.subscription->stop();
     EXPECT_TRUE(rig.release());
+}
+
+// A camera whose server goes away is lost while the worker asks again, and
+// live again with frames that count on once it is back; one that keeps its
+// connection but falls silent is lost too.
+TEST(HTTPVisionWorker, AStreamThatGoesAwayIsLostUntilItComesBack)
+{
+    FakeMjpegCamera camera;
+    camera.setStream("/video", {});
+    HttpCameraRig rig(camera.url("/video"), 10);
+    ASSERT_NE(rig.startAndWait(), nullptr);
+    NumberLog log;
+    log.subscribe(*rig.device, 10);
+    ASSERT_TRUE(log.waitFor(3));
+    EXPECT_EQ(rig.device->health(), StreamHealth::Live);
+
+    camera.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::Lost; }, cameraWaitMs));
+    EXPECT_EQ(rig.device->state(), VisionDevice::State::Running) << "a lost stream is asked again, not stopped";
+    const int before = int(log.numbers.size());
+    ASSERT_TRUE(camera.comeBack());
+    ASSERT_TRUE(log.waitFor(before + 3));
+    EXPECT_EQ(rig.device->health(), StreamHealth::Live);
+    EXPECT_TRUE(log.increasing());
+    log.subscription->stop();
+    EXPECT_TRUE(rig.release());
+
+    FakeMjpegCamera::Stream silent;
+    silent.silentAfterParts = 3;
+    camera.setStream("/silent", silent);
+    HttpCameraRig quiet(camera.url("/silent"), 10);
+    ASSERT_NE(quiet.startAndWait(), nullptr);
+    NumberLog frames;
+    frames.subscribe(*quiet.device, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quiet.device->health() == StreamHealth::Lost; }, cameraWaitMs));
+    EXPECT_FALSE(frames.numbers.isEmpty());
+    frames.subscription->stop();
+    EXPECT_TRUE(quiet.release());
 }

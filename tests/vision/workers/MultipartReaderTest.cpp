@@ -1,6 +1,10 @@
 #include "workers/MultipartReader.h"
 
+#include "MultipartParts.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -29,10 +33,7 @@ QList<QByteArray> partsOf(const QByteArray& stream, const QByteArray& boundary, 
 
 QByteArray multipartPart(const QByteArray& body, const QByteArray& length, const QByteArray& lineBreak = "\r\n")
 {
-    QByteArray text = "--cam" + lineBreak + "Content-Type: image/jpeg" + lineBreak;
-    if (!length.isNull())
-        text += "Content-Length: " + length + lineBreak;
-    return text + lineBreak + body + lineBreak;
+    return mjpegPart("cam", body, length, lineBreak);
 }
 
 } // namespace
@@ -88,4 +89,53 @@ TEST(MultipartReader, AHandlerThatStopsEndsTheRead)
     EXPECT_EQ(partContentLength("abc"), -1);
     EXPECT_EQ(partContentLength(""), -1);
     EXPECT_EQ(partContentLength("99999999999999999999999"), -1);
+}
+
+// A stated length above the largest part, or beyond 64 bits, is refused before
+// a byte of the body is awaited, and the reader stays refused; a length the
+// limit allows is read. (Cursor plus length used to wrap: the same part was
+// parsed for ever without consuming a byte.)
+TEST(MultipartReader, APartStatingMoreThanTheLimitIsRefusedWithoutReadingOn)
+{
+    struct Case {
+        const char* name;
+        QByteArray length;
+        qint64 largest;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the largest 64-bit length", "9223372036854775807", 1 << 20, true},
+        {"the largest 64-bit length, no limit", "9223372036854775807", std::numeric_limits<qint64>::max(), true},
+        {"beyond 64 bits", "99999999999999999999999", 1 << 20, true},
+        {"one byte above the limit", "1025", 1024, true},
+        {"at the limit", "1024", 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray body(c.refused ? 16 : c.length.toInt(), 'j');
+        QByteArray buffer = multipartPart(body, c.length) + multipartPart("next", "4") + "--cam";
+        MultipartReader reader;
+        reader.reset("cam", c.largest);
+        QList<QByteArray> parts;
+        const auto take = [&](const QByteArray& part) {
+            parts.append(part);
+            return parts.size() < 20; // ends a read that goes round for ever
+        };
+        const MultipartReader::Outcome outcome = reader.read(buffer, take);
+        if (!c.refused) {
+            EXPECT_EQ(outcome, MultipartReader::Outcome::NeedMore);
+            EXPECT_EQ(parts, (QList<QByteArray>{body, "next"}));
+            continue;
+        }
+        EXPECT_EQ(outcome, MultipartReader::Outcome::Refused);
+        EXPECT_TRUE(parts.isEmpty()) << parts.size() << " parts";
+        EXPECT_GT(reader.refusedLength(), c.largest == std::numeric_limits<qint64>::max() ? 0 : c.largest);
+        buffer += multipartPart("later", "5");
+        EXPECT_EQ(reader.read(buffer, take), MultipartReader::Outcome::Refused);
+        EXPECT_TRUE(parts.isEmpty());
+        reader.reset("cam", c.largest);
+        QByteArray fresh = multipartPart("again", "5") + "--cam";
+        EXPECT_EQ(reader.read(fresh, take), MultipartReader::Outcome::NeedMore);
+        EXPECT_EQ(parts, (QList<QByteArray>{"again"})) << "a reset reads a new stream";
+    }
 }

@@ -109,8 +109,8 @@ public:
     // The window's timer probes the card, which finds a card that came back.
     void poll() override
     {
-        if (run->kqw().workerThread())
-            run->kqw().IsReady();
+        run->clockMs += 250;
+        run->kqw().IsReady();
     }
 
 private:

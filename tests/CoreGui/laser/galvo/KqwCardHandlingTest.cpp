@@ -137,6 +137,7 @@ TEST(KqwCardHandling, CardAndMachineOperationsOnTheCallLog)
              EXPECT_GE(indexOf(lost, {"release_card", {0}}), 0);
              EXPECT_GE(indexOf(lost, {"remove_card", {0}}), 0);
              const qsizetype next = fake.calls().size();
+             run.clockMs += 250; // the window's next poll
              EXPECT_TRUE(run.kqw().IsReady());
              EXPECT_EQ(countNamed(after(fake, next), "search_cards"), 1);
          }},

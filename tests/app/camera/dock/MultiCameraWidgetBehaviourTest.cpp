@@ -9,7 +9,9 @@
 #include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QMenu>
+#include <QLabel>
 #include <QPushButton>
+#include <QWizard>
 
 #include <gtest/gtest.h>
 
@@ -167,3 +169,25 @@ TEST_F(CamerasDockBehaviour, TheContextMenuOpensAtTheCursorAlsoWhenAskedByKeyboa
 }
 
 } // namespace
+
+// The dock's Add Camera gives the wizard the machine's session, as Manage
+// Cameras does: a machine that holds older lens settings is offered their
+// migration among the presets.
+TEST_F(CamerasDockBehaviour, AddCameraOffersTheMachinesPresetsAsManageCamerasDoes)
+{
+    addOlderLensKeys(*device);
+    auto* add = dock().findChild<QPushButton*>(QStringLiteral("pbAddCamera"));
+    ASSERT_NE(add, nullptr);
+    QStringList presetTitles;
+    const bool seen = whileModal<QWizard>([&] { add->click(); }, [&](QWizard& wizard) {
+        for (auto* label : wizard.findChild<QWidget*>(QStringLiteral("cameraTypeScrollContents"))->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("<b>Load from Preset</b>"))
+                label->parentWidget()->findChild<QPushButton*>()->click();
+        for (auto* label : wizard.findChild<QWidget*>(QStringLiteral("presetScrollContents"))->findChildren<QLabel*>())
+            presetTitles.append(label->text());
+        wizard.reject();
+    });
+    ASSERT_TRUE(seen) << "the wizard opened";
+    EXPECT_TRUE(presetTitles.contains(QStringLiteral("<b>Migrate from 2.0</b>"))) << presetTitles.join('|').toStdString();
+    EXPECT_EQ(device->Cameras.size(), 2) << "a cancelled wizard adds nothing";
+}

@@ -2,11 +2,15 @@
 // and the window's events, device switch, language and shutdown.
 #include "CamerasDockFixture.h"
 
+#include "app/camera/CameraMessageBoxes.h"
+
 #include "camera/wizards/NewCameraWizard.h"
 
 #include "base/LaserEvent.h"
 
 #include "Screenshots.h"
+
+#include "widgets/AspectQLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -130,6 +134,57 @@ TEST_F(CamerasDock, ScreenshotOfBothPanelsExpanded)
         ASSERT_TRUE(streaming(i, 1000)) << i;
     QTest::qWait(300);
     EXPECT_TRUE(saveScreenshot(dock(), QStringLiteral("cameras-dock")));
+}
+
+// On a 1280 x 720 screen, the dock in its place beside the layer list: an
+// opened camera's live picture shows whole, without scrolling, and takes most
+// of the dock's height (the dock's other controls fold away).
+TEST_F(CamerasDock, TheLivePictureGetsTheRoomOfTheDockAt1280x720)
+{
+    window->showNormal();
+    window->resize(1280, 720);
+    showDock();
+    ASSERT_TRUE(waitConnected(1));
+    setExpanded(1, true);
+    ASSERT_TRUE(streaming(1, 1000));
+    QTest::qWait(300);
+    QWidget* picture = panel(1)->previewLabel();
+    ASSERT_NE(picture, nullptr);
+    const QRect shown = picture->visibleRegion().boundingRect();
+    const int dockHeight = dock().height();
+    EXPECT_EQ(shown.height(), picture->height()) << "the picture is cut by the scroll area: " << shown.height()
+                                                 << " of " << picture->height() << " px shown";
+    EXPECT_GE(picture->height() * 2, dockHeight) << picture->height() << " px of a " << dockHeight << " px dock";
+    const double aspect = 240.0 / 320.0; // the fake camera's pictures
+    EXPECT_NEAR(picture->height(), picture->width() * aspect, 2.0) << "the picture keeps its aspect";
+    EXPECT_TRUE(saveScreenshot(*window, QStringLiteral("cameras-dock-1280x720")));
+
+    // A tall dock, taller than its panels: the picture takes the panel's width
+    // again, and no more height than its aspect gives.
+    dock().setFloating(true);
+    dock().resize(420, 1400);
+    QTest::qWait(300);
+    EXPECT_GE(picture->width(), panel(1)->groupBox()->width() - 40);
+    EXPECT_NEAR(picture->height(), picture->width() * aspect, 2.0);
+}
+
+// Capture Camera Image with the only included camera's stream lost says so,
+// rather than that no camera is calibrated and aligned.
+TEST_F(CamerasDock, UpdatingTheOverlayWhileTheStreamIsLostSaysItCannotCapture)
+{
+    http->json.insert(QStringLiteral("OverlayInclude"), true);
+    showDock();
+    ASSERT_TRUE(waitConnected(1));
+    setExpanded(1, true);
+    ASSERT_TRUE(streaming(1, 1000));
+    network.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player(1).isStreamLost(); }, waitMs));
+    CameraMessageBoxes boxes;
+    dock().UpdateOverlay();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown.first().startsWith(QStringLiteral("Cannot Capture | ")));
+    EXPECT_TRUE(boxes.shown.first().contains(QStringLiteral("The stream of Bed Camera is lost")))
+        << boxes.shown.first().toStdString();
 }
 
 // ---- The window's side ----------------------------------------------------------------

@@ -1,12 +1,15 @@
 #include "CameraCalibrationWizardTestRig.h"
 
+#include "app/BrowserRecorder.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "MessageCapture.h"
 #include "RecordingDocs.h"
 #include "Screenshots.h"
+#include "TestFiles.h"
 #include "UsbCameraRig.h"
 
 #include "camera/CameraSettingsWidget.h"
+#include "widgets/FileDialog.h"
 #include "widgets/QExpandingFrame.h"
 #include "widgets/VisionMarkersInteractionLayer.h"
 
@@ -16,6 +19,7 @@
 #include "device/UserDeviceCameraCalibration.h"
 #include "player/StreamPlayer.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -85,13 +90,29 @@ protected:
 
 } // namespace
 
-TEST_F(CalibrationWizard, TheWelcomePageShowsItsPicturesAndLinksToTheBoard)
+// "print" saves the board itself as a PDF and opens it to be printed, not a page about it.
+TEST_F(CalibrationWizard, TheWelcomePageShowsItsPicturesAndPrintSavesTheBoard)
 {
     for (const char* label : {"lbQRCode", "lbStep1", "lbStep2", "lbCompleteIcon"})
         EXPECT_FALSE(child<QLabel>(label)->pixmap().isNull()) << label;
     RecordingDocs docs(QJsonObject{{u"CameraCalibrationAprilTags"_s, u"https://docs.test/board"_s}});
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(u"board.pdf"_s);
+    FileDialogRequest asked;
+    setFileDialogRunner([&](const FileDialogRequest& request) {
+        asked = request;
+        return std::optional<FileDialogAnswer>(FileDialogAnswer{{saved}, 0});
+    });
+    BrowserRecorder viewer;
+    QDesktopServices::setUrlHandler(u"file"_s, &viewer, "open");
     emit child<QLabel>("lbStep1Desc")->linkActivated(u"#docs"_s);
-    EXPECT_EQ(docs.opened, QStringList{u"https://docs.test/board"_s});
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    setFileDialogRunner({});
+    EXPECT_EQ(asked.mode, int(SaveFile));
+    EXPECT_EQ(asked.filters, QStringList{u"PDF files (*.pdf)"_s});
+    EXPECT_TRUE(readTestFile(saved).startsWith("%PDF")) << "the board is saved";
+    EXPECT_EQ(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(saved)}) << "and opened to be printed";
+    EXPECT_TRUE(docs.opened.isEmpty()) << "no documentation page";
     EXPECT_EQ(wizard->step(), 0);
     EXPECT_TRUE(wizard->canGoNext());
     EXPECT_TRUE(saveScreenshot(*wizard, u"CameraCalibrationWizardWelcome"_s));

@@ -247,7 +247,7 @@ TEST_F(NewCameraWizardNetworkWalk, SkarvoPresetStreamsWithItsLoginAndFinishesWit
         EXPECT_EQ(stored.userName(), u"zelpt"_s);
         EXPECT_TRUE(stored.password().isEmpty());
         EXPECT_EQ(stored.port(), camera.port());
-        EXPECT_EQ(secrets.read(cameraPasswordKey(record->GUID)), QString::fromLatin1(round.password));
+        EXPECT_EQ(secrets.read(cameraPasswordKey(record->GUID, stored.toString())), QString::fromLatin1(round.password));
     }
 
     // Read back, each camera has its whole address again.

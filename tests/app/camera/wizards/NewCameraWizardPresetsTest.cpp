@@ -439,7 +439,7 @@ TEST_F(NewCameraWizardPresetsTest, SkarvoLoginComesFromTheSecretStoreAndNeverRea
     EXPECT_FALSE(written.contains("p@ss")) << written.constData();
     EXPECT_FALSE(written.contains("p%40ss"));
     EXPECT_TRUE(written.contains("operator@0.0.0.0:8091")) << written.constData();
-    EXPECT_EQ(secrets.read(cameraPasswordKey(record->GUID)), u"p@ss:w/rd"_s);
+    EXPECT_EQ(secrets.read(cameraPasswordKey(record->GUID, u"http://0.0.0.0:8091/"_s)), u"p@ss:w/rd"_s);
     // The record in memory keeps the whole address.
     EXPECT_FALSE(QUrl(record->json.value(u"CameraURL"_s).toString()).userName().isEmpty());
 }
