@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +175,20 @@ protected:
         return condition();
     }
 
+    // The kit's own log of the run (the library logs under the program's state folder).
+    QString kitLog() const
+    {
+        QString all;
+        QDirIterator files(home.path(), {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (path.contains(QStringLiteral("kit-logs")) && file.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(file.readAll());
+        }
+        return all;
+    }
+
     // The texts the main window shows in its labels (the status line among them).
     QStringList windowTexts() { return widgets.names(QStringLiteral("kqw-road"), QStringLiteral("label")); }
     bool windowSays(const QString& start)
@@ -315,7 +330,8 @@ void KqwKitRoad::stopMidJob(bool lostReplies)
         card.dropNext(0);
     }
     EXPECT_TRUE(waitFor([&] { return cardWasTold(kRunControl, kReset, before) && !board.running(); }))
-        << "the card still marks";
+        << "the card still marks (told the reset: " << cardWasTold(kRunControl, kReset, before) << ")\n"
+        << kitLog().right(6000).toStdString();
     EXPECT_TRUE(waitFor([&] { return windowSays(QStringLiteral("Job stopped")); }))
         << windowTexts().join('\n').toStdString();
     EXPECT_FALSE(windowSays(QStringLiteral("Job completed"))) << windowTexts().join('\n').toStdString();

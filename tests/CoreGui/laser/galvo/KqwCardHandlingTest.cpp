@@ -107,6 +107,7 @@ TEST(KqwCardHandling, CardAndMachineOperationsOnTheCallLog)
              fake.script("status_error_calls", 1);
              EXPECT_FALSE(run.kqw().IsReady());
              EXPECT_EQ(fake.named("remove_card"), QList<KqwCall>({{"remove_card", {0}}}));
+             run.clockMs += 1000;  // the next poll's search
              EXPECT_TRUE(run.kqw().IsReady());
              EXPECT_EQ(fake.named("eth_search_cards").size(), 2);
          }},

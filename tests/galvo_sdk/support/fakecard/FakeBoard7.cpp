@@ -211,7 +211,7 @@ std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& paylo
         break;
     case 0xAA10:
         if (payload.size() > 3 && payload[3] == 1)
-            running_ = paused_ = false;  // the reset stops what runs
+            running_ = paused_ = held_ = holdAtMarking_ = false;  // the reset ends the job and what runs
         break;
     case 0xAA2C:
         paused_ = payload.size() > 3 && (payload[2] != 0 || payload[3] != 0);

@@ -23,8 +23,8 @@ public:
     // State polls after a data packet until the work is done; the states while and after it runs,
     // and whether done sets the finished bit.
     void setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneState, bool finishedBit);
-    // Held, the work that runs does not end (the card keeps marking) until released; a reset still
-    // ends it. The card's own pause (0xAA2C with 0x0500, resumed with 0) holds it the same way.
+    // Held, the work that runs does not end (the card keeps marking) until released; a reset ends
+    // it and the hold. The card's own pause (0xAA2C with 0x0500, resumed with 0) holds it the same way.
     void holdRun(bool held);
     // Holds the run from the next data packet that marks (holds a line record) on.
     void holdWhenMarking();
