@@ -19,7 +19,9 @@ set(corvane_own_process_suites
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
-  GrblFirmwareText
+  GrblFirmwareText GrblFirmwareStop
+  # Stop and the ways out under faults: SIGTERM to this process among them.
+  Rows/StopReachesTheMachine
   # Child processes: copies of the test program or the program itself, virtual displays.
   ApplicationRestart AutosaveKeeperTest BundleImportDialogTest ContextHelp ContextHelpUnderXvfb
   DevicesDialogTest DevicesDialogUnderXvfb IconPlugin IconPluginChild LaserShutdownChild

@@ -340,10 +340,11 @@ bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
     }
     for (GroupShape* group : straddling)
         collectShapesInRect(*group, work, shapes, crossing);
+    // No is the default: Return must not start a job with shapes cut short at the edge.
     if (crossing && !showWarningMessage(tr("Shapes crossing machine bounds"),
                                         tr("One or more shapes are crossing the edge of the machine workspace\nand "
                                            "will not be sent. Continue?"),
-                                        true, true, context.dialogParent()))
+                                        true, false, context.dialogParent()))
         return false;
     if (shapes.isEmpty()) {
         showWarningMessage(tr("No shapes in bounds"),
@@ -599,6 +600,10 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
         settings.resumePass = startAtPass;
         settings.resumePrimitive = startAtPoint;
     }
+    // A start's checks first (a G-code board's state, its laser mode): what
+    // they read again gives the estimate its rates.
+    if (type == Run && driver->PrepareJobStart() != TransferOk)
+        return false;
     estimateTime(cuts, *driver, *device);
     if (driver->IsGalvo() && (settings.rotaryEnabled || settings.splitMarking)) {
         // A galvo job marked in slices goes to its run tool, which moves the
