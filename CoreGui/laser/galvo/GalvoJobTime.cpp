@@ -1,5 +1,7 @@
 #include "laser/galvo/GalvoJobTime.h"
 
+#include "laser/framework/JobOutcome.h"
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -18,12 +20,6 @@ QString galvoJobTimeText(qint64 elapsedMs)
         .arg(r, 2, 10, QChar('0'));
 }
 
-QString galvoJobStoppedText()
-{
-    return QCoreApplication::translate("jcz_thread", "Job stopped");
-}
-
-QString galvoJobStateUnknownText()
-{
-    return QCoreApplication::translate("jcz_thread", "Job state unknown: the machine may still be running. Check it.");
-}
+// The family-independent texts of every driver's job end.
+QString galvoJobStoppedText() { return jobStoppedText(); }
+QString galvoJobStateUnknownText() { return jobStateUnknownText(); }
