@@ -340,10 +340,11 @@ bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
     }
     for (GroupShape* group : straddling)
         collectShapesInRect(*group, work, shapes, crossing);
+    // No is the default: Return must not start a job with shapes cut short at the edge.
     if (crossing && !showWarningMessage(tr("Shapes crossing machine bounds"),
                                         tr("One or more shapes are crossing the edge of the machine workspace\nand "
                                            "will not be sent. Continue?"),
-                                        true, true, context.dialogParent()))
+                                        true, false, context.dialogParent()))
         return false;
     if (shapes.isEmpty()) {
         showWarningMessage(tr("No shapes in bounds"),

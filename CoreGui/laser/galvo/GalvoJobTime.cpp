@@ -1,7 +1,5 @@
 #include "laser/galvo/GalvoJobTime.h"
 
-#include "laser/framework/JobOutcome.h"
-
 #include <QCoreApplication>
 
 #include <cmath>
@@ -20,6 +18,3 @@ QString galvoJobTimeText(qint64 elapsedMs)
         .arg(r, 2, 10, QChar('0'));
 }
 
-// The family-independent texts of every driver's job end.
-QString galvoJobStoppedText() { return jobStoppedText(); }
-QString galvoJobStateUnknownText() { return jobStateUnknownText(); }

@@ -168,7 +168,6 @@ private:
     void SendEndSequence();
     void TerminateJob();
     void SignalDone();
-    void ReportJobTime();
     void sendList(const JczPendingList& next);
     void startList();
     void ParkAndRun();

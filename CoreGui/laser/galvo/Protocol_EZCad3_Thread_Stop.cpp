@@ -4,9 +4,9 @@
 #include "laser/galvo/Protocol_EZCad3_Thread.h"
 
 #include "base/DebugLogFlag.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
-#include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
 
 #include <QDebug>
@@ -71,7 +71,7 @@ bool Protocol_EZCad3_Thread::holdWhileBoardRuns()
 void Protocol_EZCad3_Thread::confirmAbort()
 {
     if (stopLatch.boardIdle())
-        reportText(galvoJobStoppedText());
+        reportJobOutcome(driver, JobOutcome::Stopped);
 }
 
 // The lists not yet sent are given up with the link; the board may still
@@ -85,7 +85,7 @@ void Protocol_EZCad3_Thread::loseJob()
     done.store(true); // the worker is done with it; the stop latch keeps the driver busy
     paused.store(false);
     if (stopLatch.takeLoss())
-        reportText(galvoJobStateUnknownText(), MsgControllerError);
+        reportJobOutcome(driver, JobOutcome::Unknown);
 }
 
 // The abort first, whatever the worker believes (the link a failed exchange

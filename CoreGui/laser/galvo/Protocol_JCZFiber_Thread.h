@@ -181,7 +181,6 @@ private:
     void ResumeList();
     void TerminateJob();
     void SignalJobDone();
-    void ReportJobTime();
     void HomeExternalAxis();
     void MoveExternalAxis();
     void ReadExternalAxisPosition();

@@ -4,9 +4,9 @@
 #include "laser/galvo/Protocol_JCZFiber_Thread.h"
 
 #include "base/DebugLogFlag.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
-#include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection_LibUSB.h"
 
 #include <QDebug>
@@ -74,7 +74,7 @@ bool Protocol_JCZFiber_Thread::holdWhileBoardRuns()
 void Protocol_JCZFiber_Thread::confirmAbort()
 {
     if (stopLatch.boardIdle())
-        reportText(galvoJobStoppedText());
+        reportJobOutcome(driver, JobOutcome::Stopped);
 }
 
 // The lists not yet sent are given up with the link; the board may still
@@ -87,7 +87,7 @@ void Protocol_JCZFiber_Thread::loseJob()
     listExecutionStarted.store(false);
     done.store(true); // the worker is done with it; the stop latch keeps the driver busy
     if (stopLatch.takeLoss())
-        reportText(galvoJobStateUnknownText(), MsgControllerError);
+        reportJobOutcome(driver, JobOutcome::Unknown);
 }
 
 // The link that a failed exchange closed is opened again once, for the abort

@@ -165,11 +165,15 @@ TEST_F(JobStart, AShapeOverTheBedEdgeIsAskedAboutAndNoStopsTheJob)
     prefs->DiscardOutOfBoundsShapes = true;
     addSquare(10.0f, 10.0f, 20.0f);
     addSquare(390.0f, 10.0f, 20.0f);
-    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
-    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
-    ASSERT_EQ(boxes.seen().size(), 1);
-    EXPECT_EQ(boxes.seen()[0].title, "Shapes crossing machine bounds");
-    EXPECT_TRUE(commands().isEmpty());
+    // No, and Return: the question's default is No.
+    for (const Qt::Key answer : {Qt::Key_N, Qt::Key_Return}) {
+        SCOPED_TRACE(int(answer));
+        MessageBoxDriver boxes({MessageBoxDriver::key(answer)});
+        EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Shapes crossing machine bounds");
+        EXPECT_TRUE(commands().isEmpty());
+    }
 }
 
 TEST_F(JobStart, AShapeOverTheBedEdgeIsLeftOutWhenTheUserGoesOn)

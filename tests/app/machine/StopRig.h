@@ -42,6 +42,9 @@ public:
     virtual void loseOne() { faults().dropNext(); }
     // A reply cut short just as Stop is pressed: by default the next one.
     virtual void cutOne() { faults().cutNext(); }
+    // Returns once the driver has lived with an injected fault for a poll or
+    // two, as it would before a user reacts (nothing by default).
+    virtual void settle() {}
     // Milliseconds on the controller's own clock, and the first abort it took
     // at `since` or later (-1: none).
     virtual qint64 now() const = 0;
@@ -58,3 +61,8 @@ std::unique_ptr<StopRig> makeGrblFirmwareStopRig();
 std::unique_ptr<StopRig> makeRuidaStopRig();
 std::unique_ptr<StopRig> makeTopwisdomStopRig();
 std::unique_ptr<StopRig> makeTrocenStopRig();
+// The JCZ and EZCad 3 drivers on the fake board over the fake USB library; the
+// Kqw driver on the fake list-command library (GalvoStopRigs.cpp).
+std::unique_ptr<StopRig> makeJczStopRig();
+std::unique_ptr<StopRig> makeEz3StopRig();
+std::unique_ptr<StopRig> makeKqwStopRig();

@@ -1,6 +1,6 @@
 // Stop always reaches the machine. Every driver family on the controller it
 // drives (Grbl's own firmware; the fake DSP controllers, whose datagrams real
-// links lose) runs a job; then one of its replies is lost, the controller
+// links lose; the fake galvo boards and the fake list-command library) runs a job; then one of its replies is lost, the controller
 // falls silent, a reply is cut just as Stop is pressed, or the program goes
 // away (quit, SIGTERM, a device change). In every row the controller gets the
 // abort within a second of the press or the way out, stops marking, and the
@@ -77,6 +77,7 @@ protected:
         ASSERT_TRUE(rig->ready(*driver)) << "the driver connects and takes commands";
         ASSERT_TRUE(rig->startJob(*driver)) << "the controller runs the job";
         ASSERT_NO_FATAL_FAILURE(injectFault(row.fault));
+        rig->settle();
         const qint64 from = rig->now();
         ASSERT_NO_FATAL_FAILURE(takeWay(row.way, *driver));
         // A stream thread writes the abort on its next turn: waited for, then timed.
@@ -171,6 +172,9 @@ QList<StopRow> stopRows()
         {"Ruida", &makeRuidaStopRig},
         {"TopWisdom", &makeTopwisdomStopRig},
         {"Trocen", &makeTrocenStopRig},
+        {"Jcz", &makeJczStopRig},
+        {"EzCad3", &makeEz3StopRig},
+        {"Kqw", &makeKqwStopRig},
     };
     const QList<QPair<StopFault, StopWay>> faults = {
         {StopFault::LostReply, StopWay::StopPressed},

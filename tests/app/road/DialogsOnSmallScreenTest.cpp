@@ -48,6 +48,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -270,6 +271,23 @@ QStringList importAndWalk(MainWindow& window, ModalDialogChecks& checks, const Q
     checks.command = QStringLiteral("Preview");
     form.actionPreview->trigger();
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    // The layer editor, as a double click on the drawing's layer opens it.
+    checks.command = QStringLiteral("Layer row double click");
+    QTreeWidget* layers = form.tvCutSettings;
+    form.dwCuts->raise();
+    QTest::qWait(50);
+    if (layers->topLevelItemCount() > 0) {
+        // On the row's number (its other cells hold widgets of their own); a
+        // first click selects the row, which refreshes the list.
+        const QRect number = layers->visualRect(layers->model()->index(0, 0));
+        QTest::mouseClick(layers->viewport(), Qt::LeftButton, Qt::NoModifier, number.center());
+        QTest::qWait(50);
+        QTest::mouseDClick(layers->viewport(), Qt::LeftButton, Qt::NoModifier, number.center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    }
+    EXPECT_TRUE(checks.checked.join('\n').contains(QLatin1String("CutSettingEdit")))
+        << "the layer editor opened; rows " << layers->topLevelItemCount() << ", shown " << layers->isVisible()
+        << "; met " << checks.checked.join(QStringLiteral(", ")).toStdString();
     return walkTheCommands(window, checks, checks.screenArea());
 }
 
@@ -389,6 +407,9 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTableOfAGalvoMarker)
     Ui::MainWindow& form = MainWindowTestAccess::form(window);
     ModalDialogChecks checks(area);
     const QStringList walked = importAndWalk(window, checks, QStringLiteral("laser-panel-galvo-1280x720"));
+    // The galvo layer fields below the list (frequency, pulse width) are reached too.
+    EXPECT_EQ(cutOffLayerFields(window).join('\n').toStdString(), "");
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("main-window-galvo-layer-fields-1280x720")));
     // The other kinds' Device Settings, each marker chosen in the device box.
     for (const QString& kind : kinds.mid(1))
         session->preferences().DeviceList.append(galvoMarkerDevice(kind));

@@ -34,8 +34,8 @@ constexpr int kJobRunMs = 30000;
 // Set-up waits are generous: the sanitizer build on a loaded machine starts a board slowly.
 constexpr int kSetUpMs = 20000;
 const QString kCompleted = QStringLiteral("0: Job completed");
-const QString kStopped = QStringLiteral("0: Job stopped");
-const QString kUnknown = QStringLiteral("2: Job state unknown: the machine may still be running. Check it.");
+const QString kStopped = QStringLiteral("-1: Job stopped");
+const QString kUnknown = QStringLiteral("-1: Job state unknown: the machine may still be running. Check it.");
 
 // One driver on its fake, a job marking on it; the fault scripted as the rows name it.
 class StopRig

@@ -293,13 +293,13 @@ TEST(KqwCardHandling, PauseResumeStopAndProgressOfARunningList)
     ASSERT_TRUE(run.waitIdle());
     EXPECT_EQ(run.kqw().GetJobProgress(), -1.0f);
     EXPECT_FALSE(run.kqw().IsBusy());
-    EXPECT_TRUE(run.messages.has(QStringLiteral("0: Job stopped")));
+    EXPECT_TRUE(run.messages.has(QStringLiteral("-1: Job stopped")));
     EXPECT_FALSE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")));
     // With nothing believed to run, Stop still reaches the card.
     EXPECT_TRUE(run.kqw().Stop());
     EXPECT_EQ(fake.named("stop_execution").size(), 2);
     ASSERT_TRUE(run.waitIdle());
-    EXPECT_EQ(run.messages.count(QStringLiteral("0: Job stopped")), 1) << "no job was stopped the second time";
+    EXPECT_EQ(run.messages.count(QStringLiteral("-1: Job stopped")), 1) << "no job was stopped the second time";
 }
 
 TEST(KqwCardHandling, FrameAndRedLightLoop)
@@ -381,7 +381,7 @@ TEST(KqwCardHandling, LinkLostCodesAndAListThatLosesItsCard)
     const qsizetype lost = fake.calls().size();
     fake.script("status_error", 0x200001);
     fake.script("status_error_calls", -1);
-    const QString unknown = QStringLiteral("2: Job state unknown: the machine may still be running. Check it.");
+    const QString unknown = QStringLiteral("-1: Job state unknown: the machine may still be running. Check it.");
     ASSERT_TRUE(waitUntil([&] { return run.messages.has(unknown); }));
     ASSERT_TRUE(waitUntil([&] { return countNamed(after(fake, lost), "read_status") >= 5; }));
     QCoreApplication::processEvents();
