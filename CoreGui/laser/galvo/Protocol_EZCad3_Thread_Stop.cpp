@@ -59,13 +59,11 @@ bool Protocol_EZCad3_Thread::holdWhileBoardRuns()
         return true;
     if ((quint8(reply[5]) & 0x0F) != 2)
         return true; // its list runs on
-    if (stopLatch.abortOwed()) {
-        confirmAbort();
-        return stopLatch.abortOwed(); // an abort not yet sent goes out in the next pass
-    }
-    // No list running with nothing owed: the unresolved job ended unseen, as already said.
-    stopLatch.jobEnded();
-    return false;
+    // No list running with nothing owed: the job may have ended or the board
+    // been reset unseen; it stays unresolved until Stop, pressed once the user
+    // has checked the machine, makes the board report idle after an abort.
+    confirmAbort();
+    return stopLatch.holdsBusy(); // an abort not yet sent goes out in the next pass
 }
 
 void Protocol_EZCad3_Thread::confirmAbort()

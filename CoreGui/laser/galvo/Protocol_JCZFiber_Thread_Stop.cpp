@@ -62,13 +62,11 @@ bool Protocol_JCZFiber_Thread::holdWhileBoardRuns()
     ReadStatus();
     if (linkError.load() || busy.load())
         return true;
-    if (stopLatch.abortOwed()) {
-        confirmAbort();
-        return stopLatch.abortOwed(); // an abort not yet sent goes out in the next pass
-    }
-    // Idle with nothing owed: the unresolved job ended unseen, as already said.
-    stopLatch.jobEnded();
-    return false;
+    // Idle with nothing owed: the job may have ended or the board been reset
+    // unseen; it stays unresolved until Stop, pressed once the user has
+    // checked the machine, makes the board report idle after an abort.
+    confirmAbort();
+    return stopLatch.holdsBusy(); // an abort not yet sent goes out in the next pass
 }
 
 void Protocol_JCZFiber_Thread::confirmAbort()

@@ -260,7 +260,9 @@ bool Protocol_KQWFiber::readCardStatus(int32_t& status)
         noteStatusBase(status);
         return true;
     }
-    if (isLinkLost(code))
+    // A card the library no longer holds (it went and came back) is looked
+    // for again as a lost one is.
+    if (isLinkLost(code) || (code == OrvNotInitialised && cardAcquired))
         releaseCards();
     return false;
 }

@@ -22,6 +22,7 @@ public:
     enum OrvResult : int32_t {
         OrvOk = 0,
         OrvAlreadyInitialised = 0x240000,
+        OrvNotInitialised = 0x230000,
     };
     // Milliseconds of a monotonic clock.
     using Clock = std::function<qint64()>;

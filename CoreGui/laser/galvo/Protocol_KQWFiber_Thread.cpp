@@ -117,27 +117,23 @@ void Protocol_KQWFiber_Thread::loseTrack()
         reportJobOutcome(owner, JobOutcome::Unknown);
 }
 
-// The card answering again with its list running takes the watch up again;
-// answering idle ends the list, reported stopped only when an abort did it
-// (the card may have been reset meanwhile: it is not reported completed).
+// The card answering again with its list running takes the watch up again.
+// Answering idle ends the list only through an abort: the card may have been
+// reset meanwhile, so nothing is claimed, and the driver stays busy with Stop
+// offered until the user, having checked the machine, presses it.
 void Protocol_KQWFiber_Thread::watchLostList()
 {
     resendAbortWhenDue();
     const CardReading card = readCard();
-    if (!card.answered) {
-        QThread::msleep(kRunningPollMs);
-        return;
-    }
-    if (card.running) {
+    if (card.answered && card.running) {
         state.store(State::Running);
         return;
     }
-    if (stopLatch.abortOwed()) {
+    if (card.answered && stopLatch.abortOwed()) {
         endOfStoppedList();
         return;
     }
-    stopLatch.jobEnded();
-    leaveList();
+    QThread::msleep(kRunningPollMs);
 }
 
 // Stop with no list believed to run: the abort still goes out, and is owed
