@@ -65,6 +65,7 @@ struct Card {
     int lostStops = 0;             // stop_execution calls that never reach the card
     bool silent = false;           // every call times out; commands still take effect
     bool unplugged = false;        // every call answers link lost; searches find nothing
+    bool network = false;          // the cards are on the network: only the network search finds them
     std::vector<int64_t> stopsAt;  // when stops reached the card (ms of the fake's clock)
 };
 
@@ -252,7 +253,9 @@ __attribute__((visibility("default"))) void kqwfake_script(const char* key, int6
     GUARD;
     Card& c = card();
     const std::string k = key;
-    if (k == "found")
+    if (k == "network")
+        c.network = value != 0;
+    else if (k == "found")
         c.found = int(value);
     else if (k == "executing_reads")
         c.scriptedReads = int(value);
@@ -354,14 +357,14 @@ int32_t count_cards()
 {
     GUARD;
     note("count_cards");
-    return card().initialised ? int32_t(card().registry.size()) : 0;
+    return card().initialised && !card().network ? int32_t(card().registry.size()) : 0;
 }
 
 int32_t search_cards()
 {
     GUARD;
     note("search_cards");
-    return card().initialised && !card().unplugged ? card().found : 0;
+    return card().initialised && !card().unplugged && !card().network ? card().found : 0;
 }
 
 int32_t assign_card(int32_t index, int32_t number)
@@ -375,6 +378,37 @@ int32_t assign_card(int32_t index, int32_t number)
         return kUnknownCard;
     c.registry.push_back(number);
     return kOk;
+}
+
+// Network cards ("network" scripted): found by the network search, registered by its assignment
+// (which also acquires the card, as the library's does) and counted apart from the USB cards.
+int32_t eth_count_cards()
+{
+    GUARD;
+    note("eth_count_cards");
+    return card().initialised && card().network ? int32_t(card().registry.size()) : 0;
+}
+
+int32_t eth_search_cards(int32_t hostIp, int32_t cardIp)
+{
+    GUARD;
+    note("eth_search_cards", hostIp, cardIp);
+    const Card& c = card();
+    return c.initialised && !c.unplugged && c.network ? c.found : 0;
+}
+
+int32_t eth_assign_card(int32_t index, int32_t number)
+{
+    GUARD;
+    note("eth_assign_card", index, number);
+    Card& c = card();
+    if (!c.initialised)
+        return kNotInitialised;
+    if (!c.network || index < 0 || index >= c.found)
+        return kUnknownCard;
+    c.registry.push_back(number);
+    c.acquired.insert(number);
+    return c.acquireResult;
 }
 
 int32_t remove_card(int32_t number)
