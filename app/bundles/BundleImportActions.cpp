@@ -7,9 +7,11 @@
 #include "hotkeys/TakenMachineKeys.h"
 #include "io/ZipAction.h"
 #include "io/ZipReader.h"
+#include "prefs/ImportedFirmwarePaths.h"
 #include "prefs/Preferences.h"
 
 #include "base/FileContents.h"
+#include "device/UserDevice.h"
 #include "document/BundleManifest.h"
 
 #include <QDir>
@@ -105,8 +107,13 @@ ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, Ap
         return ItemImportResult::Failed;
     Preferences imported;
     imported.fromJson(item.values.value(u"import-json"_s).toJsonObject());
+    QStringList dropped = prefs->importedFirmwareDropped;
+    for (UserDevice* device : imported.DeviceList)
+        if (device)
+            dropped << dropImportedFirmwarePaths(*device);
     // Replacing the device records also leaves no device selected.
     *prefs = imported;
+    prefs->importedFirmwareDropped = dropped;
     emit prefs->changed(QString());
     return ItemImportResult::Imported;
 }

@@ -13,6 +13,7 @@
 #include "io/ZipReader.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
+#include "prefs/ImportedFirmwarePaths.h"
 #include "prefs/Preferences.h"
 
 #include "context/MachineSession.h"
@@ -28,6 +29,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
+
+#include <utility>
 
 namespace {
 
@@ -295,6 +298,11 @@ void BundleImportDialog::ImportSelected()
     if (!failedNames.isEmpty()) {
         const QString text = tr("These items could not be imported:") + u'\n' + failedNames.join(u'\n');
         showWarningMessage(tr("Bundle Import"), plainAlertText(text), false, false, this);
+    }
+    if (Preferences* prefs = context.preferences()) {
+        const QString note = importedFirmwareNote(std::exchange(prefs->importedFirmwareDropped, QStringList()));
+        if (!note.isEmpty())
+            showInfoMessage(tr("Bundle Import"), plainAlertText(note), false, false, this);
     }
     accept();
 }

@@ -17,6 +17,7 @@
 #include "machine/LaserFilesWidget.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/DeviceLayers.h"
+#include "prefs/ImportedFirmwarePaths.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "widgets/QDynamicComboBox.h"
@@ -42,6 +43,7 @@
 #include <QStandardItemModel>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -273,6 +275,8 @@ void DeviceController::on_cbDeviceList_currentIndexChanged(int index)
         return;
     UserDevice* device = deviceOfEntry(index);
     appStartupRecord().device = device;
+    if (Preferences* prefs = context.preferences(); prefs && device)
+        prefs->LastDevice = device->GUID;
     const QString port = device ? device->Settings.value(CommPortKey).toString() : QString();
     selectDevice(device, port, true);
     refillPortBox(port, protocol());
@@ -563,10 +567,16 @@ void DeviceController::announceImportedDevice()
                        .arg(pendingDevice->DisplayName.toHtmlEscaped());
     const QString takenName = prefs ? prefs->importedDeviceName : QString();
     pendingDevice = nullptr;
+    const QString firmware =
+        prefs ? importedFirmwareNote(std::exchange(prefs->importedFirmwareDropped, QStringList())) : QString();
+    for (const QString& paragraph : firmware.split(u'\n', Qt::SkipEmptyParts))
+        text += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
     if (!takenName.isEmpty()) {
         text += tr("<p>Note: A counter has been appended to your device name because \"%1\" already exists. </p>")
                     .arg(takenName.toHtmlEscaped());
         prefs->importedDeviceName.clear();
+    }
+    if (!takenName.isEmpty() || !firmware.isEmpty()) {
         showInfoMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());
     } else {
         showSuccessMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());

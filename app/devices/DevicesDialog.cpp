@@ -8,10 +8,13 @@
 #include "bundles/BundleImportDialog.h"
 #include "bundles/PreferencesOrBundleImport.h"
 #include "devices/DeviceDisplay.h"
+#include "dialogs/DeviceAreaSummary.h"
 #include "devices/DeviceIconFile.h"
 #include "devices/UserItem.h"
 #include "widgets/FileDialog.h"
+#include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
+#include "prefs/ImportedFirmwarePaths.h"
 #include "theme/SettingsFolder.h"
 
 #include "AppStartupRecord.h"
@@ -31,6 +34,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString customGCodeKind = QStringLiteral("Custom GCode");
@@ -188,10 +192,9 @@ void DevicesDialog::updateSummary(const UserDevice& device)
         first += QStringLiteral(" : ") + device.Info;
     form->lblSummary->setText(first);
 
-    QString second = QStringLiteral("%1mm x %2mm, origin at ").arg(int(device.Width)).arg(int(device.Height));
-    second += device.MirrorY ? QStringLiteral("rear ") : QStringLiteral("front ");
-    second += device.MirrorX ? QStringLiteral("right") : QStringLiteral("left");
     const ProtocolDescriptor* kind = usableDeviceKind(&device);
+    QString second = deviceAreaSummary(QStringLiteral("%1mm x %2mm").arg(int(device.Width)).arg(int(device.Height)),
+                                       kind && kind->isGalvo, device.MirrorX, device.MirrorY);
     if (!kind || kind->autoHomeChoice)
         second += device.HomeOnStartup ? QStringLiteral(", home on startup") : QStringLiteral(", auto-home disabled");
     form->lblSummary2->setText(second);
@@ -330,10 +333,13 @@ void DevicesDialog::on_pbImport_clicked()
     if (refusedWhileBusy())
         return;
     commit();
-    if (bundleFile)
+    if (bundleFile) {
         runBundleImport(path, this, true, false, *appContext);
-    else
-        prefs().importDeviceProfile(path);
+    } else if (prefs().importDeviceProfile(path)) {
+        const QString note = importedFirmwareNote(std::exchange(prefs().importedFirmwareDropped, QStringList()));
+        if (!note.isEmpty())
+            showInfoMessage(tr("Device Profile Imported"), plainAlertText(note), false, false, this);
+    }
     loadDevices();
 }
 

@@ -4,6 +4,7 @@
 
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
+#include "messages/NoLaserNotice.h"
 
 #include "base/LaserEvent.h"
 #include "context/AppContext.h"
@@ -88,7 +89,7 @@ bool FrameAdvanced::buildJob()
 
 void FrameAdvanced::on_pbStart_clicked()
 {
-    if (!driver || !driver->IsConnected())
+    if (!driver || noLaserConnected(driver, this) || !driver->IsConnected())
         return;
     if (driver->IsDoorOpen()) {
         showWarningMessage(tr("Cannot start with door open"),

@@ -14,6 +14,7 @@
 #include "job/MachineFile.h"
 #include "job/WendrixSendWizard.h"
 #include "messages/MessageBoxes.h"
+#include "messages/NoLaserNotice.h"
 #include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
 
@@ -195,6 +196,8 @@ void JobPanel::frameJobClicked()
 {
     if (galvoDriver()) {
         buttonClicks->take();
+        if (noLaserConnected(context.machine().driver(), context.dialogParent()))
+            return;
         liveFrameJob();
         return;
     }

@@ -120,6 +120,10 @@ public:
     // Run time: the name of the last imported record before importDeviceList
     // made it unique ("Laser" of "Laser (1)"), for the notice after an import.
     QString importedDeviceName;
+    // Run time: the firmware paths importDeviceList dropped from the records it
+    // added ("<device>: <path>", dropImportedFirmwarePaths), gathered until the
+    // import's summary takes them.
+    QStringList importedFirmwareDropped;
 
     // Device-linked accessors (PreferencesAccessors.cpp): a read takes the
     // current device's value when it holds one of the right kind, a write
@@ -399,6 +403,7 @@ public:
     // "SerialPortExcludes" lives in portExclusions(), which serial threads read.
     QList<UserDevice*> DeviceList; // the configured machines, owned
     int DefaultDevice = -1;        // index in DeviceList of the machine selected at start; -1 none
+    QString LastDevice;            // GUID of the machine last chosen: selected at start when no default is set
 
     // Window geometry (-1: not yet known).
     QByteArray WindowState; // the main window's dock and tool-bar state

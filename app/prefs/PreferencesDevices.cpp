@@ -1,5 +1,7 @@
 #include "prefs/Preferences.h"
 
+#include "prefs/ImportedFirmwarePaths.h"
+
 #include "base/CompactUuid.h"
 #include "base/SecretStore.h"
 #include "device/CameraLogins.h"
@@ -167,6 +169,7 @@ UserDevice* Preferences::importDeviceList(const QJsonObject& object)
             device->DisplayName = unique;
         }
         takenNames.insert(device->DisplayName);
+        importedFirmwareDropped << dropImportedFirmwarePaths(*device);
         DeviceList.append(device);
         last = device;
     }

@@ -6,6 +6,7 @@
 #include "galvo/GalvoFieldSize.h"
 #include "job/FrameAdvanced.h"
 #include "job/JobRoad.h"
+#include "messages/NoLaserNotice.h"
 #include "prefs/Preferences.h"
 #include "runtools/GalvoGuidePicture.h"
 
@@ -225,8 +226,11 @@ bool GalvoCorrectionWizard::prepareCalibrationJob()
                                               .qPulse = float(sbQPulse->value())});
 }
 
+// With no laser the wizard says so and stays on its page: nothing was marked to measure.
 void GalvoCorrectionWizard::on_pbStart_clicked()
 {
+    if (noLaserConnected(driver, this))
+        return;
     AppContext& context = road.appContext();
     Preferences* prefs = context.preferences();
     QCheckBox* cutSelected = road.cutSelectedBox();

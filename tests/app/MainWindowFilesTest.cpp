@@ -253,6 +253,24 @@ TEST_F(MainWindowFiles, UpperCaseProjectOpensByDropAndByFileOpen)
     EXPECT_EQ(currentDocument()->fileName, project);
 }
 
+// A project saved for another origin corner is turned to this machine's as it
+// opens; that is no change of the user's, so New asks nothing, while an edit
+// still marks the project.
+TEST_F(MainWindowFiles, AProjectTurnedToTheMachinesOriginAsItOpensIsNotModified)
+{
+    const QString project = writeProject("corner.qvpj2", 2); // written with no machine: no mirroring
+    UserDevice* machine = selectNewDevice();
+    machine->MirrorX = true;
+    window->projectFiles().openProject(project);
+    ASSERT_EQ(currentDocument()->ShapeCount(), 2);
+    EXPECT_TRUE(currentDocument()->MirrorX) << "turned to the machine's origin";
+    EXPECT_FALSE(currentDocument()->modified);
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Cancel")});
+    MainWindowTestAccess::form(*window).action_New->trigger();
+    EXPECT_TRUE(boxes.seen().isEmpty()) << "New asks nothing of an untouched project";
+    EXPECT_EQ(currentDocument()->ShapeCount(), 0);
+}
+
 // A project that replaces the current one starts without the old one's
 // alignment to print-and-cut targets and with the default variable text.
 TEST_F(MainWindowFiles, AnotherProjectEndsTheTargetAlignmentAndResetsTheVariableText)
@@ -327,6 +345,29 @@ TEST_F(MainWindowFiles, ADroppedDeviceProfileBecomesTheCurrentDevice)
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Device Profile Not Imported"));
     setCurrentProtocol(nullptr);
+}
+
+// A dropped profile's firmware path is not taken (a board without firmware
+// would be loaded from it unasked); its other paths are, and the notice says
+// what was left out.
+TEST_F(MainWindowFiles, ADroppedDeviceProfileLeavesItsFirmwarePathOutAndSaysSo)
+{
+    const QString profile = path("marker.qvdev");
+    const QJsonObject settings{{"JczFirmwareFile", "/home/other/lmc.hex"}, {"CorrectionFile", "/lens/field.cor"}};
+    const QJsonObject device{{"Name", "No Machine"}, {"Type", "None"}, {"DisplayName", "Shared Marker"},
+                             {"GUID", "Dropped002"}, {"Width", 110}, {"Height", 110}, {"Settings", settings}};
+    writeTestFile(profile, QJsonDocument(QJsonObject{{"DeviceList", QJsonArray{device}}}).toJson());
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    window->projectFiles().openByFileType({profile}, {});
+    ASSERT_NE(currentDevice(), nullptr);
+    EXPECT_EQ(currentDevice()->DisplayName, QStringLiteral("Shared Marker"));
+    EXPECT_FALSE(currentDevice()->Settings.contains("JczFirmwareFile"));
+    EXPECT_EQ(currentDevice()->Settings.value("CorrectionFile").toString(), QStringLiteral("/lens/field.cor"));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Device Profile Imported"));
+    EXPECT_TRUE(boxes.seen()[0].text.contains("These firmware files were not imported")) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen()[0].text.contains("Shared Marker: /home/other/lmc.hex")) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(prefs->importedFirmwareDropped.isEmpty()) << "the notice took them";
 }
 
 // The window's close ends an open tool window first (its close handling runs

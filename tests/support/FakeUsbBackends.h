@@ -39,6 +39,7 @@ struct FakeUsbRecord {
     std::shared_ptr<FakeUsbDevice> device; // when set, bulk transfers go to it
 
     std::optional<UsbDeviceEntry> opened;
+    int listings = 0; // device lists asked for (each opening attempt asks for one)
     QList<int> writeSizes;
     int serialReads = 0;
     // --- control transfers ---
@@ -57,6 +58,7 @@ public:
     {
         const std::lock_guard guard(m_record->lock);
         status = UsbSuccess;
+        ++m_record->listings;
         return m_record->devices;
     }
     QString serialNumber(const UsbDeviceEntry& device) override

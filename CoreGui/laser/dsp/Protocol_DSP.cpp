@@ -4,11 +4,14 @@
 #include "laser/dsp/DspKeyedPacket.h"
 #include "laser/dsp/DspTransfer.h"
 #include "laser/dsp/DspValueEncoding.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/transport/Connection.h"
 #include "machinehead/ToolModel.h"
 #include "machinehead/ToolState.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 Protocol_DSP::Protocol_DSP() = default;
 Protocol_DSP::~Protocol_DSP() = default;
@@ -74,6 +77,54 @@ bool Protocol_DSP::sendTransferPackets(const PacketTransfer& transfer)
     reportMessage(MsgInfo, transferDoneMessage(transfer.total, steps.elapsedMs()));
     closeProgress();
     return true;
+}
+
+void Protocol_DSP::writeCopies(const std::function<void()>& writeAbort)
+{
+    for (int copy = 0; copy < kAbortCopies; ++copy) {
+        if (copy > 0)
+            QThread::msleep(kAbortCopyGapMs);
+        writeAbort();
+    }
+    // Their acknowledgements belong to no exchange: dropped, so that none
+    // passes for the reply to the look that follows.
+    QThread::msleep(kAbortCopyGapMs);
+    if (Connection* transport = connection.load())
+        transport->FlushInput();
+}
+
+bool Protocol_DSP::abortUntilAtRest(const std::function<void()>& writeAbort, const std::function<bool()>& atRest)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool rest = false;
+    do {
+        writeCopies(writeAbort);
+        rest = atRest();
+    } while (!rest && clock.elapsed() < kStopConfirmMs);
+    stopOwed = !rest;
+    reportJobOutcome(*this, rest ? JobOutcome::Stopped : JobOutcome::Unknown);
+    return rest;
+}
+
+void Protocol_DSP::settleOwedStop(const std::function<void()>& writeAbort, const std::function<bool()>& atRest)
+{
+    if (!stopOwed)
+        return;
+    writeCopies(writeAbort);
+    if (!atRest())
+        return;
+    stopOwed = false;
+    reportJobOutcome(*this, JobOutcome::Stopped);
+}
+
+void Protocol_DSP::writeUnacknowledged(const QByteArray& maskedPacket)
+{
+    Connection* transport = connection.load();
+    if (!transport || !transport->IsConnected())
+        return;
+    // Stream links carry the packet from its third byte on (DspKeyedPacket.h).
+    transport->Send(isDspDatagramLink(*transport) ? maskedPacket : maskedPacket.mid(2));
 }
 
 void Protocol_DSP::endTransfer(bool& longWait)

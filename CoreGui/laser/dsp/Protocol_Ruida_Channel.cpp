@@ -82,6 +82,14 @@ bool Protocol_Ruida::sendPacketCapture(const QByteArray& packet, quint8& firstBy
     return sendScrambled(packet, Wait::Capture, &firstByte);
 }
 
+void Protocol_Ruida::writePacketUnacknowledged(const QByteArray& packet)
+{
+    Connection* transport = connection.load();
+    if (!transport || !transport->IsConnected())
+        return;
+    transport->Send(sendsWithoutAck(*transport) || isPacketTcp(*transport) ? packet.mid(2) : packet);
+}
+
 bool Protocol_Ruida::sendScrambled(const QByteArray& packet, Wait wait, quint8* firstByte)
 {
     Connection* transport = connection.load();
@@ -312,7 +320,10 @@ bool Protocol_Ruida::probeMagic()
         firstByte = 0;
         if (queryRegister(kHardwareIdRegister, reply, kReplyLength, firstByte)) {
             probeMagicPending = false;
-            return identify(decodePacked32(reply, 4));
+            const bool known = identify(decodePacked32(reply, 4));
+            // The controller answers again: a stop it may have missed goes first.
+            settleOwedStop([this] { sendStopPacket(); }, [this] { return controllerAtRest(); });
+            return known;
         }
         if (reply.isEmpty() && network && (t >= kSilentNetworkTries || clock.elapsed() > networkTimeout))
             break;

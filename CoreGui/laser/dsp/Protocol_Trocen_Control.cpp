@@ -2,6 +2,7 @@
 // the press-and-hold jog and the traced frame. Every operation needs the link
 // up; moves wait for a status answer first.
 #include "laser/dsp/Protocol_Trocen.h"
+#include "laser/dsp/DspValueEncoding.h"
 
 #include "geometry/Point2.h"
 #include "job/JobSettings.h"
@@ -159,12 +160,31 @@ bool Protocol_Trocen::Resume()
     return Pause();
 }
 
+// In every state, repeated until the machine status reads idle: a lost
+// datagram must not keep the abort from the controller.
 bool Protocol_Trocen::Stop()
 {
     if (!connection.load())
         return false;
     ConnectionLock lock(connection.load(), networkTimeout, kSettleMs);
-    return connectedTransport() && sendCommandWord(0xD845);
+    if (!connectedTransport())
+        return false;
+    abortUntilAtRest([this] { writeStopWord(); }, [this] { return controllerAtRest(); });
+    return true;
+}
+
+void Protocol_Trocen::writeStopWord()
+{
+    QByteArray packet = QByteArray::fromHex("00000001");
+    appendBigEndian16(packet, kStopWord);
+    applyKey(packet);
+    writeUnacknowledged(packet);
+}
+
+bool Protocol_Trocen::controllerAtRest()
+{
+    int status = 0;
+    return readMachineStatus(status) && status == 0;
 }
 
 // Z runs the other way round from X and Y; a zero distance counts as negative.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/galvo/KqwCardSearch.h"
 #include "laser/galvo/Protocol_Galvo.h"
 #include "laser/galvo/Protocol_KQWFiber_Thread.h"
 
@@ -22,6 +23,7 @@ public:
     enum OrvResult : int32_t {
         OrvOk = 0,
         OrvAlreadyInitialised = 0x240000,
+        OrvNotInitialised = 0x230000,
     };
     // Milliseconds of a monotonic clock.
     using Clock = std::function<qint64()>;
@@ -119,6 +121,8 @@ private:
 
     // The card check of most operations: found, status read, initialised and acquired.
     bool cardCheck();
+    // The card search is due: never made, or the window's poll interval has passed.
+    bool searchDue();
     // get_status with the status base taken from the first non-zero word;
     // a link-lost code releases the cards.
     bool readCardStatus(int32_t& status);
@@ -134,11 +138,22 @@ private:
     bool cardIdle();
     void abortOnWayOut();
     const QJsonObject* keys() const;
+    // On USB, or at the network address of a device connected over the network.
+    KqwCardSearch cardSearch() const;
+    void greetFoundCard();
 
     bool libraryLoaded = false;
     bool libraryInitialised = false;
     bool cardAcquired = false;
     std::atomic<int32_t> statusBase{0};
+    qint64 lastSearchMs = -1;
+    // The debug lines of the card search, one per change of what it found.
+    struct SearchTrace {
+        enum Call { Counted, Searched };
+        int32_t lastCount = -1;
+        int32_t lastSearch = -1;
+        void note(Call call, const QString& spelled, int32_t result);
+    } searchTrace;
     bool correctionLoaded = false;
     double axisPosition[2] = {0.0, 0.0};
     std::unique_ptr<Protocol_KQWFiber_Thread> worker;

@@ -144,6 +144,30 @@ TEST_F(BundleImportDialogTest, AFailedItemIsNamedInOneMessageAfterTheRun)
     EXPECT_EQ(prefs->DeviceList.size(), 2);
 }
 
+// A bundle's device loses the firmware path it names (its correction file
+// still comes), and the summary after the run says which.
+TEST_F(BundleImportDialogTest, ADevicesFirmwarePathIsLeftOutAndTheSummarySaysSo)
+{
+    laserB->Settings.insert("JczFirmwareFile", "/home/other/lmc.hex");
+    const QString archive = exportBundle("devices.qvzip", false);
+    becomeFreshUser();
+    openImport(archive, true);
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
+    EXPECT_EQ(boxes.seen()[0].text,
+              plainAlertText("These firmware files were not imported: a board is loaded from its firmware file "
+                             "without a question, so choose the file yourself in the Device Settings if the board "
+                             "needs one.\nLaser B: /home/other/lmc.hex"));
+    for (const UserDevice* device : prefs->DeviceList)
+        EXPECT_FALSE(device->Settings.contains("JczFirmwareFile")) << device->DisplayName.toStdString();
+    const auto b = std::find_if(prefs->DeviceList.begin(), prefs->DeviceList.end(),
+                                [](const UserDevice* d) { return d->DisplayName == "Laser B"; });
+    ASSERT_NE(b, prefs->DeviceList.end());
+    EXPECT_TRUE(QFileInfo((*b)->Settings.value("CorrectionFile").toString()).isFile()) << "stored with the device";
+}
+
 // More entries than an export writes: nothing is read, the tree stays empty
 // and a warning says why. The same for a manifest array that long.
 TEST_F(BundleImportDialogTest, TooManyEntriesLeaveTheTreeEmptyWithAWarning)

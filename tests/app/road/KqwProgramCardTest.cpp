@@ -1,8 +1,9 @@
 // A copy of the Corvane program in a folder of its own, with a Kqw marker as
 // its machine: the fake list-command library beside the copy is loaded and
 // the card found; without it, decoys of the library's name in the working
-// folder and on LD_LIBRARY_PATH are never loaded. Closed through its window,
-// the copy ends with code 0.
+// folder and on LD_LIBRARY_PATH are never loaded; with no card the driver
+// looks for one at the window's poll and its debug log says so once. Closed
+// through its window, the copy ends with code 0.
 #include "app/road/GalvoProgramRun.h"
 #include "TestPaths.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 constexpr int kKqwExitLimitMs = 5000;
 constexpr int kKqwDecoyWatchMs = 3000;
+constexpr int kKqwNoCardWatchMs = 4000;
+// The window polls every 250 ms and the card search is limited to that: 16
+// searches in the 4 s watched, a few more for a poll that runs late.
+constexpr int kKqwSearchesAtMost = 20;
 
 QString kqwFakeForProgram()
 {
@@ -110,5 +115,26 @@ TEST_F(KqwProgramCard, DecoysOutsideTheProgramFolderAreNeverLoaded)
     EXPECT_TRUE(logShows(copyFolder.filePath(QStringLiteral("liborv2dllx64.so")))) << log().toStdString();
     QThread::msleep(kKqwDecoyWatchMs);
     EXPECT_FALSE(QFile::exists(callLog())) << calls().toStdString();
+    closeAndExpectCleanExit(window);
+}
+
+TEST_F(KqwProgramCard, WithNoCardItSearchesAtTheWindowsPollAndLogsEachStateOnce)
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(QFile::copy(kqwFakeForProgram(), copyFolder.filePath(QStringLiteral("liborv2dllx64.so"))));
+    environment.insert("KQWFAKE_CARDS", "0");
+    start();
+    const QString window = mainWindow();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
+    ASSERT_TRUE(callsShow(QStringLiteral("search_cards()"))) << log().toStdString();
+    const qsizetype before = calls().count(QStringLiteral("search_cards()"));
+    QThread::msleep(kKqwNoCardWatchMs);
+    const qsizetype searches = calls().count(QStringLiteral("search_cards()")) - before;
+    EXPECT_GT(searches, 0) << "it stopped looking";
+    EXPECT_LE(searches, kKqwSearchesAtMost);
+    const QString debug = log();
+    EXPECT_EQ(debug.count(QStringLiteral("orv_search_cards() returned: 0")), 1) << debug.toStdString();
+    EXPECT_EQ(debug.count(QStringLiteral("orv_count_cards() returned: 0")), 1) << debug.toStdString();
     closeAndExpectCleanExit(window);
 }
