@@ -9,6 +9,7 @@ set(corvane_own_process_suites
   DialogsOnSmallScreenChild ExportRoad FirstJobRoad GrblFirmwareRoad GrblFirmwareRoadSetup
   ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
+  WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad
@@ -18,7 +19,9 @@ set(corvane_own_process_suites
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
-  GrblFirmwareText
+  GrblFirmwareText GrblFirmwareStop
+  # Stop and the ways out under faults: SIGTERM to this process among them.
+  Rows/StopReachesTheMachine
   # Child processes: copies of the test program or the program itself, virtual displays.
   ApplicationRestart AutosaveKeeperTest BundleImportDialogTest ContextHelp ContextHelpUnderXvfb
   DevicesDialogTest DevicesDialogUnderXvfb IconPlugin IconPluginChild LaserShutdownChild
@@ -29,7 +32,7 @@ set(corvane_own_process_suites
   VexlarTestFireWayOut WindowPlacementOnX11 WindowPlacementUnderXvfb
   # A file-size limit for one scope (ScopedFileSizeLimit) and its SIGXFSZ handler.
   ArtBrowserRoad ArtLibraryTest BundleDestinations BundleDeviceImport BundleImportActions
-  BundlePresetNames FileContents FullDiskSaves HotkeyFile MainWindowAdjustImage ZipArchive
+  BundlePresetNames CalibrationBoardPdf FileContents FullDiskSaves HotkeyFile MainWindowAdjustImage ZipArchive
   # Signal handlers and signals sent to this process.
   CrashHandlerTest
   # Environment variables (ScopedVariable, qputenv).
@@ -53,7 +56,4 @@ set(corvane_own_process_suites
   CutBuilderSourcesTest FontListModel FontManager FontPicker PreviewDialogTest PreviewFont
   PreviewOnTheBed ProjectFileShapesTest TextFontInk TextShapeTest UndoPathStructureTest
   UndoTextCommandsTest
-  # Once a process: the program's end (LaserShutdown::shutDown), after which no notice opens;
-  # the statistics' benchmark modes taken in turn over the process (TestCycle).
-  SizeNoticeWindow TimeStatisticsReciever
 )

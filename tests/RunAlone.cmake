@@ -9,6 +9,17 @@ set_tests_properties(GrblFirmwareRoad.AStockBoardRunsTheFirstJobAfterTheSizeNoti
 set_tests_properties(GrblFirmwareText.AHostileStartScriptRunsTheJobAtFullOverrides
                      GrblFirmwareText.AMacroThatSaysGoDoesNotHoldTheMachine
                      PROPERTIES RUN_SERIAL TRUE)
+# So do the firmware's cases of Stop and Start, and its rows of Stop under faults.
+set_tests_properties(GrblFirmwareStop.StartInAlarmSendsNoJobLine
+                     GrblFirmwareStop.AfterAMissingListingPollingResumesAndStopWritesTheSoftReset
+                     PROPERTIES RUN_SERIAL TRUE)
+set_tests_properties(Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_LostReplyStopPressed
+                     Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_SilentControllerStopPressed
+                     Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_ReplyCutAsStopIsPressedStopPressed
+                     Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_Quit
+                     Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_Sigterm
+                     Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_DeviceChange
+                     PROPERTIES RUN_SERIAL TRUE)
 # The Ruida window road binds the controller's real ports on loopback.
 set_tests_properties(RuidaWindowRoad.StartRunsTheDrawingAndSendStoresItUnderTheTypedName
                      PROPERTIES RESOURCE_LOCK "udp40200;udp50200")

@@ -6,11 +6,13 @@
 # GoogleTest's output names every case that failed.
 #
 # Arguments: PROGRAM, TESTS_FILE, OWN_PROCESS (a GoogleTest filter of the suites
-# registered one case per test instead), SHARD_CASES, WORKING_DIRECTORY and
+# registered one case per test instead), SHARD_CASES, WORKING_DIRECTORY, RESULTS_DIR
+# (each test writes its GoogleTest XML there, named after the test with every character
+# but letters, digits and "_./-" made "_", as scripts/test-report looks for it) and
 # ENVIRONMENT (a list of NAME=VALUE).
 
 function(corvane_write_suite_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "PROGRAM;TESTS_FILE;OWN_PROCESS;SHARD_CASES;WORKING_DIRECTORY"
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "PROGRAM;TESTS_FILE;OWN_PROCESS;SHARD_CASES;WORKING_DIRECTORY;RESULTS_DIR"
                         "ENVIRONMENT")
   set(filter "*")
   if(arg_OWN_PROCESS)
@@ -48,7 +50,9 @@ function(corvane_write_suite_tests)
         string(APPEND name " ${index}/${shards}")
         list(APPEND environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
       endif()
-      string(APPEND script "add_test([==[${name}]==] [==[${arg_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      string(REGEX REPLACE "[^A-Za-z0-9_./-]" "_" results "${name}")
+      string(APPEND script "add_test([==[${name}]==] [==[${arg_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==]"
+             " [==[--gtest_output=xml:${arg_RESULTS_DIR}/${results}.xml]==])\n"
              "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==]"
              " ENVIRONMENT [==[${environment}]==])\n")
     endforeach()

@@ -51,22 +51,34 @@ QString Core_Docs::indexUrlFor(const QString& resourcesBase, const QString& prod
                  .arg(version.minor);
 }
 
+QUrl Core_Docs::topicUrl(const QString& key) const
+{
+    if (key == QLatin1String("Home"))
+        return QUrl(m_homeUrl, QUrl::TolerantMode);
+    QString base = m_homeUrl;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    QUrl topic(base, QUrl::TolerantMode);
+    topic.setPath(topic.path() + QStringLiteral("help/") + key);
+    return topic;
+}
+
 QUrl Core_Docs::pageUrl(const QString& key) const
 {
-    const QUrl home(m_homeUrl, QUrl::TolerantMode);
+    // Without an index entry a link opens its topic's own page, not the front page.
     if (!m_loaded)
-        return home;
+        return topicUrl(key);
     const auto entry = m_index.constFind(key);
     if (entry == m_index.cend()) {
         qInfo().noquote() << "Docs key not found: " + key;
-        return home;
+        return topicUrl(key);
     }
     // The index comes from outside: only web pages go to the system opener,
     // never a local file or a program's URL scheme.
     const QUrl page(*entry, QUrl::TolerantMode);
     if (!page.isValid() || (page.scheme() != QLatin1String("https") && page.scheme() != QLatin1String("http"))) {
         qWarning().noquote() << "Docs entry is not a web address:" << key << *entry;
-        return home;
+        return topicUrl(key);
     }
     return page;
 }

@@ -13,7 +13,7 @@ class VersionNumber;
 // The documentation service: maps documentation keys ("CutSettings",
 // "ConnLost", "Home") to page URLs from a small JSON index ("docs.json" in the
 // settings folder), downloaded from the documentation resources server so the
-// last copy works offline, and falls back to the documentation home page.
+// last copy works offline, and falls back to the topic's page on the site.
 // The program creates one and installs it; help links anywhere call the static
 // openDocs. GUI thread only.
 class Core_Docs : public QObject
@@ -38,8 +38,12 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // The page of key: its index entry when that is an http or https URL,
-    // else the home page (a missing key or a refused entry is logged).
+    // else the topic's own page (a missing key or a refused entry is logged).
     QUrl pageUrl(const QString& key) const;
+    // The page the site keeps for every key, "<home>help/<key>" (the home
+    // page itself for "Home"): where a link goes without an index, or when
+    // the index lacks its key.
+    QUrl topicUrl(const QString& key) const;
     // Opens pageUrl(key); what the URL opener returns.
     bool open(const QString& key) const;
     // Reads the index file; a missing, empty or broken file leaves no index.

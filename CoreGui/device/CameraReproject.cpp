@@ -114,7 +114,7 @@ void CameraReproject::InterpolateAlignmentProjection(const UserDeviceCameraAlign
     const cv::Mat pa = projectionForSize(a, imageSize);
     const cv::Mat pb = projectionForSize(b, imageSize);
     if (pa.empty() || pb.empty()) {
-        qDebug() << "CameraReproject::InterpolateAlignmentProjection one of the matrixes is empty";
+        qDebug() << "CameraReproject::InterpolateAlignmentProjection one of the matrices is empty";
         return;
     }
     projection = pa + (pb - pa) * t;

@@ -3,6 +3,8 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
 
+#include "device/LensAcceptance.h"
+
 #include <QList>
 #include <QMap>
 #include <QPointF>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class CalibrationPoses;
 class QImage;
 class QJsonObject;
 struct UserDeviceCamera;
@@ -39,6 +42,10 @@ struct CameraReprojectData {
     int viewCount = 0;        // board images taken into the views
     float avgReprojectionError = 0.0f;
     float lastViewError = 0.0f; // of the newest view; rejectedViewError when it was dropped
+    LensRefusal refusal = LensRefusal::None; // why the last calibration was not kept
+    // RMS error (pixels, at the reference width) in predicting each capture
+    // from a fit to the others; 0 until measured (heldOutCaptureError).
+    float heldOutError = 0.0f;
     int calibrationFlags = 0x20000; // cv::CALIB_USE_LU
 
     cv::Size imageSize;  // size of the frames being undistorted
@@ -60,6 +67,8 @@ class CameraReproject : public CameraReprojectData
 public:
     static constexpr float rejectedViewError = 8888.0f;
     static constexpr float failedRunError = 9999.0f;
+    // One board capture gives this many views, one per tag corner.
+    static constexpr int viewsPerCapture = 4;
 
     CameraReproject() = default;
     CameraReproject(const CameraReproject& other);
@@ -90,12 +99,25 @@ public:
     // Back to the mark before the last commit; with dropViews the views
     // added since go too. The captured-view count is the caller's.
     void rollbackSamples(bool dropViews);
-    // Calibrates from the views at imageSize; isCalibrated tells the outcome.
+    // Calibrates from the views at imageSize; isCalibrated tells the outcome
+    // and refusal why a fit was not kept: a failed run, captures that do not
+    // pin the lens down (CalibrationPoses) or a lens that cannot exist
+    // (judgeLensModel).
     void calibrateCapturedViews();
-    // One run over all views, filling the matrices; rejects the newest view
-    // as an outlier (removed, rejectedViewError) when its error is over three
-    // times the others' mean. False when the run failed or rejected a view.
-    bool calibrate(cv::Size size, cv::Mat& matrix, cv::Mat& coefficients);
+    // One run over all views, filling the matrices (and the board rotation
+    // of each view when asked); rejects the newest view as an outlier
+    // (removed, rejectedViewError) when its error is over three times the
+    // others' mean. False when the run failed or rejected a view.
+    bool calibrate(cv::Size size, cv::Mat& matrix, cv::Mat& coefficients, std::vector<cv::Mat>* rotations = nullptr);
+    // Keeps the run's matrices as the calibration (isCalibrated, maps stale)
+    // when the captures' poses from its rotations and the lens it describes
+    // pass; otherwise sets refusal and clears isCalibrated.
+    bool acceptFit(const std::vector<cv::Mat>& rotations);
+    // The captures' poses from the rotations a run gave for the views.
+    CalibrationPoses capturePoses(const std::vector<cv::Mat>& rotations) const;
+    // The captures' poses as a standard fit of the views at imageSize finds
+    // them (none when even that fails): what the wizard shows while capturing.
+    CalibrationPoses measuredPoses() const;
 
     // The camera matrix for frames of the given size (identity when unset).
     cv::Mat scaledCameraMatrix(cv::Size size);
@@ -145,10 +167,20 @@ private:
 
 // One OpenCV calibration (fisheye or standard) from identity and zero
 // coefficients; false for an exception (error 9999) or a matrix holding NaN
-// or infinity. perViewErrors and error are the RMS reprojection errors.
+// or infinity. perViewErrors and error are the RMS reprojection errors; the
+// views' board rotations when asked. Logs its figures.
 bool runLensCalibration(bool fisheye, int flags, const std::vector<std::vector<cv::Point2f>>& imagePoints,
                         cv::Size size, const std::vector<std::vector<cv::Point3f>>& objectPoints, cv::Mat& matrix,
-                        cv::Mat& coefficients, std::vector<float>& perViewErrors, double& error);
+                        cv::Mat& coefficients, std::vector<float>& perViewErrors, double& error,
+                        std::vector<cv::Mat>* boardRotations = nullptr);
+// The OpenCV call alone, silent; throws what OpenCV throws. False for a
+// matrix holding NaN or infinity.
+bool solveLensCalibration(bool fisheye, int flags, const std::vector<std::vector<cv::Point2f>>& imagePoints,
+                          cv::Size size, const std::vector<std::vector<cv::Point3f>>& objectPoints, cv::Mat& matrix,
+                          cv::Mat& coefficients, std::vector<cv::Mat>& rotations, std::vector<cv::Mat>& translations,
+                          double& rms);
+// Errors of pictures wider than 2592 pixels scaled as if taken that wide.
+double errorAtReferenceWidth(double error, cv::Size size);
 // RMS distance between the image points and the projected object points;
 // 9999 when projecting fails.
 double computeReprojectionErrors(bool fisheye, const std::vector<std::vector<cv::Point3f>>& objectPoints,

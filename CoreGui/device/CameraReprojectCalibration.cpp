@@ -3,7 +3,9 @@
 
 #include "device/CameraReproject.h"
 
+#include "device/CalibrationPoses.h"
 #include "device/DefaultNames.h"
+#include "device/LensAcceptance.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraCalibration.h"
 
@@ -98,6 +100,7 @@ void CameraReproject::setDistortionFov(std::optional<double> fov)
 
 void CameraReproject::addCapturedTagView(const QMap<int, std::vector<cv::Point2f>>& detections)
 {
+    static_assert(viewsPerCapture == tagCorners);
     for (int corner = 0; corner < tagCorners; ++corner) {
         std::vector<cv::Point2f> image;
         std::vector<cv::Point3f> board;
@@ -123,6 +126,8 @@ void CameraReproject::resetCaptures()
     committedIndex = 0;
     avgReprojectionError = 0.0f;
     lastViewError = 0.0f;
+    heldOutError = 0.0f;
+    refusal = LensRefusal::None;
     imagePoints.clear();
     objectPoints.clear();
     commitIndices.clear();
@@ -159,18 +164,67 @@ void CameraReproject::calibrateCapturedViews()
     if (imagePoints.empty())
         return;
     isCalibrated = false;
-    if (calibrate(imageSize, cameraMatrix, distCoeffs)) {
-        mapsStale = true;
-        isCalibrated = true;
+    heldOutError = 0.0f;
+    std::vector<cv::Mat> rotations;
+    if (!calibrate(imageSize, cameraMatrix, distCoeffs, &rotations)) {
+        refusal = lastViewError == rejectedViewError ? LensRefusal::RejectedCapture : LensRefusal::FitFailed;
+        return;
     }
+    acceptFit(rotations);
 }
 
-bool CameraReproject::calibrate(cv::Size size, cv::Mat& matrix, cv::Mat& coefficients)
+bool CameraReproject::acceptFit(const std::vector<cv::Mat>& rotations)
+{
+    // A fit comes back for nearly any views: keep it only when the captures
+    // pin the lens down and the lens could exist.
+    refusal = judgePoses(capturePoses(rotations));
+    if (refusal == LensRefusal::None)
+        refusal = judgeLensModel(cameraMatrix, distCoeffs, isFisheye, imageSize);
+    isCalibrated = refusal == LensRefusal::None;
+    if (!isCalibrated) {
+        qDebug().noquote() << "Calibration refused:" << lensRefusalText(refusal);
+        return false;
+    }
+    mapsStale = true;
+    return true;
+}
+
+CalibrationPoses CameraReproject::capturePoses(const std::vector<cv::Mat>& rotations) const
+{
+    std::vector<cv::Mat> perCapture;
+    std::vector<std::vector<cv::Point2f>> points;
+    for (size_t first = 0; first < imagePoints.size() && first < rotations.size(); first += viewsPerCapture) {
+        perCapture.push_back(rotations[first]);
+        std::vector<cv::Point2f>& capture = points.emplace_back();
+        for (size_t v = first; v < std::min(first + viewsPerCapture, imagePoints.size()); ++v)
+            capture.insert(capture.end(), imagePoints[v].begin(), imagePoints[v].end());
+    }
+    return CalibrationPoses(perCapture, points, imageSize);
+}
+
+CalibrationPoses CameraReproject::measuredPoses() const
+{
+    std::vector<cv::Mat> rotations;
+    try {
+        cv::Mat matrix;
+        cv::Mat coefficients;
+        std::vector<cv::Mat> translations;
+        double rms = 0.0;
+        solveLensCalibration(false, CameraReprojectData().calibrationFlags, imagePoints, imageSize, objectPoints, matrix,
+                             coefficients, rotations, translations, rms);
+    } catch (const cv::Exception&) {
+        rotations.clear(); // no poses: the captures do not even give a fit
+    }
+    return capturePoses(rotations);
+}
+
+bool CameraReproject::calibrate(cv::Size size, cv::Mat& matrix, cv::Mat& coefficients,
+                                std::vector<cv::Mat>* rotations)
 {
     std::vector<float> perView;
     double error = 0.0;
     bool ok = runLensCalibration(isFisheye, calibrationFlags, imagePoints, size, objectPoints, matrix, coefficients,
-                                 perView, error);
+                                 perView, error, rotations);
     avgReprojectionError = float(error);
     qDebug("%s. avg reprojection error = %.2f", ok ? "Calibration succeeded" : "Calibration failed", error);
     if (imagePoints.empty() || perView.empty())
@@ -193,42 +247,60 @@ bool CameraReproject::calibrate(cv::Size size, cv::Mat& matrix, cv::Mat& coeffic
     return ok;
 }
 
-bool runLensCalibration(bool fisheye, int flags, const std::vector<std::vector<cv::Point2f>>& imagePoints,
-                        cv::Size size, const std::vector<std::vector<cv::Point3f>>& objectPoints, cv::Mat& matrix,
-                        cv::Mat& coefficients, std::vector<float>& perViewErrors, double& error)
+bool solveLensCalibration(bool fisheye, int flags, const std::vector<std::vector<cv::Point2f>>& imagePoints,
+                          cv::Size size, const std::vector<std::vector<cv::Point3f>>& objectPoints, cv::Mat& matrix,
+                          cv::Mat& coefficients, std::vector<cv::Mat>& rotations, std::vector<cv::Mat>& translations,
+                          double& rms)
 {
     matrix = cv::Mat::eye(3, 3, CV_64F);
+    if (fisheye) {
+        matrix.at<double>(0, 0) = matrix.at<double>(1, 1) = std::max(size.width, size.height) * 0.5;
+        matrix.at<double>(0, 2) = size.width * 0.5 - 0.5;
+        matrix.at<double>(1, 2) = size.height * 0.5 - 0.5;
+        coefficients = cv::Mat::zeros(4, 1, CV_64F);
+        rms = cv::fisheye::calibrate(objectPoints, imagePoints, size, matrix, coefficients, rotations, translations,
+                                     fisheyeFlags, {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 100, DBL_EPSILON});
+    } else {
+        coefficients = cv::Mat::zeros(8, 1, CV_64F);
+        rms = cv::calibrateCamera(objectPoints, imagePoints, size, matrix, coefficients, rotations, translations, flags,
+                                  {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 30, DBL_EPSILON});
+    }
+    return finite(matrix) && finite(coefficients);
+}
+
+bool runLensCalibration(bool fisheye, int flags, const std::vector<std::vector<cv::Point2f>>& imagePoints,
+                        cv::Size size, const std::vector<std::vector<cv::Point3f>>& objectPoints, cv::Mat& matrix,
+                        cv::Mat& coefficients, std::vector<float>& perViewErrors, double& error,
+                        std::vector<cv::Mat>* boardRotations)
+{
     std::vector<cv::Mat> rotations;
     std::vector<cv::Mat> translations;
+    bool usable = false;
     try {
-        if (fisheye) {
-            matrix.at<double>(0, 0) = matrix.at<double>(1, 1) = std::max(size.width, size.height) * 0.5;
-            matrix.at<double>(0, 2) = size.width * 0.5 - 0.5;
-            matrix.at<double>(1, 2) = size.height * 0.5 - 0.5;
-            coefficients = cv::Mat::zeros(4, 1, CV_64F);
-            const double rms = cv::fisheye::calibrate(objectPoints, imagePoints, size, matrix, coefficients, rotations,
-                                                      translations, fisheyeFlags,
-                                                      {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 100, DBL_EPSILON});
-            qDebug() << "RMS error reported by fisheye::calibrateCamera:" << rms;
-        } else {
-            coefficients = cv::Mat::zeros(8, 1, CV_64F);
-            const double rms = cv::calibrateCamera(objectPoints, imagePoints, size, matrix, coefficients, rotations,
-                                                   translations, flags,
-                                                   {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 30, DBL_EPSILON});
-            qDebug() << "RMS error reported by calibrateCamera:" << rms;
-        }
+        double rms = 0.0;
+        usable = solveLensCalibration(fisheye, flags, imagePoints, size, objectPoints, matrix, coefficients, rotations,
+                                      translations, rms);
+        qDebug() << (fisheye ? "RMS error reported by fisheye::calibrateCamera:" : "RMS error reported by calibrateCamera:")
+                 << rms;
     } catch (const std::exception& e) {
         qDebug() << (fisheye ? "OPENCV: fisheye calibration exception" : "OPENCV: calibration exception") << e.what();
         error = CameraReproject::failedRunError;
         return false;
     }
-    const bool usable = finite(matrix) && finite(coefficients);
     error = computeReprojectionErrors(fisheye, objectPoints, imagePoints, rotations, translations, matrix, coefficients,
                                       perViewErrors);
     qDebug() << "Reproj error: " << error;
-    if (size.width > referenceWidth)
-        error /= double(float(size.width) / float(referenceWidth));
+    error = errorAtReferenceWidth(error, size);
+    if (boardRotations)
+        *boardRotations = std::move(rotations);
     return usable;
+}
+
+double errorAtReferenceWidth(double error, cv::Size size)
+{
+    if (size.width > referenceWidth)
+        return error / double(float(size.width) / float(referenceWidth));
+    return error;
 }
 
 double computeReprojectionErrors(bool fisheye, const std::vector<std::vector<cv::Point3f>>& objectPoints,

@@ -616,7 +616,7 @@ bool BitmapShape::PropertyInfo(int row, ShapePropertyInfo& info) const
     static const RowText rows[] = {
         {QT_TRANSLATE_NOOP3("BitmapShape", "Gamma", "Gamma curve control"),
          QT_TRANSLATE_NOOP3("BitmapShape",
-                            "Adjusts the mid-tone curve for images. 1.0 is normal.\nlower values brightnen the mid "
+                            "Adjusts the mid-tone curve for images. 1.0 is normal.\nlower values brighten the mid "
                             "tones, and higher values will darken them",
                             "Gamma curve control description"),
          PropertyFloat, 0.0f, FLT_MAX, 0.05f},

@@ -56,10 +56,10 @@ const QStringList& localPreferenceKeys()
 {
     static const QStringList keys{
         u"ArtLibraries"_s,      u"DeviceList"_s,          u"LastArtLibraryPath"_s, u"LastCSVPath"_s,
-        u"LastExportPath"_s,    u"LastImportPath"_s,      u"LastLibraryPath"_s,    u"LastMachineSettingsPath"_s,
-        u"LastProjectPath"_s,   u"LastUpdateCheck"_s,     u"RecentFiles"_s,        u"RecentTemplates"_s,
-        u"WindowPosX"_s,        u"WindowPosY"_s,          u"WindowSizeX"_s,        u"WindowSizeY"_s,
-        u"WindowState"_s};
+        u"LastDevice"_s,        u"LastExportPath"_s,      u"LastImportPath"_s,     u"LastLibraryPath"_s,
+        u"LastMachineSettingsPath"_s, u"LastProjectPath"_s, u"LastUpdateCheck"_s,  u"RecentFiles"_s,
+        u"RecentTemplates"_s,   u"WindowPosX"_s,          u"WindowPosY"_s,         u"WindowSizeX"_s,
+        u"WindowSizeY"_s,       u"WindowState"_s};
     return keys;
 }
 

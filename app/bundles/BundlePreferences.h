@@ -8,8 +8,8 @@
 // the user's own preferences.
 
 // The keys of this computer that a bundle's preferences never carry (paths,
-// recent files, windows, the device list): the export leaves them out and
-// the import drops them.
+// recent files, windows, the device list and the machine last chosen from it):
+// the export leaves them out and the import drops them.
 const QStringList& localPreferenceKeys();
 // The preferences (as Preferences::toJson writes them) as a bundle carries
 // them: without the local keys and without secrets.

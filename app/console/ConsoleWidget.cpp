@@ -15,8 +15,10 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QStringList ConsoleWidget::emptyHooks() const
@@ -58,6 +60,14 @@ ConsoleWidget::ConsoleWidget(MachineSession& machine, QWidget* parent) : QDockWi
     connect(teConsole, &QWidget::customContextMenuRequested, this,
             &ConsoleWidget::on_teConsole_customContextMenuRequested);
     teConsole->setStyleSheet(appThemeStyleSheets().styleSheet(QStringLiteral("ConsoleBackground")));
+    // Only the user's own scrolling decides whether the view follows.
+    QScrollBar* bar = teConsole->verticalScrollBar();
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar] { following = bar->sliderPosition() >= bar->maximum(); });
+    // Laid out again when it comes to the front: the end is where it was left.
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+        if (shown)
+            QTimer::singleShot(0, this, &ConsoleWidget::followIfFollowing);
+    });
 }
 
 void ConsoleWidget::buildForm()
@@ -223,8 +233,22 @@ void ConsoleWidget::writeStatusLine(const QString& query, const QString& status)
 
 void ConsoleWidget::appendLine(const QString& html)
 {
-    if (!html.isEmpty())
-        teConsole->appendHtml(html);
+    if (html.isEmpty())
+        return;
+    teConsole->appendHtml(html);
+    // Once the view has laid the new lines out: only then does the end stand
+    // where the scroll bar's maximum says.
+    if (following && !followPending) {
+        followPending = true;
+        QTimer::singleShot(0, this, &ConsoleWidget::followIfFollowing);
+    }
+}
+
+void ConsoleWidget::followIfFollowing()
+{
+    followPending = false;
+    if (following)
+        teConsole->verticalScrollBar()->setValue(teConsole->verticalScrollBar()->maximum());
 }
 
 void ConsoleWidget::sendEntryLine()
@@ -256,6 +280,7 @@ void ConsoleWidget::on_teConsole_customContextMenuRequested(const QPoint& point)
     menu.addAction(tr("Clear Console"), this, [this] {
         teConsole->clear();
         clearStatusPair();
+        following = true;
     });
     menu.exec(teConsole->viewport()->mapToGlobal(point));
 }

@@ -58,6 +58,10 @@ private:
     QString formatted(const QString& format, const QString& text) const;
     void writeStatusLine(const QString& query, const QString& status);
     void appendLine(const QString& html);
+    // The view follows new lines unless the user scrolled away from the end;
+    // a hidden view (another dock in front) keeps following too, so that it
+    // shows its last lines when it comes to the front.
+    void followIfFollowing();
 
     QWidget* container = nullptr;
     QPlainTextEdit* teConsole = nullptr;
@@ -72,6 +76,8 @@ private:
     quint64 themeHash = 0;
     QString lastQuery;
     QString lastStatus;
+    bool following = true;
+    bool followPending = false;
     std::function<void(int, const QString&)> commandEcho;
     MachineSession& machine;
 };

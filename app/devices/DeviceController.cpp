@@ -275,6 +275,8 @@ void DeviceController::on_cbDeviceList_currentIndexChanged(int index)
         return;
     UserDevice* device = deviceOfEntry(index);
     appStartupRecord().device = device;
+    if (Preferences* prefs = context.preferences(); prefs && device)
+        prefs->LastDevice = device->GUID;
     const QString port = device ? device->Settings.value(CommPortKey).toString() : QString();
     selectDevice(device, port, true);
     refillPortBox(port, protocol());

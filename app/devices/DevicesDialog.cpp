@@ -8,6 +8,7 @@
 #include "bundles/BundleImportDialog.h"
 #include "bundles/PreferencesOrBundleImport.h"
 #include "devices/DeviceDisplay.h"
+#include "dialogs/DeviceAreaSummary.h"
 #include "devices/DeviceIconFile.h"
 #include "devices/UserItem.h"
 #include "widgets/FileDialog.h"
@@ -191,10 +192,9 @@ void DevicesDialog::updateSummary(const UserDevice& device)
         first += QStringLiteral(" : ") + device.Info;
     form->lblSummary->setText(first);
 
-    QString second = QStringLiteral("%1mm x %2mm, origin at ").arg(int(device.Width)).arg(int(device.Height));
-    second += device.MirrorY ? QStringLiteral("rear ") : QStringLiteral("front ");
-    second += device.MirrorX ? QStringLiteral("right") : QStringLiteral("left");
     const ProtocolDescriptor* kind = usableDeviceKind(&device);
+    QString second = deviceAreaSummary(QStringLiteral("%1mm x %2mm").arg(int(device.Width)).arg(int(device.Height)),
+                                       kind && kind->isGalvo, device.MirrorX, device.MirrorY);
     if (!kind || kind->autoHomeChoice)
         second += device.HomeOnStartup ? QStringLiteral(", home on startup") : QStringLiteral(", auto-home disabled");
     form->lblSummary2->setText(second);

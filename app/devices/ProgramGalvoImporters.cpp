@@ -16,16 +16,18 @@ namespace {
 class ConfigFileImport : public GalvoFileImport
 {
 public:
-    // The importer with the file read; null when it could not be read.
-    using Maker = std::function<std::unique_ptr<GalvoConfigImport>(const QString& path)>;
+    // The importer with the file read; null, with the reason in `why`, when it could not be read.
+    using Maker = std::function<std::unique_ptr<GalvoConfigImport>(const QString& path, QString& why)>;
 
     explicit ConfigFileImport(Maker make) : make(std::move(make)) {}
 
     bool check(const QString& path) override
     {
-        importer = make(path);
+        why.clear();
+        importer = make(path, why);
         return importer != nullptr;
     }
+    QString refusal() const override { return why; }
     void compute() override
     {
         if (!importer)
@@ -45,15 +47,18 @@ private:
     Maker make; // hook-given: ProgramGalvoImporters, with the kind's importer
     std::unique_ptr<GalvoConfigImport> importer;
     QString html;
+    QString why;
 };
 
-// The importer of a main configuration, loaded; null when load failed.
+// The importer of a main configuration, loaded; null, with load's reason, when load failed.
 template <class Import, class... Arguments>
-std::unique_ptr<GalvoConfigImport> loadedConfig(const QString& path, Arguments&&... arguments)
+std::unique_ptr<GalvoConfigImport> loadedConfig(const QString& path, QString& why, Arguments&&... arguments)
 {
     auto importer = std::make_unique<Import>(path, std::forward<Arguments>(arguments)...);
-    if (!importer->load())
+    if (!importer->load()) {
+        why = importer->loadError;
         return nullptr;
+    }
     return importer;
 }
 
@@ -74,15 +79,15 @@ std::unique_ptr<GalvoFileImport> ProgramGalvoImporters::configImport(const QStri
 {
     if (kindName == QLatin1String("JCZFiber")) {
         return std::make_unique<ConfigFileImport>(
-            [this](const QString& path) { return loadedConfig<Ez2ConfigImport>(path, copyFolder(), token); });
+            [this](const QString& path, QString& why) { return loadedConfig<Ez2ConfigImport>(path, why, copyFolder(), token); });
     }
     if (kindName == QLatin1String("KQWFiber")) {
         return std::make_unique<ConfigFileImport>(
-            [](const QString& path) { return loadedConfig<PymCadConfigImport>(path); });
+            [](const QString& path, QString& why) { return loadedConfig<PymCadConfigImport>(path, why); });
     }
     if (kindName == QLatin1String("EZCad 3")) {
         return std::make_unique<ConfigFileImport>(
-            [](const QString& path) { return loadedConfig<Ez3ConfigImport>(path); });
+            [](const QString& path, QString& why) { return loadedConfig<Ez3ConfigImport>(path, why); });
     }
     return nullptr;
 }
@@ -90,11 +95,13 @@ std::unique_ptr<GalvoFileImport> ProgramGalvoImporters::configImport(const QStri
 std::unique_ptr<GalvoFileImport> ProgramGalvoImporters::motorsImport()
 {
     // An EZCad 3 record of motors alone: no MarkCfg.
-    return std::make_unique<ConfigFileImport>([](const QString& path) -> std::unique_ptr<GalvoConfigImport> {
+    return std::make_unique<ConfigFileImport>([](const QString& path, QString& why) -> std::unique_ptr<GalvoConfigImport> {
         auto importer = std::make_unique<Ez3ConfigImport>(QString());
         importer->motorsIniPath = path;
-        if (!importer->loadMotorsIni())
+        if (!importer->loadMotorsIni()) {
+            why = importer->loadError;
             return nullptr;
+        }
         return importer;
     });
 }

@@ -20,6 +20,7 @@ void fillDeviceSelector(QComboBox* box, const Preferences* prefs, const UserDevi
     int currentEntry = -1;
     int importedEntry = -1;
     int defaultEntry = -1;
+    int lastUsedEntry = -1;
     for (int i = 0; i < devices.size(); ++i) {
         const UserDevice* device = devices.at(i);
         const ProtocolDescriptor* kind = usableDeviceKind(device);
@@ -33,9 +34,12 @@ void fillDeviceSelector(QComboBox* box, const Preferences* prefs, const UserDevi
             importedEntry = entry;
         else if (i == prefs->DefaultDevice)
             defaultEntry = entry;
+        else if (!device->GUID.isEmpty() && device->GUID == prefs->LastDevice)
+            lastUsedEntry = entry;
     }
 
-    for (int entry : {importedEntry, currentEntry, defaultEntry, box->count() - 1}) {
+    // Without a default, a start comes back to the machine last chosen, not the list's last one.
+    for (int entry : {importedEntry, currentEntry, defaultEntry, lastUsedEntry, box->count() - 1}) {
         if (entry >= 0) {
             box->setCurrentIndex(entry);
             break;

@@ -6,6 +6,7 @@
 
 #include "messages/MessageBoxes.h"
 #include "widgets/UnitSpinBoxes.h"
+#include "widgets/StoredValue.h"
 
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
@@ -38,7 +39,7 @@ void DeviceGCodeOutputPage::fill()
         float speed = 0.0f;
         readJsonFloat(scope.device->Settings, "SkipWhiteSpeed"_L1, speed);
         const QSignalBlocker block(ui.sbWhiteSkip);
-        ui.sbWhiteSkip->setValue(speed * scope.design->speedFactor);
+        showStoredValue(*ui.sbWhiteSkip, speed * scope.design->speedFactor);
     }
 
     const bool fire = scope.driver->SupportsLaserFire();
@@ -49,13 +50,14 @@ void DeviceGCodeOutputPage::fill()
         ui.cbLaserOnWhenFraming->setChecked(readJsonOr(scope.device->Settings, "LaserFrame_Enable"_L1, false));
         float power = 0.0f;
         readJsonFloat(scope.device->Settings, "LaserFire_Power"_L1, power);
+        // The box's 20 % is the fire button's safety cap: a stored power above it is cut, not kept.
         ui.sbFirePower->setValue(power);
     }
 
     const bool toolIndex = scope.driver->SupportsToolIndex();
     showAll({ui.lblToolIndex, ui.sbToolIndex}, toolIndex);
     if (toolIndex)
-        ui.sbToolIndex->setValue(readJsonOr(scope.device->Settings, "MarlinToolIndex"_L1, 0));
+        showStoredValue(*ui.sbToolIndex, readJsonOr(scope.device->Settings, "MarlinToolIndex"_L1, 0));
 
     const bool m3 = scope.driver->SupportsM3LaserMode();
     showAll({ui.grpMarlinLaserControl, ui.lblMarlinLaserControl}, m3);

@@ -14,6 +14,7 @@
 
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
+#include "widgets/FittingScrollArea.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/Core_Docs.h"
@@ -23,6 +24,7 @@
 #include "laser/framework/ProtocolDescriptor.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimerEvent>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,8 @@ DeviceSettingsDialog_Galvo::DeviceSettingsDialog_Galvo(DisplayUnits& design, Dis
     , ui(new Ui::DeviceSettingsDialog_Galvo)
 {
     ui->setupUi(this);
+    // The pages are taller than a small screen: they scroll there, OK and Cancel stay.
+    FittingScrollArea::wrap(*ui->twTabs);
     scope.design = &design;
     scope.control = &control;
     scope.defaults = &defaultUnits();
@@ -141,10 +145,10 @@ void DeviceSettingsDialog_Galvo::showEvent(QShowEvent* event)
     } else {
         removeTab(ui->tpEzCad3Settings);
     }
-    resize(sizeHint() + QSize(extraSize, extraSize));
     UpdateUnits(scope.design->mode);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
+    // Resizable and no taller than the screen: the pages scroll within it.
+    const QSize wanted = sizeHint() + QSize(extraSize, extraSize);
+    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size()) : wanted);
     timerId = startTimer(tickMs, Qt::CoarseTimer);
     loaded = true;
 }

@@ -8,13 +8,16 @@
 #include "dialogs/ChecklistEditDialog.h"
 #include "galvo/CalibrateGalvoFieldDialog.h"
 #include "machinesettings/CalibrateSingleAxisDialog.h"
+#include "messages/MessageBoxes.h"
 #include "widgets/FileDialog.h"
 
 #include "base/DisplayUnits.h"
 #include "device/UserDevice.h"
+#include "laser/galvo/CorrectionFileCheck.h"
 #include "laser/galvo/Ez3CorFile.h"
 #include "laser/galvo/LmcCorFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
 
@@ -105,8 +108,15 @@ void DeviceSettingsDialog_Galvo::on_pbLoadCorFile_clicked()
     int filter = 0;
     const QStringList paths = showFileDialog(this, tr("Load Correction File"), {tr("Correction File (*.cor)")},
                                              filter, QString(), OpenOneFile, QString(), QString());
-    if (paths.isEmpty() || !QFileInfo(paths.first()).isFile())
+    if (paths.isEmpty())
         return;
+    // A file is checked when it is taken, and a refusal says which file and why.
+    if (const QString why = correctionFileRefusal(paths.first(), device->Name); !why.isEmpty()) {
+        showWarningMessage(tr("Load Correction File"),
+                           tr("The correction file %1 was not loaded: %2.").arg(QDir::toNativeSeparators(paths.first()), why),
+                           false, false, this);
+        return;
+    }
     loadCorrection(paths.first());
 }
 

@@ -5,6 +5,7 @@
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
 #include "devicesettings/GalvoSettingField.h"
+#include "widgets/StoredValue.h"
 
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
@@ -49,12 +50,12 @@ void DeviceSettingsDialog_Galvo::fillGalvo(int galvo)
     if (corInEffect && !corScaleOverride)
         scale = 1.0f;
     boxes.reverse->setChecked(readJsonOr(settings, keys.sign, 1.0f) < 0.0f);
-    boxes.scale->setValue(double(scale) * 100.0);
+    showStoredValue(*boxes.scale, double(scale) * 100.0);
     if (corInEffect)
         return; // the file's own factors hold; the boxes keep 1.0
-    boxes.bulge->setValue(readJsonOr(settings, keys.bulge, 1.0f));
-    boxes.skew->setValue(readJsonOr(settings, keys.skew, 1.0f));
-    boxes.trapezoid->setValue(readJsonOr(settings, keys.trapezoid, 1.0f));
+    showStoredValue(*boxes.bulge, readJsonOr(settings, keys.bulge, 1.0f));
+    showStoredValue(*boxes.skew, readJsonOr(settings, keys.skew, 1.0f));
+    showStoredValue(*boxes.trapezoid, readJsonOr(settings, keys.trapezoid, 1.0f));
 }
 
 void DeviceSettingsDialog_Galvo::fillFirmware()

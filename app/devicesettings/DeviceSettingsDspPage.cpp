@@ -5,6 +5,7 @@
 #include "devicesettings/DeviceSettingKeys.h"
 #include "messages/StatusWidget.h"
 #include "discovery/BridgeDiscoveryWizard.h"
+#include "widgets/StoredValue.h"
 
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
@@ -110,11 +111,11 @@ void DeviceSettingsDspPage::fillDspPage()
     const bool startDelay = scope.driver->SupportsJobStartDelay();
     showAll({ui.lblStartDelay, ui.sbStartDelay, ui.lblStartDelayUnits}, startDelay);
     if (startDelay)
-        ui.sbStartDelay->setValue(readJsonOr(scope.device->Settings, "JobStartDelay"_L1, 0.0f));
+        showStoredValue(*ui.sbStartDelay, readJsonOr(scope.device->Settings, "JobStartDelay"_L1, 0.0f));
     const bool endDelay = scope.driver->SupportsJobEndDelay();
     showAll({ui.lblEndDelay, ui.sbEndDelay, ui.lblEndDelayUnits}, endDelay);
     if (endDelay)
-        ui.sbEndDelay->setValue(readJsonOr(scope.device->Settings, "JobEndDelay"_L1, 0.0f));
+        showStoredValue(*ui.sbEndDelay, readJsonOr(scope.device->Settings, "JobEndDelay"_L1, 0.0f));
     fillLasers();
     const bool signature = topWisdom(scope.driver);
     ui.cbAlternateMachineID->setVisible(signature);
@@ -130,7 +131,7 @@ void DeviceSettingsDspPage::fillDspPage()
     if (timeout) {
         int ms = 5000;
         readJsonInt(scope.device->Settings, "NetworkTimeout"_L1, ms);
-        ui.sbNetTimeout->setValue(ms);
+        showStoredValue(*ui.sbNetTimeout, ms);
     }
     fillAddress();
 }
@@ -154,8 +155,8 @@ void DeviceSettingsDspPage::fillLasers()
     const bool offset = readJsonOr(scope.device->Settings, "Laser2OffsetEnabled"_L1, false);
     ui.cbEnableLaser2Offset->setChecked(offset);
     enableLaser2Offset(offset && twoLasers);
-    ui.sbLaser2OffsetX->setValue(readJsonOr(scope.device->Settings, "Laser2OffsetX"_L1, 0.0f));
-    ui.sbLaser2OffsetY->setValue(readJsonOr(scope.device->Settings, "Laser2OffsetY"_L1, 0.0f));
+    showStoredValue(*ui.sbLaser2OffsetX, readJsonOr(scope.device->Settings, "Laser2OffsetX"_L1, 0.0f));
+    showStoredValue(*ui.sbLaser2OffsetY, readJsonOr(scope.device->Settings, "Laser2OffsetY"_L1, 0.0f));
 }
 
 void DeviceSettingsDspPage::fillUploadOptions()

@@ -7,6 +7,7 @@
 
 #include "messages/MessageBoxes.h"
 #include "widgets/DigitsToInt.h"
+#include "widgets/StoredValue.h"
 
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
@@ -83,7 +84,7 @@ void DeviceSettingsGCodePage::fillGCodeConnection()
     ui.cbPositionQuery->setChecked(scope.device->PositionTimerEnable);
     if (scope.device->usesNetworkConnection()) {
         showAll({ui.lblBaudRate, ui.cbBaudRate}, false);
-        ui.sbNetworkPort->setValue(readJsonOr(scope.device->Settings, "NetworkPort"_L1, 23));
+        showStoredValue(*ui.sbNetworkPort, readJsonOr(scope.device->Settings, "NetworkPort"_L1, 23));
     } else {
         showAll({ui.lblNetworkPort, ui.sbNetworkPort}, false);
     }
@@ -191,7 +192,7 @@ void DeviceSettingsGCodePage::fillGCodeTab()
         targetBuffer = custom->communicationProfile().TargetBufferSize;
     }
     ui.cbTransferMode->setCurrentIndex(readJsonOr(scope.device->Settings, "TransferMode"_L1, transferMode) != 0 ? 1 : 0);
-    ui.sbTargetBuffer->setValue(readJsonOr(scope.device->Settings, "TargetBufferSize"_L1, targetBuffer));
+    showStoredValue(*ui.sbTargetBuffer, readJsonOr(scope.device->Settings, "TargetBufferSize"_L1, targetBuffer));
 }
 
 void DeviceSettingsGCodePage::flavorChanged(int flavor)

@@ -1,6 +1,8 @@
 #include "devicesettings/ExternalAxisSetup_Galvo.h"
 #include "ui_ExternalAxisSetup_Galvo.h"
 
+#include "widgets/StoredValue.h"
+
 #include "device/MotorSlot.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
@@ -96,18 +98,18 @@ void ExternalAxisSetup_Galvo::showCurrent()
     (current.isRotary ? ui->rbRotating : ui->rbLinear)->setChecked(true);
     showAxisType();
     (current.axis == 1 ? ui->rbOrient_AlongY : ui->rbOrient_AlongX)->setChecked(true);
-    ui->sbStepsPerBatch->setValue(double(current.stepsPerUnit) * double(current.unitsPerStep));
-    ui->sbUnitCount->setValue(double(current.unitsPerStep));
+    showStoredValue(*ui->sbStepsPerBatch, double(current.stepsPerUnit) * double(current.unitsPerStep));
+    showStoredValue(*ui->sbUnitCount, double(current.unitsPerStep));
     ui->cbReverseAxis->setChecked(current.reverseDirection);
-    ui->sbMinSpeed->setValue(current.minSpeed);
-    ui->sbMaxSpeed->setValue(current.maxSpeed);
-    ui->sbAccelTime->setValue(current.accelTimeMs);
+    showStoredValue(*ui->sbMinSpeed, current.minSpeed);
+    showStoredValue(*ui->sbMaxSpeed, current.maxSpeed);
+    showStoredValue(*ui->sbAccelTime, current.accelTimeMs);
     ui->cbReturnToStart->setChecked(current.doReturn);
-    ui->sbReturnSpeed->setValue(current.returnSpeed);
+    showStoredValue(*ui->sbReturnSpeed, current.returnSpeed);
     ui->sbReturnSpeed->setEnabled(current.doReturn);
     ui->cbHomeAxis->setChecked(current.doHome);
-    ui->sbHomeSpeed->setValue(current.homeSpeed);
-    ui->sbHomeTimeout->setValue(current.homeTimeout);
+    showStoredValue(*ui->sbHomeSpeed, current.homeSpeed);
+    showStoredValue(*ui->sbHomeTimeout, current.homeTimeout);
     ui->sbHomeSpeed->setEnabled(current.doHome);
     ui->sbHomeTimeout->setEnabled(current.doHome);
     updateStepsPerUnit();

@@ -1,6 +1,7 @@
 #include "devicesettings/FeederOptions.h"
 #include "ui_FeederOptions.h"
 
+#include "widgets/StoredValue.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
@@ -78,10 +79,10 @@ void FeederOptions::loadSettings()
     const QString suffix = u" "_s + units.unitAbbrev;
     ui->sbDistance->setSuffix(suffix);
     ui->sbDistanceAdjust->setSuffix(suffix);
-    ui->sbDistance->setValue(double(loaded.Feeder_ManualDistance * units.distanceFactor));
-    ui->sbDistanceAdjust->setValue(double(loaded.Feeder_DistanceAdjust * units.distanceFactor));
-    ui->sbRepeatCount->setValue(loaded.Feeder_RepeatCount);
-    ui->sbFeedDelay->setValue(double(loadedDelay));
+    showStoredValue(*ui->sbDistance, double(loaded.Feeder_ManualDistance * units.distanceFactor));
+    showStoredValue(*ui->sbDistanceAdjust, double(loaded.Feeder_DistanceAdjust * units.distanceFactor));
+    showStoredValue(*ui->sbRepeatCount, loaded.Feeder_RepeatCount);
+    showStoredValue(*ui->sbFeedDelay, double(loadedDelay));
     updateEnabled();
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "widgets/StoredValue.h"
+
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 #include "laser/galvo/GalvoLaserSources.h"
@@ -142,12 +144,12 @@ void GalvoLaserSourcePanel::fillLaserTypes()
 void GalvoLaserSourcePanel::fillValues()
 {
     const QJsonObject& s = scope.device->Settings;
-    ui.sbMinFreq->setValue(readJsonOr(s, "Laser_MinFreq"_L1, 20.0f));
-    ui.sbMaxFreq->setValue(readJsonOr(s, "Laser_MaxFreq"_L1, 80.0f));
+    showStoredValue(*ui.sbMinFreq, readJsonOr(s, "Laser_MinFreq"_L1, 20.0f));
+    showStoredValue(*ui.sbMaxFreq, readJsonOr(s, "Laser_MaxFreq"_L1, 80.0f));
     const bool pwm = readJsonOr(s, "Laser_PWMEnabled"_L1, true);
     ui.cbEnablePWM->setChecked(pwm);
-    ui.sbTicklePulse->setValue(readJsonOr(s, "Laser_TicklePulse"_L1, 1.0f));
-    ui.sbTickleFreq->setValue(readJsonOr(s, "Laser_TickleFreq"_L1, 5.0f));
+    showStoredValue(*ui.sbTicklePulse, readJsonOr(s, "Laser_TicklePulse"_L1, 1.0f));
+    showStoredValue(*ui.sbTickleFreq, readJsonOr(s, "Laser_TickleFreq"_L1, 5.0f));
     if (scope.device->Name == "KQWFiber"_L1) {
         ui.cbEnableAnalogOut->setChecked(readJsonOr(s, "Laser_AnalogEnabled"_L1, false));
     } else {
@@ -157,15 +159,15 @@ void GalvoLaserSourcePanel::fillValues()
     ui.cbEnableTickle->setChecked(readJsonOr(s, "Laser_TickleEnable"_L1, true));
     ui.cbEnableOnDemand->setChecked(readJsonOr(s, "Laser_OscillatorOnDemand"_L1, false));
     ui.cbEnableQPulseWidth->setChecked(readJsonOr(s, "Laser_QPulseWidthEnabled"_L1, false));
-    ui.sbUVMinPulse->setValue(readJsonOr(s, "Laser_UV_MinPulse"_L1, 1.0f));
-    ui.sbUVMaxPulse->setValue(readJsonOr(s, "Laser_UV_MaxPulse"_L1, 20.0f));
-    ui.sbSPISimmer->setValue(readJsonOr(s, "Laser_SPI_Simmer"_L1, 0.0f));
+    showStoredValue(*ui.sbUVMinPulse, readJsonOr(s, "Laser_UV_MinPulse"_L1, 1.0f));
+    showStoredValue(*ui.sbUVMaxPulse, readJsonOr(s, "Laser_UV_MaxPulse"_L1, 20.0f));
+    showStoredValue(*ui.sbSPISimmer, readJsonOr(s, "Laser_SPI_Simmer"_L1, 0.0f));
     const int type = readJsonOr(s, "Laser_Type"_L1, defaultLaserType);
     pwmChanged(!usesPwm(type) || pwm);
-    ui.sbOpenMODelay->setValue(readJsonOr(s, "Laser_OpenMODelay"_L1, 8000.0f) / usPerMs);
+    showStoredValue(*ui.sbOpenMODelay, readJsonOr(s, "Laser_OpenMODelay"_L1, 8000.0f) / usPerMs);
     ui.cbEnableFPK->setChecked(readJsonOr(s, "Laser_CO2FPKEnable"_L1, false));
-    ui.sbFPKStart->setValue(readJsonOr(s, "Laser_CO2FPKStart"_L1, 10.0f));
-    ui.sbFPKIncrement->setValue(readJsonOr(s, "Laser_CO2FPKIncrement"_L1, 10.0f));
+    showStoredValue(*ui.sbFPKStart, readJsonOr(s, "Laser_CO2FPKStart"_L1, 10.0f));
+    showStoredValue(*ui.sbFPKIncrement, readJsonOr(s, "Laser_CO2FPKIncrement"_L1, 10.0f));
 }
 
 void GalvoLaserSourcePanel::commit()

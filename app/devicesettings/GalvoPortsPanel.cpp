@@ -2,6 +2,8 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "widgets/StoredValue.h"
+
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
@@ -107,11 +109,11 @@ void GalvoPortsPanel::fill()
     for (qsizetype i = 0; i < maskRows; ++i)
         fillRow(rows[i]);
     ui.cbStartMarkPulseMode->setChecked(readJsonOr(settings, "StartMarkPulseMode"_L1, true));
-    ui.sbDoneMarkDuration->setValue(readJsonOr(settings, "DoneMarkDuration"_L1, defaultDoneMs));
+    showStoredValue(*ui.sbDoneMarkDuration, readJsonOr(settings, "DoneMarkDuration"_L1, defaultDoneMs));
     fillKqwRows();
     ui.cbRedLightAlways->setChecked(readJsonOr(settings, "RedLightAlways"_L1, false));
     ui.cbRedLightBlanking->setChecked(readJsonOr(settings, "RedLightBlanking"_L1, false));
-    ui.sbRedLightDelay->setValue(readJsonOr(settings, "RedLightJumpDelay"_L1, defaultBlankingUs));
+    showStoredValue(*ui.sbRedLightDelay, readJsonOr(settings, "RedLightJumpDelay"_L1, defaultBlankingUs));
     enableRedDotOptions(readJsonOr(settings, "RedLightPortBit"_L1, noPort) + 1 > 0);
     enableDoneOptions(readJsonOr(settings, "DoneMarkPortBit"_L1, noPort) + 1 > 0);
     for (qsizetype i = 0; i < maskRows; ++i)

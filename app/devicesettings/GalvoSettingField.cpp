@@ -1,5 +1,8 @@
 #include "devicesettings/GalvoSettingField.h"
 
+#include "widgets/StoredValue.h"
+
+
 #include "base/JsonValueHelpers.h"
 
 #include <QCheckBox>
@@ -8,8 +11,6 @@
 #include <QSpinBox>
 #include <QWidget>
 
-#include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -54,10 +55,9 @@ void showGalvoField(QWidget& form, const QJsonObject& settings, const GalvoSetti
     const double value = readValue(settings, field);
     QWidget* widget = form.findChild<QWidget*>(QLatin1StringView(field.widget));
     if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-        box->setValue(value);
+        showStoredValue(*box, value);
     } else if (auto* box = qobject_cast<QSpinBox*>(widget)) {
-        // Truncated toward zero, within the box's range before the cast.
-        box->setValue(int(std::trunc(std::clamp(value, double(box->minimum()), double(box->maximum())))));
+        showStoredValue(*box, value);
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
         check->setChecked(value != 0.0);
     }

@@ -25,7 +25,7 @@ struct GalvoSettingField {
 };
 
 // The record's value (or the fallback) into the field's widget below `form`;
-// the widget's range clamps it.
+// a value beyond the widget's range widens it (showStoredValue).
 void showGalvoField(QWidget& form, const QJsonObject& settings, const GalvoSettingField& field);
 // The widget's value into the record, written whether or not it changed.
 void storeGalvoField(const QWidget& form, QJsonObject& settings, const GalvoSettingField& field);

@@ -2,6 +2,8 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "widgets/StoredValue.h"
+
 #include "base/JsonValueHelpers.h"
 #include "device/MotorSlot.h"
 #include "device/UserDevice.h"
@@ -72,14 +74,14 @@ void GalvoZAxisPanel::fill()
     ezCad3 = scope.device->Name == "EZCad 3"_L1;
     ui.grpZAxis->setChecked(z.enabled);
     fillMotorChoice(z.motor);
-    ui.sbZStepsPerUnit->setValue(z.stepsPerUnit);
-    ui.sbZStepsUnits->setValue(z.stepsUnits);
+    showStoredValue(*ui.sbZStepsPerUnit, z.stepsPerUnit);
+    showStoredValue(*ui.sbZStepsUnits, z.stepsUnits);
     updateZStepsPerMm();
-    ui.sbZMinRate->setValue(z.minSpeed);
-    ui.sbZMaxRate->setValue(z.maxSpeed);
-    ui.sbZAccel->setValue(z.accelTimeMs);
-    ui.sbZHomingRate->setValue(z.homingSpeed);
-    ui.sbZHomeTimeout->setValue(z.homingTimeoutS);
+    showStoredValue(*ui.sbZMinRate, z.minSpeed);
+    showStoredValue(*ui.sbZMaxRate, z.maxSpeed);
+    showStoredValue(*ui.sbZAccel, z.accelTimeMs);
+    showStoredValue(*ui.sbZHomingRate, z.homingSpeed);
+    showStoredValue(*ui.sbZHomeTimeout, z.homingTimeoutS);
     loadMotorFlags(currentSlot());
     if (!ezCad3) {
         ui.pbStopZ->hide();

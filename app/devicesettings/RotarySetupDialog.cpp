@@ -1,6 +1,7 @@
 #include "devicesettings/RotarySetupDialog.h"
 #include "ui_RotarySetupDialog.h"
 
+#include "widgets/StoredValue.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
@@ -95,10 +96,10 @@ void RotarySetupDialog::fillForm()
         buttons[n - 1]->setAutoExclusive(true);
     }
     showAxisButtons();
-    ui->sbStepsPerRotation->setValue(double(stepsPerRotation));
-    ui->sbDiameter->setValue(double(diameters.diameter * units.distanceFactor));
+    showStoredValue(*ui->sbStepsPerRotation, double(stepsPerRotation));
+    showStoredValue(*ui->sbDiameter, double(diameters.diameter * units.distanceFactor));
     if (!isChuck)
-        ui->sbDiameter_2->setValue(double(diameters.objectDiameter * units.distanceFactor));
+        showStoredValue(*ui->sbDiameter_2, double(diameters.objectDiameter * units.distanceFactor));
     loading = false;
 }
 

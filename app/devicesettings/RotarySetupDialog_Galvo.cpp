@@ -1,6 +1,7 @@
 #include "devicesettings/RotarySetupDialog_Galvo.h"
 #include "ui_RotarySetupDialog_Galvo.h"
 
+#include "widgets/StoredValue.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
@@ -136,16 +137,16 @@ void RotarySetupDialog_Galvo::fillValues()
 {
     const float f = units.distanceFactor;
     ui->cbReturnToStart->setChecked(working.doReturn);
-    ui->sbStepsPerRotation->setValue(double(working.stepsPerUnit));
-    ui->sbDiameter->setValue(double(working.diameter * f));
+    showStoredValue(*ui->sbStepsPerRotation, double(working.stepsPerUnit));
+    showStoredValue(*ui->sbDiameter, double(working.diameter * f));
     if (!working.isChuck)
-        ui->sbDiameter_2->setValue(double(working.objDiameter * f));
-    ui->sbSplitSize->setValue(double(working.splitSize));
-    ui->sbOverlap->setValue(double(working.splitOverlap));
-    ui->sbMinSpeed->setValue(working.minSpeed);
-    ui->sbMaxSpeed->setValue(working.maxSpeed);
-    ui->sbAccelTime->setValue(working.accelTimeMs);
-    ui->sbReturnSpeed->setValue(working.returnSpeed);
+        showStoredValue(*ui->sbDiameter_2, double(working.objDiameter * f));
+    showStoredValue(*ui->sbSplitSize, double(working.splitSize));
+    showStoredValue(*ui->sbOverlap, double(working.splitOverlap));
+    showStoredValue(*ui->sbMinSpeed, working.minSpeed);
+    showStoredValue(*ui->sbMaxSpeed, working.maxSpeed);
+    showStoredValue(*ui->sbAccelTime, working.accelTimeMs);
+    showStoredValue(*ui->sbReturnSpeed, working.returnSpeed);
 }
 
 bool RotarySetupDialog_Galvo::isKqw() const
@@ -169,7 +170,7 @@ void RotarySetupDialog_Galvo::fillDriveCurrent()
     ui->grpDriveCurrent->setChecked(readJsonOr(working.extra, "rotaryUseDriveCurrent"_L1, false));
     QSpinBox* boxes[] = {ui->sbDrivePeriod, ui->sbDriveStartPulse, ui->sbDriveRunningPulse, ui->sbDriveStandbyPulse};
     for (int i = 0; i < 4; ++i)
-        boxes[i]->setValue(readJsonOr(working.extra, driveKeys[i].key, driveKeys[i].fallback));
+        showStoredValue(*boxes[i], readJsonOr(working.extra, driveKeys[i].key, driveKeys[i].fallback));
 }
 
 void RotarySetupDialog_Galvo::storeDriveCurrent()

@@ -1,5 +1,7 @@
 #include "devicesettings/SimulationSettingsTab.h"
 
+#include "widgets/StoredValue.h"
+
 #include "base/JsonValueHelpers.h"
 #include "laser/framework/Protocol.h"
 
@@ -63,17 +65,17 @@ void SimulationSettingsTab::readFromController(Protocol* driver)
 
 void SimulationSettingsTab::show(const MotionSimSettings& sim)
 {
-    maxSpeedX->setValue(sim.maxSpeed.x);
-    maxSpeedY->setValue(sim.maxSpeed.y);
-    accelX->setValue(sim.maxAccel.x);
-    accelY->setValue(sim.maxAccel.y);
-    scanAccelX->setValue(sim.scanAccel.x);
-    scanAccelY->setValue(sim.scanAccel.y);
-    rapidSpeed->setValue(sim.rapidSpeed);
-    cornerTolerance->setValue(sim.cornerTolerance);
-    cornerSpeed->setValue(sim.minCornerSpeed);
-    cutSpeedScale->setValue(sim.speedFactor * 100.0);
-    globalSpeedScale->setValue(sim.globalFactor * 100.0);
+    showStoredValue(*maxSpeedX, sim.maxSpeed.x);
+    showStoredValue(*maxSpeedY, sim.maxSpeed.y);
+    showStoredValue(*accelX, sim.maxAccel.x);
+    showStoredValue(*accelY, sim.maxAccel.y);
+    showStoredValue(*scanAccelX, sim.scanAccel.x);
+    showStoredValue(*scanAccelY, sim.scanAccel.y);
+    showStoredValue(*rapidSpeed, sim.rapidSpeed);
+    showStoredValue(*cornerTolerance, sim.cornerTolerance);
+    showStoredValue(*cornerSpeed, sim.minCornerSpeed);
+    showStoredValue(*cutSpeedScale, sim.speedFactor * 100.0);
+    showStoredValue(*globalSpeedScale, sim.globalFactor * 100.0);
 }
 
 MotionSimSettings SimulationSettingsTab::values() const

@@ -146,7 +146,7 @@ void AdjustImageForm::buildLayerSettings()
         {2, 0, "lblHalftoneCells", "Cells per inch", sbHalftoneCells,
          "Number of halftone shading dots to compute per inch", true},
         {2, 2, "lblImgInterval", "Line Interval (mm)", sbImgInterval,
-         "Spacing between sucessive lines emitted by the laser", true},
+         "Spacing between successive lines emitted by the laser", true},
         {3, 0, "lblHalftoneAngle", "Halftone angle", sbHalftoneAngle, "Angle of halftone shading pattern", true},
         {3, 2, "label_21", "DPI", sbImgDPI, "How many horizontal dots to cut per inch", false},
     };

@@ -2,6 +2,7 @@
 #include "ui_NewDeviceWizard.h"
 
 #include "dialogs/GalvoConfigImporters.h"
+#include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "theme/SettingsFolder.h"
 #include "widgets/FileDialog.h"
@@ -9,7 +10,9 @@
 #include "base/FileCopy.h"
 #include "base/RandomFileToken.h"
 #include "device/DeviceEntry.h"
+#include "laser/galvo/CorrectionFileCheck.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -96,6 +99,14 @@ void GalvoConfigImportPage::rememberFolder(const QString& file)
         prefs->LastImportPath = QFileInfo(file).absolutePath();
 }
 
+void GalvoConfigImportPage::refuseFile(const QString& title, const QString& path, const QString& why) const
+{
+    showWarningMessage(title,
+                       tr("The file %1 was not imported: %2.")
+                           .arg(QDir::toNativeSeparators(path), why.isEmpty() ? tr("it is not a file of this kind") : why),
+                       false, false, wizard);
+}
+
 void GalvoConfigImportPage::showSummaries()
 {
     ui.textEZCadSummary->setHtml(configSummary + motorsSummary + correctionSummary);
@@ -124,8 +135,10 @@ void GalvoConfigImportPage::importConfiguration()
         return;
     rememberFolder(files.first());
     nextEnabled(true);
-    if (!importer->check(files.first()))
+    if (!importer->check(files.first())) {
+        refuseFile(caption, files.first(), importer->refusal());
         return;
+    }
     // JCZ and Kqw configurations describe the whole machine and replace what
     // was collected; an EZCad 3 one adds to it.
     const bool replacesSettings = kind != ezCad3;
@@ -156,8 +169,10 @@ void GalvoConfigImportPage::importMotorsIni()
     if (files.isEmpty())
         return;
     rememberFolder(files.first());
-    if (!importer->check(files.first()))
+    if (!importer->check(files.first())) {
+        refuseFile(tr("Import Motors.ini"), files.first(), importer->refusal());
         return;
+    }
     importer->compute();
     motorsSummary = importer->summary();
     showSummaries();
@@ -175,13 +190,11 @@ void GalvoConfigImportPage::importCorrectionFile()
     const QString chosen = files.first();
     rememberFolder(chosen);
     const QFileInfo info(chosen);
-    if (!info.isFile())
-        return;
     const QString fileName = info.fileName().toHtmlEscaped();
     const std::optional<CorrectionFileValues> values = importers->readCorrectionFile(chosen);
     if (!values) {
-        correctionSummary += tr("<p style='color:red;'><b>Invalid COR file: %1</b></p>").arg(fileName);
-        showSummaries();
+        const QString why = correctionFileRefusal(chosen, GalvoKind::EzCad3);
+        refuseFile(tr("Import Correction File"), chosen, why.isEmpty() ? tr("its tables cannot be read") : why);
         return;
     }
     QString kept = copyIntoFolder(chosen, settingsFolder(), randomFileToken() + QLatin1Char('_') + info.fileName());

@@ -51,6 +51,8 @@ private:
     QString startFolder() const;
     void rememberFolder(const QString& file);
     void showSummaries();
+    // A refused file said in the window: which file and why.
+    void refuseFile(const QString& title, const QString& path, const QString& why) const;
 
     Ui::NewDeviceWizard& ui;
     DeviceEntry& definition;

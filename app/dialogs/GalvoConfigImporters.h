@@ -15,6 +15,9 @@ public:
     virtual ~GalvoFileImport() = default;
     // Reads the file; false when it is not a file of this kind.
     virtual bool check(const QString& path) = 0;
+    // Why check refused the file, in words for the user ("it has no line
+    // starting ..."); empty when it took it.
+    virtual QString refusal() const { return {}; }
     // Derives the device values from what check read.
     virtual void compute() {}
     // What was found, as HTML with file names and values escaped.

@@ -5,6 +5,7 @@
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "base/NetworkAddress.h"
+#include "dialogs/DeviceAreaSummary.h"
 #include "dialogs/GalvoConfigImportPage.h"
 #include "dialogs/GalvoConfigImporters.h"
 #include "widgets/DigitsToInt.h"
@@ -412,7 +413,9 @@ void NewDeviceWizard::enterNamePage()
     unitGuard = false;
 
     //: %1 will be millimeters or inches
-    ui->lblSizeDesc->setText(tr("(The lengths, in %1, of the X and Y axis of your laser)").arg(units.unitName));
+    ui->lblSizeDesc->setText((kind->isGalvo ? tr("(The width and height, in %1, of the marking field of your lens)")
+                                            : tr("(The lengths, in %1, of the X and Y axis of your laser)"))
+                                 .arg(units.unitName));
     ui->pg_NumericArea->setEnabled(!kind->sizeFixed);
     if (kind->modelPresets.isEmpty()) {
         ui->stackedWidget->setCurrentWidget(ui->pg_NumericArea);
@@ -568,9 +571,7 @@ void NewDeviceWizard::enterSummaryPage()
     const QString size = QString::asprintf("%1.0f%s x %1.0f%s", double(definition.width * units.distanceFactor),
                                            unit.constData(), double(definition.height * units.distanceFactor),
                                            unit.constData());
-    ui->lblSummary->setText(tr("%1, origin at %2 %3")
-                                .arg(size, definition.mirrorY ? tr("rear") : tr("front"),
-                                     definition.mirrorX ? tr("right") : tr("left")));
+    ui->lblSummary->setText(deviceAreaSummary(size, isGalvoKind(), definition.mirrorX, definition.mirrorY));
     ui->lblSummary2->setText(definition.info);
 }
 

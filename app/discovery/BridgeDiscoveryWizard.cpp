@@ -134,7 +134,7 @@ void BridgeDiscoveryWizard::buildPages()
     QWizardPage* noLaser = newPage("wizardPage5", layout);
     layout->addStretch();
     layout->addWidget(pageLabel(tr("Your device does not appear to be connected to a laser.\n\nPlease verify that the "
-                                   "laser is set to the ip address specified\nin the bridge config file, the laser is "
+                                   "laser is set to the IP address specified\nin the bridge config file, the laser is "
                                    "powered and\nconnected to the bridge device."),
                                 "label_5"));
     layout->addStretch();

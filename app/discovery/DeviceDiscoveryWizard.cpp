@@ -1,5 +1,7 @@
 #include "discovery/DeviceDiscoveryWizard.h"
 
+#include "discovery/NoDevicesFoundHelp.h"
+
 #include "laser/gcode/DeviceDiscoveryScan.h"
 #include "laser/gcode/DeviceDiscoverySources.h"
 #include "laser/transport/ConnectionType.h"
@@ -73,6 +75,9 @@ void DeviceDiscoveryWizard::buildPages()
     tvDevices->header()->setStretchLastSection(true);
     lblStatus = new QLabel;
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    // The rule and the commands of an empty scan's help are copied from here.
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     grid->addWidget(tvDevices, 1, 1);
     grid->addItem(new QSpacerItem(87, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
     grid->addWidget(lblStatus, 2, 1);
@@ -126,9 +131,12 @@ void DeviceDiscoveryWizard::fillResults()
         new QTreeWidgetItem(tvDevices,
                             {describe(device), type, connection ? connection->translatedDisplayName() : QString()});
     }
-    if (tvDevices->topLevelItemCount() == 0)
+    // An empty list gives its place to what to check.
+    tvDevices->setVisible(!found.isEmpty());
+    if (tvDevices->topLevelItemCount() == 0) {
         button(FinishButton)->setEnabled(false);
-    else
+        lblStatus->setText(noDevicesFoundHelp());
+    } else
         tvDevices->setCurrentItem(tvDevices->topLevelItem(0));
 }
 

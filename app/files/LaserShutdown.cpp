@@ -7,6 +7,7 @@
 #include "move/Core_MachineControl.h"
 
 #include "document/ProjectDocument.h"
+#include "laser/framework/DriverWayOut.h"
 #include "laser/framework/Protocol.h"
 
 #include <QCoreApplication>
@@ -27,13 +28,13 @@ LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control, 
 void LaserShutdown::bringMachineToRest()
 {
     Protocol* driver = context.machine().driver();
+    // The abort first, whatever the driver believes runs: a job, a command
+    // that waits for an answer, or nothing at all.
     if (driver)
-        resetStalledController(driver);
+        DriverWayOut({timeLimits.stopMs, timeLimits.pollMs}).abortThenWait(*driver);
     switchTestFireOff(driver);
-    if (!driver)
-        return;
-    stopBusyDriver(driver);
-    sendLaserOff(driver);
+    if (driver)
+        sendLaserOff(driver);
 }
 
 void LaserShutdown::shutDown(int exitCode)
@@ -56,22 +57,6 @@ void LaserShutdown::copyWorkAside()
         keeper->autosave();
 }
 
-// A controller that stopped answering takes no further line, and every step
-// below would wait for it in vain with the beam perhaps lit. Its abort byte
-// needs no answer: it goes out first, whatever the driver waits for, and the
-// lines after it find the driver free. A stream is left to Stop.
-void LaserShutdown::resetStalledController(Protocol* driver)
-{
-    const bool streaming = driver->GetJobElapsedTime() >= 0.0f;
-    if (!driver->HasAbortByte() || !driver->IsBusy() || driver->StopPending() || streaming)
-        return;
-    if (waitFor(driver, timeLimits.answerMs, [driver] { return !driver->IsBusy(); }) || !driver->IsConnected())
-        return;
-    if (driver->AbortAtOnce())
-        qWarning("Shutdown: the controller did not answer within %d ms; its abort byte was written",
-                 timeLimits.answerMs);
-}
-
 void LaserShutdown::switchTestFireOff(Protocol* driver)
 {
     QDeadlineTimer deadline(timeLimits.testFireMs);
@@ -87,16 +72,6 @@ void LaserShutdown::switchTestFireOff(Protocol* driver)
 void LaserShutdown::addBeamStop(QObject* owner, std::function<void()> stop)
 {
     beamStops.append({owner, std::move(stop)});
-}
-
-void LaserShutdown::stopBusyDriver(Protocol* driver)
-{
-    if (!driver->IsBusy() && !driver->StopPending())
-        return;
-    driver->Stop();
-    // The stream thread ends the stream and writes the abort and the laser-off.
-    if (!waitFor(driver, timeLimits.stopMs, [driver] { return !driver->StopPending() && !driver->IsBusy(); }))
-        qWarning("Shutdown: the driver did not finish its stop within %d ms", timeLimits.stopMs);
 }
 
 void LaserShutdown::sendLaserOff(Protocol* driver)

@@ -12,13 +12,13 @@ class Protocol;
 // The one way the program leaves the machine when it ends, whatever ends it
 // (window close, SIGTERM, SIGHUP, SIGINT, a quit from a dialog or a restart).
 // In order: every open dialog closes as cancelled (closeDialogsAsCancelled:
-// none of them acts, and no further box opens), a controller that has not
-// answered the driver's last command within answerMs gets the abort byte at
-// once (Grbl's soft reset, which needs no answer and puts the beam out), the
-// test fire is switched off (the hand controls' and any other beam registered
-// with addBeamStop), a busy driver is stopped (its stream ends and the abort
-// goes out), the driver's laser-off text is sent if the link takes it, and
-// only then is the work copied aside and the program told to exit.
+// none of them acts, and no further box opens), the driver's abort goes out
+// first whatever the driver believes and the routine waits for its stop
+// (DriverWayOut: a stream ends, a controller that stopped answering gets its
+// abort byte all the same), the test fire is switched off (the hand controls'
+// and any other beam registered with addBeamStop), the driver's laser-off text
+// is sent if the link takes it, and only then is the work copied aside and the
+// program told to exit.
 //
 // Every step has its own time limit and gives up early on a dead link, so a
 // controller that no longer answers delays the exit by the limits at most.
@@ -36,9 +36,8 @@ class LaserShutdown
 {
 public:
     struct Limits {
-        int answerMs = 1000;   // a command's answer, before the abort byte goes out without one
         int testFireMs = 2500; // the fire's off text handed over (the panel waits up to 2 s itself)
-        int stopMs = 3000;     // the stream ended and its abort written
+        int stopMs = 3000;     // the driver free again after its abort (a stream ended)
         int laserOffMs = 2000; // the driver free for the off text
         int pollMs = 20;
     };
@@ -46,8 +45,8 @@ public:
     LaserShutdown(AppContext& context, Core_MachineControl& control);
     LaserShutdown(AppContext& context, Core_MachineControl& control, Limits limits);
 
-    // Test fire off, a busy driver stopped, the laser-off sent: the part of the
-    // routine a window close runs before its own save question.
+    // The abort and its stop, the test fire off, the laser-off sent: the part
+    // of the routine a window close runs before its own save question.
     void bringMachineToRest();
     // The whole routine for a way out that asks nothing: the machine brought
     // to rest, the work copied aside (a modified project autosaved), then the
@@ -63,9 +62,7 @@ public:
     void addBeamStop(QObject* owner, std::function<void()> stop);
 
 private:
-    void resetStalledController(Protocol* driver);
     void switchTestFireOff(Protocol* driver);
-    void stopBusyDriver(Protocol* driver);
     void sendLaserOff(Protocol* driver);
     // Polls until done() holds or the link drops; false when the time ran out.
     bool waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const;

@@ -338,7 +338,11 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
                            context.dialogParent());
         ProjectLoadWarnings::clear();
     }
+    // Turning a drawing saved for another origin corner to this machine's is
+    // no change of the user's: the file on disk already says the same, so
+    // New or Close ask nothing of a project that was only opened.
     ownDocument->ApplyDeviceMirror();
+    ownDocument->modified = false;
     // A Ruida controller takes a new rotary state only once it has been reset.
     const UserDevice* device = context.currentDevice();
     if (ownDocument->rotaryChanged && device && device->Name == QLatin1String("Ruida"))

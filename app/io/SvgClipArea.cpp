@@ -5,16 +5,28 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/path/SubPathWalk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
 
 // Curves become lines within this distance, as the boolean engine flattens them.
 constexpr float kFlatness = 0.025f;
+// The clipping library throws on a coordinate beyond its range (about 1.1e15 mm
+// at our scale): a file's viewport or clip of absurd size is held to a
+// thousand kilometres, far beyond any bed and well inside that range.
+constexpr double kReachMm = 1.0e9;
+
+ClipperLib::cInt toClipperUnits(float mm)
+{
+    const double held = std::isnan(mm) ? 0.0 : std::clamp(double(mm), -kReachMm, kReachMm);
+    return ShapeBoolean::toClipper(float(held));
+}
 
 ClipperLib::IntPoint toClipper(const Point2& p)
 {
-    return {ShapeBoolean::toClipper(p.x), ShapeBoolean::toClipper(p.y)};
+    return {toClipperUnits(p.x), toClipperUnits(p.y)};
 }
 
 Point2 fromClipper(const ClipperLib::IntPoint& p)
@@ -65,16 +77,20 @@ void SvgClipArea::unite(const ClipperLib::Paths& part, ClipperLib::PolyFillType 
 {
     // The part alone under its rule, then joined to what is there (whose
     // polygons no longer overlap, so any rule reads them alike).
-    ClipperLib::Clipper alone;
-    alone.AddPaths(part, ClipperLib::ptSubject, true);
-    ClipperLib::Paths filled;
-    alone.Execute(ClipperLib::ctUnion, filled, rule, rule);
-    ClipperLib::Clipper join;
-    join.AddPaths(area, ClipperLib::ptSubject, true);
-    join.AddPaths(filled, ClipperLib::ptClip, true);
-    ClipperLib::Paths joined;
-    join.Execute(ClipperLib::ctUnion, joined, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    area = std::move(joined);
+    try {
+        ClipperLib::Clipper alone;
+        alone.AddPaths(part, ClipperLib::ptSubject, true);
+        ClipperLib::Paths filled;
+        alone.Execute(ClipperLib::ctUnion, filled, rule, rule);
+        ClipperLib::Clipper join;
+        join.AddPaths(area, ClipperLib::ptSubject, true);
+        join.AddPaths(filled, ClipperLib::ptClip, true);
+        ClipperLib::Paths joined;
+        join.Execute(ClipperLib::ctUnion, joined, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        area = std::move(joined);
+    } catch (const ClipperLib::clipperException&) {
+        refused = true; // coordinates are held in range: a fault of the library's own
+    }
 }
 
 void SvgClipArea::add(const QList<Shape*>& outlines, FillRule rule)
@@ -109,12 +125,16 @@ bool SvgClipArea::holds(const Rect2& box) const
     const auto [bottom, top] = span(box.y, box.h);
     const ClipperLib::Path corners{toClipper(Point2(left, bottom)), toClipper(Point2(right, bottom)),
                                    toClipper(Point2(right, top)), toClipper(Point2(left, top))};
-    ClipperLib::Clipper outside;
-    outside.AddPath(corners, ClipperLib::ptSubject, true);
-    outside.AddPaths(area, ClipperLib::ptClip, true);
-    ClipperLib::Paths rest;
-    outside.Execute(ClipperLib::ctDifference, rest, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return rest.empty();
+    try {
+        ClipperLib::Clipper outside;
+        outside.AddPath(corners, ClipperLib::ptSubject, true);
+        outside.AddPaths(area, ClipperLib::ptClip, true);
+        ClipperLib::Paths rest;
+        outside.Execute(ClipperLib::ctDifference, rest, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        return rest.empty();
+    } catch (const ClipperLib::clipperException&) {
+        return false;
+    }
 }
 
 std::unique_ptr<GroupShape> SvgClipArea::outlines() const
@@ -134,13 +154,17 @@ QList<PathShape*> SvgClipArea::cutOpen(Shape* shape) const
     QList<PathShape*> parts;
     if (lines.empty() || area.empty())
         return parts;
-    ClipperLib::Clipper cut;
-    cut.AddPaths(lines, ClipperLib::ptSubject, false);
-    cut.AddPaths(area, ClipperLib::ptClip, true);
-    ClipperLib::PolyTree tree;
-    cut.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     ClipperLib::Paths inside;
-    ClipperLib::OpenPathsFromPolyTree(tree, inside);
+    try {
+        ClipperLib::Clipper cut;
+        cut.AddPaths(lines, ClipperLib::ptSubject, false);
+        cut.AddPaths(area, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        cut.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        ClipperLib::OpenPathsFromPolyTree(tree, inside);
+    } catch (const ClipperLib::clipperException&) {
+        return parts;
+    }
     for (const ClipperLib::Path& line : inside) {
         if (line.size() > 1)
             parts.append(pathOf(line, false));

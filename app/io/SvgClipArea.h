@@ -27,6 +27,9 @@ public:
     // Adds a polygon of corners (a viewport's box).
     void addPolygon(const QList<Point2>& corners);
     bool isEmpty() const { return area.empty(); }
+    // Whether the clipping library refused a part (it throws on coordinates
+    // out of its range; they are held inside it): the area is then unknown.
+    bool wasRefused() const { return refused; }
     // Whether the box lies wholly inside: what it bounds needs no cut.
     bool holds(const Rect2& box) const;
     // The area as closed paths, for the boolean engine; none when empty.
@@ -39,4 +42,5 @@ private:
     void unite(const ClipperLib::Paths& part, ClipperLib::PolyFillType rule);
 
     ClipperLib::Paths area;
+    bool refused = false;
 };

@@ -222,6 +222,9 @@ private:
     // Adds the pieces (leaves) to target cut to the area: closed ones by
     // area, open ones as lines; those that cannot be cut come in whole, named.
     void cutToArea(const QList<Shape*>& pieces, const SvgClipArea& area, bool exact, GroupShape* target);
+    // The piece cut by the clip's outline into kept; false when the clipping library refused it.
+    bool intersectWithArea(Shape* piece, GroupShape& outline, QList<Shape*>& kept);
+    void noteClipTooLarge();
 
     // Images (SvgTranslatorImages.cpp).
     void parseImage(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);

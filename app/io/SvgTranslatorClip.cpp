@@ -156,6 +156,12 @@ void SVGTranslator::clipToViewport(const QList<Point2>& corners, GroupShape* con
 
 void SVGTranslator::cutToArea(const QList<Shape*>& pieces, const SvgClipArea& area, bool exact, GroupShape* target)
 {
+    if (area.wasRefused()) {
+        noteClipTooLarge();
+        for (Shape* piece : pieces)
+            target->AddChild(piece, false);
+        return;
+    }
     std::unique_ptr<GroupShape> outline;
     for (Shape* piece : pieces) {
         if (exact && area.holds(piece->Bounds())) {
@@ -176,13 +182,10 @@ void SVGTranslator::cutToArea(const QList<Shape*>& pieces, const SvgClipArea& ar
         } else if (!area.isEmpty()) {
             if (!outline)
                 outline = area.outlines();
-            ShapeBoolean engine;
-            engine.subject = piece;
-            engine.clip = outline.get();
-            engine.silent = true;
-            engine.execute(int(BooleanOp::Intersection));
-            if (std::unique_ptr<Shape> result = engine.takeResult())
-                takeLeaves(result.release(), kept);
+            if (!intersectWithArea(piece, *outline, kept)) {
+                target->AddChild(piece, false);
+                continue;
+            }
         }
         for (Shape* s : std::as_const(kept)) {
             s->importColorSlot = piece->importColorSlot;
@@ -192,4 +195,27 @@ void SVGTranslator::cutToArea(const QList<Shape*>& pieces, const SvgClipArea& ar
         colorMap.removeShape(piece);
         delete piece;
     }
+}
+
+bool SVGTranslator::intersectWithArea(Shape* piece, GroupShape& outline, QList<Shape*>& kept)
+{
+    ShapeBoolean engine;
+    engine.subject = piece;
+    engine.clip = &outline;
+    engine.silent = true;
+    try {
+        engine.execute(int(BooleanOp::Intersection));
+    } catch (const ClipperLib::clipperException&) {
+        noteClipTooLarge(); // a shape whose coordinates lie beyond the clipping library's range
+        return false;
+    }
+    if (std::unique_ptr<Shape> result = engine.takeResult())
+        takeLeaves(result.release(), kept);
+    return true;
+}
+
+void SVGTranslator::noteClipTooLarge()
+{
+    warnings.note(QCoreApplication::translate("SVGTranslator", "clip paths around shapes too large to clip, "
+                                                             "imported unclipped"));
 }

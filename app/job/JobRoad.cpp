@@ -73,6 +73,14 @@ void logBounds(const char* label, const Rect2& r)
         qDebug("%s%s", label, qUtf8Printable(boundsText(r)));
 }
 
+std::optional<float> headZ(Protocol& driver)
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (driver.GetPosition(&x, &y, &z))
+        return z;
+    return std::nullopt;
+}
+
 // Rotary and split marking move the work piece under the beam: a shape beyond
 // the bed along the moving axis is still marked.
 bool movesWorkPiece(Protocol& driver)
@@ -332,10 +340,11 @@ bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
     }
     for (GroupShape* group : straddling)
         collectShapesInRect(*group, work, shapes, crossing);
+    // No is the default: Return must not start a job with shapes cut short at the edge.
     if (crossing && !showWarningMessage(tr("Shapes crossing machine bounds"),
                                         tr("One or more shapes are crossing the edge of the machine workspace\nand "
                                            "will not be sent. Continue?"),
-                                        true, true, context.dialogParent()))
+                                        true, false, context.dialogParent()))
         return false;
     if (shapes.isEmpty()) {
         showWarningMessage(tr("No shapes in bounds"),
@@ -351,17 +360,31 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
     const bool enableZ = readJsonOr(device.Settings, "EnableZ"_L1, false);
     const bool relativeMoves = driver.DefaultRelativeZOnly();
     const bool relativeZOnly = readJsonOr(device.Settings, "RelativeZOnly"_L1, relativeMoves);
+    if (debugLogFlag())
+        qDebug("EnableZ: %d Relative: %d", int(enableZ), int(relativeZOnly));
     float z = 0.0f;
+    // These machines count Z down from the surface they were focused on: the
+    // job starts at minus where the head stands, or at 0 when it cannot say.
+    if (enableZ && relativeMoves && mode != JobSettings::AbsoluteCoords &&
+        driver.GetDeviceName().startsWith("Vexlar"_L1)) {
+        if (const std::optional<float> head = headZ(driver)) {
+            z = -*head;
+            if (debugLogFlag())
+                qDebug("Relative moves supported - Queried Z: %g (negated for ZStart)", double(*head));
+        }
+    }
     if (enableZ && !relativeMoves && (relativeZOnly || mode != JobSettings::AbsoluteCoords)) {
-        float x = 0.0f, y = 0.0f, queried = 0.0f;
-        if (driver.GetPosition(&x, &y, &queried))
-            z = queried;
-        else if (!showWarningMessage(tr("Could not connect to laser"),
-                                     tr("I was unable to ask your laser its current Z height value, so\nthe starting "
-                                        "Z height will be the Material Height setting in the main cut list.\nDo you "
-                                        "wish to continue?"),
-                                     true, true, context.dialogParent()))
+        if (const std::optional<float> head = headZ(driver)) {
+            z = *head;
+            if (debugLogFlag())
+                qDebug("Relative moves not supported - Queried Z: %g (used for ZStart)", double(*head));
+        } else if (!showWarningMessage(tr("Could not connect to laser"),
+                                       tr("I was unable to ask your laser its current Z height value, so\nthe "
+                                          "starting Z height will be the Material Height setting in the main cut "
+                                          "list.\nDo you wish to continue?"),
+                                       true, true, context.dialogParent())) {
             return std::nullopt;
+        }
     }
     if (!relativeZOnly) {
         const float unit = context.project().designUnits().distanceFactor;
@@ -577,6 +600,10 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
         settings.resumePass = startAtPass;
         settings.resumePrimitive = startAtPoint;
     }
+    // A start's checks first (a G-code board's state, its laser mode): what
+    // they read again gives the estimate its rates.
+    if (type == Run && driver->PrepareJobStart() != TransferOk)
+        return false;
     estimateTime(cuts, *driver, *device);
     if (driver->IsGalvo() && (settings.rotaryEnabled || settings.splitMarking)) {
         // A galvo job marked in slices goes to its run tool, which moves the

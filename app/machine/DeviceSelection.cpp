@@ -6,6 +6,7 @@
 
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
+#include "laser/framework/DriverWayOut.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/galvo/Protocol_Galvo.h"
@@ -159,6 +160,9 @@ bool DeviceSelection::release()
     target = {};
     if (driver) {
         setCurrentProtocol(nullptr);
+        // A device change, a reconnect or the program's end: whatever the
+        // driver believes runs, its abort goes out before the link closes.
+        DriverWayOut().abortThenWait(*driver);
         // The stream thread still uses the transport and calls the driver.
         driver->stopThreads();
         driver.reset();

@@ -62,8 +62,10 @@ public:
     void configureTransport(const UserDevice& device, const QString& port);
     // Hands the transport to the driver and connects; the driver's answer.
     bool connect();
-    // Deletes the driver (joining its I/O thread) and then closes and deletes
-    // the transport, before returning, so no thread of the old machine runs
+    // Sends the driver's abort and waits for its stop (DriverWayOut: whatever
+    // the driver believes runs, a device change, a reconnect or the program's
+    // end never leaves a job running unasked), deletes the driver (joining its
+    // I/O thread) and then closes and deletes the transport, before returning, so no thread of the old machine runs
     // while the next one is created. Resets the head state. True when
     // something was released.
     bool release();

@@ -1,5 +1,7 @@
 #include "machinesettings/CalibrateSingleAxisDialog.h"
 
+#include "messages/MessageBoxes.h"
+
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -89,4 +91,16 @@ void CalibrateSingleAxisDialog::recompute()
 {
     adjusted = measured != 0.0 ? requested / measured * current : 0.0;
     sbAdjusted->setValue(adjusted);
+}
+
+void CalibrateSingleAxisDialog::accept()
+{
+    if (requested <= 0.0 || measured <= 0.0) {
+        showWarningMessage(tr("Calibrate Axis"),
+                           requested <= 0.0 ? tr("Enter the requested size of the test move: it must be more than 0.")
+                                            : tr("Enter the size you measured: it must be more than 0."),
+                           false, false, this);
+        return;
+    }
+    QDialog::accept();
 }

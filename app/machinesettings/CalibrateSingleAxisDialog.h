@@ -9,7 +9,7 @@ class QLabel;
 // a test move turn the current value into the adjusted one (requested /
 // measured x current; 0 while the measured size is 0). The caller sets a
 // title and the current value, runs the dialog and, when it is accepted,
-// takes adjustedValue unless it is 0.
+// takes adjustedValue.
 class CalibrateSingleAxisDialog : public QDialog
 {
     Q_OBJECT
@@ -19,6 +19,9 @@ public:
     void setTitle(const QString& text);
     void setCurrentValue(double value);
     double adjustedValue() const { return adjusted; }
+
+    // Refuses OK, saying why, while a size is 0: no value could be adjusted.
+    void accept() override;
 
 private slots:
     void on_sbRequested_valueChanged(double value);

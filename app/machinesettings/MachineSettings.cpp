@@ -203,6 +203,8 @@ void MachineSettings::addValueRow(int index, PropertyItem* group)
     const MachineSettingRow& row = rows.at(index);
     if (!values.contains(row.key))
         return;
+    // The controller's value is shown as it is (setStoredValue): a row's
+    // range widens to take a value beyond it rather than cut it before a write.
     const QVariant value = values.value(row.key);
     PropertyItem* property = nullptr;
     switch (row.kind) {
@@ -215,7 +217,7 @@ void MachineSettings::addValueRow(int index, PropertyItem* group)
         widget->setAttribute(property, QStringLiteral("minimum"), int(row.minimum));
         widget->setAttribute(property, QStringLiteral("maximum"), int(row.maximum));
         widget->setAttribute(property, QStringLiteral("singleStep"), 1);
-        widget->setValue(property, value.toInt());
+        widget->setStoredValue(property, std::clamp(value.toDouble(), -2147483648.0, 2147483647.0));
         break;
     case MachineSettingRow::Decimal:
         property = widget->createProperty(PropertyItem::Type::Double, row.title);
@@ -223,7 +225,7 @@ void MachineSettings::addValueRow(int index, PropertyItem* group)
         widget->setAttribute(property, QStringLiteral("maximum"), row.maximum);
         widget->setAttribute(property, QStringLiteral("decimals"), row.decimals);
         widget->setAttribute(property, QStringLiteral("singleStep"), 1);
-        widget->setValue(property, value.toDouble());
+        widget->setStoredValue(property, value.toDouble());
         break;
     case MachineSettingRow::Choice: {
         property = widget->createProperty(PropertyItem::Type::Enum, row.title);
@@ -278,7 +280,7 @@ bool MachineSettings::askVendorWarning()
 {
     const QString text = tr("Editing vendor settings is potentially dangerous to you and your machine.") + QLatin1Char('\n') +
                          tr("Settings stored here can affect both operation and safety of the laser.") + QLatin1Char('\n') +
-                         tr("Changes may result in damage to the machine, and/or its safety rating.By choosing to continue, "
+                         tr("Changes may result in damage to the machine, and/or its safety rating. By choosing to continue, "
                             "you acknowledge that you understand this.") +
                          QStringLiteral("\n\n") + tr("Do you wish to continue?");
     if (!showWarningMessage(tr("Safety warning"), text, true, false, this))

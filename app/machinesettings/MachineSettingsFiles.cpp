@@ -234,9 +234,9 @@ void MachineSettings::applyLoadedEntry(const QJsonObject& entry, bool vendorAllo
         if (!value.isDouble())
             qDebug() << "Loaded setting for" << desc << "is not numeric, but" << jsonTypeName(value);
         else if (row.kind == MachineSettingRow::Whole)
-            widget->setValue(property, int(std::clamp(value.toDouble(), -2147483648.0, 2147483647.0)));
+            widget->setStoredValue(property, std::clamp(value.toDouble(), -2147483648.0, 2147483647.0));
         else
-            widget->setValue(property, value.toDouble());
+            widget->setStoredValue(property, value.toDouble());
         break;
     case MachineSettingRow::Choice: {
         if (!value.isString()) {

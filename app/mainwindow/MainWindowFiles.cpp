@@ -26,6 +26,7 @@
 #include "profiles/ProgramCopies.h"
 #include "shell/SingleInstance.h"
 #include "window/CanvasToolWindow.h"
+#include "window/FrameOnScreenWatch.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/SidePanels.h"
 #include "window/WebFileChecks.h"
@@ -176,7 +177,7 @@ void MainWindow::showEvent(QShowEvent* event)
         if (Preferences* prefs = preferences()) {
             restoreWindowGeometry(*this, *prefs, *preferencesController);
         }
-        QTimer::singleShot(0, this, [this] { keepFrameOnScreen(*this); });
+        FrameOnScreenWatch::start(*this);
     }
     QMainWindow::showEvent(event);
 }

@@ -612,7 +612,7 @@ void WindowPreferences::on_actionSelect_open_shapes_set_to_scan_triggered()
 void WindowPreferences::on_actionExport_Prefs_triggered()
 {
     QWidget* parent = context.dialogParent();
-    const QString path = openFilesDialog(parent, windowTr("Export Prefences"),
+    const QString path = openFilesDialog(parent, windowTr("Export Preferences"),
                                          windowTr("%1 Preferences (*.%2)").arg(appProductName(), QStringLiteral("qvprefs")),
                                          documentsFolderPath(), SaveFile, QString(), QStringLiteral("qvprefs"))
                              .value(0);

@@ -231,3 +231,8 @@ bool programEnding()
 {
     return endingProgram;
 }
+
+void resumeAlertsAfterProgramEnd()
+{
+    endingProgram = false;
+}

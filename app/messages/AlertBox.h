@@ -53,6 +53,9 @@ QMessageBox* showWaitingAlert(const QString& title, const QString& text, const Q
 void closeDialogsAsCancelled();
 // Whether closeDialogsAsCancelled has run: the program is ending.
 bool programEnding();
+// Boxes open again after closeDialogsAsCancelled: for a process that outlives a
+// program's end, as a test program does whose cases end one window after another.
+void resumeAlertsAfterProgramEnd();
 
 // A plain text as rich text that shows exactly that text: markup characters
 // escaped, line breaks kept. For messages that carry outside text.

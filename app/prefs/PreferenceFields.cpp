@@ -211,6 +211,7 @@ const PreferenceField kFields[] = {
     {"LastBarCode_ProcessControlChars"_L1, &Preferences::LastBarCode_ProcessControlChars},
     {"LastBarCode_InputMode"_L1, &Preferences::LastBarCode_InputMode},
     {"DefaultDevice"_L1, &Preferences::DefaultDevice},
+    {"LastDevice"_L1, &Preferences::LastDevice},
     {"ProjectSaveVersion"_L1, &Preferences::ProjectSaveVersion},
     {"LastAcceptedEULA"_L1, &Preferences::LastAcceptedEULA},
     {"SimpleProjectSetting"_L1, &Preferences::SimpleProjectSetting},

@@ -403,6 +403,7 @@ public:
     // "SerialPortExcludes" lives in portExclusions(), which serial threads read.
     QList<UserDevice*> DeviceList; // the configured machines, owned
     int DefaultDevice = -1;        // index in DeviceList of the machine selected at start; -1 none
+    QString LastDevice;            // GUID of the machine last chosen: selected at start when no default is set
 
     // Window geometry (-1: not yet known).
     QByteArray WindowState; // the main window's dock and tool-bar state

@@ -16,7 +16,8 @@ PropertyTree::PropertyTree(QWidget* parent)
     layout->addWidget(tree);
     tree->setModel(items);
     tree->setItemDelegate(delegate);
-    tree->setRootIsDecorated(false);
+    // Groups show their expand mark: a closed one would look empty without it.
+    tree->setRootIsDecorated(true);
     tree->setAlternatingRowColors(true);
     tree->setEditTriggers(QAbstractItemView::AllEditTriggers);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -54,6 +55,20 @@ void PropertyTree::setValue(PropertyItem* item, const QVariant& value) { items->
 void PropertyTree::setAttribute(PropertyItem* item, const QString& name, const QVariant& value)
 {
     items->setAttribute(item, name, value);
+}
+
+void PropertyTree::setStoredValue(PropertyItem* item, double value)
+{
+    if (!item)
+        return;
+    const bool whole = item->type() == PropertyItem::Type::Int;
+    const QVariant low = item->attribute(QStringLiteral("minimum"));
+    const QVariant high = item->attribute(QStringLiteral("maximum"));
+    if (low.isValid() && value < low.toDouble())
+        items->setAttribute(item, QStringLiteral("minimum"), whole ? QVariant(int(value)) : QVariant(value));
+    if (high.isValid() && value > high.toDouble())
+        items->setAttribute(item, QStringLiteral("maximum"), whole ? QVariant(int(value)) : QVariant(value));
+    items->setValue(item, whole ? QVariant(int(value)) : QVariant(value));
 }
 
 void PropertyTree::clear() { items->clear(); }

@@ -27,6 +27,9 @@ public:
     void addSubProperty(PropertyItem* parent, PropertyItem* child);
     void setValue(PropertyItem* item, const QVariant& value);
     void setAttribute(PropertyItem* item, const QString& name, const QVariant& value);
+    // Sets a stored number as it is: a number row's range widens to take a
+    // value beyond it, where setValue would cut it to the range.
+    void setStoredValue(PropertyItem* item, double value);
     // Removes and deletes every property.
     void clear();
 

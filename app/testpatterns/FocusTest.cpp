@@ -103,7 +103,7 @@ void FocusTest::setUpFromDevice()
     limitSteps(highPower);
     if (!readSettingBool(settings, QStringLiteral("EnableZ"), false)) {
         showWarningMessage(tr("Z axis is not enabled"),
-                           tr("For the focus test to work, Z axis must be enabled in Edit > Device Settings."), false,
+                           tr("For the focus test to work, Z axis must be enabled in Laser Tools > Device Settings."), false,
                            false, this);
         QTimer::singleShot(0, this, &QDialog::reject);
     }

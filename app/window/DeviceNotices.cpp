@@ -240,9 +240,12 @@ void DeviceNotices::offerIgnore(UserDevice& device)
            "This will disable the warning, but also disable the dimension checks on this device profile.\n\n"
            "Are you sure?"),
         false);
-    if (sure)
+    if (sure) {
         writeJsonBool(device.Settings, QLatin1StringView("AllowSettingsFetch"), false);
-    else if (!programEnding()) // the box closed by the program's end was no No
+        // At once: the next reconnect of this run fetches nothing either.
+        if (Protocol* driver = context.machine().driver(); driver && context.currentDevice() == &device)
+            driver->LoadDeviceSettings();
+    } else if (!programEnding()) // the box closed by the program's end was no No
         noticeHost->openDocs(QStringLiteral("MachineSizeMismatch"));
 }
 

@@ -58,8 +58,9 @@ bool UsbTransfer::openDevice()
     if (!device) {
         Logger(LogLevel::Error, kModule, "UsbTransfer::OpenDev fail index=%d", int(devIndex));
         if (status == LIBUSB_ERROR_ACCESS)
-            Logger(LogLevel::Error, kModule, "UsbTransfer::OpenDev no access to the device: install the kit's udev "
-                                             "rule and add the user to the plugdev group");
+            Logger(LogLevel::Error, kModule, "UsbTransfer::OpenDev no access to the device: install the udev rule "
+                                             "70-corvane-galvo.rules for its USB id and add the user to the plugdev "
+                                             "group");
         setDevPath("");
         return false;
     }

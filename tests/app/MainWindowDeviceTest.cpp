@@ -97,6 +97,7 @@ protected:
 
 TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDriver)
 {
+    grbl->GUID = QStringLiteral("{shop-grbl}");
     fillDeviceBox();
     ASSERT_EQ(form().cbDeviceList->count(), 2);
     EXPECT_EQ(windowParts(*window).protocol(), nullptr) << "filling the box chooses nothing";
@@ -107,6 +108,7 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
     ASSERT_NE(windowParts(*window).protocol(), nullptr);
     ASSERT_NE(windowParts(*window).devices().connection(), nullptr);
     EXPECT_EQ(appStartupRecord().device, grbl);
+    EXPECT_EQ(prefs->LastDevice, QStringLiteral("{shop-grbl}")) << "the next start comes back to it";
     EXPECT_EQ(form().pbSaveToUFile->text(), QStringLiteral("Save ") + windowParts(*window).protocol()->GetFileTypeName());
     EXPECT_FALSE(form().pbSaveToUFile->isHidden());
     EXPECT_FALSE(form().pbSendFile->isHidden()) << "GRBL saves machine files: Send goes to the companion receiver";

@@ -253,6 +253,24 @@ TEST_F(MainWindowFiles, UpperCaseProjectOpensByDropAndByFileOpen)
     EXPECT_EQ(currentDocument()->fileName, project);
 }
 
+// A project saved for another origin corner is turned to this machine's as it
+// opens; that is no change of the user's, so New asks nothing, while an edit
+// still marks the project.
+TEST_F(MainWindowFiles, AProjectTurnedToTheMachinesOriginAsItOpensIsNotModified)
+{
+    const QString project = writeProject("corner.qvpj2", 2); // written with no machine: no mirroring
+    UserDevice* machine = selectNewDevice();
+    machine->MirrorX = true;
+    window->projectFiles().openProject(project);
+    ASSERT_EQ(currentDocument()->ShapeCount(), 2);
+    EXPECT_TRUE(currentDocument()->MirrorX) << "turned to the machine's origin";
+    EXPECT_FALSE(currentDocument()->modified);
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Cancel")});
+    MainWindowTestAccess::form(*window).action_New->trigger();
+    EXPECT_TRUE(boxes.seen().isEmpty()) << "New asks nothing of an untouched project";
+    EXPECT_EQ(currentDocument()->ShapeCount(), 0);
+}
+
 // A project that replaces the current one starts without the old one's
 // alignment to print-and-cut targets and with the default variable text.
 TEST_F(MainWindowFiles, AnotherProjectEndsTheTargetAlignmentAndResetsTheVariableText)

@@ -173,8 +173,9 @@ TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)
 }
 
 // The status line after a stream says how it ended: a stopped job and a
-// dropped link are no completed stream.
-TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
+// dropped link are no completed stream, and after a dropped link nothing
+// says the machine stopped.
+TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobStoppedOrThatItsStateIsUnknown)
 {
     select();
     connect();
@@ -185,7 +186,7 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
     const struct {
         const char* ending;
         const char* status;
-    } cases[] = {{"stop", "Job halted after 0:"}, {"unplug", "Connection lost after 0:"}};
+    } cases[] = {{"stop", "Job stopped"}, {"unplug", "Job state unknown: the machine may still be running. Check it."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ending);
         ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
@@ -201,6 +202,7 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
         EXPECT_TRUE(tickUntil([&] { return windowParts(*window).statusBarControls().messageLabel()->text().startsWith(c.status); }))
             << windowParts(*window).statusBarControls().messageLabel()->text().toStdString();
         EXPECT_FALSE(windowParts(*window).statusBarControls().messageLabel()->text().contains("completed"));
+        EXPECT_TRUE(form().pbStop->isEnabled()) << "Stop stays the way to end what may still run";
         if (QByteArray(c.ending) == "unplug") {
             ASSERT_TRUE(fake.replug());
         }
@@ -222,7 +224,7 @@ TEST_F(MainWindowMachineTest, AJobHandedOverAsTheLinkDropsNeverRunsAfterTheLinkR
     windowParts(*window).statusBarControls().messageLabel()->clear();
     ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
     fake.unplug();
-    EXPECT_TRUE(tickUntil([&] { return windowParts(*window).statusBarControls().messageLabel()->text().startsWith("Connection lost after 0:"); }))
+    EXPECT_TRUE(tickUntil([&] { return windowParts(*window).statusBarControls().messageLabel()->text().startsWith("Job state unknown"); }))
         << windowParts(*window).statusBarControls().messageLabel()->text().toStdString();
     fake.clearRecord();
     ASSERT_TRUE(fake.replug());

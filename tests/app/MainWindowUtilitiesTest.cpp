@@ -177,7 +177,7 @@ TEST_F(MainWindowUtilities, ExportPrefsWritesTheSavedPreferences)
     form().actionExport_Prefs->trigger();
     setFileDialogRunner({});
 
-    EXPECT_EQ(caption, "Export Prefences");
+    EXPECT_EQ(caption, "Export Preferences");
     EXPECT_EQ(asked, 1) << "the action runs the command once";
     EXPECT_EQ(jq(".LockAspect", readTestFile(target)), "false") << "the window's state is saved first";
 }

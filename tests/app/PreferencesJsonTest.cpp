@@ -42,7 +42,7 @@ TEST_F(PreferencesJson, DocumentHoldsEveryKeyOfTheFieldsAndTheLists)
     const QJsonObject document = prefs->toJson();
     for (const PreferenceField& field : preferenceFields())
         EXPECT_TRUE(document.contains(field.key)) << field.key.data();
-    EXPECT_EQ(document.size(), 223); // every key, drag handles and non-empty lists included
+    EXPECT_EQ(document.size(), 224); // every key, drag handles and non-empty lists included
     EXPECT_EQ(document.value("units").toInt(), prefs->defaultUnitsMode);
     EXPECT_EQ(document.value("WindowState").toString(), QStringLiteral("000aff10"));
     EXPECT_EQ(document.value("FontRecents").toArray().at(0).toObject(),
@@ -57,7 +57,7 @@ TEST_F(PreferencesJson, WrittenOnlyInTheirCases)
         EXPECT_FALSE(fresh.contains(QLatin1StringView(key))) << key;
     EXPECT_EQ(fresh.value("RecentFiles"), QJsonArray()); // always written
     EXPECT_EQ(fresh.value("RecentTemplates"), QJsonArray());
-    EXPECT_EQ(fresh.size(), 216);
+    EXPECT_EQ(fresh.size(), 217);
 }
 
 TEST_F(PreferencesJson, EveryStoredValueSurvivesARoundTrip)

@@ -36,6 +36,10 @@ AccessibilityBus::AccessibilityBus(const QProcessEnvironment& base)
 
 AccessibilityBus::~AccessibilityBus()
 {
+    // Named connections outlive their object: a later bus of the same name would reach this one.
+    accessibility.reset();
+    QDBusConnection::disconnectFromBus(connectionName(QStringLiteral("a11y")));
+    QDBusConnection::disconnectFromBus(connectionName(QStringLiteral("session")));
     // The accessibility service ends with the bus it was started on.
     daemon.terminate();
     if (!daemon.waitForFinished(5000)) {
@@ -51,19 +55,25 @@ QProcessEnvironment AccessibilityBus::environmentFor(QProcessEnvironment base) c
     return base;
 }
 
+// The process's connections to this bus and its accessibility bus, named after the bus.
+QString AccessibilityBus::connectionName(const QString& which) const
+{
+    return QStringLiteral("road-%1-%2").arg(which, sessionAddress);
+}
+
 bool AccessibilityBus::connectToAccessibility()
 {
     if (accessibility)
         return true;
     if (sessionAddress.isEmpty())
         return false;
-    QDBusConnection session = QDBusConnection::connectToBus(sessionAddress, QStringLiteral("road-session"));
+    QDBusConnection session = QDBusConnection::connectToBus(sessionAddress, connectionName(QStringLiteral("session")));
     const QDBusMessage reply = call(session, {QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus")},
                                     QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     QDBusConnection bus =
-        QDBusConnection::connectToBus(reply.arguments().constFirst().toString(), QStringLiteral("road-a11y"));
+        QDBusConnection::connectToBus(reply.arguments().constFirst().toString(), connectionName(QStringLiteral("a11y")));
     if (!bus.isConnected())
         return false;
     accessibility = bus;
@@ -157,4 +167,28 @@ std::optional<AccessibilityBus::Node> AccessibilityBus::find(const QString& wind
                 if (std::optional<Node> found = findUnder(top, wantedRole, wantedName))
                     return found;
     return std::nullopt;
+}
+
+void AccessibilityBus::collectNames(const Node& from, const QString& wantedRole, QStringList& out)
+{
+    for (const Node& child : children(from)) {
+        const QString childRole = role(child);
+        if (childRole == u"menu bar" || !showing(child))
+            continue;
+        if (childRole == wantedRole)
+            out.append(name(child));
+        collectNames(child, wantedRole, out);
+    }
+}
+
+QStringList AccessibilityBus::names(const QString& window, const QString& wantedRole)
+{
+    QStringList found;
+    if (!connectToAccessibility())
+        return found;
+    for (const Node& application : children({kRegistry, kRootPath}))
+        for (const Node& top : children(application))
+            if (showing(top) && name(top).startsWith(window))
+                collectNames(top, wantedRole, found);
+    return found;
 }

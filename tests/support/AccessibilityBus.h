@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,10 +38,15 @@ public:
     std::optional<Node> findUnder(const Node& from, const QString& role, const QString& name = QString());
     // The object's rectangle on the screen.
     QRect extents(const Node& node);
+    // The names of every showing object with this role under the showing top-level windows whose
+    // names start with `window` (the texts of its labels, for one), in depth-first order.
+    QStringList names(const QString& window, const QString& role);
 
 private:
     bool connectToAccessibility();
+    QString connectionName(const QString& which) const;
     QList<Node> children(const Node& node);
+    void collectNames(const Node& from, const QString& wantedRole, QStringList& out);
     QString name(const Node& node);
     QString role(const Node& node);
     bool showing(const Node& node);

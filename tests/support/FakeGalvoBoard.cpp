@@ -143,6 +143,21 @@ void FakeGalvoBoard::replug(bool stillMarking)
     enumerate(product);
 }
 
+qint64 FakeGalvoBoard::nowMs() const
+{
+    const std::lock_guard guard(record.lock);
+    return clock.elapsed();
+}
+
+qint64 FakeGalvoBoard::firstCommandFrom(quint16 op, qint64 since) const
+{
+    const std::lock_guard guard(record.lock);
+    for (qsizetype i = 0; i < received.size(); ++i)
+        if (received[i].op == op && receivedAt[i] >= since)
+            return receivedAt[i];
+    return -1;
+}
+
 QList<GalvoBoardRecord> FakeGalvoBoard::commands() const
 {
     const std::lock_guard guard(record.lock);
@@ -210,6 +225,7 @@ void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
     for (int at = 0; at + kRecord <= bytes.size(); at += kRecord) {
         const GalvoBoardRecord r = parse(bytes.constData() + at);
         received << r;
+        receivedAt << clock.elapsed();
         ordered << r;
         if (personality == GalvoBoardPersonality::EzCad3)
             answerEz3(r);
@@ -269,7 +285,10 @@ void FakeGalvoBoard::deliver(quint16 op, QByteArray reply)
         }
         break;
     }
-    replies << PendingReply{reply, due};
+    const ReplyFaults::Delivery delivery = sharedFaults.take(reply);
+    if (delivery.lost())
+        return;
+    replies << PendingReply{delivery.bytes, due + delivery.delayMs};
 }
 
 void FakeGalvoBoard::answer(const GalvoBoardRecord& r)

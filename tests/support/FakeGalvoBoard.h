@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeUsbBackends.h"
+#include "ReplyFaults.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -71,6 +72,13 @@ public:
     void garbleReplies(quint16 op, int count = 1);
     // No reply to anything while set; the commands still take effect.
     void setSilent(bool silent);
+    // Faults over every reply, as the other fake controllers take them (after
+    // the per-opcode ones above); a cut reply keeps its first half.
+    ReplyFaults& replyFaults() { return sharedFaults; }
+    // Milliseconds of the board's clock, and when the first command of the
+    // opcode at `since` or later arrived (-1: none).
+    qint64 nowMs() const;
+    qint64 firstCommandFrom(quint16 op, qint64 since) const;
     // Gone from the bus: the open handle's transfers go unanswered, and no
     // search finds it until replug().
     void unplug();
@@ -125,6 +133,8 @@ private:
     QList<QList<GalvoBoardRecord>> decoded;
     QList<PendingReply> replies;
     QList<ScriptedFault> faults;
+    ReplyFaults sharedFaults;
+    QList<qint64> receivedAt; // the arrival of each of `received`
     bool silent = false;
     quint8 signature[2] = {0x02, 0x4C};
     quint8 boardByte = 0;

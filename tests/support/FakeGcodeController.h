@@ -87,8 +87,8 @@ public:
     // Where the head is (without the follow error).
     std::array<double, 3> headPosition() const;
     // A controller that hangs: from now on it still takes and records every
-    // byte but answers nothing, not even a status report.
-    void stopAnswering() { silent.store(true); }
+    // byte but answers nothing, not even a status report (false: it answers again).
+    void stopAnswering(bool on = true) { silent.store(on); }
     // Writes unsolicited lines (alarms, messages) at once.
     void sendLines(const QList<QByteArray>& lines);
     void setReceiveBuffer(int capacity, int lineIntervalMs = 0);

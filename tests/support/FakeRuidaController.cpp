@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -167,19 +168,29 @@ private:
             QMutexLocker lock(&owner.mutex);
             sender = owner.sender;
         }
-        const Reply answer = [this, host, port, sender](const QByteArray& bytes) {
+        const Reply answer = faulty([this, host, port, sender](const QByteArray& bytes) {
             if (sender != FakeRuidaController::Sender::OwnPort)
                 stray.writeDatagram(bytes, host, port);
             if (sender != FakeRuidaController::Sender::OtherPortOnly)
                 udp.writeDatagram(bytes, host, port);
-        };
+        });
         takePacket(data.mid(2), answer);
     }
 
     void takeTcp(QTcpSocket* socket)
     {
         const QByteArray data = socket->readAll();
-        takePacket(data, [socket](const QByteArray& bytes) { socket->write(bytes); });
+        const QPointer<QTcpSocket> alive(socket);
+        takePacket(data, faulty([alive](const QByteArray& bytes) {
+                       if (alive)
+                           alive->write(bytes);
+                   }));
+    }
+
+    // Every reply of every face passes through the owner's faults on its way.
+    Reply faulty(Reply write)
+    {
+        return [this, write](const QByteArray& bytes) { owner.replyFaults.deliver(this, bytes, write); };
     }
 
     // Serial: a stream of bare command bytes; nothing is acknowledged.
@@ -198,7 +209,7 @@ private:
 
     void splitSerial()
     {
-        const Reply answer = [this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); };
+        const Reply answer = faulty([this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); });
         while (!serialBytes.isEmpty()) {
             const int length = registerCommandLength(serialBytes);
             if (length == 0)
@@ -221,7 +232,7 @@ private:
     {
         if (serialBytes.isEmpty())
             return;
-        handleCommand(serialBytes, [this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); });
+        handleCommand(serialBytes, faulty([this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); }));
         serialBytes.clear();
     }
 
@@ -272,6 +283,10 @@ private:
         owner.received.append(command);
         if (takeJobBytes(command))
             return;
+        if (command == QByteArray("\xD8\x01", 2)) { // stop: whatever runs ends at once
+            owner.stopArrivals.append(owner.clock.elapsed());
+            owner.scriptedUntil = QDeadlineTimer();
+        }
         const bool away = owner.silent || !owner.awayUntil.hasExpired();
         if (!command.isEmpty() && quint8(command[0]) == kMove)
             move(command);
@@ -356,6 +371,10 @@ private:
             return true;
         if (owner.receiving == Receiving::Run) {
             owner.runJobs.append({owner.incoming, decodeRuidaJob(owner.incoming)});
+            if (owner.jobRunMs > 0) { // the job marks for a while
+                owner.scriptedStatus = FakeRuidaController::kRunning;
+                owner.scriptedUntil.setRemainingTime(owner.jobRunMs);
+            }
         } else {
             owner.store.append({owner.incomingName, 0, 0});
             owner.storedJobs[owner.incomingName] = owner.incoming;
@@ -491,6 +510,7 @@ private:
 
 FakeRuidaController::FakeRuidaController(quint8 magicByte) : magic(magicByte)
 {
+    clock.start();
     registers = factorySettings();
     registers.insert(kHardwareId, qint32(0x65000000));
     registers.insert(kStatus, 0);
@@ -593,6 +613,24 @@ void FakeRuidaController::scriptStatus(qint32 bits, int ms)
     QMutexLocker lock(&mutex);
     scriptedStatus = bits;
     scriptedUntil = QDeadlineTimer(ms);
+}
+
+void FakeRuidaController::setJobRunTime(int ms)
+{
+    QMutexLocker lock(&mutex);
+    jobRunMs = ms;
+}
+
+bool FakeRuidaController::running() const
+{
+    QMutexLocker lock(&mutex);
+    return !scriptedUntil.hasExpired() && (scriptedStatus & kRunning);
+}
+
+QList<qint64> FakeRuidaController::stops() const
+{
+    QMutexLocker lock(&mutex);
+    return stopArrivals;
 }
 
 QList<QByteArray> FakeRuidaController::commands() const

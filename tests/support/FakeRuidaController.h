@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ReplyFaults.h"
 #include "RuidaJobDecoder.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -124,6 +126,15 @@ public:
     // The status register reads `bits` for the next `ms`, then its own value
     // again (a job or a frame that runs for a while).
     void scriptStatus(qint32 bits, int ms);
+    // Every job received to run then runs (marks) for `ms`; 0: it ends at once.
+    // A stop (D8 01) ends whatever runs.
+    void setJobRunTime(int ms);
+    bool running() const;
+    // What becomes of every acknowledgement and reply on its way back.
+    ReplyFaults& faults() { return replyFaults; }
+    // Milliseconds on the controller's clock, and when each stop arrived on it.
+    qint64 now() const { return clock.elapsed(); }
+    QList<qint64> stops() const;
 
     // The plain command bytes of every packet, in arrival order.
     QList<QByteArray> commands() const;
@@ -139,6 +150,8 @@ private:
 
     QThread thread;
     std::unique_ptr<FakeRuidaControllerCore> core; // lives in thread
+    ReplyFaults replyFaults;
+    QElapsedTimer clock;
     mutable QMutex mutex; // guards the fields below
     quint8 magic;
     QMap<quint16, qint32> registers;
@@ -163,4 +176,6 @@ private:
     QDeadlineTimer awayUntil; // expired: present
     qint32 scriptedStatus = 0;
     QDeadlineTimer scriptedUntil;
+    int jobRunMs = 0;
+    QList<qint64> stopArrivals;
 };

@@ -6,6 +6,7 @@
 
 #include <QNetworkDatagram>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <unistd.h>
@@ -175,8 +176,11 @@ private:
                     each = masked(each, owner.key);
             }
         }
+        const QHostAddress host = datagram.senderAddress();
+        const quint16 port = quint16(datagram.senderPort());
+        // Every reply passes through the owner's faults on its way.
         for (const QByteArray& reply : replies)
-            udp.writeDatagram(reply, datagram.senderAddress(), quint16(datagram.senderPort()));
+            owner.replyFaults.deliver(this, reply, [this, host, port](const QByteArray& out) { udp.writeDatagram(out, host, port); });
     }
 
     void takePty()
@@ -199,7 +203,7 @@ private:
             if (owner.kind == FakeXorDspController::Personality::Trocen)
                 reply = masked(reply, owner.key);
         }
-        writeAllToPty(ptyFd, reply);
+        owner.replyFaults.deliver(this, reply, [this](const QByteArray& out) { writeAllToPty(ptyFd, out); });
     }
 
     FakeXorDspController& owner;
@@ -212,6 +216,7 @@ private:
 FakeXorDspController::FakeXorDspController(Personality personality)
     : kind(personality), key(personality == Personality::Trocen ? kTrocenKey : kTopwisdomKey)
 {
+    clock.start();
     registers = personality == Personality::Trocen ? trocenFactorySettings() : topwisdomFactorySettings();
     const QMap<quint16, qint32> state = {
         {kWidth, 600000}, {kHeight, 400000}, {kStatus, 0},      {kJobStatus, 0}, {kOriginMode, 0},
@@ -350,13 +355,45 @@ int FakeXorDspController::commandLength(const QByteArray& bytes, qsizetype at) c
     }
 }
 
+void FakeXorDspController::startRun()
+{
+    receivedJobs.last().started = true;
+    if (jobRunMs > 0)
+        runningUntil.setRemainingTime(jobRunMs);
+}
+
+void FakeXorDspController::stopRun()
+{
+    stopArrivals << clock.elapsed();
+    runningUntil = QDeadlineTimer();
+}
+
+bool FakeXorDspController::running() const
+{
+    QMutexLocker lock(&mutex);
+    return !runningUntil.hasExpired();
+}
+
+void FakeXorDspController::setJobRunTime(int ms)
+{
+    QMutexLocker lock(&mutex);
+    jobRunMs = ms;
+}
+
+QList<qint64> FakeXorDspController::stops() const
+{
+    QMutexLocker lock(&mutex);
+    return stopArrivals;
+}
+
 void FakeXorDspController::appendRecord(QByteArray& reply, quint8 opcode, quint16 reg) const
 {
     if (!registers.contains(reg))
         return;
     reply.append(char(opcode)).append(char(kRecordMarker));
     appendBigEndian16(reply, reg);
-    appendPacked32(reply, registers.value(reg));
+    // A running job shows in its status register.
+    appendPacked32(reply, reg == kJobStatus && !runningUntil.hasExpired() ? 1 : registers.value(reg));
 }
 
 void FakeXorDspController::handleTopwisdom(const QByteArray& command, Answers& answers, bool stream)
@@ -374,11 +411,13 @@ void FakeXorDspController::handleTopwisdom(const QByteArray& command, Answers& a
     } else if (opcode == 0xD1 && quint8(command[1]) == 0x12) {
         registers[kUserOriginX] = registers[kHeadX];
         registers[kUserOriginY] = registers[kHeadY];
+    } else if (opcode == 0xD1 && quint8(command[1]) == 0x01) {
+        stopRun();
     } else if (opcode == 0xE1) {
         const quint8 what = quint8(command[1]);
         if (what == 0x04) {
             if (!receivedJobs.isEmpty())
-                receivedJobs.last().started = true;
+                startRun();
             return;
         }
         const int index = packed14(command, 2);
@@ -418,7 +457,9 @@ void FakeXorDspController::handleTrocen(const QByteArray& command, Answers& answ
             registers[kUserOriginX] = registers[kHeadX];
             registers[kUserOriginY] = registers[kHeadY];
         } else if (second == 0x43 && !receivedJobs.isEmpty()) {
-            receivedJobs.last().started = true;
+            startRun();
+        } else if (second == 0x45) {
+            stopRun();
         }
     } else if (opcode == 0xE7 && second == 0x01) {
         const int number = bigEndian16(command, 2);

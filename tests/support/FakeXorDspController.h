@@ -1,8 +1,11 @@
 #pragma once
 
 #include "FakeUsbBackends.h"
+#include "ReplyFaults.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -104,6 +107,16 @@ public:
     QList<StoredFile> files() const;
     // Deletes leave the store as it was (a controller that refuses them).
     void setDeletesRefused(bool refused);
+    // Every job started from now on runs (marks) for `ms`, its job status
+    // register (0x0651) 1 meanwhile; 0: it ends at once. A stop (TopWisdom
+    // D1 01, Trocen D8 45) ends whatever runs.
+    void setJobRunTime(int ms);
+    bool running() const;
+    // What becomes of every reply (acknowledgements included) on its way back.
+    ReplyFaults& faults() { return replyFaults; }
+    // Milliseconds on the controller's clock, and when each stop arrived on it.
+    qint64 now() const { return clock.elapsed(); }
+    QList<qint64> stops() const;
 
     // Every datagram or stream chunk as it arrived (masked), in order.
     QList<QByteArray> packets() const;
@@ -138,6 +151,8 @@ private:
     void finishJob();
     void syncFileCount();
     bool answering();
+    void startRun();
+    void stopRun();
 
     const Personality kind;
     QThread thread;
@@ -157,4 +172,9 @@ private:
     qint64 jobLength = -1;  // TopWisdom: from the length record
     int nextSequence = 1;   // Trocen datagrams of job data
     std::shared_ptr<FakeUsbDevice> usb;
+    ReplyFaults replyFaults;
+    QElapsedTimer clock;
+    int jobRunMs = 0;
+    QDeadlineTimer runningUntil;
+    QList<qint64> stopArrivals;
 };

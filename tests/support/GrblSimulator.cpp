@@ -130,13 +130,25 @@ QString GrblSimulator::executable()
 
 bool GrblSimulator::build(QString& error)
 {
+    return build(error, testpaths::buildFolder());
+}
+
+bool GrblSimulator::build(QString& error, const QString& lockFolder)
+{
     // Tests run side by side, and each asks for the build: one copies and
     // builds at a time, the others then find it done (two copying into one
     // folder nested the second copy inside the first).
-    QLockFile lock(testpaths::buildFolder() + QStringLiteral("/grbl-sim.lock"));
+    const QString lockPath = lockFolder + QStringLiteral("/grbl-sim.lock");
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(0); // held as long as a build takes; a dead holder's lock is taken over
     if (!lock.tryLock(buildTimeoutMs)) {
-        error = QStringLiteral("another test held the simulator's build for too long");
+        // Another account may not write the build folder: that is no wait for another test.
+        error = lock.error() == QLockFile::LockFailedError
+                    ? QStringLiteral("another test held the simulator's build for too long")
+                    : QStringLiteral("cannot make the simulator's build lock %1 (%2): this account may not "
+                                     "write there")
+                          .arg(lockPath, lock.error() == QLockFile::PermissionError ? QStringLiteral("permission denied")
+                                                                                    : QStringLiteral("unknown error"));
         return false;
     }
     if (!prepareSources(error))

@@ -29,9 +29,11 @@ public:
     // Whether the simulator's sources are there; a clone without the tools
     // folder has none, and `why` then says so.
     static bool available(QString& why);
-    // Builds the simulator into the build folder (once; later calls reuse it).
-    // False, with the build's output in `error`, when it fails.
+    // Builds the simulator into the build folder (once; later calls reuse it),
+    // one test at a time under a lock file in `lockFolder`. False, with the
+    // build's output or what kept the lock from being taken in `error`.
     static bool build(QString& error);
+    static bool build(QString& error, const QString& lockFolder);
 
     // Starts the firmware behind a new pty; false when the link does not appear.
     bool start(int timeoutMs = 10000);

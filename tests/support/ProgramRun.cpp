@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QThread>
 
-ProgramRun::ProgramRun(int timeoutMs)
-    : timeoutMs(timeoutMs), environment(xvfb.programEnvironment(home.path(), runtime.path()))
+// The sanitizer options are the test run's own, leak detection included: the
+// program's exit code then says it ended without a leak as well.
+ProgramRun::ProgramRun(int timeoutMs, const QString& screen)
+    : timeoutMs(timeoutMs), xvfb(screen), environment(xvfb.programEnvironment(home.path(), runtime.path()))
 {
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
 }
 
 ProgramRun::~ProgramRun()

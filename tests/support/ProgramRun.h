@@ -15,7 +15,8 @@
 class ProgramRun
 {
 public:
-    explicit ProgramRun(int timeoutMs = 60000);
+    // `screen` is Xvfb's screen ("1280x720x24").
+    explicit ProgramRun(int timeoutMs = 60000, const QString& screen = QStringLiteral("1280x1024x24"));
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -4,11 +4,13 @@
 #include "laser/dsp/DspKeyedPacket.h"
 #include "laser/dsp/DspTransfer.h"
 #include "laser/dsp/DspValueEncoding.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/transport/Connection.h"
 #include "machinehead/ToolModel.h"
 #include "machinehead/ToolState.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 Protocol_DSP::Protocol_DSP() = default;
 Protocol_DSP::~Protocol_DSP() = default;
@@ -74,6 +76,31 @@ bool Protocol_DSP::sendTransferPackets(const PacketTransfer& transfer)
     reportMessage(MsgInfo, transferDoneMessage(transfer.total, steps.elapsedMs()));
     closeProgress();
     return true;
+}
+
+bool Protocol_DSP::abortUntilAtRest(const std::function<void()>& sendAbort, const std::function<bool()>& atRest)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool rest = false;
+    do {
+        sendAbort();
+        rest = atRest();
+    } while (!rest && clock.elapsed() < kStopConfirmMs);
+    stopOwed = !rest;
+    reportJobOutcome(*this, rest ? JobOutcome::Stopped : JobOutcome::Unknown);
+    return rest;
+}
+
+void Protocol_DSP::settleOwedStop(const std::function<void()>& sendAbort, const std::function<bool()>& atRest)
+{
+    if (!stopOwed)
+        return;
+    sendAbort();
+    if (!atRest())
+        return;
+    stopOwed = false;
+    reportJobOutcome(*this, JobOutcome::Stopped);
 }
 
 void Protocol_DSP::endTransfer(bool& longWait)

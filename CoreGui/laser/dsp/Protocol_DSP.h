@@ -87,6 +87,19 @@ protected:
     bool sendTransferPackets(const PacketTransfer& transfer);
     void endTransfer(bool& longWait);
 
+    // Stop of the three families, in every state: the abort goes again and
+    // again, whatever got lost (the abort, its acknowledgement, a status
+    // read), each time followed by the family's look at the controller
+    // (atRest), until it reports rest or kStopConfirmMs have passed. Then
+    // "Job stopped", or "Job state unknown..." with the stop owed: the next
+    // connect or identification that works sends the abort again
+    // (settleOwedStop). A new job ends the debt. True when the controller was
+    // seen at rest. The callers hold the connection lock.
+    bool abortUntilAtRest(const std::function<void()>& sendAbort, const std::function<bool()>& atRest);
+    void settleOwedStop(const std::function<void()>& sendAbort, const std::function<bool()>& atRest);
+    static constexpr int kStopConfirmMs = 2500;
+    bool stopOwed = false;
+
     std::unique_ptr<ProgressReporter> progress; // from showProgress to closeProgress
     int progressMaximum = 0;
     bool fillOnClose = false;

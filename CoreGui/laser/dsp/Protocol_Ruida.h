@@ -318,6 +318,9 @@ private:
     bool sendSpeedAndPower(float speed, float powerPercent);
     bool moveOneAxis(int axis, int toolAxis, float value, float speed, float powerPercent, int coordinateMode);
     bool readPositionRegisters(float& x, float& y);
+    // Stop's abort (D8 01, acknowledged or not) and its look at the status word.
+    void sendStopPacket();
+    bool controllerAtRest();
     bool traceMove(qint32 x, qint32 y, qint32& currentX, qint32& currentY);
     bool waitForFrameEnd();
     // --- job sending ---

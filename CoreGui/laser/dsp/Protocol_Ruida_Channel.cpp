@@ -312,7 +312,10 @@ bool Protocol_Ruida::probeMagic()
         firstByte = 0;
         if (queryRegister(kHardwareIdRegister, reply, kReplyLength, firstByte)) {
             probeMagicPending = false;
-            return identify(decodePacked32(reply, 4));
+            const bool known = identify(decodePacked32(reply, 4));
+            // The controller answers again: a stop it may have missed goes first.
+            settleOwedStop([this] { sendStopPacket(); }, [this] { return controllerAtRest(); });
+            return known;
         }
         if (reply.isEmpty() && network && (t >= kSilentNetworkTries || clock.elapsed() > networkTimeout))
             break;

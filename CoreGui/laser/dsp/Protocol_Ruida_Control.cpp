@@ -310,13 +310,31 @@ bool Protocol_Ruida::Resume()
     return probeMagic() && sendPacket(makePacket(bytes({0xD8, 0x03})));
 }
 
+// In every state: a lost status read or acknowledgement must not keep the
+// abort from the controller, and a stop on an idle controller does no harm.
 bool Protocol_Ruida::Stop()
 {
-    ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
-    qint32 status = 0;
-    if (!probeMagic() || !readStatus(status) || !(status & kRunning))
+    Connection* transport = connection.load();
+    if (!transport)
         return false;
-    return probeMagic() && sendPacket(makePacket(bytes({0xD8, 0x01})));
+    ConnectionLock lock(transport, lockTimeout(), kSettleMs); // opens a datagram link
+    if (!transport->IsConnected())
+        return false;
+    if (probeMagicPending)
+        probeMagic(); // unknown, the abort goes scrambled with the default magic
+    abortUntilAtRest([this] { sendStopPacket(); }, [this] { return controllerAtRest(); });
+    return true;
+}
+
+void Protocol_Ruida::sendStopPacket()
+{
+    sendPacket(makePacket(bytes({0xD8, 0x01})));
+}
+
+bool Protocol_Ruida::controllerAtRest()
+{
+    qint32 status = 0;
+    return readStatusWord(status) && !(status & kRunning);
 }
 
 bool Protocol_Ruida::FocusZ()

@@ -146,6 +146,7 @@ int Protocol_Ruida::transferJob(const QByteArray& data, bool machineFileForm, bo
                                 const QString& proposedName)
 {
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
+    stopOwed = false; // the user moved on from the last Stop
     const QByteArray job = plainJob(data, machineFileForm);
     qint32 fileCount = 0;
     const int checked = checkBeforeTransfer(job.size(), fileCount);

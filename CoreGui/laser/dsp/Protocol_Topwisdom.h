@@ -70,6 +70,7 @@ public:
     // --- small commands (the lock is the caller's) ---
     bool sendOpcode(quint8 opcode);
     bool sendCommandWord(quint16 command);
+    static constexpr quint16 kStopWord = 0xD101;
     // A framing move to (x, y) µm, with the long wait of a slow move.
     bool frameMoveTo(qint32 x, qint32 y);
 

@@ -51,6 +51,8 @@ bool Protocol_Topwisdom::Connect()
     keyProbe = false;
     qDebug() << "Init success";
     ready = true;
+    // Back after a stop it may have missed: the stop goes first.
+    settleOwedStop([this] { sendCommandWord(kStopWord); }, [this] { return sendCommandWord(kStopWord); });
     reportMessage(MsgInfo, QCoreApplication::translate("TopwisdomProtocol", "Found TopWisdom device"));
     return true;
 }

@@ -2,6 +2,8 @@
 // pause, resume, stop, the press-and-hold jog and the traced frame.
 #include "laser/dsp/Protocol_Topwisdom.h"
 
+#include "laser/transport/Connection.h"
+
 #include "device/UserDevice.h"
 #include "geometry/Point2.h"
 #include "job/JobSettings.h"
@@ -194,10 +196,21 @@ bool Protocol_Topwisdom::Resume()
     return Pause();
 }
 
+// In every state, repeated until the controller acknowledges it: no status
+// register of these controllers is known, so the acknowledgement (on a
+// datagram link) is all that says the stop arrived.
 bool Protocol_Topwisdom::Stop()
 {
-    ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
-    return sendCommandWord(0xD101);
+    Connection* transport = connection.load();
+    if (!transport)
+        return false;
+    ConnectionLock lock(transport, connectTimeoutMs, kSettleMs); // opens a datagram link
+    if (!transport->IsConnected())
+        return false;
+    bool acknowledged = false;
+    abortUntilAtRest([this, &acknowledged] { acknowledged = sendCommandWord(kStopWord); },
+                     [&acknowledged] { return acknowledged; });
+    return true;
 }
 
 // X and Y follow the device's mirroring; Y runs the other way round from X.

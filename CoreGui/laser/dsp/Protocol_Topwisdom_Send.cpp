@@ -50,6 +50,7 @@ int Protocol_Topwisdom::UploadFile(const QByteArray& data, const QString& name, 
 int Protocol_Topwisdom::transferJob(QByteArray job, bool upload, const QString& proposedName)
 {
     ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
+    stopOwed = false; // the user moved on from the last Stop
     qDebug() << "sending" << job.size() << "bytes";
     QString name = proposedTargetName(proposedName, false, kTopwisdomNameLimit);
     ProjectDocument* document = currentDocument();

@@ -45,6 +45,8 @@ bool Protocol_Trocen::Connect()
         return false;
     ready = true;
     qDebug() << "Init (GetPositions) success";
+    // Back after a stop it may have missed: the stop goes first.
+    settleOwedStop([this] { sendCommandWord(kStopWord); }, [this] { return controllerAtRest(); });
     bool isNew = false;
     if (queryNewFirmware(isNew))
         qDebug() << "New FW version:" << isNew;

@@ -159,12 +159,23 @@ bool Protocol_Trocen::Resume()
     return Pause();
 }
 
+// In every state, repeated until the machine status reads idle: a lost
+// datagram must not keep the abort from the controller.
 bool Protocol_Trocen::Stop()
 {
     if (!connection.load())
         return false;
     ConnectionLock lock(connection.load(), networkTimeout, kSettleMs);
-    return connectedTransport() && sendCommandWord(0xD845);
+    if (!connectedTransport())
+        return false;
+    abortUntilAtRest([this] { sendCommandWord(kStopWord); }, [this] { return controllerAtRest(); });
+    return true;
+}
+
+bool Protocol_Trocen::controllerAtRest()
+{
+    int status = 0;
+    return readMachineStatus(status) && status == 0;
 }
 
 // Z runs the other way round from X and Y; a zero distance counts as negative.

@@ -68,6 +68,7 @@ int Protocol_Trocen::transferJob(QByteArray job, bool machineFileForm, bool uplo
     if (!transport)
         return TransferFailed;
     ConnectionLock lock(transport, networkTimeout, kSettleMs);
+    stopOwed = false; // the user moved on from the last Stop
     qDebug() << "sending" << job.size() << "bytes";
     if (machineFileForm)
         xorDspBytes(job, machineFileKey(job));

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr std::array<GalvoUsbId, 2> kqwCardUsbIds{{{0x04B4, 0x1004}, {0x7580, 0x0101}}};
-
 template <size_t N>
 bool anyMatches(const std::array<GalvoUsbId, N>& ids, quint16 vendor, quint16 product)
 {

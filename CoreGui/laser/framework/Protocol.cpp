@@ -312,6 +312,7 @@ bool Protocol::CanSaveJobFile() { return true; }
 bool Protocol::HomeAxis(int, float) { return false; }
 bool Protocol::FocusZ() { return false; }
 void Protocol::SetEstimatedTime(float) {}
+int Protocol::PrepareJobStart() { return TransferOk; }
 
 bool Protocol::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile, const Point2&)
 {

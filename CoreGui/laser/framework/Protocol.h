@@ -292,17 +292,24 @@ public:
     virtual bool IsPaused();
     virtual bool Pause();
     virtual bool Resume();
+    // Accepted in every state, whatever the driver believes of the machine (a
+    // job runs, a reply is late or lost, a command waits, nothing runs): the
+    // board's or controller's abort goes out whenever the link can carry a
+    // byte, a running job or stream ends, and a driver that could not see the
+    // machine come to rest sends the abort again after a reconnect until the
+    // board reports it idle. False only when nothing could carry the abort
+    // (no link, or a driver without one). Every way out of the program goes
+    // through it first (DriverWayOut).
     virtual bool Stop();
-    // A Stop was taken whose abort has not gone out to the controller yet (a
-    // stream thread sends it once the stream has ended).
+    // A Stop was taken whose abort or end of job has not gone out to the
+    // controller yet (a stream thread ends its stream first).
     virtual bool StopPending();
     // Writes the controller's abort byte at once, whatever the driver waits
     // for: a byte such as Grbl's soft reset (0x18) needs no answer and is
     // taken between any two bytes, so it reaches a controller that stopped
     // answering the last command, and the driver is free again once it is
-    // out. For a way out on a stalled link. False, with nothing written, when
-    // the driver's abort is no such byte (a command line) or a job streams
-    // (Stop ends that stream and sends the abort itself).
+    // out. The way out's second try on a stalled link. False, with nothing
+    // written, when the driver's abort is no such byte (a command line).
     virtual bool AbortAtOnce();
     // Whether the driver's abort is such a byte.
     virtual bool HasAbortByte();
@@ -386,6 +393,11 @@ public:
     virtual bool Home(float speed) = 0;
     virtual bool FocusZ();
     virtual void SetEstimatedTime(float seconds);
+    // What a job's start needs before its data is made and sent (a G-code
+    // board's state and laser mode, read again): a ProtocolTransferResult;
+    // anything but TransferOk told the user why already. A start's time is
+    // estimated after it, from what it read.
+    virtual int PrepareJobStart();
     // Returns a ProtocolTransferResult. machineFileForm: the bytes are a saved
     // machine file (the DSP drivers turn it back into the plain stream); the
     // G-code drivers do not read it.

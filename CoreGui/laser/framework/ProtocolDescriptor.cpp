@@ -113,6 +113,9 @@ const char* const vexlarLogo = ":/res/icons/quorvel-logo-w.png";
 void setGalvoRules(ProtocolDescriptor& kind)
 {
     kind.isGalvo = true;
+    // The field of the common 160 mm lens: a marker is never sized 0 x 0.
+    kind.defaultWidth = 110.0f;
+    kind.defaultHeight = 110.0f;
     kind.originFixed = true;
     kind.originEditable = false;
     kind.defaultAutoHome = false;

@@ -47,8 +47,10 @@ const QStringList& Ez3ConfigImport::summaryOrder() const
 bool Ez3ConfigImport::loadMotorsIni()
 {
     QJsonObject ini;
-    if (!readIniAsJson(motorsIniPath, ini))
+    if (!readIniAsJson(motorsIniPath, ini)) {
+        loadError = tr("it cannot be read as a Motors.ini file");
         return false;
+    }
     const QJsonValue param = ini.value(QLatin1String("PARAM"));
     if (param.isObject()) {
         const QJsonObject section = param.toObject();

@@ -75,6 +75,7 @@ bool GalvoConfigImport::load()
     QFile file(configPath);
     if (!openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug().noquote() << invalidConfigMessage();
+        loadError = QFileInfo(configPath).isFile() ? tr("it cannot be read") : tr("it is not a file that can be read");
         return false;
     }
     QTextStream in(&file);
@@ -93,6 +94,7 @@ bool GalvoConfigImport::load()
     }
     if (!inSection) {
         qDebug().noquote() << invalidConfigMessage();
+        loadError = tr("it has no line starting \"%1\", so it is not a configuration of this kind").arg(sectionHeader);
         return false;
     }
     values.clear();

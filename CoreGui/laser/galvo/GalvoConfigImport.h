@@ -29,8 +29,8 @@ public:
     virtual ~GalvoConfigImport() = default;
 
     // Reads the section's entries into `values` (numbers, and the text of the
-    // correction-file key); false, with a debug line, when the file cannot be
-    // read or has no section line.
+    // correction-file key); false, with a debug line and the reason in
+    // `loadError`, when the file cannot be read or has no section line.
     bool load();
     // Copies and checks the correction file the configuration names (none by default).
     virtual void importCorrectionFile() {}
@@ -53,6 +53,7 @@ public:
     QString sectionHeader; // the line that opens the section, matched as a prefix
     QMap<QString, QVariant> values; // float, or text for the correction-file key
     QMap<QString, GalvoConfigMapping> mapping;
+    QString loadError;       // why load refused the file, in words for the user
     QString laserTypeErrors; // HTML; not empty: the device cannot be made from this file
     QString corErrors;       // HTML; shown, not blocking
     bool corEnabled = false;

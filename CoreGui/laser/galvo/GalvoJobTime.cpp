@@ -18,12 +18,3 @@ QString galvoJobTimeText(qint64 elapsedMs)
         .arg(r, 2, 10, QChar('0'));
 }
 
-QString galvoJobStoppedText()
-{
-    return QCoreApplication::translate("jcz_thread", "Job stopped");
-}
-
-QString galvoJobStateUnknownText()
-{
-    return QCoreApplication::translate("jcz_thread", "Job state unknown: the machine may still be running. Check it.");
-}

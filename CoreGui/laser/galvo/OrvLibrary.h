@@ -67,7 +67,10 @@
     X(set_axis_tozero, int32_t,                                                                                \
       (int32_t axis, double limit, bool direction, double maxSpeed, double startSpeed, uint16_t accel,         \
        bool flag))                                                                                             \
-    X(get_axis_status, int32_t, (int32_t * status, int32_t * x, int32_t * y))
+    X(get_axis_status, int32_t, (int32_t * status, int32_t * x, int32_t * y))                                   \
+    X(eth_count_cards, int32_t, ())                                                                            \
+    X(eth_search_cards, int32_t, (int32_t hostIp, int32_t cardIp))                                             \
+    X(eth_assign_card, int32_t, (int32_t index, int32_t card))
 
 struct OrvEntryPoints {
 #define ORV_POINTER(name, result, params) result(*name) params = nullptr;

@@ -141,8 +141,9 @@ private:
     // StopList written at once, whatever the last exchange did.
     bool sendAbort();
     void serveOwedAbort();
-    // A reconnected board that may still run an unresolved job: true while
-    // its list runs (or it does not answer), so it is not started up yet.
+    // A reconnected board that may still run an unresolved job: true while its
+    // list runs, it does not answer or its job is unresolved (until an abort
+    // resolves it), so it is not started up yet.
     bool holdWhileBoardRuns();
     // The board reported no list running after an abort: "Job stopped" when it ended a job.
     void confirmAbort();
@@ -168,7 +169,6 @@ private:
     void SendEndSequence();
     void TerminateJob();
     void SignalDone();
-    void ReportJobTime();
     void sendList(const JczPendingList& next);
     void startList();
     void ParkAndRun();

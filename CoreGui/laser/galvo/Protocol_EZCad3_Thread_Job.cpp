@@ -3,7 +3,7 @@
 #include "laser/galvo/Protocol_EZCad3_Thread.h"
 
 #include "base/DebugLogFlag.h"
-#include "base/LaserEvent.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
@@ -159,12 +159,11 @@ void Protocol_EZCad3_Thread::endJob()
         qDebug() << "TODO Protocol_EZCad3_Thread::SendTickleSetup";
     list.ResetListState();
     if (marking.load()) {
-        ReportJobTime();
         const std::atomic<bool>* runTool = runToolFlag.load();
-        if (!(runTool && runTool->load())) {
+        const bool announced = !(runTool && runTool->load());
+        if (announced)
             SignalDone();
-            postLaserEvent(LE_JobFinished);
-        }
+        reportJobOutcome(driver, JobOutcome::Completed, {galvoJobTimeText(jobElapsedMs()), MsgInfo, announced});
     }
     listStarted.store(false);
     paused.store(false);
@@ -282,9 +281,4 @@ void Protocol_EZCad3_Thread::SignalDone()
     }
     showIdleOutputs();
     PulseDoneOutput();
-}
-
-void Protocol_EZCad3_Thread::ReportJobTime()
-{
-    reportText(galvoJobTimeText(jobElapsedMs()));
 }

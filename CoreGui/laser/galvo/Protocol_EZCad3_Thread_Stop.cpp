@@ -4,9 +4,9 @@
 #include "laser/galvo/Protocol_EZCad3_Thread.h"
 
 #include "base/DebugLogFlag.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
-#include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
 
 #include <QDebug>
@@ -59,19 +59,17 @@ bool Protocol_EZCad3_Thread::holdWhileBoardRuns()
         return true;
     if ((quint8(reply[5]) & 0x0F) != 2)
         return true; // its list runs on
-    if (stopLatch.abortOwed()) {
-        confirmAbort();
-        return stopLatch.abortOwed(); // an abort not yet sent goes out in the next pass
-    }
-    // No list running with nothing owed: the unresolved job ended unseen, as already said.
-    stopLatch.jobEnded();
-    return false;
+    // No list running with nothing owed: the job may have ended or the board
+    // been reset unseen; it stays unresolved until Stop, pressed once the user
+    // has checked the machine, makes the board report idle after an abort.
+    confirmAbort();
+    return stopLatch.holdsBusy(); // an abort not yet sent goes out in the next pass
 }
 
 void Protocol_EZCad3_Thread::confirmAbort()
 {
     if (stopLatch.boardIdle())
-        reportText(galvoJobStoppedText());
+        reportJobOutcome(driver, JobOutcome::Stopped);
 }
 
 // The lists not yet sent are given up with the link; the board may still
@@ -85,7 +83,7 @@ void Protocol_EZCad3_Thread::loseJob()
     done.store(true); // the worker is done with it; the stop latch keeps the driver busy
     paused.store(false);
     if (stopLatch.takeLoss())
-        reportText(galvoJobStateUnknownText(), MsgControllerError);
+        reportJobOutcome(driver, JobOutcome::Unknown);
 }
 
 // The abort first, whatever the worker believes (the link a failed exchange

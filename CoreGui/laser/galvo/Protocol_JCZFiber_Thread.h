@@ -147,7 +147,8 @@ private:
     bool sendAbort();
     void serveOwedAbort();
     // A reconnected board that may still run an unresolved job: true while it
-    // marks (or does not answer), so it is not started up yet.
+    // marks, does not answer or its job is unresolved (until an abort resolves
+    // it), so it is not started up yet.
     bool holdWhileBoardRuns();
     // The board reported idle after an abort: "Job stopped" when it ended a job.
     void confirmAbort();
@@ -181,7 +182,6 @@ private:
     void ResumeList();
     void TerminateJob();
     void SignalJobDone();
-    void ReportJobTime();
     void HomeExternalAxis();
     void MoveExternalAxis();
     void ReadExternalAxisPosition();

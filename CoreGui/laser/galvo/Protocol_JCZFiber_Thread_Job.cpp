@@ -3,7 +3,7 @@
 #include "laser/galvo/Protocol_JCZFiber_Thread.h"
 
 #include "base/DebugLogFlag.h"
-#include "base/LaserEvent.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
@@ -179,12 +179,11 @@ void Protocol_JCZFiber_Thread::EndJob()
     query(JczCommand::JobEndOption41, 3);
     list.resetListState();
     if (markingJob.load()) {
-        ReportJobTime();
         const std::atomic<bool>* runTool = runToolFlag.load();
-        if (!(runTool && runTool->load())) {
+        const bool announced = !(runTool && runTool->load());
+        if (announced)
             SignalJobDone();
-            postLaserEvent(LE_JobFinished);
-        }
+        reportJobOutcome(driver, JobOutcome::Completed, {galvoJobTimeText(jobElapsedMs()), MsgInfo, announced});
     }
     listExecutionStarted.store(false);
     setKeepAwake(true);
@@ -265,12 +264,6 @@ void Protocol_JCZFiber_Thread::showIdleOutputs()
 {
     const JczWorkerSettings s = settings();
     showGalvoIdleOutputs(outputWord, s.busy, s.ready, [this] { writeOutputs(); });
-}
-
-void Protocol_JCZFiber_Thread::ReportJobTime()
-{
-    if (driver.messageCallback())
-        reportText(galvoJobTimeText(jobElapsedMs()));
 }
 
 void Protocol_JCZFiber_Thread::HomeExternalAxis()

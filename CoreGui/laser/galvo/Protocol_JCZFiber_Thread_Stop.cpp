@@ -4,9 +4,9 @@
 #include "laser/galvo/Protocol_JCZFiber_Thread.h"
 
 #include "base/DebugLogFlag.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
-#include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection_LibUSB.h"
 
 #include <QDebug>
@@ -62,19 +62,17 @@ bool Protocol_JCZFiber_Thread::holdWhileBoardRuns()
     ReadStatus();
     if (linkError.load() || busy.load())
         return true;
-    if (stopLatch.abortOwed()) {
-        confirmAbort();
-        return stopLatch.abortOwed(); // an abort not yet sent goes out in the next pass
-    }
-    // Idle with nothing owed: the unresolved job ended unseen, as already said.
-    stopLatch.jobEnded();
-    return false;
+    // Idle with nothing owed: the job may have ended or the board been reset
+    // unseen; it stays unresolved until Stop, pressed once the user has
+    // checked the machine, makes the board report idle after an abort.
+    confirmAbort();
+    return stopLatch.holdsBusy(); // an abort not yet sent goes out in the next pass
 }
 
 void Protocol_JCZFiber_Thread::confirmAbort()
 {
     if (stopLatch.boardIdle())
-        reportText(galvoJobStoppedText());
+        reportJobOutcome(driver, JobOutcome::Stopped);
 }
 
 // The lists not yet sent are given up with the link; the board may still
@@ -87,7 +85,7 @@ void Protocol_JCZFiber_Thread::loseJob()
     listExecutionStarted.store(false);
     done.store(true); // the worker is done with it; the stop latch keeps the driver busy
     if (stopLatch.takeLoss())
-        reportText(galvoJobStateUnknownText(), MsgControllerError);
+        reportJobOutcome(driver, JobOutcome::Unknown);
 }
 
 // The link that a failed exchange closed is opened again once, for the abort

@@ -2,7 +2,9 @@
 
 #include "base/DebugLogFlag.h"
 #include "device/UserDevice.h"
+#include "laser/galvo/KqwCardSearch.h"
 #include "laser/galvo/OrvLibrary.h"
+#include "laser/transport/Connection.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -135,6 +137,13 @@ void Protocol_KQWFiber::traceCall(const QString& line)
         qDebug().noquote() << line;
 }
 
+KqwCardSearch Protocol_KQWFiber::cardSearch() const
+{
+    const UserDevice* record = attachedDevice();
+    const bool network = record && record->ConnectionKind == connectionKindNumber(ConnectionKind::UDP);
+    return KqwCardSearch(network ? record->Info : QString());
+}
+
 const QJsonObject* Protocol_KQWFiber::keys() const
 {
     const UserDevice* record = attachedDevice();
@@ -194,17 +203,16 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
         cardAcquired = false;
     }
     if (!cardAcquired && searchingAllowed && searchDue()) {
-        int32_t n = orvCall(&OrvEntryPoints::count_cards);
-        searchTrace.note(SearchTrace::Counted, n);
+        const KqwCardSearch cards = cardSearch();
+        int32_t n = cards.count();
+        searchTrace.note(SearchTrace::Counted, cards.countCall(), n);
         if (n == 0) {
-            const int32_t m = orvCall(&OrvEntryPoints::search_cards);
-            searchTrace.note(SearchTrace::Searched, m);
-            for (int32_t i = 0; i < m; ++i) {
-                orvCall(&OrvEntryPoints::assign_card, i, i);
-                traceCall(QStringLiteral("orv_assign_card(%1,%1);").arg(i));
-            }
-            n = orvCall(&OrvEntryPoints::count_cards);
-            searchTrace.note(SearchTrace::Counted, n);
+            const int32_t m = cards.search();
+            searchTrace.note(SearchTrace::Searched, cards.searchCall(), m);
+            for (int32_t i = 0; i < m; ++i)
+                cards.assign(i);
+            n = cards.count();
+            searchTrace.note(SearchTrace::Counted, cards.countCall(), n);
         }
         if (n == 0)
             return false;
@@ -216,11 +224,27 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
         traceCall(QStringLiteral("orv_select_card(0);"));
         cardAcquired = true;
         reportMessage(MsgInfo, kqwText("Found KQW Device"));
-        orvCall(&OrvEntryPoints::goto_xy, double(galvo.redDotRestX), double(galvo.redDotRestY));
-        if (galvo.redLightAlways && galvo.redLight.bit != -1)
-            setOutputBit(true, galvo.redLight);
+        greetFoundCard();
     }
     return libraryInitialised && cardAcquired;
+}
+
+// A card found again while an abort is owed (Stop pressed, or a way out taken, while it could not
+// be reached) is told the abort first. The beam is parked only on a card that reports it is not
+// running a list: the library's immediate move waits for the card to finish, and one still marking
+// a job nobody could stop would hold the driver, and its abort, for as long as it marks.
+void Protocol_KQWFiber::greetFoundCard()
+{
+    if (worker && worker->stopLatch.abortOwed() && sendStopExecution())
+        worker->stopLatch.abortSent();
+    int32_t status = 0;
+    if (!readCardStatus(status) || !(status & kStatusReady)) {
+        traceCall(QStringLiteral("the card runs a list: the beam is not parked"));
+        return;
+    }
+    orvCall(&OrvEntryPoints::goto_xy, double(galvo.redDotRestX), double(galvo.redDotRestY));
+    if (galvo.redLightAlways && galvo.redLight.bit != -1)
+        setOutputBit(true, galvo.redLight);
 }
 
 bool Protocol_KQWFiber::searchDue()
@@ -234,15 +258,13 @@ bool Protocol_KQWFiber::searchDue()
 
 // While no card answers the same two counts come back every poll: each is
 // written when it differs from the last one written.
-void Protocol_KQWFiber::SearchTrace::note(Call call, int32_t result)
+void Protocol_KQWFiber::SearchTrace::note(Call call, const QString& spelled, int32_t result)
 {
     int32_t& last = call == Counted ? lastCount : lastSearch;
     if (result == last)
         return;
     last = result;
-    const QString line = call == Counted ? QStringLiteral("orv_count_cards() returned: %1")
-                                         : QStringLiteral("orv_search_cards() returned: %1");
-    traceCall(line.arg(result));
+    traceCall(QStringLiteral("%1 returned: %2").arg(spelled).arg(result));
 }
 
 void Protocol_KQWFiber::noteStatusBase(int32_t status)
@@ -260,7 +282,9 @@ bool Protocol_KQWFiber::readCardStatus(int32_t& status)
         noteStatusBase(status);
         return true;
     }
-    if (isLinkLost(code))
+    // A card the library no longer holds (it went and came back) is looked
+    // for again as a lost one is.
+    if (isLinkLost(code) || (code == OrvNotInitialised && cardAcquired))
         releaseCards();
     return false;
 }
@@ -279,10 +303,13 @@ bool Protocol_KQWFiber::cardCheck()
     return probeCard(false);
 }
 
+// A network card is forgotten without being unbound: after a lost link the card
+// could not answer the unbinding, and bound to this host it is taken back at
+// once when it answers the next search.
 void Protocol_KQWFiber::releaseCards()
 {
     orvCall(&OrvEntryPoints::release_card, kCard);
-    const int32_t n = orvCall(&OrvEntryPoints::count_cards);
+    const int32_t n = cardSearch().count();
     for (int32_t i = 0; i < n; ++i)
         orvCall(&OrvEntryPoints::remove_card, i);
     QThread::msleep(kReleaseSettleMs);

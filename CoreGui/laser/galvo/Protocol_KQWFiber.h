@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/galvo/KqwCardSearch.h"
 #include "laser/galvo/Protocol_Galvo.h"
 #include "laser/galvo/Protocol_KQWFiber_Thread.h"
 
@@ -22,6 +23,7 @@ public:
     enum OrvResult : int32_t {
         OrvOk = 0,
         OrvAlreadyInitialised = 0x240000,
+        OrvNotInitialised = 0x230000,
     };
     // Milliseconds of a monotonic clock.
     using Clock = std::function<qint64()>;
@@ -136,6 +138,9 @@ private:
     bool cardIdle();
     void abortOnWayOut();
     const QJsonObject* keys() const;
+    // On USB, or at the network address of a device connected over the network.
+    KqwCardSearch cardSearch() const;
+    void greetFoundCard();
 
     bool libraryLoaded = false;
     bool libraryInitialised = false;
@@ -147,7 +152,7 @@ private:
         enum Call { Counted, Searched };
         int32_t lastCount = -1;
         int32_t lastSearch = -1;
-        void note(Call call, int32_t result);
+        void note(Call call, const QString& spelled, int32_t result);
     } searchTrace;
     bool correctionLoaded = false;
     double axisPosition[2] = {0.0, 0.0};

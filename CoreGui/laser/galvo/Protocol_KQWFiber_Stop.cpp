@@ -29,17 +29,23 @@ bool Protocol_KQWFiber::sendStopExecution()
 
 // Accepted in every state: a reply lost a moment ago leaves the list Unknown,
 // not ended, and a card that runs a list nobody here started is stopped too.
-// A released card is looked for first; the abort goes out even when it is not
-// found (the library may still reach it).
+// The abort goes to the card as it is before the card check, which gives up
+// a card whose status read fails (and a card given up takes nothing); a card
+// not acquired is looked for first.
 bool Protocol_KQWFiber::Stop()
 {
     if (!libraryLoaded || !worker)
         return false;
     waitListTaken();
-    worker->stopLatch.requestAbort();
+    GalvoStopLatch& latch = worker->stopLatch;
+    latch.requestAbort();
+    if (cardAcquired && sendStopExecution()) {
+        latch.abortSent();
+        return true;
+    }
     cardCheck();
     if (sendStopExecution())
-        worker->stopLatch.abortSent();
+        latch.abortSent();
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "laser/galvo/Protocol_KQWFiber_Thread.h"
 
-#include "base/LaserEvent.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/galvo/GalvoJobTime.h"
 #include "laser/galvo/OrvLibrary.h"
 #include "laser/galvo/Protocol_KQWFiber.h"
@@ -113,31 +113,27 @@ void Protocol_KQWFiber_Thread::monitorList()
 void Protocol_KQWFiber_Thread::loseTrack()
 {
     state.store(State::Unknown);
-    if (stopLatch.takeLoss() && owner.messageCallback())
-        owner.reportMessage(MsgControllerError, galvoJobStateUnknownText());
+    if (stopLatch.takeLoss())
+        reportJobOutcome(owner, JobOutcome::Unknown);
 }
 
-// The card answering again with its list running takes the watch up again;
-// answering idle ends the list, reported stopped only when an abort did it
-// (the card may have been reset meanwhile: it is not reported completed).
+// The card answering again with its list running takes the watch up again.
+// Answering idle ends the list only through an abort: the card may have been
+// reset meanwhile, so nothing is claimed, and the driver stays busy with Stop
+// offered until the user, having checked the machine, presses it.
 void Protocol_KQWFiber_Thread::watchLostList()
 {
     resendAbortWhenDue();
     const CardReading card = readCard();
-    if (!card.answered) {
-        QThread::msleep(kRunningPollMs);
-        return;
-    }
-    if (card.running) {
+    if (card.answered && card.running) {
         state.store(State::Running);
         return;
     }
-    if (stopLatch.abortOwed()) {
+    if (card.answered && stopLatch.abortOwed()) {
         endOfStoppedList();
         return;
     }
-    stopLatch.jobEnded();
-    leaveList();
+    QThread::msleep(kRunningPollMs);
 }
 
 // Stop with no list believed to run: the abort still goes out, and is owed
@@ -164,7 +160,6 @@ void Protocol_KQWFiber_Thread::endOfList()
     const int32_t code = orvCall(&OrvEntryPoints::set_laser_control, false);
     Protocol_KQWFiber::traceCall(QStringLiteral("orv_set_laser_control(false);"));
     Protocol_KQWFiber::traceCall(QStringLiteral("// setlasercontrol::ret: %1").arg(code));
-    reportJobTime();
     KqwEndOfJobPorts ports;
     {
         QMutexLocker lock(&portsMutex);
@@ -179,8 +174,8 @@ void Protocol_KQWFiber_Thread::endOfList()
         owner.setOutputBit(false, ports.doneMark);
     }
     const std::atomic<bool>* runTool = runToolFlag.load();
-    if (!(runTool && runTool->load()))
-        postLaserEvent(LE_JobFinished);
+    reportJobOutcome(owner, JobOutcome::Completed,
+                     {galvoJobTimeText(jobElapsedMs()), MsgInfo, !(runTool && runTool->load())});
     progress.store(-1.0f);
     state.store(State::Idle);
 }
@@ -202,8 +197,7 @@ void Protocol_KQWFiber_Thread::endOfStoppedList()
     }
     owner.setOutputBit(false, ports.busy);
     owner.setOutputBit(true, ports.ready);
-    if (owner.messageCallback())
-        owner.reportMessage(MsgInfo, galvoJobStoppedText());
+    reportJobOutcome(owner, JobOutcome::Stopped);
     leaveList();
 }
 
@@ -213,10 +207,4 @@ void Protocol_KQWFiber_Thread::leaveList()
     Protocol_KQWFiber::traceCall(QStringLiteral("orv_set_laser_control(false);"));
     progress.store(-1.0f);
     state.store(State::Idle);
-}
-
-void Protocol_KQWFiber_Thread::reportJobTime()
-{
-    if (owner.messageCallback())
-        owner.reportMessage(MsgInfo, galvoJobTimeText(jobElapsedMs()));
 }

@@ -19,8 +19,8 @@ struct KqwEndOfJobPorts {
 };
 
 // The Kqw driver's worker: executes list 1 when the job output asks for it
-// and watches the card until the list has ended, then reports the job time,
-// drives the end-of-job outputs and posts the end of the job. A card that
+// and watches the card until the list has ended, then drives the end-of-job
+// outputs and reports the job's outcome (reportJobOutcome). A card that
 // stops answering leaves the list Unknown (watched until the card answers
 // again); an owed abort is sent again until the card reports idle. Every
 // field the driver shares with it is atomic; it is joined, never terminated.
@@ -76,7 +76,6 @@ private:
     void endOfList();
     void endOfStoppedList();
     void leaveList();
-    void reportJobTime();
 
     Protocol_KQWFiber& owner;
     std::atomic<const std::atomic<bool>*> runToolFlag{nullptr};

@@ -18,9 +18,11 @@ QString gcodeCommentText(const QString& text, const GCodeCommentSyntax& syntax)
     const ControllerTextRule rule(syntax.realtime);
     QString out;
     out.reserve(text.size());
-    for (const uint point : text.toUcs4()) {
+    // Delimiters are looked for in what the rule makes of a character: its
+    // compatibility form turns a fullwidth "）" into ")", which ends the comment.
+    for (const uint point : rule.commentText(text).toUcs4()) {
         const char32_t c = point;
-        out += delimitsComment(c, syntax) ? QStringLiteral("_") : rule.commentText(QString::fromUcs4(&c, 1));
+        out += delimitsComment(c, syntax) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
     }
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include "laser/transport/Connection_Serial.h"
 #include "laser/framework/DeviceSettingReads.h"
+#include "base/UserQuestions.h"
+#include "laser/gcode/GrblStartRefusal.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "device/UserDevice.h"
 
@@ -50,15 +52,31 @@ void Protocol_GCode::SetBaudRate(int rate)
         record->Settings.insert(QStringLiteral("BaudRate"), rate);
 }
 
+bool Protocol_GCode::refusesUserJob()
+{
+    const Protocol_GCode_Thread* t = streamThread();
+    const QString refusal = t ? grblStartRefusal(t->reportedState()) : QString();
+    if (refusal.isEmpty())
+        return false;
+    // Told once, here, before a byte of the job goes: the caller adds no box.
+    showWarningMessage(grblStartRefusalTitle(), refusal, false, false);
+    return true;
+}
+
+int Protocol_GCode::PrepareJobStart() { return refusesUserJob() ? TransferNothingDone : TransferOk; }
+
 int Protocol_GCode::SendJob(const QByteArray& data, int, bool isMachineControl)
 {
     if (IsBusy() || !IsConnected())
         return TransferFailed;
+    if (!isMachineControl && refusesUserJob())
+        return TransferNothingDone;
     isUserJob.store(!isMachineControl);
     if (!done.load() && !waitForPreviousCommand())
         return TransferFailed;
     setPendingText({});
     setJobParts({data});
+    streamThread()->forgetOwedRest(); // the user moved on from the last Stop
     commandHandedOver(data);
     pendingIsJob.store(true);
     done.store(false);
@@ -96,23 +114,43 @@ bool Protocol_GCode::Resume()
     return true;
 }
 
-bool Protocol_GCode::Stop()
+bool Protocol_GCode::Stop() { return abortInAnyState(); }
+
+bool Protocol_GCode::abortInAnyState()
 {
     Protocol_GCode_Thread* t = streamThread();
     if (!t)
-        return true;
+        return false; // not connected: nothing can carry an abort
     const QByteArray abort = abortLine();
-    if (t->busy.load()) {
-        if (abort.isEmpty())
+    const bool running = t->busy.load() || pendingIsJob.load();
+    if (abort.isEmpty()) {
+        if (running) {
             reportMessage(MsgError, tr("%1 has no stop command: the moves already in the controller's buffer will "
                                        "still run.")
                                         .arg(GetDeviceName()));
+            t->userAbort.store(true); // the stream ends; nothing more is sent
+        }
+        return running;
+    }
+    if (IsRealtimeCommand(t, abort)) {
+        // A command handed over but not yet taken never goes after the abort.
+        if (!pendingIsJob.load() && commandPending.exchange(false)) {
+            lastReplyOk.store(false);
+            done.store(true);
+        }
+        // Taken between any two bytes and answered or not, it goes at once
+        // whatever the thread waits for (a stream, a command's reply that may
+        // never come), and again after a reconnect until the board is at rest.
+        t->queueAbort(quint8(abort.at(0)));
+        if (running)
+            t->userAbort.store(true); // the stream ends and the laser-off follows
+        return IsConnected();
+    }
+    if (running) {
         t->userAbort.store(true); // the thread ends the stream and sends the abort itself
         return true;
     }
-    if (!abort.isEmpty())
-        SendCommandLine(abort, true);
-    return true;
+    return SendCommandLine(abort, true);
 }
 bool Protocol_GCode::AppendsProgramEnd() { return true; }
 bool Protocol_GCode::DwellInMilliseconds() { return true; }

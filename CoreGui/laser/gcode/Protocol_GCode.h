@@ -57,6 +57,8 @@ public:
     int SendJob(const QByteArray& data, int unused, bool isMachineControl) override;
     bool Pause() override;
     bool Resume() override;
+    // A board in Alarm, Door or Hold takes no job (refusesUserJob).
+    int PrepareJobStart() override;
     bool Stop() override;
     // Appends the whole G-code program of the built job; always true.
     bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
@@ -132,6 +134,14 @@ signals:
     void laserModeChanged();
 
 protected:
+    // A user job is refused, with a box that says why, while the board's last
+    // status report says Alarm, Door or Hold (grblStartRefusal).
+    bool refusesUserJob();
+    // Stop's abort, in every state of the stream thread: an abort byte at
+    // once (and again after a reconnect until the board is at rest), an abort
+    // line after the stream or command that runs ends. True when the link
+    // carries it or the thread will send it once its stream has ended.
+    bool abortInAnyState();
     // Keeps the transport; a serial one is returned for the flavour to
     // configure (null for any other kind or none).
     Connection_Serial* keepConnection(Connection* transport);

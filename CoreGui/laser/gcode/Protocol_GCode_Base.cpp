@@ -179,11 +179,11 @@ bool Protocol_GCode_Base::HasAbortByte() { return IsRealtimeCommand(thread.get()
 
 bool Protocol_GCode_Base::AbortAtOnce()
 {
-    const bool streaming = pendingIsJob.load() || (thread && thread->elapsedTime.load() >= 0.0f);
-    if (!IsConnected() || streaming || !HasAbortByte())
+    if (!IsConnected() || !HasAbortByte())
         return false;
-    // The thread writes its realtime queue while it waits for an answer too.
-    thread->QueueRealtimeByte(quint8(AbortCommand().at(0)));
+    // The thread writes its realtime queue while it waits for an answer and
+    // between the lines of a stream.
+    thread->queueAbort(quint8(AbortCommand().at(0)));
     return true;
 }
 

@@ -55,6 +55,11 @@ struct GCodeTiming {
     int queryPollMs = 20;    // period of QueryReply's wait for the end of the reply
     int querySettleMs = 30;  // pause before QueryReply takes the captured lines
     int statusPollMs = 500;  // the stream thread's position-query interval
+    // How long a controller that answers status queries may leave a command
+    // or a stream without any sign of work (no acknowledgement, no report of
+    // a moving machine) before the thread stops waiting: the command counts
+    // as unanswered, a stream's state as unknown.
+    int replyLimitMs = 5000;
 };
 
 // The shared base of every G-code driver: settings read from the device record,

@@ -305,15 +305,7 @@ bool Protocol_GCode_Custom::SetUserOrigin(int frame)
 
 bool Protocol_GCode_Custom::Stop()
 {
-    bool delivered = false;
-    if (Protocol_GCode_Thread* t = streamThread()) {
-        if (t->busy.load()) {
-            t->userAbort.store(true); // the thread ends the stream and sends the abort itself
-            delivered = true;
-        } else if (const QByteArray abort = abortLine(); !abort.isEmpty()) {
-            delivered = SendCommandLine(abort, true);
-        }
-    }
+    bool delivered = abortInAnyState();
     // Refused while a job streams (busy): they go out only from an idle driver.
     if (abortVacuumOff) {
         if (const QByteArray off = VacuumOffCommand(); !off.isEmpty())

@@ -130,7 +130,7 @@ QList<ProtocolSettingItem> Protocol_GCode_Custom::GetSettingsItems()
         check(MillingEdition, "HasCoolant", tr("Has Coolant"), tr("Machine has a coolant (mist or flood) option."),
               "AccessoryGroup"),
         item(Item::Group, MillingEdition, "AbortAuxGroup", tr("When Cancelling (Stopping) a Job"),
-             tr("Options to send vacuum and coolant stop commands when aborting a cnc job.")),
+             tr("Options to send vacuum and coolant stop commands when aborting a CNC job.")),
         check(MillingEdition, "AbortVacOff", tr("Stop Vacuum"), tr("Turn off vacuum when job is stopped by the user"),
               "AbortAuxGroup", "HasVacuum"),
         check(MillingEdition, "AbortCoolantOff", tr("Stop Coolant"),

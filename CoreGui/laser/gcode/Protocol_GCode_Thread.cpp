@@ -21,6 +21,8 @@ constexpr int kChunk = 256;
 // controller has answered: a live board answers within milliseconds, one
 // that was booting lost them.
 constexpr int kWakeUpAnswerMs = 1000;
+// How long the thread's end waits for its last bytes (an abort) to leave.
+constexpr int kExitDrainMs = 500;
 
 void debugLog(const QString& line)
 {
@@ -97,6 +99,103 @@ void Protocol_GCode_Thread::QueueRealtimeByte(quint8 byte)
 {
     QMutexLocker lock(&realtimeMutex);
     realtimeQueue.append(char(byte));
+}
+
+void Protocol_GCode_Thread::queueAbort(quint8 byte)
+{
+    abortByte.store(byte);
+    abortOwed.store(true);
+    QueueRealtimeByte(byte);
+}
+
+namespace {
+// The state name of a report's state field ("Hold:0" is Hold).
+QByteArray stateName(const QByteArray& state)
+{
+    const qsizetype colon = state.indexOf(':');
+    return colon < 0 ? state : state.left(colon);
+}
+
+bool isAtRest(const QByteArray& name)
+{
+    static const QByteArrayList atRest{"Idle", "Alarm", "Door", "Check", "Sleep"};
+    return atRest.contains(name);
+}
+
+// States in which a board works on, or holds, what it was sent: its
+// acknowledgement may be long in coming.
+bool isAtWork(const QByteArray& name)
+{
+    static const QByteArrayList atWork{"Run", "Jog", "Home", "Hold", "Door"};
+    return atWork.contains(name);
+}
+} // namespace
+
+void Protocol_GCode_Thread::noteStatusReport()
+{
+    const QByteArray name = stateName(reportedState());
+    if (name == "Idle") {
+        if (!idleSince.isValid())
+            idleSince.start();
+    } else {
+        idleSince.invalidate();
+    }
+    if (state() == AwaitingReply && isAtWork(name))
+        replyWait.restart();
+    if (!abortOwed.load() || !abortWritten.isValid())
+        return;
+    if (isAtRest(name)) {
+        abortOwed.store(false);
+        return;
+    }
+    // Still moving a poll after the abort went out: it was lost or came too
+    // early (a board that was still starting).
+    if (!name.isEmpty() && abortWritten.elapsed() >= statusPollMs)
+        QueueRealtimeByte(quint8(abortByte.load()));
+}
+
+bool Protocol_GCode_Thread::probesStatus() const
+{
+    const auto table = realtimeCommands();
+    const auto entry = table.constFind('?');
+    return owner->statusPolling.load() && entry != table.constEnd() && (*entry & RealtimeStatusRequest) == RealtimeStatusRequest;
+}
+
+void Protocol_GCode_Thread::probeStatus()
+{
+    if (lastProbe.isValid() && lastProbe.elapsed() < statusPollMs)
+        return;
+    QueueRealtimeByte('?');
+    lastProbe.restart();
+}
+
+void Protocol_GCode_Thread::checkReplyWait()
+{
+    if (state() != AwaitingReply || !probesStatus() || !replyWait.isValid())
+        return;
+    probeStatus();
+    if (replyWait.elapsed() < replyLimitMs)
+        return;
+    // Nothing came that answers the command, and nothing says the board works
+    // on it: lost on the way, or a controller that stopped answering. The
+    // thread polls again and takes commands (Stop above all); a late answer
+    // finds no command waiting.
+    report(MsgError, QCoreApplication::translate("gcode_thread", "No answer from the controller"));
+    replyWait.invalidate();
+    owner->lastReplyOk.store(false);
+    busy.store(false);
+    owner->done.store(true);
+    setState(Ready);
+}
+
+bool Protocol_GCode_Thread::fellSilent() const
+{
+    return probesStatus() && lastHeard.isValid() && lastHeard.elapsed() >= replyLimitMs;
+}
+
+bool Protocol_GCode_Thread::idleForReplyLimit() const
+{
+    return probesStatus() && idleSince.isValid() && idleSince.elapsed() >= replyLimitMs;
 }
 
 QMap<int, float> Protocol_GCode_Thread::controllerSettings() const
@@ -206,6 +305,7 @@ void Protocol_GCode_Thread::run()
     connection = owner->transport();
     linkLossesAtConnect = connection ? connection->linkLossCount() : 0;
     statusPollMs = owner->commandTiming().statusPollMs;
+    replyLimitMs = owner->commandTiming().replyLimitMs;
     totalStreamTime.store(-1.0f);
     elapsedTime.store(-1.0f);
     remainingTime.store(-1.0f);
@@ -234,6 +334,7 @@ void Protocol_GCode_Thread::run()
             // still gets them (the way out's soft reset above all).
             FlushRealtimeQueue();
             ReadReplies();
+            checkReplyWait();
             break;
         case JobStarting:
             setState(Ready);
@@ -241,6 +342,12 @@ void Protocol_GCode_Thread::run()
         }
         if (state() != Disconnected && (!(connection && connection->IsConnected()) || linkLostSinceConnect()))
             noteDisconnected();
+    }
+    // An abort queued just before the driver let the thread go still leaves,
+    // before the port closes.
+    if (connection && connection->IsConnected()) {
+        FlushRealtimeQueue();
+        connection->Drain(kExitDrainMs);
     }
     busy.store(false);
     deviceWorking.store(false);
@@ -276,6 +383,8 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
     }
     debugLog(QStringLiteral("Connecting..."));
     connected.store(true);
+    // An abort owed from before the link went leaves before anything else.
+    FlushRealtimeQueue();
     ReadReplies();
     // A board that greeted before the port opened has answered, but so may
     // the wake-up lines sent meanwhile: their answers come before any
@@ -289,6 +398,10 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
         wakeUpAnswers = 0;
         setState(Ready);
         portFailureReported = false;
+        // A Stop whose machine was not seen at rest: the board that answers
+        // again gets the abort again.
+        if (abortOwed.load())
+            QueueRealtimeByte(quint8(abortByte.load()));
         return;
     }
     writeAll(wakeUp);
@@ -448,8 +561,11 @@ void Protocol_GCode_Thread::userAbortSequence()
     owner->pendingIsJob.store(false);
     owner->done.store(false);
     debugLog(QStringLiteral("User abort"));
+    // An abort byte went out when Stop was pressed (at the latest here); an
+    // abort that is a command line goes now, after the stream.
+    FlushRealtimeQueue();
     msleep(200);
-    if (const QByteArray abort = owner->abortLine(); !abort.isEmpty())
+    if (const QByteArray abort = owner->abortLine(); !abort.isEmpty() && !Protocol_GCode_Base::IsRealtimeCommand(this, abort))
         writeCommand(abort);
     msleep(200);
     // The controller answered lines of the stream until its reset; those answers
@@ -505,8 +621,9 @@ void Protocol_GCode_Thread::noteDisconnected()
 
 void Protocol_GCode_Thread::SendPendingCommand()
 {
-    owner->commandPending.store(false);
-    writeCommand(owner->pendingText());
+    // Taken once: a Stop that dropped it meanwhile wins.
+    if (owner->commandPending.exchange(false))
+        writeCommand(owner->pendingText());
 }
 
 void Protocol_GCode_Thread::writeAll(const QByteArray& text)
@@ -527,6 +644,9 @@ void Protocol_GCode_Thread::writeAll(const QByteArray& text)
 
 void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
 {
+    // A realtime byte queued before the command was handed over (an abort
+    // above all) goes before it, whenever the queue was last written.
+    FlushRealtimeQueue();
     busy.store(true);
     owner->done.store(false);
     owner->lastReplyOk.store(false);
@@ -553,6 +673,7 @@ void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
     }
     progress.store(1.0f);
     setState(AwaitingReply);
+    replyWait.start();
     debugLog(QStringLiteral("Waiting for response..."));
 }
 
@@ -567,6 +688,9 @@ void Protocol_GCode_Thread::FlushRealtimeQueue()
         connection->Send(realtimeQueue);
         sent = std::exchange(realtimeQueue, QByteArray());
     }
+    if (abortOwed.load() && sent.contains(char(abortByte.load())))
+        abortWritten.start();
+
     ApplyRealtimeEffects(sent);
     echo(MsgEchoRealtime, sent);
 }
@@ -610,6 +734,7 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
     trimRight(line);
     if (line.isEmpty())
         return false;
+    lastHeard.restart();
     stripReplyPrefix(line);
     if (line.startsWith("ok")) {
         owner->lastReplyOk.store(true);
@@ -646,6 +771,7 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
     }
     if (line.startsWith('<') || (line.startsWith("X:") && axisListReports)) {
         ParseStatusReport(line);
+        noteStatusReport();
         waiter.fulfil(true);
         echo(MsgEchoStatusReport, line);
         return false;

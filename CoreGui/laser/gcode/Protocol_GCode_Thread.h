@@ -67,6 +67,13 @@ public:
     bool isRealtimeByte(quint8 byte) const;
     // Callable from any thread; the bytes go out at the next flush.
     void QueueRealtimeByte(quint8 byte);
+    // The driver's abort byte (Stop, a way out): queued as a realtime byte,
+    // which every state of the thread writes out, and owed until a status
+    // report shows the board at rest: a report that it still moves, and every
+    // reconnect, send it again. A new job ends the debt. Any thread.
+    void queueAbort(quint8 byte);
+    bool restOwed() const { return abortOwed.load(); }
+    void forgetOwedRest() { abortOwed.store(false); }
 
     QMap<int, float> controllerSettings() const;
     // A setting's value as the controller wrote it, nothing when no listing
@@ -214,7 +221,23 @@ private:
     void logStreamRate(qint64 bytes, int lines, float seconds) const;
     // The end of a stream: report what ended it, then hand the result over.
     // linkGone: the link is known lost, whatever the port says by now.
-    void endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk, bool linkGone = false);
+    // unconfirmed: nothing confirmed the end (answers lost, no idle report).
+    void endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk, bool linkGone = false,
+                   bool unconfirmed = false);
+    // The stream's own poll, each turn: a "?" each interval (where the
+    // board takes one), and whether the answers it waits for are lost (a
+    // silent controller, or an idle one with answers owed).
+    bool streamAnswersLost(bool allSent);
+    // A user job's end is confirmed by a report of an idle board.
+    bool endNeedsConfirming() const;
+    // Whether the stream's end stands confirmed: not when answers were lost;
+    // a user job whose every line was answered once an idle report came
+    // (turn reads and keeps the stream going meanwhile).
+    bool endConfirmed(bool allAnswered, const std::function<void()>& turn);
+    // A reply read while the end is confirmed: an error or alarm halts.
+    void takeLateReply(QByteArray& line);
+    // How the stream ended, through the family-independent job outcome.
+    void reportStreamEnd(int end, bool linkLost, float seconds) const;
     void turnDisconnected();
     void turnConnecting(const QByteArray& wakeUp);
     void turnReady(bool statusPolling);
@@ -235,6 +258,26 @@ private:
     // Writes a command text and awaits its reply (the body of SendPendingCommand).
     void writeCommand(const QByteArray& text);
     void writeAll(const QByteArray& text);
+    // After a status report: settles or repeats an owed abort, and notes
+    // whether the board works on something (the waits below).
+    void noteStatusReport();
+    // Controllers that answer a "?" byte with a status report, with the
+    // device's position poll on: their waits poll and are bounded.
+    bool probesStatus() const;
+    // One "?" byte, at most one per poll interval.
+    void probeStatus();
+    // A command that waits for its acknowledgement: after replyLimitMs with
+    // neither it nor a report of a machine at work, the command counts as
+    // unanswered and the thread is free again.
+    void checkReplyWait();
+    // True when the board said nothing at all for replyLimitMs although polled.
+    bool fellSilent() const;
+    // True when every report for replyLimitMs has said Idle.
+    bool idleForReplyLimit() const;
+    // After a user job's last acknowledgement: waits for a report that the
+    // board is idle. False when the controller fell silent, the link went or
+    // the stream was stopped first.
+    bool confirmJobEnd(const std::function<void()>& readReplies);
     void identify(const QByteArray& line);
     void handleBracketLine(const QByteArray& line);
     // True when the line was echoed already.
@@ -244,6 +287,18 @@ private:
     mutable QMutex realtimeMutex; // guards the realtime table and queue
     RealtimeTable realtimeTable;
     QByteArray realtimeQueue;
+    std::atomic<bool> abortOwed{false};
+    std::atomic<int> abortByte{-1};
+    QElapsedTimer abortWritten; // stream thread only: when the owed abort last went out
+    // Stream thread only: the last line heard, the last "?" probe, the start
+    // of a command's wait (or of its last sign of work), the first of the
+    // present run of Idle reports.
+    QElapsedTimer lastHeard;
+    QElapsedTimer lastProbe;
+    QElapsedTimer replyWait;
+    QElapsedTimer idleSince;
+    int replyLimitMs = 5000;
+    bool answersLost = false; // of the present stream, as streamAnswersLost found
     mutable QMutex dataMutex; // guards the settings table and the capture buffer
     QMap<int, float> settingsTable;
     QMap<int, QByteArray> settingTexts;

@@ -6,6 +6,7 @@
 #include "laser/transport/Connection.h"
 #include "job/JobTimeEstimator.h"
 #include "base/DebugLogFlag.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/framework/ProtocolMsgCallback.h"
@@ -53,21 +54,16 @@ QString streamDuration(float seconds)
     return QStringLiteral("%1:%2:%3").arg(total / 3600).arg(twoDigits(total / 60 % 60)).arg(twoDigits(total % 60));
 }
 
-enum class StreamEnd { Completed, Halted, LinkLost };
+enum class StreamEnd { Completed, Halted, Stopped, Unknown };
 
-// The status line's account of the stream: how it ended, and after how long.
-QString streamEndText(StreamEnd end, float seconds)
+QString streamCompletedText(float seconds)
 {
-    const QString duration = streamDuration(seconds);
-    switch (end) {
-    case StreamEnd::Halted:
-        return QCoreApplication::translate("gcode_thread", "Job halted after %1").arg(duration);
-    case StreamEnd::LinkLost:
-        return QCoreApplication::translate("gcode_thread", "Connection lost after %1").arg(duration);
-    case StreamEnd::Completed:
-        break;
-    }
-    return QCoreApplication::translate("gcode_thread", "Stream completed in %1").arg(duration);
+    return QCoreApplication::translate("gcode_thread", "Stream completed in %1").arg(streamDuration(seconds));
+}
+
+QString streamHaltedText(float seconds)
+{
+    return QCoreApplication::translate("gcode_thread", "Job halted after %1").arg(streamDuration(seconds));
 }
 } // namespace
 
@@ -138,6 +134,11 @@ void Protocol_GCode_Thread::beginStream()
     owner->lastReplyOk.store(false);
     estimatedTime.store(owner->estimatedTime.load());
     progress.store(totalBytes > 0 ? float(bytesBefore) / float(totalBytes) : 0.0f);
+    // The waits of this stream count from its start.
+    answersLost = false;
+    lastHeard.restart();
+    lastProbe.invalidate();
+    idleSince.invalidate();
 }
 
 bool Protocol_GCode_Thread::linkUp() const
@@ -165,6 +166,7 @@ void Protocol_GCode_Thread::updateStreamTimes(const QElapsedTimer& timer, float 
 
 void Protocol_GCode_Thread::writeStreamLine(const QByteArray& line)
 {
+    FlushRealtimeQueue(); // an abort queued meanwhile goes before the line
     writeAll(line);
     if (verboseEcho)
         echo(MsgEchoSent, line);
@@ -201,28 +203,51 @@ void Protocol_GCode_Thread::logStreamRate(qint64 bytes, int lines, float seconds
     trace(QStringLiteral("%1 lines @ %2 avg lines per second").arg(lines).arg(double(lines) / span));
 }
 
-void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk, bool linkGone)
+void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk, bool linkGone,
+                                      bool unconfirmed)
 {
     // A link that went while lines still waited for their acknowledgement
-    // lost them too: the job did not complete.
+    // lost them too: nothing says how far the machine got.
     const bool lost = (linkGone || !linkUp()) && (textLeft || unacknowledged);
     StreamEnd end = StreamEnd::Completed;
-    if (textLeft || lost)
-        end = errorHalt.load() || userAbort.load() || stopRequest.load() ? StreamEnd::Halted : StreamEnd::LinkLost;
-    if (!stopRequest.load() && end == StreamEnd::Halted)
-        report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Job halted"));
-    else if (end == StreamEnd::LinkLost)
-        report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Connection lost"));
-    report(synchronousMode.load() == 0 ? MsgStatus : MsgInfo, streamEndText(end, seconds));
+    if (userAbort.load())
+        end = StreamEnd::Stopped;
+    else if (errorHalt.load())
+        end = StreamEnd::Halted;
+    else if (lost || textLeft || unconfirmed || stopRequest.load())
+        end = StreamEnd::Unknown; // nothing confirmed the end, or the driver let the thread go unstopped
+    reportStreamEnd(int(end), lost, seconds);
     setKeepAwake(true);
     paused.store(false);
     progress.store(1.0f);
-    owner->lastReplyOk.store(lastOk && !lost);
+    owner->lastReplyOk.store(lastOk && !lost && !unconfirmed);
     elapsedTime.store(-1.0f);
     remainingTime.store(-1.0f);
     estimatedTime.store(0.0f);
     busy.store(false);
     owner->done.store(true);
+}
+
+void Protocol_GCode_Thread::reportStreamEnd(int end, bool linkLost, float seconds) const
+{
+    switch (StreamEnd(end)) {
+    case StreamEnd::Completed:
+        reportJobOutcome(*owner, JobOutcome::Completed,
+                         {streamCompletedText(seconds), synchronousMode.load() == 0 ? MsgStatus : MsgInfo, false});
+        break;
+    case StreamEnd::Stopped:
+        reportJobOutcome(*owner, JobOutcome::Stopped);
+        break;
+    case StreamEnd::Halted:
+        report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Job halted"));
+        report(MsgStatus, streamHaltedText(seconds));
+        break;
+    case StreamEnd::Unknown:
+        if (linkLost)
+            report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Connection lost"));
+        reportJobOutcome(*owner, JobOutcome::Unknown);
+        break;
+    }
 }
 
 // --- Buffered streaming ---
@@ -311,18 +336,75 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
         ProcessStreamReplies(counters);
         if (counters.acknowledgements > counters.linesSent)
             break; // the counts no longer agree
+        if (streamAnswersLost(pos >= text.size()))
+            break;
     }
 
     const float seconds = float(timer.elapsed()) / 1000.0f;
     logStreamRate(pos, counters.linesSent, seconds);
-    while (awaitingAnswers(counters)) {
+    while (!answersLost && awaitingAnswers(counters) && !streamAnswersLost(true)) {
+        FlushRealtimeQueue();
         ProcessStreamReplies(counters);
         QThread::msleep(1);
     }
+    const bool confirmed = endConfirmed(pos >= text.size() && counters.inFlight.isEmpty(), [&] {
+        FlushRealtimeQueue();
+        ProcessStreamReplies(counters);
+        updateStreamTimes(timer, pause.offset, false);
+    });
     const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
     totalStreamTime.store(totalStreamTime.load() + elapsed);
     endStream(pos < text.size(), !counters.inFlight.isEmpty(), elapsed,
-              counters.linesSent == counters.okCount);
+              counters.linesSent == counters.okCount, false, !confirmed);
+}
+
+bool Protocol_GCode_Thread::streamAnswersLost(bool allSent)
+{
+    if (answersLost)
+        return true;
+    if (!probesStatus())
+        return false;
+    probeStatus();
+    if (fellSilent()) {
+        report(MsgControllerError, QCoreApplication::translate("gcode_thread", "No answer from the controller"));
+        answersLost = true;
+    }
+    // Every line went out and the board says it is idle, yet answers are
+    // owed: they were lost on the way, and with them what became of their lines.
+    answersLost = answersLost || (allSent && idleForReplyLimit());
+    return answersLost;
+}
+
+bool Protocol_GCode_Thread::endConfirmed(bool allAnswered, const std::function<void()>& turn)
+{
+    if (answersLost)
+        return false;
+    if (!allAnswered || !endNeedsConfirming())
+        return true;
+    return confirmJobEnd(turn);
+}
+
+bool Protocol_GCode_Thread::endNeedsConfirming() const
+{
+    return owner->isUserJob.load() && probesStatus() && !streamStopped() && linkUp();
+}
+
+bool Protocol_GCode_Thread::confirmJobEnd(const std::function<void()>& turn)
+{
+    // Only a report that came after the last acknowledgement speaks of the end.
+    idleSince.invalidate();
+    while (linkUp() && !streamStopped()) {
+        probeStatus();
+        turn();
+        if (idleSince.isValid())
+            return true;
+        if (fellSilent()) {
+            report(MsgControllerError, QCoreApplication::translate("gcode_thread", "No answer from the controller"));
+            return false;
+        }
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 bool Protocol_GCode_Thread::awaitingAnswers(const StreamCounters& counters) const
@@ -432,10 +514,23 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
             QThread::msleep(1);
     }
 
+    QByteArray line;
+    const bool confirmed = endConfirmed(pos >= text.size() && acknowledged, [&] {
+        FlushRealtimeQueue();
+        while (connection->ReadLine(line))
+            takeLateReply(line);
+    });
     const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
     totalStreamTime.store(totalStreamTime.load() + elapsed);
     logStreamRate(pos, linesSent, elapsed);
-    endStream(pos < text.size(), !acknowledged, elapsed, !errorHalt.load() && !userAbort.load());
+    endStream(pos < text.size(), !acknowledged, elapsed, !errorHalt.load() && !userAbort.load(), false, !confirmed);
+}
+
+void Protocol_GCode_Thread::takeLateReply(QByteArray& line)
+{
+    HandleReplyLine(line, false, true);
+    if (line.startsWith("error") || line.startsWith("ALARM:"))
+        errorHalt.store(true);
 }
 
 bool Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
@@ -443,6 +538,8 @@ bool Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
     QByteArray line;
     while (linkUp() && !streamStopped()) {
         FlushRealtimeQueue();
+        if (streamAnswersLost(true))
+            return false;
         if (!connection->ReadLine(line)) {
             QThread::yieldCurrentThread();
             continue;

@@ -28,6 +28,7 @@ Protocol_GRBL::Protocol_GRBL()
 void Protocol_GRBL::LoadDeviceSettings()
 {
     Protocol_GCode::LoadDeviceSettings();
+    readStartupKeys();
     if (const UserDevice* record = device.load()) {
         workWidth.store(record->Width);
         workHeight.store(record->Height);
@@ -38,11 +39,17 @@ void Protocol_GRBL::LoadDeviceSettings()
 void Protocol_GRBL::LoadConnectionSettings(Connection* transport)
 {
     // Read before the port opens: the start-up exchange follows them.
-    if (const QJsonObject* s = transport ? deviceSettings() : nullptr) {
-        allowSettingsFetch = readSettingBool(*s, QStringLiteral("AllowSettingsFetch"), allowSettingsFetch);
-        showG54Warning = readSettingBool(*s, QStringLiteral("ShowG54Warning"), showG54Warning);
-    }
+    if (transport)
+        readStartupKeys();
     openTextSerial(transport);
+}
+
+void Protocol_GRBL::readStartupKeys()
+{
+    if (const QJsonObject* s = deviceSettings()) {
+        allowSettingsFetch.store(readSettingBool(*s, QStringLiteral("AllowSettingsFetch"), allowSettingsFetch.load()));
+        showG54Warning.store(readSettingBool(*s, QStringLiteral("ShowG54Warning"), showG54Warning.load()));
+    }
 }
 
 QString Protocol_GRBL::GetDeviceName() { return QStringLiteral("GRBL"); }
@@ -153,7 +160,7 @@ void Protocol_GRBL::ApplyControllerSettings()
         travelMismatch.store(mismatch);
         // With the fetch off (the user ignored the notice) a listing kept from
         // a job's laser-mode read is no reason to raise it again.
-        if (mismatch && allowSettingsFetch && messageCallback())
+        if (mismatch && allowSettingsFetch.load() && messageCallback())
             messageCallback()->message(MsgWorkAreaMismatch,
                                        QCoreApplication::translate("grbl_thread", "Machine size mismatch"));
         const float zTravel = table.value(132);

@@ -73,8 +73,8 @@ public:
     bool rapidsCarryPowerOff() const override;
 
     // Whether the stream thread fetches the controller settings ("$$") on connecting.
-    bool allowsSettingsFetch() const { return allowSettingsFetch; }
-    bool showsG54Warning() const { return showG54Warning; }
+    bool allowsSettingsFetch() const { return allowSettingsFetch.load(); }
+    bool showsG54Warning() const { return showG54Warning.load(); }
     // The controller's travel is smaller than the device's work area.
     bool sizeMismatch() const { return travelMismatch.load(); }
 
@@ -84,6 +84,9 @@ public:
     // TransferFailed. Unknown is not off: the job runs after a warning.
     // Machine-control moves and frames are not checked.
     int SendJob(const QByteArray& data, int unused, bool isMachineControl) override;
+    // The same checks before a start's data is made: the listing read for
+    // the laser mode gives the time estimate its rates.
+    int PrepareJobStart() override;
     // The laser mode ($32) as last read, at connect (with the settings fetch)
     // or before a job; laserModeChanged() tells when it changes. The device
     // settings show grblLaserModeOffWarning() while laserModeOff().
@@ -100,8 +103,12 @@ protected:
 
     // Both default on: the settings dialog calls the first "Fetch configuration
     // on connect", normally on, and a missing G54 key means the warning shows.
-    bool allowSettingsFetch = true;
-    bool showG54Warning = true;
+    // Read at connect and whenever the device's settings are loaded again (an
+    // answer to the size notice takes effect at once); the stream thread
+    // reads them at every reconnect.
+    std::atomic<bool> allowSettingsFetch{true};
+    std::atomic<bool> showG54Warning{true};
+    void readStartupKeys();
     std::atomic<bool> travelMismatch{false};
     std::atomic<float> workWidth{0.0f};
     std::atomic<float> workHeight{0.0f};

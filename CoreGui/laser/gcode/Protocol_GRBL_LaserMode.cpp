@@ -17,11 +17,19 @@ int Protocol_GRBL::SendJob(const QByteArray& data, int unused, bool isMachineCon
 {
     if (IsBusy() || !IsConnected())
         return TransferFailed;
-    if (!isMachineControl && checksLaserMode()) {
-        if (const int refused = confirmLaserMode(); refused != TransferOk)
+    if (!isMachineControl) {
+        if (const int refused = PrepareJobStart(); refused != TransferOk)
             return refused;
     }
     return Protocol_GCode::SendJob(data, unused, isMachineControl);
+}
+
+int Protocol_GRBL::PrepareJobStart()
+{
+    // Before the laser-mode check, which reads the listing: nothing goes.
+    if (refusesUserJob())
+        return TransferNothingDone;
+    return checksLaserMode() ? confirmLaserMode() : TransferOk;
 }
 
 void Protocol_GRBL::commandHandedOver(const QByteArray& text)
@@ -39,7 +47,7 @@ void Protocol_GRBL::checkLaserModeAtConnect(const Protocol_GCode_Thread& t)
 {
     laserModeStale.store(false);
     // Without the settings fetch nothing was read: the first job reads it.
-    if (!allowSettingsFetch || !checksLaserMode()) {
+    if (!allowSettingsFetch.load() || !checksLaserMode()) {
         setLaserMode(GrblLaserMode::Unknown);
         return;
     }

@@ -8,6 +8,7 @@ constexpr double kOverheadMinPattern = 200.0 / 3.0;
 constexpr double kOverheadMinTag = 10.0;
 constexpr double kOverheadTagShare = 0.15;
 constexpr double kManualHeadTagFactor = 6.0;
+constexpr double kBedShare = 0.9; // of each bed side a default pattern may take
 
 // Upper bound first: when high < low the result is high.
 double clampUpperFirst(double value, double low, double high)
@@ -77,6 +78,21 @@ PatternGeometry AlignmentPatternRules::defaultPatternGeometry() const
     const double width = defaultPatternSize();
     const double height = defaultPatternHeight();
     return {width, height, tagSizeForPattern(std::min(width, height))};
+}
+
+PatternGeometry AlignmentPatternRules::defaultPatternGeometry(float bedWidth, float bedHeight) const
+{
+    const PatternGeometry nominal = defaultPatternGeometry();
+    if (!(bedWidth > 0.0f) || !(bedHeight > 0.0f))
+        return nominal;
+    const double width = std::min(nominal.width, kBedShare * bedWidth);
+    const double height = std::min(nominal.height, kBedShare * bedHeight);
+    if (width == nominal.width && height == nominal.height)
+        return nominal;
+    PatternGeometry fitted{width, height, std::min(nominal.tag, tagSizeForPattern(std::min(width, height)))};
+    if (kind == AlignProcedureKind::AutoHead) // a square grid sized by its tag
+        fitted.width = fitted.height = patternSizeForTag(fitted.tag);
+    return clampPatternGeometry(fitted, bedWidth, bedHeight);
 }
 
 double AlignmentPatternRules::tagSizeForPattern(double size) const

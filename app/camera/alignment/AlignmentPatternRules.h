@@ -30,6 +30,10 @@ public:
     double defaultPatternHeight() const;
     double defaultTagSize() const;
     PatternGeometry defaultPatternGeometry() const;
+    // The default shrunk to fit the bed with a margin (at most 90 % of each
+    // side, as "Fit Entire Bed"), the tag following the smaller side: a
+    // target that does not fit would be burned cut short at the edge.
+    PatternGeometry defaultPatternGeometry(float bedWidth, float bedHeight) const;
     double tagSizeForPattern(double size) const;
     double patternSizeForTag(double tag) const;
 

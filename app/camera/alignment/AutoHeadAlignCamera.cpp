@@ -26,8 +26,9 @@ void AutoHeadAlignCamera::emitTexts()
         break;
     case 1:
         emit headerChanged(tr("Step 2: Automatic Alignment"));
-        emit bodyChanged(tr("Adjust camera image settings and lighting until at least 4 tags are detected.\n\n"
-                            "Jogging will reset all detections.\n\nThen click Next to calculate alignment."));
+        emit bodyChanged(tr("Adjust camera image settings and lighting until at least 4 tags, spread over the whole "
+                            "target, are detected.\n\nJogging will reset all detections.\n\nThen click Next to "
+                            "calculate alignment."));
         emit infoChanged(tr("%1 Tags Detected").arg(0));
         emit infoVisibilityChanged(true);
         markersLayer->visible = true;
@@ -121,14 +122,33 @@ void AutoHeadAlignCamera::handleFrame(const cv::Mat& frame)
     collectTags(*job);
     adoptJob(job);
     const int n = int(collection.size());
+    const TargetSpread spread = spreadOver(*job);
     if (n > 0)
-        emit infoChanged(tr("%1 Tags Detected").arg(n));
-    if (ready != (n > 3)) {
-        ready = n > 3;
+        emit infoChanged(TargetSpread::tagsDetectedText(n, spread));
+    const bool enough = n > 3 && spread.enough();
+    if (ready != enough) {
+        ready = enough;
         emit stateChanged();
     }
     emit samplesChanged(markersLayer->stability(), markersLayer->capacity());
     markersLayer->visible = true;
+}
+
+TargetSpread AutoHeadAlignCamera::spreadOver(const HeadFrameJob& job) const
+{
+    QList<QPointF> centres;
+    QList<QPointF> matched;
+    for (int id = job.firstTagId; id < job.firstTagId + job.gridColumns * job.gridRows; ++id) {
+        cv::Point2d place;
+        if (!job.gridPlace(id, place))
+            continue;
+        const std::array<cv::Point2f, 4> corners = job.cornerTargets(place);
+        const QPointF centre((corners[0].x + corners[2].x) / 2.0, (corners[0].y + corners[2].y) / 2.0);
+        centres.append(centre);
+        if (collection.contains(id))
+            matched.append(centre);
+    }
+    return TargetSpread(matched, centres);
 }
 
 void AutoHeadAlignCamera::collectTags(HeadFrameJob& job)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "camera/alignment/HeadAlignCamera.h"
+#include "camera/alignment/TargetSpread.h"
 
 #include <QMap>
 
 // Aligns a head camera from a burned grid of tags (7 x 5, ids 327 on, the
 // middle cell empty): step 0 positions the head, step 1 collects tags (each
-// id keeps the corners it was first seen with; ready from four), step 2
+// id keeps the corners it was first seen with; ready from four, spread over
+// every quarter of the grid), step 2
 // previews the result, step 3 takes the usable region, step 4 is done.
 class AutoHeadAlignCamera : public HeadAlignCamera
 {
@@ -36,6 +38,8 @@ protected:
 
 private:
     void collectTags(HeadFrameJob& job);
+    // How the collected tags spread over the grid.
+    TargetSpread spreadOver(const HeadFrameJob& job) const;
 
     QMap<int, std::vector<cv::Point2f>> collection;
 };

@@ -22,7 +22,7 @@ void AutoOverheadAlignCamera::emitTexts()
     if (currentStep == 0) {
         emit headerChanged(tr("Step 1: Automatic Alignment"));
         emit bodyChanged(tr("Do not move the camera during detection.\n\nAdjust camera image settings and lighting "
-                            "until at least 4 tags are detected.\n\nThen click Next to calculate alignment or "
+                            "until at least 4 tags, spread over the whole target, are detected.\n\nThen click Next to calculate alignment or "
                             "Discard to clear detections."));
         emit infoChanged(tr("%1 Tags Detected").arg(0));
         emit infoVisibilityChanged(true);
@@ -95,9 +95,10 @@ void AutoOverheadAlignCamera::handleFrame(const cv::Mat& frame)
     collectTags(*job);
     adoptJob(job);
     const int n = int(collection.size());
+    const TargetSpread spread = matchedSpread();
     if (n > 0)
-        emit infoChanged(tr("%1 Tags Detected").arg(n));
-    const bool wasReady = std::exchange(ready, n > 3);
+        emit infoChanged(TargetSpread::tagsDetectedText(n, spread));
+    const bool wasReady = std::exchange(ready, n > 3 && spread.enough());
     // The mapping onto the target may come frames after the tag count
     // sufficed: Next follows both.
     if (ready != wasReady || canAdvance() != couldAdvance)

@@ -6,7 +6,8 @@
 
 // Aligns an overhead camera from the tags of a burned target: step 0 collects
 // tags (each id keeps the corners it was first seen with) and recomputes the
-// mapping from every frame; step 1 previews the result; step 2 is done.
+// mapping from every frame, ready from four tags spread over every quarter
+// of the target; step 1 previews the result; step 2 is done.
 class AutoOverheadAlignCamera : public OverheadAlignCamera
 {
     Q_OBJECT

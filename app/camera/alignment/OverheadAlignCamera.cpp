@@ -39,6 +39,34 @@ std::shared_ptr<OverheadFrameJob> OverheadAlignCamera::makeJob(const cv::Mat& fr
     return job;
 }
 
+namespace {
+
+QPointF centreOf(const QList<QPointF>& points)
+{
+    QPointF sum;
+    for (const QPointF& p : points)
+        sum += p;
+    return points.isEmpty() ? sum : sum / double(points.size());
+}
+
+} // namespace
+
+TargetSpread OverheadAlignCamera::matchedSpread() const
+{
+    // Tags only: the named features (the pattern centre) lie on the middle lines.
+    const QString tagPrefix = QStringLiteral("APRILTAG_");
+    QList<QPointF> centres;
+    QList<QPointF> matched;
+    for (auto it = targetFeatures.cbegin(); it != targetFeatures.cend(); ++it) {
+        if (it->isEmpty() || !it.key().startsWith(tagPrefix))
+            continue;
+        centres.append(centreOf(*it));
+        if (detectedFeatures.contains(it.key()))
+            matched.append(centres.last());
+    }
+    return TargetSpread(matched, centres);
+}
+
 void OverheadAlignCamera::adoptJob(const std::shared_ptr<OverheadFrameJob>& job)
 {
     showCross(job->crossPx);

@@ -2,6 +2,7 @@
 
 #include "camera/alignment/AlignCamera.h"
 #include "camera/alignment/OverheadFrameJob.h"
+#include "camera/alignment/TargetSpread.h"
 
 // What both overhead procedures share: the tag dictionaries, the target's
 // feature map, the per-frame job and the record's perspective. Frames are
@@ -18,6 +19,8 @@ public:
 
     std::shared_ptr<UserDeviceCameraAlignment> previewRecord() const { return preview; }
     int step() const { return currentStep; }
+    // How the target's tags matched so far spread over the target.
+    TargetSpread matchedSpread() const;
 
 protected:
     virtual void emitTexts() = 0;

@@ -2,6 +2,7 @@
 // from every included camera, its placement on the canvas, the user's
 // adjustment, resolution and opacity, and the trace of the overlay.
 #include "camera/dock/MultiCameraWidget.h"
+#include "camera/dock/OverlayReadiness.h"
 #include "camera/dock/CameraOverlayControls.h"
 #include "camera/dock/DeviceCameraControls.h"
 #include "ui_MultiCameraWidget.h"
@@ -255,10 +256,8 @@ void MultiCameraWidget::UpdateOverlay()
     if (included.isEmpty() && sayStreamsLost())
         return;
     if (included.isEmpty()) {
-        showWarningMessage(tr("No Available Cameras"),
-                           tr("You need to fully calibrate and align at least one camera and select the \"Include "
-                              "in Overlay\" checkbox in its right-click menu"),
-                           false, false, context.dialogParent());
+        showWarningMessage(tr("No Available Cameras"), overlayUnavailableText(cameras), false, false,
+                           context.dialogParent());
         return;
     }
     updateOverlayFrom(included, std::nullopt);

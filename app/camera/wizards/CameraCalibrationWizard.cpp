@@ -7,13 +7,15 @@
 #include "ui_CameraCalibrationWizard.h"
 
 #include "camera/CameraSettingsWidget.h"
+#include "camera/wizards/CalibrationBoardPdf.h"
 #include "camera/wizards/ThemedPicture.h"
 #include "move/JogWidget.h"
 #include "widgets/QExpandingFrame.h"
 
-#include "base/Core_Docs.h"
 #include "base/TaskQueue.h"
+#include "device/CalibrationPoses.h"
 #include "device/CameraReproject.h"
+#include "device/LensAcceptance.h"
 #include "markers/TagGridMap.h"
 #include "player/StreamPlayer.h"
 #include "tags/AprilTagDictionary.h"
@@ -88,11 +90,12 @@ CameraCalibrationWizard::CameraCalibrationWizard(MachineSession& machine, Core_M
         modelButtons->addButton(button);
         connect(button, &QAbstractButton::clicked, this, &CameraCalibrationWizard::on_chooseModelRadio_clicked);
     }
-    connect(ui->lbStep1Desc, &QLabel::linkActivated, this,
-            [] { Core_Docs::openDocs(QStringLiteral("CameraCalibrationAprilTags")); });
+    // "print": the board itself as a PDF to print, not a page about it.
+    connect(ui->lbStep1Desc, &QLabel::linkActivated, this, [this] { offerCalibrationBoardPdf(this); });
     addPanels(machine, control);
     updatePhotoCounter();
     updateGuidedInstruction();
+    refreshPoseAdvice();
     currentStep = 0;
     showStep();
 }
@@ -350,6 +353,8 @@ void CameraCalibrationWizard::on_pbCapture_clicked()
         ui->pbCapture->setEnabled(false);
         return;
     }
+    if (latestJob)
+        views->setImageSize(cv::Size(latestJob->frameWidth, latestJob->frameHeight));
     views->addCapturedTagView(markers->detectedMarkers());
     views->commitSamples();
     ++captureCount;
@@ -366,6 +371,7 @@ void CameraCalibrationWizard::on_pbCapture_clicked()
     // The store is empty until the next frame job has filled it again.
     ui->pbCapture->setEnabled(false);
     updatePhotoCounter();
+    refreshPoseAdvice();
 }
 
 void CameraCalibrationWizard::on_pbDiscard_clicked()
@@ -383,6 +389,7 @@ void CameraCalibrationWizard::on_pbDiscard_clicked()
     if (!thumbnailPixmaps.isEmpty())
         thumbnailPixmaps.removeLast();
     updateSampleGrid();
+    refreshPoseAdvice();
 }
 
 void CameraCalibrationWizard::updateSampleGrid()
@@ -430,9 +437,11 @@ void CameraCalibrationWizard::updateGuidedInstruction()
                                                   "accuracy, or click Next to continue."));
         return;
     }
-    ui->capturePatternDescription->setText(
-        tr("Place the calibration pattern on the laser bed in the highlighted %1 area, then press Capture.")
-            .arg(places.value(std::max(guidedStep, 0))));
+    // A board lying flat on the bed leaves the focal length free: each
+    // capture must tilt it another way.
+    ui->capturePatternDescription->setText(tr("Hold the calibration pattern in the highlighted %1 area, tilted towards "
+                                              "the camera a different way each time, then press Capture.")
+                                               .arg(places.value(std::max(guidedStep, 0))));
 }
 
 void CameraCalibrationWizard::restartCapture()
@@ -447,7 +456,51 @@ void CameraCalibrationWizard::restartCapture()
     ui->pbCapture->setEnabled(false);
     updatePhotoCounter();
     updateGuidedInstruction();
+    refreshPoseAdvice();
     emit navigationStateChanged();
+}
+
+void CameraCalibrationWizard::refreshPoseAdvice()
+{
+    // Only the newest measure is shown: a capture or discard outdates the others.
+    const int generation = ++poseCheckGeneration;
+    if (captureCount <= 0) {
+        lastPoses = CalibrationPoses();
+        ui->capturePoseAdvice->setText(poseAdviceText(lastPoses));
+        return;
+    }
+    auto captured = std::make_shared<const CameraReproject>(*views);
+    QPointer<CameraCalibrationWizard> self(this);
+    const Cancellable cancel = jobCancel;
+    taskQueue->enqueue(
+        [captured, cancel]() -> std::any {
+            if (cancel.isCancelled())
+                return {};
+            return captured->measuredPoses();
+        },
+        [self, cancel, generation](std::any result, bool, quint32) {
+            if (!self || cancel.isCancelled() || generation != self->poseCheckGeneration || !result.has_value())
+                return;
+            self->lastPoses = std::any_cast<CalibrationPoses>(result);
+            self->ui->capturePoseAdvice->setText(poseAdviceText(self->lastPoses));
+        });
+}
+
+QString CameraCalibrationWizard::poseAdviceText(const CalibrationPoses& poses)
+{
+    const QString measure =
+        tr("Board poses: %1 of %2 · Tilt range: %3° of %4° · Picture covered: %5% of %6%")
+            .arg(poses.distinctPoses())
+            .arg(CalibrationPoses::fewestPoses)
+            .arg(int(poses.tiltSpread()))
+            .arg(int(CalibrationPoses::leastTiltDegrees))
+            .arg(int(poses.coverage() * 100.0))
+            .arg(int(CalibrationPoses::leastCoverage * 100.0));
+    const LensRefusal need = judgePoses(poses);
+    const QString advice = need == LensRefusal::None
+        ? tr("The captures pin the lens down: press Next, or capture more for a finer calibration.")
+        : lensRefusalText(need);
+    return measure + QLatin1Char('\n') + advice;
 }
 
 void CameraCalibrationWizard::showStep()

@@ -3,6 +3,7 @@
 #include "camera/wizards/CameraCalibrationWizardJob.h"
 
 #include "base/Cancellable.h"
+#include "device/CalibrationPoses.h"
 #include "frames/VisionFrame.h"
 
 #include <QList>
@@ -84,9 +85,16 @@ public:
     void updateCameraSettingsVisibility();
     void updatePhotoCounter();
     void updateGuidedInstruction();
-    // Offers the three fits: preselects the smallest error among the
-    // calibrated ones (the standard model when none is), shows its score
-    // and previews it.
+    // Measures the captures' poses on the wizard's queue and shows what they
+    // still need under the instruction.
+    void refreshPoseAdvice();
+    // The poses as measured, and what to do next.
+    static QString poseAdviceText(const CalibrationPoses& poses);
+    // The newest pose measure shown (none before the first capture).
+    const CalibrationPoses& shownPoses() const { return lastPoses; }
+    // Offers the three fits: a refused one's button is disabled with the
+    // reason; preselects the kept one that best predicts left-out captures
+    // (the standard model when none is kept), shows its score and previews it.
     void presentModels(std::shared_ptr<CameraReproject> standard, std::shared_ptr<CameraReproject> extended,
                        std::shared_ptr<CameraReproject> fisheye);
 
@@ -110,12 +118,16 @@ public:
     // The name written into the stored calibration's "CameraName".
     QString cameraName;
 
-    // "0%" above 9000, "-" for 0, else 100 / (1 + 0.4 e) truncated.
+    // "0%" above 9000, "-" for 0, else 100 / (1 + 0.4 e) truncated; e is a
+    // model's error on left-out captures.
     static QString scoreText(float error);
-    // The index (Model order) of the smallest error among the calibrated
-    // models; the standard model when none is calibrated.
+    // The kept model (Model order) with the smallest error on left-out
+    // captures, a later one only when at least 2 % smaller; the standard
+    // model when none is kept.
     static Model preselect(const std::array<const CameraReproject*, 3>& models);
-    // A copy of the captured views fitted with the model's lens.
+    // A copy of the captured views fitted with the model's lens, with its
+    // error on left-out captures when the fit is kept (refused with
+    // UnstableFit when a fit without one capture fails).
     static std::shared_ptr<CameraReproject> fitModel(const CameraReproject& captured, Model which);
     // The highlighted place of the guided capture (0 to 4) on a preview.
     static void drawCaptureRegion(QPixmap& pixmap, int guidedStep);
@@ -147,8 +159,11 @@ private:
     // false when the user stays (or the wizard went away meanwhile).
     bool runFits();
     bool confirmCaptureCount();
-    // False when the wizard went away while events ran.
+    // False when the wizard went away while events ran, or when no fit was
+    // kept (the user is told why and stays on the capture page).
     bool fitModels();
+    // Tells the user why each of the fits was refused.
+    void refuseFits(const std::array<std::shared_ptr<CameraReproject>, 3>& results);
     QAbstractButton* buttonOf(Model which) const;
     void storeChosenModel();
     void updateSampleGrid();
@@ -174,6 +189,8 @@ private:
 
     int currentStep = 0;
     int captureCount = 0;
+    int poseCheckGeneration = 0;
+    CalibrationPoses lastPoses;
     int guidedStep = 0;
     QString storedName;
     bool fitting = false;

@@ -9,6 +9,8 @@
 #include "messages/MessageBoxes.h"
 
 #include "device/CameraReproject.h"
+#include "device/HeldOutError.h"
+#include "device/LensAcceptance.h"
 #include "player/StreamPlayer.h"
 #include "widgets/VisionMarkersInteractionLayer.h"
 
@@ -18,9 +20,13 @@
 #include <QElapsedTimer>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float failedScoreError = 9000.0f;
+// A later model must predict the left-out captures at least 2 % better.
+constexpr float clearlyBetterShare = 0.98f;
 constexpr int unframedSlider = 50;
 const char* const modelNames[] = {"standard", "extended", "fisheye"};
 
@@ -38,17 +44,19 @@ QString CameraCalibrationWizard::scoreText(float error)
 
 CameraCalibrationWizard::Model CameraCalibrationWizard::preselect(const std::array<const CameraReproject*, 3>& models)
 {
-    // Only a calibrated fit can be stored: a fit whose newest view was
-    // rejected keeps its error but is not calibrated.
+    // Only a kept fit can be stored, and only its error on captures it was
+    // not fitted to tells which lens model describes the lens: a later model
+    // replaces an earlier one only when clearly better, since its in-sample
+    // error is lower anyway and ties are noise.
     Model best = Model::Standard;
     std::optional<float> bestError;
     for (size_t i = 0; i < models.size(); ++i) {
         const CameraReproject* fit = models[i];
-        if (!fit || !fit->isCalibrated || fit->avgReprojectionError == 0.0f)
+        if (!fit || !fit->isCalibrated || fit->heldOutError <= 0.0f)
             continue;
-        if (!bestError || fit->avgReprojectionError < *bestError) {
+        if (!bestError || fit->heldOutError < *bestError * clearlyBetterShare) {
             best = Model(i);
-            bestError = fit->avgReprojectionError;
+            bestError = fit->heldOutError;
         }
     }
     return best;
@@ -63,6 +71,27 @@ bool CameraCalibrationWizard::runFits()
         return false;
     setBusy(false);
     return go;
+}
+
+void CameraCalibrationWizard::refuseFits(const std::array<std::shared_ptr<CameraReproject>, 3>& results)
+{
+    // Captures that do not pin the lens down are the cause whenever one fit
+    // says so: a fit that fails on them, or a lens that cannot exist, follows.
+    const auto aboutPoses = [](LensRefusal r) {
+        return r == LensRefusal::TooFewPoses || r == LensRefusal::TooLittleTilt || r == LensRefusal::TooLittleCoverage;
+    };
+    const bool posesLack = std::any_of(results.begin(), results.end(), [&](const auto& fit) { return aboutPoses(fit->refusal); });
+    QStringList reasons;
+    for (const auto& fit : results) {
+        const QString reason = lensRefusalText(fit->refusal);
+        if (!reason.isEmpty() && !reasons.contains(reason) && (!posesLack || aboutPoses(fit->refusal)))
+            reasons << reason;
+    }
+    showWarningMessage(tr("Calibration Refused"),
+                       tr("None of the lens models can be trusted with these captures:\n\n%1\n\nChange the "
+                          "captures, then press Next again.")
+                           .arg(reasons.join(QLatin1Char('\n'))),
+                       false, false, this);
 }
 
 bool CameraCalibrationWizard::confirmCaptureCount()
@@ -98,6 +127,10 @@ bool CameraCalibrationWizard::fitModels()
                            << timer.elapsed() << "ms";
         results[i] = std::move(fit);
     }
+    if (std::none_of(results.begin(), results.end(), [](const auto& fit) { return fit->isCalibrated; })) {
+        refuseFits(results);
+        return false; // the user changes the captures
+    }
     presentModels(results[0], results[1], results[2]);
     return true;
 }
@@ -109,6 +142,13 @@ std::shared_ptr<CameraReproject> CameraCalibrationWizard::fitModel(const CameraR
     if (which == Model::Extended)
         fit->calibrationFlags = extendedModelFlags;
     fit->calibrateCapturedViews();
+    if (!fit->isCalibrated)
+        return fit;
+    fit->heldOutError = float(heldOutCaptureError(*fit));
+    if (fit->heldOutError >= CameraReproject::failedRunError) {
+        fit->isCalibrated = false;
+        fit->refusal = LensRefusal::UnstableFit;
+    }
     return fit;
 }
 
@@ -130,6 +170,13 @@ void CameraCalibrationWizard::presentModels(std::shared_ptr<CameraReproject> sta
 {
     fits = {std::move(standard), std::move(extended), std::move(fisheye)};
     const Model choice = preselect({fits[0].get(), fits[1].get(), fits[2].get()});
+    for (size_t i = 0; i < fits.size(); ++i) {
+        // A refused fit cannot be chosen; its button says why.
+        QAbstractButton* button = buttonOf(Model(i));
+        const bool kept = fits[i] && fits[i]->isCalibrated;
+        button->setEnabled(kept);
+        button->setToolTip(kept || !fits[i] ? QString() : lensRefusalText(fits[i]->refusal));
+    }
     ui->frameExtended->show();
     buttonOf(choice)->setChecked(true);
     on_chooseModelRadio_clicked();
@@ -162,8 +209,9 @@ void CameraCalibrationWizard::on_chooseModelRadio_clicked()
          QT_TR_NOOP("A basic lens model that corrects for common barrel and pincushion distortion. Works well with most "
                     "standard lenses that have mild to moderate distortion.")},
         {ui->rbExtended, fits[1],
-         QT_TR_NOOP("An advanced model with additional parameters for rational and thin-prism distortion. This is a "
-                    "good general-purpose choice and should work well in most cases.")},
+         QT_TR_NOOP("An advanced model with additional parameters for rational and thin-prism distortion. It suits "
+                    "unusual lenses; on an ordinary lens its extra parameters tend to bend the edges of the picture, "
+                    "so it is chosen only when it predicts the captures better.")},
         {ui->rbFisheye, fits[2],
          QT_TR_NOOP("Designed specifically for ultra-wide-angle and fish-eye lenses with heavy distortion. Use this if "
                     "your camera has a very wide field of view or noticeable curvature near the edges.")},
@@ -178,7 +226,7 @@ void CameraCalibrationWizard::on_chooseModelRadio_clicked()
         ui->chooseModelDescription1->setText(tr(choice.description));
     }
     if (chosen) {
-        ui->chooseScoreValue->setText(scoreText(chosen->avgReprojectionError));
+        ui->chooseScoreValue->setText(scoreText(chosen->heldOutError));
         const QSignalBlocker sliderBlock(ui->hsDistortionFOV);
         const QSignalBlocker groupBlock(ui->gbReframeFOV);
         ui->gbReframeFOV->setChecked(chosen->distortionFov.has_value());

@@ -153,7 +153,7 @@ void MultiCameraAlignmentWizard::updatePatternLimits()
     ui->sbPatternHeight->setRange(rules.minPatternSize() * f, rules.maxPatternSize(w, h) * f);
     const UserDevice* record = device();
     if (patternScaleWidget && record && record->Width > 0.0f) {
-        const PatternGeometry geometry = rules.defaultPatternGeometry();
+        const PatternGeometry geometry = rules.defaultPatternGeometry(w, h);
         setBedViewScale(share(geometry.width, record->Width, minShare), share(geometry.height, record->Height, minShare));
         showMm(ui->sbPatternSize, geometry.width);
         showMm(ui->sbPatternHeight, geometry.height);

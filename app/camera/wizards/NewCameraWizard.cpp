@@ -86,8 +86,10 @@ NewCameraWizard::NewCameraWizard(QWidget* parent, std::shared_ptr<Vision::Stream
     connect(player.get(), &Vision::StreamPlayer::modesAvailable, this, &NewCameraWizard::onModesAvailable);
     connect(&service.sources(), &VisionSourceList::deviceChange, this, &NewCameraWizard::onDeviceChange);
     wireCalibrationLists();
+    wirePrecalibratedMenu();
     routeNavigationButtons();
     addSourceInfoFrame();
+    addAdvancedFrame();
     wireRateBoxes();
     wireTileSizeBoxes();
     setUpPreviews();

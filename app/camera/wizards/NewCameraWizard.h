@@ -19,6 +19,7 @@
 class AppContext;
 class AspectQLabel;
 class QComboBox;
+class QExpandingFrame;
 class QTextBrowser;
 class NewCameraWizardPreview;
 class VisionDevice;
@@ -374,13 +375,19 @@ public:
     bool selectImportedSource(const QString& id, const QString& name);
 
 private slots:
+    // Saves the camera's settings file, as the camera panel's Export does.
+    void on_pbExportCamera_clicked();
     void on_fpsComboBox_currentIndexChanged(int index);
     void on_findSourceFpsComboBox_currentIndexChanged(int index);
 
 private:
     void enterEditMode();
     void runStartAction();
+    // The summary page's folded Source, Calibration and Alignment Info frames.
     void addSourceInfoFrame();
+    // Wraps the summary page's camera settings group in a collapsed
+    // "Advanced Settings" frame.
+    void addAdvancedFrame();
     void wireRateBoxes();
     void loadUsbSource(const UserDeviceCamera& record);
     void loadNetworkSource(const UserDeviceCamera& record);
@@ -397,6 +404,7 @@ private:
     int lastModeIndex = -1; // shared by both mode combos
     int previousPageId = -1;
     QPointer<QTextBrowser> sourceInfoView;
+    QPointer<QExpandingFrame> advancedFrame;
     // Finishing and the origin check.
     bool passesFinishChecks();
     bool confirmSelectedAlignment();
@@ -450,6 +458,7 @@ public:
     void loadCorvaneLensPreset(const QJsonObject& entry, const QString& name);
     void onCreateNewLensCalibration();
     void onLoadLensCalibrationFromFile();
+    // The lens without correction, selected; then Next, except on the summary page.
     void onUsePrecalibratedCamera();
     // The four text views of the lens and alignment pages; null until made.
     QTextBrowser* lensInfoView() const;
@@ -483,6 +492,22 @@ private:
     // follows the panel; its information and matrix views.
     std::pair<QTextBrowser*, QTextBrowser*> addInfoColumn(QVBoxLayout* layout, QWidget* panel, const QString& infoName,
                                                           const QString& infoTitle, const QString& matrixName);
+
+    // The built-in lenses (NewCameraWizardLenses.cpp).
+    struct LensPreset {
+        QJsonObject entry;
+        QString shown; // the preset's name as the user sees it
+        QString model; // the camera it was measured with
+    };
+    // The presets of the stream's size, for a USB camera.
+    QList<LensPreset> lensPresets() const;
+    std::shared_ptr<UserDeviceCameraCalibration> presetLens(const LensPreset& preset) const;
+    // The calibration into the record, selected and loaded.
+    void adoptBuiltInLens(const std::shared_ptr<UserDeviceCameraCalibration>& calibration);
+    // The summary page's "Precalibrated Lens" menu: the lens without
+    // correction and the presets, as the lens choice page offers them.
+    void wirePrecalibratedMenu();
+    void fillPrecalibratedMenu();
 
     bool openingEmbeddedPage = false;
     QPointer<QTextBrowser> lensInfoBrowser;

@@ -7,6 +7,7 @@
 
 #include "camera/CameraSettingsIODialog.h"
 #include "camera/wizards/CameraPresets.h"
+#include "camera/wizards/InfoFrame.h"
 #include "messages/MessageBoxes.h"
 #include "widgets/QExpandingFrame.h"
 
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QTextBrowser>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,28 +33,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString precalibratedName = u"Precalibrated"_s;
-
 bool hasSize(const UserDeviceCameraCalibration& calibration)
 {
     return calibration.width >= 1 && calibration.height >= 1;
-}
-
-// A borderless read-only view whose height follows its text.
-QTextBrowser* makeInfoBrowser()
-{
-    auto* view = new QTextBrowser;
-    view->setFrameShape(QFrame::NoFrame);
-    view->setReadOnly(true);
-    view->setOpenLinks(false);
-    view->setOpenExternalLinks(false);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    view->document()->setDocumentMargin(4);
-    QObject::connect(view->document(), &QTextDocument::contentsChanged, view,
-                     [view] { view->setFixedHeight(int(view->document()->size().height()) + 8); });
-    return view;
 }
 
 // Runs the call on the next event-loop turn, while the wizard lives.
@@ -106,7 +87,7 @@ void NewCameraWizard::initChooseLensCalibrationPage()
     addCameraTypeSection(layout, tr("New Calibration", "Lens calibration section title"));
     const QString lens = u":/res/vexlar/lensClean.png"_s;
     addCameraTypeButton(layout, lens, tr("Create New Lens Calibration", "Lens calibration button title"),
-                        tr("Capture calibration images using the checkerboard pattern",
+                        tr("Capture calibration images of the AprilTag calibration pattern",
                            "Lens calibration button description"),
                         tr("Calibrate", "Button to start lens calibration"), [this] { onCreateNewLensCalibration(); });
     addCameraTypeButton(layout, u":/res/icons/import-icon.png"_s, tr("Load from File", "Lens calibration button title"),
@@ -115,44 +96,8 @@ void NewCameraWizard::initChooseLensCalibrationPage()
     addCameraTypeButton(layout, lens, tr("Precalibrated Camera", "Lens calibration button title"),
                         tr("Use identity matrix (no lens distortion correction)", "Lens calibration button description"),
                         tr("Load", "Button to use precalibrated setting"), [this] { onUsePrecalibratedCamera(); });
-    if (cameraType == CameraUsb)
-        addCorvaneLensPresets(layout);
+    addCorvaneLensPresets(layout); // a USB camera's, of the stream's size
     layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-}
-
-void NewCameraWizard::addCorvaneLensPresets(QVBoxLayout* layout)
-{
-    // A lens calibration only fits the size it was measured at.
-    if (streamSize.isEmpty())
-        return;
-    bool headed = false;
-    for (const QJsonObject& entry : readCameraPresetFile(presetFilePath)) {
-        const QString name = entry.value("CalibrationName"_L1).toString();
-        const QSize size(entry.value("CameraSizeX"_L1).toInt(0), entry.value("CameraSizeY"_L1).toInt(0));
-        if (name.isEmpty() || size != streamSize)
-            continue;
-        if (!std::exchange(headed, true))
-            addCameraTypeSection(layout, tr("Corvane Camera Presets", "Lens calibration section title"));
-        const QString shown = cameraPresetShownName(name);
-        addCameraTypeButton(
-            layout, u":/res/icons/corvane-square-256.png"_s, shown,
-            tr("Corvane %1 Camera Lens Calibration", "Corvane lens preset description").arg(cameraPresetModel(name)),
-            tr("Load", "Button to load lens calibration"), [this, entry, shown] { loadCorvaneLensPreset(entry, shown); });
-    }
-}
-
-void NewCameraWizard::loadCorvaneLensPreset(const QJsonObject& entry, const QString& name)
-{
-    const auto record = player ? player->cameraRecord() : nullptr;
-    if (!record)
-        return;
-    record->LensCalibrations.clear();
-    record->addCalibration(calibrationFromPreset(entry, name));
-    record->setSelectedCalibrationName(name);
-    record->resolveSelectedCalibration();
-    player->loadCalibrationFrom(record.get());
-    reloadCameraInfo(false);
-    next();
 }
 
 void NewCameraWizard::onCreateNewLensCalibration()
@@ -197,28 +142,6 @@ void NewCameraWizard::onLoadLensCalibrationFromFile()
         record->setSelectedCalibrationName(record->LensCalibrations.last()->name);
     record->resolveSelectedCalibration();
     reloadCameraInfo(false);
-    next();
-}
-
-void NewCameraWizard::onUsePrecalibratedCamera()
-{
-    const auto record = player ? player->cameraRecord() : nullptr;
-    if (!record)
-        return;
-    auto calibration = std::make_shared<UserDeviceCameraCalibration>();
-    calibration->setIsFisheye(false);
-    calibration->setCameraMatrix({1, 0, 0, 0, 1, 0, 0, 0, 1});
-    calibration->setDistortionMatrix({0, 0, 0, 0, 0});
-    calibration->setCalibrationName(precalibratedName);
-    calibration->setCameraName(record->LastCameraName);
-    calibration->valid = true; // no size: it fits every stream
-    record->addCalibration(calibration);
-    record->setSelectedCalibrationName(precalibratedName);
-    record->resolveSelectedCalibration();
-    reloadCameraInfo(false);
-    selectCalibrationNamed(precalibratedName);
-    player->loadSelectedCalibration();
-    refreshCalibrationViews();
     next();
 }
 
@@ -453,18 +376,9 @@ std::pair<QTextBrowser*, QTextBrowser*> NewCameraWizard::addInfoColumn(QVBoxLayo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const auto addFrame = [&](const QString& name, const QString& title, bool expanded) {
-        auto* frame = new QExpandingFrame(contents, expanded);
-        frame->setObjectName(name);
-        frame->setTitle(title);
-        frame->setStyleSheet(u"#%1 { border: 1px solid palette(mid); border-radius: 4px; padding: 2px; }"_s.arg(name));
-        auto* body = new QWidget;
-        auto* box = new QVBoxLayout(body);
-        box->setContentsMargins(4, 4, 4, 4);
-        QTextBrowser* view = makeInfoBrowser();
-        box->addWidget(view);
-        frame->addContentWidget(body);
+        QExpandingFrame* frame = makeInfoFrame(name, title, expanded, contents);
         column->addWidget(frame);
-        return view;
+        return infoFrameView(frame);
     };
     QTextBrowser* info = addFrame(infoName, infoTitle, true);
     QTextBrowser* matrix = addFrame(matrixName, tr("Advanced Info"), false);

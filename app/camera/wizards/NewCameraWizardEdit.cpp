@@ -1,6 +1,7 @@
 #include "camera/wizards/NewCameraWizard.h"
 #include "ui_NewCameraWizard.h"
 
+#include "camera/wizards/InfoFrame.h"
 #include "widgets/QExpandingFrame.h"
 
 #include "device/CameraTypes.h"
@@ -218,17 +219,26 @@ void NewCameraWizard::reloadRecordStreamInfo(const UserDeviceCamera& record)
 
 void NewCameraWizard::addSourceInfoFrame()
 {
-    auto* frame = new QExpandingFrame(ui->sourcePanel);
-    frame->setObjectName(u"sourceInfoFrame"_s);
-    frame->setTitle(tr("Source Info"));
-    auto* view = new QTextBrowser;
-    view->setFrameShape(QFrame::NoFrame);
-    view->setReadOnly(true);
-    view->setOpenLinks(false);
-    view->setOpenExternalLinks(false);
-    frame->addContentWidget(view);
-    ui->sourceVLayout->addWidget(frame);
-    sourceInfoView = view;
+    QExpandingFrame* source = makeInfoFrame(u"sourceInfoFrame"_s, tr("Source Info"), false, ui->sourcePanel);
+    ui->sourceVLayout->addWidget(source);
+    sourceInfoView = infoFrameView(source);
+    ui->calibContentLayout->addWidget(makeInfoFrame(u"editCalibInfoFrame"_s, tr("Calibration Info"), false, ui->lensCalibPanel));
+    ui->alignContentLayout->addWidget(makeInfoFrame(u"editAlignInfoFrame"_s, tr("Alignment Info"), false, ui->alignmentPanel));
+}
+
+void NewCameraWizard::addAdvancedFrame()
+{
+    // The camera settings group folds away: the summary page keeps the room
+    // for the preview, and the page fits a small screen.
+    advancedFrame = new QExpandingFrame(ui->editCameraPage);
+    advancedFrame->setObjectName(u"expandSettings"_s);
+    advancedFrame->setTitle(tr("Advanced Settings"));
+    advancedFrame->setStyleSheet(
+        u"#expandSettings { border: 1px solid palette(mid); border-radius: 4px; padding: 2px; }"_s);
+    const int at = ui->settingsRowLayout->indexOf(ui->camSettingPanel);
+    ui->settingsRowLayout->removeWidget(ui->camSettingPanel);
+    advancedFrame->addContentWidget(ui->camSettingPanel);
+    ui->settingsRowLayout->insertWidget(std::max(at, 0), advancedFrame);
 }
 
 void NewCameraWizard::updateSourceInfoFrame()

@@ -141,6 +141,19 @@ bool NewCameraWizard::selectImportedSource(const QString& id, const QString& nam
     return true;
 }
 
+void NewCameraWizard::on_pbExportCamera_clicked()
+{
+    const auto record = player ? player->cameraRecord() : nullptr;
+    if (!record)
+        return;
+    if (!appContext) {
+        qWarning() << "NewCameraWizard: no application context for the camera export";
+        return;
+    }
+    CameraSettingsIODialog io(*appContext, this);
+    io.exportCameraSettings(record);
+}
+
 void NewCameraWizard::on_pbImportCamera_clicked()
 {
     const auto record = player ? player->cameraRecord() : nullptr;

@@ -67,15 +67,16 @@ TEST(Core_DocsIndexUrl, NamesTheMinorVersion)
               "https://res.example.org/CorvaneSoftware/DocsResources/main/AppDocs/Corvane/v2.1.json");
 }
 
-TEST_F(DocsFixture, WithoutIndexEveryKeyOpensHomeSilently)
+// Offline, or before the index came, each link still opens its own topic.
+TEST_F(DocsFixture, WithoutIndexEveryKeyOpensItsTopicSilently)
 {
     auto docs = makeDocs();
     MessageCapture messages;
     docs->loadIndex();
     EXPECT_FALSE(docs->isLoaded());
     EXPECT_TRUE(docs->open("Forum"));
-    EXPECT_TRUE(docs->open("CutSettings"));
-    EXPECT_EQ(opened, QStringList({home, home}));
+    EXPECT_TRUE(docs->open("MachineSizeMismatch"));
+    EXPECT_EQ(opened, QStringList({home + "help/Forum", home + "help/MachineSizeMismatch"}));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join("\n").toStdString();
 }
 
@@ -95,12 +96,12 @@ TEST_F(DocsFixture, IndexEntriesAndFallBacks)
     const Case cases[] = {
         {"Home", "https://docs.example.org/start", {}},
         {"Tutorials", "http://video.example.org/t", {}},
-        {"Forum", home, "Docs key not found: Forum"},
-        {"case", home, "Docs key not found: case"}, // keys are case-sensitive
-        {"Number", home, "Docs entry is not a web address:"},
-        {"Local", home, "Docs entry is not a web address:"},
-        {"Script", home, "Docs entry is not a web address:"},
-        {"Mailto", home, "Docs entry is not a web address:"},
+        {"Forum", home + "help/Forum", "Docs key not found: Forum"},
+        {"case", home + "help/case", "Docs key not found: case"}, // keys are case-sensitive
+        {"Number", home + "help/Number", "Docs entry is not a web address:"},
+        {"Local", home + "help/Local", "Docs entry is not a web address:"},
+        {"Script", home + "help/Script", "Docs entry is not a web address:"},
+        {"Mailto", home + "help/Mailto", "Docs entry is not a web address:"},
     };
     for (const Case& c : cases) {
         MessageCapture messages;

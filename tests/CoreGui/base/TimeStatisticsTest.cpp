@@ -240,12 +240,16 @@ TEST(TimeStatisticsReciever, EveryModeOfTheCycleCountsEverySample)
     }
     EXPECT_EQ(store.threadRunning(), true) << "the last mode leaves the worker running";
 
-    // TestCycle takes the modes in turn and writes its check and timings.
+    // TestCycle takes the modes in turn, over the process's calls (whichever an earlier case
+    // left next), and writes its check and timings: three calls go through all three.
     capture.clear();
-    store.TestCycle(metric);
+    for (int call = 0; call < 3; ++call)
+        store.TestCycle(metric);
     store.StopThread();
     const QStringList lines = capture.messages();
     EXPECT_FALSE(lines.contains("MISMATCH"));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(" SYNC THREAD CPU: "); }));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("AMORTIZED PER RECORD: "); }));
+    for (const char* mode : {" SYNC", "QSYNC", "ASYNC"})
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^%1 THREAD CPU: ").arg(QLatin1String(mode)))).size(), 1)
+            << mode << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^AMORTIZED PER RECORD: "))).size(), 3);
 }

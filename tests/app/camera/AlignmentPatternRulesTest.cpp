@@ -69,3 +69,29 @@ TEST(AlignmentPatternRules, TheLimitsOnABedAndTheKindsOwnValues)
     EXPECT_DOUBLE_EQ(AlignmentPatternRules(Kind::ManualHead).defaultPatternGeometry().width, 30.0);
     EXPECT_DOUBLE_EQ(AlignmentPatternRules(Kind::AutoOverhead).defaultPatternGeometry().tag, 20.0);
 }
+
+TEST(AlignmentPatternRules, TheDefaultPatternFitsTheBed)
+{
+    const struct {
+        Kind kind;
+        float bedW, bedH;
+        PatternGeometry expected;
+    } cases[] = {
+        {Kind::AutoOverhead, 300, 200, {220, 180, 180.0 * 20 / 220}},
+        {Kind::ManualOverhead, 300, 200, {220, 180, 180.0 * 20 / 220}},
+        {Kind::AutoOverhead, 600, 400, {220, 220, 20}},
+        {Kind::AutoOverhead, 150, 100, {135, 90, 10}}, // the smallest tag
+        {Kind::AutoHead, 300, 200, {60, 60, 4}},
+        {Kind::AutoHead, 50, 40, {36, 36, 36.0 * 4 / 60}},
+        {Kind::ManualHead, 30, 30, {27, 27, 30.0 * 5 / 40}}, // the bed's largest tag
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " on " << c.bedW << " x " << c.bedH);
+        const PatternGeometry got = AlignmentPatternRules(c.kind).defaultPatternGeometry(c.bedW, c.bedH);
+        EXPECT_NEAR(got.width, c.expected.width, 1e-6);
+        EXPECT_NEAR(got.height, c.expected.height, 1e-6);
+        EXPECT_NEAR(got.tag, c.expected.tag, 1e-6);
+        EXPECT_LE(got.width, c.bedW);
+        EXPECT_LE(got.height, c.bedH);
+    }
+}

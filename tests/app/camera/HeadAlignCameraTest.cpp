@@ -328,14 +328,27 @@ TEST_F(HeadCamera, TheAutomaticKindMeasuresTheHeadOffsetAndTheProjection)
     EXPECT_NEAR(procedure.headOffsetMm().y(), centreTerm.y, 0.1);
 }
 
-TEST_F(HeadCamera, FourCollectedTagsAreReadyAndDiscardClearsThem)
+TEST_F(HeadCamera, FourTagsOverEveryQuarterOfTheGridAreReadyAndDiscardClearsThem)
 {
-    for (int drawn : {3, 4}) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> cells; // grid column and row
+        bool ready;
+        const char* info;
+    } cases[] = {
+        {"three in a row", {{2, 0}, {3, 0}, {4, 0}}, false, "3 Tags Detected"},
+        {"four in a row, all on one side", {{2, 0}, {3, 0}, {4, 0}, {5, 0}}, false,
+         "4 Tags Detected\nNext needs tags from every quarter of the target (2 of 4 so far): show the whole target "
+         "to the camera."},
+        {"one in each quarter", {{1, 0}, {5, 0}, {1, 3}, {5, 3}}, true, "4 Tags Detected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         SyntheticCameraScene few(SyntheticLens::standard(), cv::Size2d(400, 300));
-        // Grid tags 333 to 336 (row 0, columns 2 to 5), turned as the burned grid is.
-        for (int k = 0; k < drawn; ++k) {
-            const cv::Point2d cell(180 + pitchMm * (2 + k), 136);
-            few.drawTagTurned(329 + k, workspaceToBed(few, cell + cv::Point2d(0, tagMm)), tagMm);
+        // Grid tags (id 327 + 7 row + column), turned as the burned grid is.
+        for (const auto& [column, row] : c.cells) {
+            const cv::Point2d cell(180 + pitchMm * column, 136 - pitchMm * row);
+            few.drawTagTurned(327 + 7 * row + column, workspaceToBed(few, cell + cv::Point2d(0, tagMm)), tagMm);
         }
         few.mountOnHead(cv::Point2d(0, 0), 1000.0 / pixelsPerMm);
         few.moveHead(workspaceToBed(few, gridCentre));
@@ -346,9 +359,12 @@ TEST_F(HeadCamera, FourCollectedTagsAreReadyAndDiscardClearsThem)
         attach(procedure);
         procedure.setTagSize(float(tagMm));
         procedure.advance();
+        QSignalSpy tagInfo(&procedure, &AlignCamera::infoChanged);
         procedure.processFrame(view);
-        EXPECT_EQ(procedure.collectedTags(), drawn);
-        EXPECT_EQ(procedure.canAdvance(), drawn == 4) << drawn << " tags";
+        EXPECT_EQ(procedure.collectedTags(), int(c.cells.size()));
+        EXPECT_EQ(procedure.canAdvance(), c.ready);
+        ASSERT_FALSE(tagInfo.isEmpty());
+        EXPECT_EQ(tagInfo.last().at(0).toString(), QString::fromUtf8(c.info));
         EXPECT_TRUE(procedure.canGoBack());
         QSignalSpy info(&procedure, &AlignCamera::infoChanged);
         procedure.cancel();

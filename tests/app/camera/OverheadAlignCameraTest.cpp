@@ -210,6 +210,61 @@ TEST(OverheadAlignCamera, TheAutomaticKindCollectsTagsAndWritesTheRecord)
     EXPECT_FALSE(procedure.canAdvance());
 }
 
+// A perspective fitted to tags on one side of the target tilts freely about
+// that side: four tags there must not be enough.
+TEST(OverheadAlignCamera, FourTagsOnOneSideOfTheTargetKeepNextDisabled)
+{
+    // A target of 4 x 3 tags over 60..320 x 40..240 mm.
+    const double columns[] = {60, 140, 240, 320};
+    const double rows[] = {40, 140, 240};
+    FeatureMap target;
+    SyntheticCameraScene leftSide{SyntheticLens::standard(), cv::Size2d(400, 300)};
+    SyntheticCameraScene whole{SyntheticLens::standard(), cv::Size2d(400, 300)};
+    int id = 270;
+    for (double y : rows) {
+        for (double x : columns) {
+            const cv::Point2d at(x, y);
+            QList<QPointF> corners;
+            for (const cv::Point2d& c : whole.tagCornersMm(at, tagMm))
+                corners.append(QPointF(c.x, c.y));
+            target.insert(tagFeatureName(id), corners);
+            whole.drawTag(id, at, tagMm);
+            if (x < 200 && y != 140) // the two left columns, top and bottom rows
+                leftSide.drawTag(id, at, tagMm);
+            ++id;
+        }
+    }
+    const auto undistorted = [](SyntheticCameraScene& scene) {
+        scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
+        cv::Mat out;
+        cv::undistort(scene.render(), out, scene.lens().cameraMatrix, scene.lens().coefficients);
+        return out;
+    };
+
+    AutoOverheadAlignCamera procedure;
+    procedure.imageWidget()->show();
+    QSignalSpy info(&procedure, &AlignCamera::infoChanged);
+    procedure.init(nullptr);
+    procedure.setTargetFeatures(target);
+    const cv::Mat fourOnTheLeft = undistorted(leftSide);
+    procedure.processFrame(fourOnTheLeft);
+    procedure.processFrame(fourOnTheLeft);
+    EXPECT_EQ(procedure.collectedTags(), 4);
+    EXPECT_FALSE(procedure.canAdvance());
+    EXPECT_EQ(info.last().at(0).toString(),
+              "4 Tags Detected\nNext needs tags from every quarter of the target (2 of 4 so far): show the whole "
+              "target to the camera.");
+    EXPECT_EQ(procedure.matchedSpread().quartersCovered(), 2);
+
+    // The whole target seen: Next is offered.
+    const cv::Mat all = undistorted(whole);
+    procedure.processFrame(all);
+    procedure.processFrame(all);
+    EXPECT_EQ(procedure.collectedTags(), 12);
+    EXPECT_TRUE(procedure.canAdvance());
+    EXPECT_EQ(info.last().at(0).toString(), "12 Tags Detected");
+}
+
 TEST(OverheadAlignCamera, ClickedMarkersAtTheTrueCentresGiveTheProjection)
 {
     const Bed bed;

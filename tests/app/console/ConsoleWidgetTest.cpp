@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,43 @@ TEST_F(ConsoleWidgetTest, CompactViewKeepsTheQueryAndItsReplyOnOneLastLine)
     console.addMessage(QStringLiteral("Grbl 1.1h"), MsgInfo);
     console.addMessage(QStringLiteral("<Idle>"), MsgEchoStatusReport);
     EXPECT_EQ(lines().mid(3), (QStringList{"Grbl 1.1h", "<Idle>"}));
+}
+
+// The console follows the stream, shown or not (another dock in front of it
+// while the job runs), and the alarm that brings it to the front after a Stop
+// stands at its end in view, as does every line after it.
+TEST_F(ConsoleWidgetTest, TheViewFollowsNewLinesAfterAStop)
+{
+    console.resize(400, 200);
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+    QScrollBar* bar = console.textView()->verticalScrollBar();
+    console.hide(); // behind the layer dock while the job streams
+    for (int i = 0; i < 300; ++i) {
+        console.addMessage(QStringLiteral("G1 X%1 Y1 S100").arg(i), MsgEchoSent);
+        console.addMessage(QStringLiteral("?"), MsgEchoRealtime);
+        console.addMessage(QStringLiteral("<Run|MPos:%1.000,1.000,0.000|FS:600,100>").arg(i), MsgEchoStatusReport);
+    }
+    const std::pair<const char*, int> afterTheStop[] = {
+        {"Job stopped", MsgStatus},
+        {"ALARM:3", MsgControllerError},
+        {"Reset while in motion. Cannot guarantee position. Lost steps are likely. Re-homing is highly recommended.",
+         MsgError},
+        {"Grbl 1.1h ['$' for help]", MsgInfo},
+        {"[MSG:'$H'|'$X' to unlock]", MsgInfo},
+        {"?", MsgEchoRealtime},
+        {"<Alarm|MPos:299.000,1.000,0.000|FS:0,0>", MsgEchoStatusReport},
+    };
+    for (const auto& [text, level] : afterTheStop) {
+        console.addMessage(QString::fromLatin1(text), level);
+        if (level >= MsgError && !console.isVisible()) { // what the window's raise does
+            console.show();
+            console.raise();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), bar->maximum()) << "after " << text;
+    }
+    EXPECT_TRUE(lines().contains("ALARM:3"));
 }
 
 TEST_F(ConsoleWidgetTest, VerboseWritesEveryQueryAndReplyAndOtherLevelsAddNothing)

@@ -119,24 +119,31 @@ TEST_F(DeviceSelector, UnknownKindsAreHiddenAndEntriesLeadBackToTheirRecord)
 TEST_F(DeviceSelector, CurrentEntryByPreference)
 {
     UserDevice* first = addDevice("GRBL", "One");
-    addDevice("GRBL", "Two");
+    UserDevice* second = addDevice("GRBL", "Two");
     UserDevice* third = addDevice("Marlin", "Three");
+    first->GUID = QStringLiteral("{one}");
+    second->GUID = QStringLiteral("{two}");
     struct Case {
         const char* name;
         int defaultDevice;
+        const char* lastUsed;
         UserDevice* current;
         UserDevice* imported;
         int expected;
     };
     const Case cases[] = {
-        {"default only", 1, nullptr, nullptr, 1},
-        {"current beats default", 1, third, nullptr, 2},
-        {"imported beats current", 1, third, first, 0},
-        {"default out of range falls back to the last", 7, nullptr, nullptr, 2},
-        {"no default (-1) falls back to the last", -1, nullptr, nullptr, 2},
+        {"default only", 1, "", nullptr, nullptr, 1},
+        {"current beats default", 1, "", third, nullptr, 2},
+        {"imported beats current", 1, "", third, first, 0},
+        {"default out of range falls back to the last", 7, "", nullptr, nullptr, 2},
+        {"no default (-1) falls back to the last", -1, "", nullptr, nullptr, 2},
+        {"no default: the machine last chosen", -1, "{one}", nullptr, nullptr, 0},
+        {"a default beats the machine last chosen", 1, "{one}", nullptr, nullptr, 1},
+        {"a machine last chosen that is gone: the last", -1, "{gone}", nullptr, nullptr, 2},
     };
     for (const Case& c : cases) {
         prefs->DefaultDevice = c.defaultDevice;
+        prefs->LastDevice = QString::fromLatin1(c.lastUsed);
         QDeviceComboBox box;
         fillDeviceSelector(&box, prefs.get(), c.current, c.imported);
         EXPECT_EQ(box.currentIndex(), c.expected) << c.name;

@@ -451,7 +451,7 @@ TEST_F(DevicesDialogTest, F1OpensTheDocumentation)
     open();
     QTest::keyClick(dialog.get(), Qt::Key_F1);
     Core_Docs::install(nullptr);
-    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://docs.example/")}) << "no index yet: the home page";
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://docs.example/help/AddDevice")}) << "no index yet: the topic's page";
 }
 
 namespace {

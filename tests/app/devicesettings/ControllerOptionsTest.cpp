@@ -485,11 +485,11 @@ TEST_F(ControllerOptionsTest, OkStoresTheDspOptions)
     dialog.reset();
     device->Settings.insert(QStringLiteral("NetworkTimeout"), 30000);
     open();
-    EXPECT_EQ(child<QSpinBox>("sbNetTimeout")->value(), 19999);
+    EXPECT_EQ(child<QSpinBox>("sbNetTimeout")->value(), 30000) << "beyond the box's range, kept";
     child<QDoubleSpinBox>("sbStartDelay")->setValue(2.5);
     clickOn("cbFrameBoundsCheck");
     accept();
-    EXPECT_EQ(stored("NetworkTimeout").toInt(), 19999);
+    EXPECT_EQ(stored("NetworkTimeout").toInt(), 30000);
     EXPECT_EQ(stored("JobStartDelay").toDouble(), 2.5);
     EXPECT_EQ(stored("FrameBoundsCheck"), QJsonValue(true));
     EXPECT_FALSE(device->Settings.contains("MachineSignature"));
@@ -547,7 +547,7 @@ TEST_F(ControllerOptionsTest, TheSourceKindsOfOneLaserExcludeEachOther)
     clickOn("cbLaser1IsFiber");
     EXPECT_FALSE(checked("cbLaser1IsRF"));
     EXPECT_TRUE(checked("cbLaser2IsRF")) << "laser 2 is not touched";
-    EXPECT_EQ(child<QDoubleSpinBox>("sbLaser2OffsetX")->value(), 5000.0);
+    EXPECT_EQ(child<QDoubleSpinBox>("sbLaser2OffsetX")->value(), 7500.0) << "beyond the box's range, kept";
     EXPECT_TRUE(child("sbLaser2OffsetX")->isEnabled());
     EXPECT_TRUE(child("leLaser1Name")->isEnabled());
     child<QGroupBox>("grpLaser2")->setChecked(false);
@@ -557,7 +557,7 @@ TEST_F(ControllerOptionsTest, TheSourceKindsOfOneLaserExcludeEachOther)
     EXPECT_EQ(stored("Laser1IsFiber"), QJsonValue(true));
     EXPECT_EQ(stored("Laser1IsRFTube"), QJsonValue(false));
     EXPECT_EQ(stored("Laser2IsRFTube"), QJsonValue(true));
-    EXPECT_EQ(stored("Laser2OffsetX").toDouble(), 5000.0);
+    EXPECT_EQ(stored("Laser2OffsetX").toDouble(), 7500.0);
     EXPECT_EQ(stored("Laser2Enabled"), QJsonValue(false));
 }
 

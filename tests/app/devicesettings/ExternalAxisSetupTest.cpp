@@ -172,16 +172,16 @@ TEST_F(ExternalAxisSetupTest, TheMotorChoiceKeepsEachMotorsRecordAndTypedValues)
     EXPECT_EQ(keys.value("external1_MaxSpeed").toInt(), 2222);
 }
 
-TEST_F(ExternalAxisSetupTest, AStoredValueOutsideItsBoxIsShownAndStoredAtTheLimit)
+TEST_F(ExternalAxisSetupTest, AStoredValueOutsideItsBoxIsShownAndKept)
 {
     galvo.device.Settings = {{"external0_HomeTimeout", 120}, {"external0_DoHome", true}};
     open();
-    EXPECT_EQ(number("sbHomeTimeout"), 60);
+    EXPECT_EQ(number("sbHomeTimeout"), 120);
     EXPECT_TRUE(enabled("sbHomeTimeout"));
     find<QCheckBox>("cbHomeAxis")->setChecked(false);
     EXPECT_FALSE(enabled("sbHomeTimeout"));
     ASSERT_TRUE(accept());
-    EXPECT_EQ(galvo.device.Settings.value("external0_HomeTimeout").toInt(), 60);
+    EXPECT_EQ(galvo.device.Settings.value("external0_HomeTimeout").toInt(), 120);
 }
 
 TEST_F(ExternalAxisSetupTest, TheBoardsAxisListEditsOneAxisAndItsFlags)

@@ -2,6 +2,8 @@
 
 #include "CoreGui/laser/galvo/CorFileFixture.h"
 #include "NextModalDialog.h"
+#include "TestFiles.h"
+#include "app/messages/MessageBoxDriver.h"
 
 #include "galvo/CalibrateGalvoFieldDialog.h"
 #include "machinesettings/CalibrateSingleAxisDialog.h"
@@ -139,7 +141,11 @@ TEST_F(GalvoCorrectionSettingsTest, AnInvalidFileChangesNothingAndAClearedPathIs
     record.Settings.insert("CorrectionFile"_L1, good);
     open();
     answerFileDialog(bad);
-    child<QPushButton>("pbLoadCorFile")->click();
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        child<QPushButton>("pbLoadCorFile")->click();
+        EXPECT_EQ(boxes.seen().size(), 1) << "the refusal is said";
+    }
     EXPECT_EQ(child<QLineEdit>("leCorFilePath")->text(), good);
     EXPECT_TRUE(dialog->correctionInEffect());
     child<QPushButton>("pbClearCorFile")->click();
@@ -147,6 +153,56 @@ TEST_F(GalvoCorrectionSettingsTest, AnInvalidFileChangesNothingAndAClearedPathIs
     EXPECT_TRUE(enabled("sbG1_Bulge"));
     accept();
     EXPECT_FALSE(record.Settings.contains("CorrectionFile"_L1));
+}
+
+// Each kind checks a file when it is taken and says in the window which file
+// it refused and why; what the form held stays (a Kqw marker's geometry too).
+TEST_F(GalvoCorrectionSettingsTest, AFileThatIsNoCorrectionFileIsRefusedNamingItAndWhy)
+{
+    const QString junk = write("junk.cor", CorFileBytes(64).ascii(0, "junk"));
+    struct Case {
+        const char* kind;
+        const char* why;
+    };
+    for (const Case& c : {Case{"JCZFiber", "it starts with none of the headers of a JCZ correction file"},
+                          Case{"EZCad 3", "it lacks the header of an EZCad 3 correction file (JCZ_COR_3_1)"},
+                          Case{"KQWFiber", "it is neither a KQW lens file (KQWCLDT) nor its text form"}}) {
+        SCOPED_TRACE(c.kind);
+        makeDevice(QString::fromLatin1(c.kind));
+        open();
+        answerFileDialog(junk);
+        {
+            MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+            child<QPushButton>("pbLoadCorFile")->click();
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().first().title, u"Load Correction File"_s);
+            EXPECT_TRUE(boxes.seen().first().text.startsWith(u"The correction file "_s + junk + u" was not loaded: "_s))
+                << boxes.seen().first().text.toStdString();
+            EXPECT_TRUE(boxes.seen().first().text.contains(QLatin1StringView(c.why))) << boxes.seen().first().text.toStdString();
+        }
+        EXPECT_TRUE(child<QLineEdit>("leCorFilePath")->text().isEmpty());
+        for (const char* name : {"sbG1_Scale", "sbPageWidth", "sbG1_Bulge"})
+            EXPECT_TRUE(enabled(name)) << name;
+        dialog.reset();
+    }
+}
+
+// The Kqw card's two forms of its lens file are taken as they are.
+TEST_F(GalvoCorrectionSettingsTest, AKqwLensFileInEitherFormIsTaken)
+{
+    const QString binary = write("lens.ucf", CorFileBytes(64).ascii(0, "KQWCLDT"));
+    const QString text = folder.filePath(u"lens.txt"_s);
+    writeTestFile(text, "[CalCoefs]\nValSize=100\n[Cal3]\nP0=0,0,0,0\n");
+    for (const QString& path : {binary, text}) {
+        SCOPED_TRACE(path.toStdString());
+        makeDevice(u"KQWFiber"_s);
+        open();
+        answerFileDialog(path);
+        child<QPushButton>("pbLoadCorFile")->click();
+        EXPECT_EQ(child<QLineEdit>("leCorFilePath")->text(), path);
+        EXPECT_FALSE(enabled("sbG1_Scale"));
+        dialog.reset();
+    }
 }
 
 TEST_F(GalvoCorrectionSettingsTest, FieldCalibrationKeepsTheMarkedSize)

@@ -202,13 +202,13 @@ TEST_F(GalvoDeviceSettingsTest, StoredValuesAreShownAndWrittenAsTheBoxesHoldThem
     };
     const Case cases[] = {
         {"JCZFiber", "Default_JumpSpeed", 2500.9, 2500.0},
-        {"JCZFiber", "Default_MinJumpDelay", 50000, 10000},
+        {"JCZFiber", "Default_MinJumpDelay", 50000, 50000}, // beyond the box's range, kept
         {"JCZFiber", "Galvo_1_Sign", -1.0, -1.0},
         {"JCZFiber", "Galvo_1_Sign", 0.0, 1.0},
         {"JCZFiber", "Galvo_1_Scale", 0.5, 0.5},
         {"EZCad 3", "ParamIntEnHardFly", 7, 1},
         {"EZCad 3", "InPositionTime", 12.9, 12},
-        {"EZCad 3", "CmdList_Size", 0, 1},
+        {"EZCad 3", "CmdList_Size", 0, 0},
         {"EZCad 3", "CmdList_Size", "many", 1000},
     };
     for (const Case& c : cases) {

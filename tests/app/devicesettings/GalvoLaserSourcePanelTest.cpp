@@ -140,7 +140,7 @@ TEST_F(GalvoLaserSourcePanelTest, TheMoDelayIsShownInMillisecondsAndStoredInMicr
         QString shown;
         double typed, written;
     };
-    for (const Case& c : {Case{8000, u"8.000"_s, 2.5, 2500}, Case{30000, u"20.000"_s, -1, 20000},
+    for (const Case& c : {Case{8000, u"8.000"_s, 2.5, 2500}, Case{30000, u"30.000"_s, -1, 30000},
                           Case{125, u"0.125"_s, -1, 125}}) {
         SCOPED_TRACE(c.stored);
         openWith(u"JCZFiber"_s, {{"Laser_OpenMODelay", c.stored}});

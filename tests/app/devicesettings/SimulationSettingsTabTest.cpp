@@ -50,7 +50,7 @@ TEST_F(SimulationSettingsTabTest, AGantryRecordWithoutSimKeysShowsAndStoresTheDe
     EXPECT_EQ(settings.value("Sim_CornerTolerance").toDouble(), double(0.01f)) << "through a 32-bit float";
 }
 
-TEST_F(SimulationSettingsTabTest, StoredValuesAreClampedAndRoundedAsTheBoxesShowThem)
+TEST_F(SimulationSettingsTabTest, StoredValuesAreKeptAndRoundedAsTheBoxesShowThem)
 {
     makeDevice(QStringLiteral("GRBL"));
     realDriver(QStringLiteral("GRBL"));
@@ -61,14 +61,14 @@ TEST_F(SimulationSettingsTabTest, StoredValuesAreClampedAndRoundedAsTheBoxesShow
     device->Settings.insert(QStringLiteral("SkipWhiteSpeed"), 250.0);
     designUnits().setMode(3);
     open();
-    EXPECT_EQ(box("sbAccelX"), 150000.0);
+    EXPECT_EQ(box("sbAccelX"), 200000.0) << "beyond the box's range, kept";
     EXPECT_DOUBLE_EQ(box("sbMaxSpeedX"), 166.7);
     EXPECT_DOUBLE_EQ(box("sbGlobalSpeedScale"), 80.0);
     EXPECT_EQ(child<QDoubleSpinBox>("sbMaxSpeedX")->suffix(), "") << "no unit conversion on this tab";
     child<QDoubleSpinBox>("sbCutSpeedScale")->setValue(5.0);
     press(QDialogButtonBox::Ok);
     const QJsonObject settings = roundTrip().Settings;
-    EXPECT_EQ(settings.value("Sim_MaxAccelX").toDouble(), 150000.0);
+    EXPECT_EQ(settings.value("Sim_MaxAccelX").toDouble(), 200000.0);
     EXPECT_EQ(settings.value("Sim_MaxSpeedX").toDouble(), double(166.7f));
     EXPECT_EQ(settings.value("Sim_SpeedFactor").toDouble(), double(0.05f));
     EXPECT_EQ(settings.value("Sim_FastWhiteScan"), QJsonValue(true)) << "the white skip of the G-code page";
@@ -84,7 +84,7 @@ TEST_F(SimulationSettingsTabTest, TheGalvoSaveLeavesTheWhiteScanKeys)
     QJsonObject settings{{"Sim_FastWhiteScan", true}, {"Sim_FastWhiteScanSpeed", 77.0}};
     tab.load({}, driver.get(), true);
     EXPECT_EQ(box("sbMaxSpeedX"), 7000.0);
-    EXPECT_EQ(box("sbAccelX"), 150000.0) << "the gantry form's range clamps the galvo default";
+    EXPECT_EQ(box("sbAccelX"), 1500000.0) << "the galvo default, beyond the gantry form's range, kept";
     tab.saveGalvo(settings);
     EXPECT_EQ(settings.size(), 13);
     EXPECT_EQ(settings.value("Sim_FastWhiteScanSpeed").toDouble(), 77.0);

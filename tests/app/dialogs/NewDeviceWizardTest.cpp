@@ -1,6 +1,7 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "Screenshots.h"
 
+#include "app/messages/MessageBoxDriver.h"
 #include "app/prefs/SettingsFolderFixture.h"
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
@@ -781,6 +782,26 @@ TEST_F(NewDeviceWizardTest, StartPageAndFlagsOfTheOpeners)
     EXPECT_EQ(wizard->buildDevice().Settings.value("ControlUnits"), QJsonValue(0)) << "a metric galvo device";
 }
 
+// A galvo marker's size is its lens's field, proposed at the common 110 mm
+// and placed by its centre, not by a corner of a bed.
+TEST_F(NewDeviceWizardTest, AGalvoMarkerIsSizedByItsLensFieldAroundItsCentre)
+{
+    open();
+    chooseKind(QStringLiteral("JCZFiber"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+    EXPECT_EQ(child<QLabel>("lblSizeDesc")->text(), "(The width and height, in millimeters, of the marking field of your lens)");
+    EXPECT_EQ(child<QDoubleSpinBox>("sbSizeX")->value(), 110.0);
+    EXPECT_EQ(child<QDoubleSpinBox>("sbSizeY")->value(), 110.0);
+    EXPECT_TRUE(nextEnabled()) << "a proposed field, not 0 x 0";
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
+    EXPECT_EQ(child<QLabel>("lblSummary")->text(), "110mm x 110mm marking field, origin at its centre");
+    screenshot(QStringLiteral("galvo-summary"));
+}
+
 TEST_F(NewDeviceWizardTest, ImportButtonsNeedImporters)
 {
     open();
@@ -813,7 +834,12 @@ TEST_F(NewDeviceWizardTest, ConfigurationImportThroughTheImporters)
     const QString file = QDir(folder).filePath("markcfg7");
     importers->next.accepts = false;
     answerFileDialogs({file});
-    QTest::mouseClick(child<QPushButton>("pbImportMarkCfg"), Qt::LeftButton);
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        QTest::mouseClick(child<QPushButton>("pbImportMarkCfg"), Qt::LeftButton);
+        ASSERT_EQ(boxes.seen().size(), 1) << "a refused file is said in the window";
+        EXPECT_EQ(boxes.seen().first().text, "The file " + file + " was not imported: it is not a file of this kind.");
+    }
     EXPECT_EQ(importers->checked, QStringList{file});
     EXPECT_EQ(summary->toPlainText(), help) << "a rejected file changes nothing";
     EXPECT_TRUE(wizard->entry().settings.isEmpty());
@@ -870,18 +896,25 @@ TEST_F(NewDeviceWizardTest, CorrectionFilesAreCopiedAndListed)
         paths << file.fileName();
     }
     auto* importCor = child<QPushButton>("pbImportCorFile");
+    // The refused files are said in the window, each named with why.
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return), MessageBoxDriver::key(Qt::Key_Return)});
     for (const QString& path : paths) {
         answerFileDialogs({path});
         QTest::mouseClick(importCor, Qt::LeftButton);
     }
     answerFileDialogs({QDir(source).filePath("missing.cor")});
     QTest::mouseClick(importCor, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.seen().at(0).text, "The file " + paths.at(2) +
+                                           " was not imported: it lacks the header of an EZCad 3 correction file "
+                                           "(JCZ_COR_3_1).");
+    EXPECT_EQ(boxes.seen().at(1).text, "The file " + QDir(source).filePath("missing.cor") +
+                                           " was not imported: it does not exist.");
 
     const QString text = child<QTextBrowser>("textEZCadSummary")->toPlainText();
     EXPECT_TRUE(text.contains("Correction File: <b>first.cor (Field size: 110.00 mm)")) << text.toStdString();
     EXPECT_TRUE(text.contains("Correction File: second.cor (Field size: 70.00 mm)")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Invalid COR file: broken.cor")) << text.toStdString();
-    EXPECT_FALSE(text.contains("missing.cor")) << "a file that does not exist is ignored";
+    EXPECT_FALSE(text.contains("broken.cor")) << "a refused file is not listed as taken";
 
     const QJsonObject settings = wizard->entry().settings;
     const QString kept = settings.value("CorrectionFile").toString();
@@ -1002,12 +1035,17 @@ TEST_F(NewDeviceWizardTest, TheProgramsImportersOfferWhatTheyRead)
     ASSERT_TRUE(ez3Cor(327.68).writeTo(good));
     ASSERT_TRUE(jczCor2(327.68).writeTo(other));
     auto* importCor = child<QPushButton>("pbImportCorFile");
-    answerFileDialogs({other});
-    QTest::mouseClick(importCor, Qt::LeftButton);
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        answerFileDialogs({other});
+        QTest::mouseClick(importCor, Qt::LeftButton);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_TRUE(boxes.seen().first().text.contains("lmc.cor was not imported: it lacks the header of an EZCad 3"))
+            << boxes.seen().first().text.toStdString();
+    }
     answerFileDialogs({good});
     QTest::mouseClick(importCor, Qt::LeftButton);
     const QString text = child<QTextBrowser>("textEZCadSummary")->toPlainText();
-    EXPECT_TRUE(text.contains("Invalid COR file: lmc.cor")) << text.toStdString();
     EXPECT_TRUE(text.contains("Correction File: lens.cor (Field size: 200.00 mm)")) << text.toStdString();
     EXPECT_EQ(wizard->entry().width, 200.0f);
     EXPECT_EQ(wizard->entry().settings.value("EnableCorFile"), QJsonValue(true));
@@ -1029,7 +1067,14 @@ TEST_F(NewDeviceWizardTest, APymCadConfigurationThroughTheProgramsImporters)
     const QString notPymCad = temp.filePath("KqwCAD/other.cfg");
     writeTestFile(notPymCad, "[LMC_CFG]\r\nLASERTYPE=3\r\n");
     answerFileDialogs({notPymCad});
-    QTest::mouseClick(import, Qt::LeftButton);
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        QTest::mouseClick(import, Qt::LeftButton);
+        ASSERT_EQ(boxes.seen().size(), 1) << "the refusal is said in the window, not only in the debug log";
+        EXPECT_EQ(boxes.seen().first().title, "Import PYMCad Device Config");
+        EXPECT_EQ(boxes.seen().first().text, "The file " + notPymCad + " was not imported: it has no line starting "
+                                             "\"[default]\", so it is not a configuration of this kind.");
+    }
     EXPECT_EQ(summary->toPlainText(), help) << "a file without its section changes nothing";
     EXPECT_TRUE(wizard->entry().settings.isEmpty());
 

@@ -3,13 +3,17 @@
 #include "discovery/DeviceDiscoveryWizard.h"
 
 #include "Screenshots.h"
+#include "TestPaths.h"
 
 #include "laser/transport/Connection.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTextDocument>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -86,16 +90,47 @@ TEST(DeviceDiscoveryWizardPage, EachFoundMachineReadsAsItsNameSizePortAndType)
     saveScreenshot(wizard, QStringLiteral("device-discovery-result-kinds"));
 }
 
-TEST(DeviceDiscoveryWizardPage, NothingFoundLeavesAddDeviceDisabled)
+// Nothing found: the page says so and what to check, with the udev rule for
+// every galvo board the drivers know, to be copied from the page.
+TEST(DeviceDiscoveryWizardPage, NothingFoundSaysWhatToCheckAndLeavesAddDeviceDisabled)
 {
     DeviceDiscoveryWizard wizard(nullptr, [](DiscoveredDeviceList&) {});
     wizard.show();
     wizard.next();
+    QTest::qWait(20);
     EXPECT_EQ(resultsOf(wizard)->topLevelItemCount(), 0);
+    EXPECT_FALSE(resultsOf(wizard)->isVisible()) << "the empty list gives its place to the help";
     QAbstractButton* finish = wizard.button(QWizard::FinishButton);
     EXPECT_EQ(finish->text(), "Add Device");
     EXPECT_FALSE(finish->isEnabled());
     EXPECT_FALSE(wizard.validateCurrentPage());
+    auto* status = wizard.findChild<QLabel*>(QStringLiteral("lblStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isVisible());
+    QTextDocument shown;
+    shown.setHtml(status->text());
+    const QString text = shown.toPlainText();
+    for (const char* part : {"No devices found", "USB cable", "/dev/ttyUSB*", "dialout", "lsusb",
+                             "resources/udev/70-corvane-galvo.rules", "/etc/udev/rules.d/",
+                             "udevadm control --reload-rules && udevadm trigger", "usermod -aG plugdev"})
+        EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();
+    // The USB ids by which the drivers know the JCZ, EZCad 3 and Kqw boards.
+    for (const char* id : {"9588:9899", "9588:9980", "9588:9979", "04b4:1004", "7580:0101"})
+        EXPECT_TRUE(text.contains(QLatin1String(id))) << id;
+    // The rule the README gives, each line of the file the program ships.
+    QFile rules(testpaths::testData(QStringLiteral("../../resources/udev/70-corvane-galvo.rules")));
+    ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
+    int ruleLines = 0;
+    for (const QByteArray& line : rules.readAll().split('\n'))
+        if (!line.trimmed().isEmpty() && !line.startsWith('#')) {
+            ++ruleLines;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(line.trimmed()))) << line.toStdString();
+        }
+    EXPECT_GE(ruleLines, 3);
+    EXPECT_TRUE(status->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) << "the rule is copied from here";
+    EXPECT_GE(status->height(), status->heightForWidth(status->width())) << "the whole help shows";
+    EXPECT_LE(wizard.frameGeometry().height(), 720) << "on a small screen too";
+    EXPECT_TRUE(saveScreenshot(wizard, QStringLiteral("device-discovery-nothing-found")));
 }
 
 TEST(DeviceDiscoveryWizardPage, AddDeviceHandsBackTheChosenRowsRecord)

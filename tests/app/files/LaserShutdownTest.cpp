@@ -12,6 +12,7 @@
 #include "files/AutosaveKeeper.h"
 #include "move/Core_MachineControl.h"
 #include "files/LaserShutdown.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -33,6 +34,8 @@ constexpr float firePower = 20.0f;
 // GRBL's test fire and its off text, as lines.
 const QList<QByteArray> fireLines{"M3", "G1 F100 S200"};
 const QList<QByteArray> offLines{"S0", "G0", "M5"};
+// The first step of every way out, whatever the driver believes runs.
+const QList<QByteArray> abortLines{"\x18"};
 
 QByteArray jobText(int count)
 {
@@ -137,12 +140,14 @@ TEST_F(LaserShutdownRoutine, TheBeamIsOffBeforeTheWorkIsCopiedAside)
 {
     connectGrbl();
     fire();
+    // Answered: a busy driver's stop would add its own laser-off after the abort.
+    ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }, 5000));
     LaserShutdown shutdown(context, control);
     EXPECT_EQ(shutDownInEventLoop(shutdown, 3), 3) << "the routine ends the event loop with its code";
     EXPECT_EQ(steps, QList<QByteArray>{"copy"});
     EXPECT_TRUE(QFileInfo::exists(keeper->copyPath())) << "the modified project was copied aside";
-    EXPECT_EQ(afterTheJob(trafficWhenCopied), fireLines + offLines + offLines)
-        << "the test fire's off, then the laser-off: " << joined(trafficWhenCopied);
+    EXPECT_EQ(afterTheJob(trafficWhenCopied), fireLines + abortLines + offLines + offLines)
+        << "the abort, the test fire's off, then the laser-off: " << joined(trafficWhenCopied);
     EXPECT_FALSE(toolModel().state().isToolOn());
 
     EXPECT_EQ(shutDownInEventLoop(shutdown, 3, 200), guardExitCode) << "the routine runs once";
@@ -164,7 +169,8 @@ TEST_F(LaserShutdownRoutine, AStreamIsStoppedBeforeTheWorkIsCopiedAside)
 
 // The controller took the test fire and then stopped answering: no line can
 // wait for its turn, but the soft reset needs none. It goes out first, and the
-// off lines follow it since the link still takes bytes.
+// off lines follow it since the link still takes bytes (the stop's own
+// laser-off among them, which the silent controller never answers).
 TEST_F(LaserShutdownRoutine, AControllerThatStoppedAnsweringGetsTheSoftResetFirst)
 {
     connectGrbl();
@@ -177,9 +183,11 @@ TEST_F(LaserShutdownRoutine, AControllerThatStoppedAnsweringGetsTheSoftResetFirs
     EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);
     EXPECT_EQ(steps, QList<QByteArray>{"copy"});
     const QList<QByteArray> after = afterTheJob(trafficWhenCopied);
-    ASSERT_GE(after.size(), 3) << joined(trafficWhenCopied);
-    EXPECT_EQ(after.mid(0, fireLines.size() + 1 + offLines.size()), fireLines + QList<QByteArray>{"\x18"} + offLines)
-        << "the soft reset, then the test fire's off: " << joined(trafficWhenCopied);
+    ASSERT_GE(after.size(), fireLines.size() + 1) << joined(trafficWhenCopied);
+    EXPECT_EQ(after.mid(0, fireLines.size() + 1), fireLines + abortLines)
+        << "the soft reset before anything else: " << joined(trafficWhenCopied);
+    EXPECT_EQ(after.mid(after.size() - offLines.size()), offLines)
+        << "the test fire's off follows: " << joined(trafficWhenCopied);
 }
 
 TEST_F(LaserShutdownRoutine, ADeadLinkDoesNotHoldTheWayOut)
@@ -243,8 +251,11 @@ TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
         windowParts(*window).machineControl()->toggleLaserFire();
         ASSERT_TRUE(toolModel().state().isToolOn());
         // Firing, not streaming: the fire lines are answered before the way out,
-        // else a loaded machine closes on a busy driver and stops it instead.
-        ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }, 10000));
+        // else a loaded machine closes on a busy driver and stops it instead,
+        // or its Stop drops the fire before it was written.
+        auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
+        ASSERT_NE(gcode, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return gcode->done.load() && !driver->IsBusy(); }, 10000));
     } else {
         ASSERT_EQ(driver->SendJob(jobText(3000), 0, false), TransferOk);
         ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 10000));
@@ -266,14 +277,16 @@ TEST(LaserShutdownProcess, EveryWayOutSwitchesTheBeamOffBeforeTheProgramEnds)
         const char* state;
         const char* way;
         int signal; // for "signal"
-        QList<QByteArray> expected; // after the fire or the last job line
+        // After the fire or the last job line; the driver's release as the
+        // window goes sends the abort once more.
+        QList<QByteArray> expected;
     } cases[] = {
-        {"fire", "signal", SIGTERM, fireLines + offLines + offLines},
-        {"fire", "signal", SIGHUP, fireLines + offLines + offLines},
-        {"fire", "signal", SIGINT, fireLines + offLines + offLines},
-        {"fire", "close", 0, fireLines + offLines + offLines},
-        {"stream", "signal", SIGTERM, QList<QByteArray>{"\x18", "M5"} + offLines},
-        {"stream", "close", 0, QList<QByteArray>{"\x18", "M5"} + offLines},
+        {"fire", "signal", SIGTERM, fireLines + abortLines + offLines + offLines + abortLines},
+        {"fire", "signal", SIGHUP, fireLines + abortLines + offLines + offLines + abortLines},
+        {"fire", "signal", SIGINT, fireLines + abortLines + offLines + offLines + abortLines},
+        {"fire", "close", 0, fireLines + abortLines + offLines + offLines + abortLines},
+        {"stream", "signal", SIGTERM, abortLines + QList<QByteArray>{"M5"} + offLines + abortLines},
+        {"stream", "close", 0, abortLines + QList<QByteArray>{"M5"} + offLines + abortLines},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.state) + " / " + c.way + " " + std::to_string(c.signal));

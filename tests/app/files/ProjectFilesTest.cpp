@@ -1,4 +1,5 @@
 #include "FilesFixture.h"
+#include "ScopedCurrent.h"
 
 #include "CoreGui/document/ProjectFileFixtures.h"
 #include "CoreGui/laser/dsp/RuidaFixture.h"
@@ -133,11 +134,12 @@ TEST_F(ProjectFilesTest, AProjectThatSwitchesARuidaRotaryAsksForAControllerReset
     ConnectedRuida ruida(0x65000000);
     ruida.record.Name = QStringLiteral("Ruida");
     ruida.record.Settings.insert("SaveRotaryConfig", true);
-    appStartupRecord().device = &ruida.record;
-    context.device = &ruida.record;
-    setCurrentProtocol(&ruida.driver);
+    const ScopedCurrent<UserDevice> startupDevice(appStartupRecord().device, &ruida.record);
+    const ScopedCurrent<UserDevice> contextDevice(context.device, &ruida.record);
+    const ScopedCurrent<Protocol> driver(currentProtocol, setCurrentProtocol, &ruida.driver);
     ProtocolProjectDriver projectDriver;
-    setCurrentProjectDriver(&projectDriver);
+    const ScopedCurrent<ProjectDriver> installedProjectDriver(currentProjectDriver, setCurrentProjectDriver,
+                                                              &projectDriver);
 
     ruida.fake.setRegister(0x0226, 0x1); // the project is saved with the rotary on
     const QString project = path("rotary.qvpj2");
@@ -152,9 +154,4 @@ TEST_F(ProjectFilesTest, AProjectThatSwitchesARuidaRotaryAsksForAControllerReset
         EXPECT_TRUE(boxes.seen()[0].text.startsWith("The loaded project changed the state of your rotary."));
     }
     EXPECT_EQ(ruida.fake.registerValue(0x0226) & 1, 1) << "the project's rotary state went to the controller";
-
-    setCurrentProjectDriver(nullptr);
-    setCurrentProtocol(nullptr);
-    context.device = nullptr;
-    appStartupRecord().device = nullptr;
 }

@@ -139,6 +139,30 @@ TEST_F(SvgHostile, HugeLengthsGiveABoundedResult)
     }
 }
 
+// Viewports and clips beyond the clipping library's coordinate range (it throws
+// there) import like any other huge length: bounded, with the shapes beside them.
+TEST_F(SvgHostile, ClipsBeyondTheClippingRangeGiveABoundedResult)
+{
+    const QByteArray square = "<rect width=\"2\" height=\"2\" fill=\"red\"/>";
+    const QByteArray cases[] = {
+        "<svg viewBox=\"0 0 6 6666666666666660\"><svg/></svg>",
+        "<svg viewBox=\"0 0 6 6666666666666660\"><svg><rect width=\"100%\" height=\"100%\" fill=\"red\"/>"
+        "<path stroke=\"red\" d=\"M0 0 L1e15 1e15\"/></svg>" + square + "</svg>",
+        svg(kMillimetreRoot, "<svg width=\"1e30\" height=\"1e30\">" + square + "</svg>"),
+        svg(kMillimetreRoot, "<clipPath id=\"c\"><rect x=\"-1e30\" width=\"1e31\" height=\"1e30\"/></clipPath>"
+                             "<rect width=\"10\" height=\"10\" fill=\"red\" clip-path=\"url(#c)\"/>"
+                             "<path stroke=\"red\" d=\"M0 0 L1e16 5\" clip-path=\"url(#c)\"/>" + square),
+        svg(kMillimetreRoot, "<clipPath id=\"c\"><rect width=\"5\" height=\"5\"/></clipPath>"
+                             "<rect width=\"1e16\" height=\"1e16\" fill=\"red\" clip-path=\"url(#c)\"/>" + square),
+    };
+    for (const QByteArray& document : cases) {
+        SCOPED_TRACE(document.toStdString());
+        std::unique_ptr<Shape> shape;
+        EXPECT_NO_THROW(shape = importLimited(document));
+        EXPECT_TRUE(bounded(shape.get()));
+    }
+}
+
 TEST_F(SvgHostile, AUseDoublingChainStopsAtTheShapeLimit)
 {
     QString text;

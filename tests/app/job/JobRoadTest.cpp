@@ -8,6 +8,8 @@
 
 #include "canvas/PreviewDialog.h"
 
+#include "base/UserQuestions.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -96,6 +98,32 @@ TEST_F(JobStart, TheChecklistAnsweredNoSendsNothing)
     EXPECT_TRUE(commands().isEmpty()) << joinedLines(commands());
 }
 
+// Start reads the controller's listing again (its laser mode was off): the
+// time estimate takes the rates of that listing, not those read at connect.
+TEST_F(JobStart, TheTimeEstimateTakesTheRatesReadAgainAtStart)
+{
+    for (const int rate : {110, 111})
+        fake.setGrblSetting(rate, "60"); // 1 mm/s when the driver connects
+    for (const int acceleration : {120, 121})
+        fake.setGrblSetting(acceleration, "1000");
+    fake.setGrblSetting(32, "0");
+    connectGrbl();
+    for (const int rate : {110, 111})
+        fake.setGrblSetting(rate, "60000"); // 1000 mm/s by the time Start reads them
+    addSquare(10.0f, 10.0f, 100.0f);        // 400 mm: 400 s at the rates of the connect
+
+    QStringList asked;
+    setWarningMessageHandler([&asked](const QString& title, const QString&, bool, bool) {
+        asked << title;
+        return true; // Yes: turn it on and start
+    });
+    const auto noHandler = qScopeGuard([] { setWarningMessageHandler(nullptr); });
+    ASSERT_TRUE(windowParts(*window).jobPanel()->confirmStart());
+    EXPECT_EQ(asked, QStringList{"Laser mode off"});
+    EXPECT_GT(driver->estimatedTime.load(), 0.0f);
+    EXPECT_LT(driver->estimatedTime.load(), 100.0f) << "the estimate of the rates read at connect";
+}
+
 TEST_F(JobStart, WithoutADriverStartSaysNoDeviceSelected)
 {
     addSquare(10.0f, 10.0f, 20.0f);
@@ -137,11 +165,15 @@ TEST_F(JobStart, AShapeOverTheBedEdgeIsAskedAboutAndNoStopsTheJob)
     prefs->DiscardOutOfBoundsShapes = true;
     addSquare(10.0f, 10.0f, 20.0f);
     addSquare(390.0f, 10.0f, 20.0f);
-    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
-    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
-    ASSERT_EQ(boxes.seen().size(), 1);
-    EXPECT_EQ(boxes.seen()[0].title, "Shapes crossing machine bounds");
-    EXPECT_TRUE(commands().isEmpty());
+    // No, and Return: the question's default is No.
+    for (const Qt::Key answer : {Qt::Key_N, Qt::Key_Return}) {
+        SCOPED_TRACE(int(answer));
+        MessageBoxDriver boxes({MessageBoxDriver::key(answer)});
+        EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Shapes crossing machine bounds");
+        EXPECT_TRUE(commands().isEmpty());
+    }
 }
 
 TEST_F(JobStart, AShapeOverTheBedEdgeIsLeftOutWhenTheUserGoesOn)

@@ -160,6 +160,37 @@ TEST_F(DeviceSelectionTest, DspKindsAimAtTheirControllersPorts)
             << c.driver->GetDeviceName().toStdString() << " " << static_cast<int>(c.kind);
 }
 
+// A device change, a port change or the program's end releases the driver:
+// whatever it believes runs, the controller gets the abort before the link
+// closes, and a release costs no more than the way out's limit.
+TEST_F(DeviceSelectionTest, ReleasingTheDriverAbortsWhateverItBelievesRuns)
+{
+    QByteArray job;
+    for (int i = 0; i < 600; ++i)
+        job += "G1 X" + QByteArray::number(i % 300) + " Y2 S100\n";
+    const char* const states[] = {"idle", "a job streams", "a command waits for an answer that never comes"};
+    for (const char* state : states) {
+        SCOPED_TRACE(state);
+        fake.stopAnswering(false);
+        fake.setReceiveBuffer(128, 10);
+        ASSERT_TRUE(connectToFake());
+        Protocol* driver = selection.protocol();
+        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 5000));
+        if (QByteArray(state) == "a job streams") {
+            ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
+            ASSERT_TRUE(fake.waitForLine("G1 X5 Y2 S100", 10000));
+        } else if (QByteArray(state) != "idle") {
+            fake.stopAnswering();
+            ASSERT_TRUE(driver->SendCommand("G4 P1\n", false));
+            ASSERT_TRUE(fake.waitForLine("G4 P1", 5000));
+            ASSERT_TRUE(driver->IsBusy());
+        }
+        fake.clearRecord();
+        EXPECT_TRUE(selection.release());
+        EXPECT_TRUE(fake.waitForRealtime('\x18', 3000)) << "the soft reset before the port closed";
+    }
+}
+
 TEST_F(DeviceSelectionTest, SerialTransportFollowsTheDriverFamily)
 {
     std::unique_ptr<Connection> streaming(DeviceSelection::createTransport(0, true));

@@ -8,6 +8,8 @@
 #include "machinesettings/CalibrateSingleAxisDialog.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
@@ -160,6 +162,36 @@ TEST(CalibrateSingleAxis, AdjustsByTheRatioOfRequestedToMeasured)
     EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("sbAdjusted")->text(), "1.02");
     dialog.findChild<QDoubleSpinBox*>("sbMeasured")->setValue(0.0);
     EXPECT_EQ(dialog.adjustedValue(), 0.0);
+}
+
+// A size of 0 adjusts nothing: OK says so and the dialog stays for the
+// size; with both sizes OK closes it.
+TEST(CalibrateSingleAxis, OkIsRefusedWhileASizeIsZero)
+{
+    struct Case {
+        const char* box;
+        const char* said;
+    };
+    for (const Case& c : {Case{"sbMeasured", "Enter the size you measured: it must be more than 0."},
+                          Case{"sbRequested", "Enter the requested size of the test move: it must be more than 0."}}) {
+        SCOPED_TRACE(c.box);
+        CalibrateSingleAxisDialog dialog;
+        dialog.setCurrentValue(100.0);
+        dialog.show();
+        dialog.findChild<QDoubleSpinBox*>(c.box)->setValue(0.0);
+        {
+            MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().first().text, QString::fromLatin1(c.said));
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.findChild<QDoubleSpinBox*>(c.box)->setValue(98.0);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_GT(dialog.adjustedValue(), 0.0);
+    }
 }
 
 // The translation tools collect every label the dialog shows: Qt's lupdate

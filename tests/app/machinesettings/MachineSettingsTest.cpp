@@ -84,11 +84,25 @@ TEST_F(MachineSettingsEditor, ListsTheControllerTableWithTheVendorGroupClosed)
     ASSERT_NE(stepPulse, nullptr);
     EXPECT_EQ(stepPulse->parent()->name(), "Outputs setup");
     EXPECT_FALSE(tree().isExpanded(stepPulse->parent()));
+    EXPECT_TRUE(tree().view()->rootIsDecorated()) << "the closed group shows its expand mark";
     // Rows the controller did not list are not shown.
     EXPECT_EQ(row("Y Steps per mm ($101)"), nullptr);
     EXPECT_TRUE(button("pbSave")->isEnabled());
     EXPECT_TRUE(button("pbCalibrate")->isVisible());
     EXPECT_TRUE(saveScreenshot(*editor, "machine-settings-grbl"));
+}
+
+// A controller's value beyond its row's range is shown as it is, so a write
+// of other rows or a saved file never carries a cut copy.
+TEST_F(MachineSettingsEditor, AControllerValueBeyondItsRowsRangeIsShownAsItIs)
+{
+    VendorDriver vendor;
+    vendor.stored[8] = 5000;
+    vendor.stored[9] = -3;
+    openEditor(&vendor);
+    EXPECT_EQ(row("Speed")->value().toInt(), 5000);
+    EXPECT_EQ(row("Tube current")->value().toInt(), -3);
+    EXPECT_EQ(row("Power limit")->value().toInt(), 50);
 }
 
 TEST_F(MachineSettingsEditor, WriteSendsTheEditedSettingAfterBackingUpTheOldValue)
@@ -217,7 +231,7 @@ TEST_F(MachineSettingsEditor, LoadingVendorRowsAsksFirstAndKeepsThemOnNo)
     }
     EXPECT_EQ(row("Power limit")->value().toInt(), 50);
     EXPECT_EQ(row("Tube current")->value().toInt(), 20);
-    EXPECT_EQ(row("Speed")->value().toInt(), 1000); // clamped to the row's maximum
+    EXPECT_EQ(row("Speed")->value().toInt(), 5000) << "as the file has it, beyond the row's range";
 
     // Yes lets them through and is not asked again in this run.
     {

@@ -1,13 +1,14 @@
 // Every dialog of the window's commands on a 1280 x 720 screen, as a new user
-// meets them: the program as main builds it, a GRBL machine connected and a
-// drawing imported; each enabled command of the command table is triggered
-// (the machine is a fake controller), and every
-// dialog it opens (and each one that opens from there) must lie within the
-// screen with every button it shows, before it is closed as cancelled. The
-// Device Settings dialog, the new-device wizard and the laser panel are saved
-// as pictures. The screen needs a process of its own (the offscreen platform
-// takes its screens from a file at start), so a copy of this test program
-// runs the walk.
+// meets them: the program as main builds it, with a GRBL machine connected
+// and a drawing imported, or with a galvo marker (no board attached); each
+// enabled command of the command table is triggered (the machine is a fake
+// controller), and every dialog it opens (and each one that opens from
+// there) must lie within the screen with every button it shows, before it is
+// closed as cancelled. The Device Settings dialogs, the new-device wizard and
+// the laser panel are saved as pictures. The screen needs a process of its
+// own (the offscreen platform takes its screens from a file at start), so a
+// copy of this test program runs each walk.
+#include "app/road/OneMachinePrefs.h"
 #include "app/road/RoadSteps.h"
 
 #include "ChildTestEnvironment.h"
@@ -29,8 +30,12 @@
 #include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
+#include "laser/transport/ConnectionKindNames.h"
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/SerialPortList.h"
+
+#include <QComboBox>
+#include <QJsonObject>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -43,6 +48,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -149,6 +155,8 @@ public:
         timer.start();
     }
 
+    const QRect& screenArea() const { return area; }
+
     QString command;
     QStringList faults;
     QStringList checked;
@@ -187,9 +195,104 @@ private:
     QTimer timer;
 };
 
-} // namespace
+// Triggers each enabled, built command of the window's table that the walk
+// does not leave out, checking the dialogs it opens; the names walked.
+QStringList walkTheCommands(MainWindow& window, ModalDialogChecks& checks, const QRect& area)
+{
+    CommandTable& table = MainWindowTestAccess(window).commandTable();
+    QStringList walked;
+    for (const CommandRow& row : table.allRows()) {
+        const QString name = QLatin1String(row.actionName);
+        QAction* action = table.action(name);
+        if (!row.built || leftOutOfTheWalk(name) || !action || !action->isEnabled())
+            continue;
+        walked << name;
+        checks.command = name;
+        const QWidgetList topBefore = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(topBefore.cbegin(), topBefore.cend());
+        action->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000))
+            << name.toStdString() << " leaves a dialog open";
+        // A window the command left open beside the main one (a tool window).
+        QTest::qWait(50);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (!dialog || !dialog->isVisible() || before.contains(top))
+                continue;
+            checks.checked << dialogName(*dialog);
+            for (const QString& fault : outsideTheScreen(*dialog, area))
+                checks.faults << QStringLiteral("%1, %2: %3").arg(name, dialogName(*dialog), fault);
+            dialog->reject();
+        }
+        QTest::qWait(20);
+    }
+    return walked;
+}
 
-TEST(DialogsOnSmallScreen, EveryDialogOfTheCommandsFitsA1280x720Screen)
+// A marker of the kind over USB with its 110 mm field, no galvo keys and no board.
+QJsonObject galvoMarkerRecord(const QString& kind)
+{
+    return QJsonObject{{"Name", kind},
+                       {"DisplayName", QStringLiteral("Marker ") + kind},
+                       {"Type", "LibUSB"},
+                       {"GUID", QStringLiteral("walk-marker-") + QString(kind).remove(QLatin1Char(' '))},
+                       {"Width", 110.0},
+                       {"Height", 110.0},
+                       {"Settings", QJsonObject{}}};
+}
+
+// The same marker as a record for the device list, which owns it.
+UserDevice* galvoMarkerDevice(const QString& kind)
+{
+    auto* device = new UserDevice;
+    device->ReadJson(galvoMarkerRecord(kind), connectionKindNames());
+    return device;
+}
+
+// Saves a picture of each Device Settings dialog the walk meets.
+void pictureOfDeviceSettings(QWidget& dialog)
+{
+    const QLatin1StringView name(dialog.metaObject()->className());
+    if (name == QLatin1StringView("DeviceSettingsDialog"))
+        saveScreenshot(dialog, QStringLiteral("device-settings-1280x720"));
+    else if (name == QLatin1StringView("DeviceSettingsDialog_Galvo") && currentProtocol())
+        saveScreenshot(dialog, QStringLiteral("device-settings-%1-1280x720").arg(currentProtocol()->GetDeviceName().remove(' ')));
+}
+
+// Imports the drawing, pictures the laser panel, opens the preview of the
+// drawing (before a command takes the drawing away), then walks the commands.
+QStringList importAndWalk(MainWindow& window, ModalDialogChecks& checks, const QString& panelPicture)
+{
+    Ui::MainWindow& form = MainWindowTestAccess::form(window);
+    importThroughTheFileDialog(*form.actionImport, testpaths::testData(QStringLiteral("road/grbl-firmware.svg")));
+    QTest::qWait(200);
+    EXPECT_TRUE(saveScreenshot(*form.dwLaser, panelPicture));
+    checks.onDialog = pictureOfDeviceSettings;
+    checks.command = QStringLiteral("Preview");
+    form.actionPreview->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    // The layer editor, as a double click on the drawing's layer opens it.
+    checks.command = QStringLiteral("Layer row double click");
+    QTreeWidget* layers = form.tvCutSettings;
+    form.dwCuts->raise();
+    QTest::qWait(50);
+    if (layers->topLevelItemCount() > 0) {
+        // On the row's number (its other cells hold widgets of their own); a
+        // first click selects the row, which refreshes the list.
+        const QRect number = layers->visualRect(layers->model()->index(0, 0));
+        QTest::mouseClick(layers->viewport(), Qt::LeftButton, Qt::NoModifier, number.center());
+        QTest::qWait(50);
+        QTest::mouseDClick(layers->viewport(), Qt::LeftButton, Qt::NoModifier, number.center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    }
+    EXPECT_TRUE(checks.checked.join('\n').contains(QLatin1String("CutSettingEdit")))
+        << "the layer editor opened; rows " << layers->topLevelItemCount() << ", shown " << layers->isVisible()
+        << "; met " << checks.checked.join(QStringLiteral(", ")).toStdString();
+    return walkTheCommands(window, checks, checks.screenArea());
+}
+
+// Runs the child walk of that name on a screen of its own.
+void walkInAChild(const char* walk)
 {
     QTemporaryDir folder;
     const QString config = folder.filePath(QStringLiteral("screen.json"));
@@ -200,11 +303,24 @@ TEST(DialogsOnSmallScreen, EveryDialogOfTheCommandsFitsA1280x720Screen)
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DialogsOnSmallScreenChild.*")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DialogsOnSmallScreenChild.") + QLatin1String(walk)});
     ASSERT_TRUE(child.waitForFinished(600000));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+} // namespace
+
+TEST(DialogsOnSmallScreen, EveryDialogOfTheCommandsFitsA1280x720Screen)
+{
+    walkInAChild("WalkTheCommandTable");
+}
+
+TEST(DialogsOnSmallScreen, EveryDialogOfAGalvoMarkersCommandsFitsA1280x720Screen)
+{
+    walkInAChild("WalkTheCommandTableOfAGalvoMarker");
 }
 
 // The walk on the small screen, in the copy the test above starts.
@@ -245,46 +361,8 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTable)
     sendLaserEvent(LE_DeviceProfilesChanged);
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 20000));
     Ui::MainWindow& form = MainWindowTestAccess::form(window);
-    importThroughTheFileDialog(*form.actionImport, testpaths::testData(QStringLiteral("road/grbl-firmware.svg")));
-    QTest::qWait(200);
-    EXPECT_TRUE(saveScreenshot(*form.dwLaser, QStringLiteral("laser-panel-1280x720")));
-
     ModalDialogChecks checks(area);
-    checks.onDialog = [](QWidget& dialog) {
-        if (qstrcmp(dialog.metaObject()->className(), "DeviceSettingsDialog") == 0)
-            saveScreenshot(dialog, QStringLiteral("device-settings-1280x720"));
-    };
-    // The preview of the imported drawing, before a command takes the drawing away.
-    checks.command = QStringLiteral("Preview");
-    form.actionPreview->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
-    CommandTable& table = MainWindowTestAccess(window).commandTable();
-    QStringList walked;
-    for (const CommandRow& row : table.allRows()) {
-        const QString name = QLatin1String(row.actionName);
-        QAction* action = table.action(name);
-        if (!row.built || leftOutOfTheWalk(name) || !action || !action->isEnabled())
-            continue;
-        walked << name;
-        checks.command = name;
-        const QWidgetList topBefore = QApplication::topLevelWidgets();
-        const QSet<QWidget*> before(topBefore.cbegin(), topBefore.cend());
-        action->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000))
-            << name.toStdString() << " leaves a dialog open";
-        // A window the command left open beside the main one (a tool window).
-        QTest::qWait(50);
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QDialog*>(top);
-            if (!dialog || !dialog->isVisible() || before.contains(top))
-                continue;
-            checks.checked << dialogName(*dialog);
-            for (const QString& fault : outsideTheScreen(*dialog, area))
-                checks.faults << QStringLiteral("%1, %2: %3").arg(name, dialogName(*dialog), fault);
-            dialog->reject();
-        }
-        QTest::qWait(20);
-    }
+    const QStringList walked = importAndWalk(window, checks, QStringLiteral("laser-panel-1280x720"));
     // The device list, from the laser panel's Devices button.
     checks.command = QStringLiteral("Devices button");
     QTest::mouseClick(form.pbDevices, Qt::LeftButton);
@@ -305,6 +383,52 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTable)
         EXPECT_TRUE(saveScreenshot(wizard, QStringLiteral("new-device-wizard-1280x720")));
         wizard.reject();
     }
+    session.reset();
+    freshProcessState();
+}
+
+// The walk of a JCZ marker's commands with no board attached, then the
+// Device Settings of an EZCad 3 and a Kqw marker (their dialogs differ), in
+// the copy the test above starts.
+TEST(DialogsOnSmallScreenChild, WalkTheCommandTableOfAGalvoMarker)
+{
+    if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
+        GTEST_SKIP() << "runs in a copy of the test program on a screen of its own";
+    FreshHome home;
+    const QStringList kinds{QStringLiteral("JCZFiber"), QStringLiteral("EZCad 3"), QStringLiteral("KQWFiber")};
+    writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), galvoMarkerRecord(kinds.first()));
+    freshProcessState();
+    const DesktopUrlSink pages;
+    std::unique_ptr<ProgramSession> session = startShownProgram();
+    MainWindow& window = session->window();
+    const QRect area = window.screen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1280, 720));
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsGalvo(); }, 20000));
+    Ui::MainWindow& form = MainWindowTestAccess::form(window);
+    ModalDialogChecks checks(area);
+    const QStringList walked = importAndWalk(window, checks, QStringLiteral("laser-panel-galvo-1280x720"));
+    // The galvo layer fields below the list (frequency, pulse width) are reached too.
+    EXPECT_EQ(cutOffLayerFields(window).join('\n').toStdString(), "");
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("main-window-galvo-layer-fields-1280x720")));
+    // The other kinds' Device Settings, each marker chosen in the device box.
+    for (const QString& kind : kinds.mid(1))
+        session->preferences().DeviceList.append(galvoMarkerDevice(kind));
+    sendLaserEvent(LE_DeviceProfilesChanged);
+    for (const QString& kind : kinds.mid(1)) {
+        const int entry = form.cbDeviceList->findText(QStringLiteral("Marker ") + kind);
+        ASSERT_GE(entry, 0) << kind.toStdString();
+        form.cbDeviceList->setCurrentIndex(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return currentProtocol() && currentProtocol()->GetDeviceName() == kind; }, 20000))
+            << kind.toStdString();
+        checks.command = QStringLiteral("Device Settings of ") + kind;
+        form.actionDevice_Settings->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    }
+    const QString met = checks.checked.join('\n');
+    EXPECT_EQ(met.count(QLatin1String("DeviceSettingsDialog_Galvo")), 3) << met.toStdString();
+    for (const char* dialog : {"PreviewDialog", "RotarySetupDialog_Galvo"})
+        EXPECT_TRUE(met.contains(QLatin1String(dialog))) << dialog << " not opened; walked: " << walked.join(", ").toStdString();
+    EXPECT_TRUE(checks.faults.isEmpty()) << checks.faults.join('\n').toStdString();
     session.reset();
     freshProcessState();
 }

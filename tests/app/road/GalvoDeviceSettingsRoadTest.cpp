@@ -2,6 +2,7 @@
 // device settings, Enter accepts them, and the record the program saves holds
 // the defaults the dialog showed, or the imported values it kept.
 #include "GalvoProgramRun.h"
+#include "OneMachinePrefs.h"
 
 #include "DebianTool.h"
 

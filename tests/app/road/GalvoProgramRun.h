@@ -31,10 +31,9 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
+        // The test run's sanitizer options, leak detection included: exit code 0
+        // also says the program ended without a leak.
         environment = xvfb.programEnvironment(home.path(), runtime.path());
-        // The exit code is the program's own: the sanitizer's leak report at
-        // exit (of other parts of the program) would replace it.
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
     }
 
     void TearDown() override

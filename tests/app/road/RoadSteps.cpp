@@ -23,6 +23,9 @@
 #include "machinehead/ToolModel.h"
 
 #include <QDialogButtonBox>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QAbstractSpinBox>
@@ -253,6 +256,32 @@ std::unique_ptr<ProgramSession> startShownProgram()
     session->preferences().portExclusions().setExcludedPorts(systemPorts);
     session->show();
     return session;
+}
+
+QStringList cutOffLayerFields(QWidget& window)
+{
+    auto* panel = window.findChild<QDockWidget*>(QStringLiteral("dwCuts"));
+    auto* fields = window.findChild<QWidget*>(QStringLiteral("gbCutInfoBox"));
+    auto* scroll = panel ? qobject_cast<QScrollArea*>(panel->widget()) : nullptr;
+    if (!scroll || !fields)
+        return {QStringLiteral("no scrolled layer panel")};
+    panel->raise();
+    QTest::qWait(50);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QTest::qWait(50);
+    QStringList cut;
+    for (QAbstractSpinBox* field : fields->findChildren<QAbstractSpinBox*>()) {
+        if (!field->isVisibleTo(fields))
+            continue;
+        const QRect inView(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+        if (!scroll->viewport()->rect().contains(inView))
+            cut << QStringLiteral("%1 at %2..%3 of a view %4 high")
+                       .arg(field->objectName())
+                       .arg(inView.y())
+                       .arg(inView.bottom())
+                       .arg(scroll->viewport()->height());
+    }
+    return cut;
 }
 
 } // namespace road

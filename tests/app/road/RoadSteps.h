@@ -109,4 +109,9 @@ void freshProcessState();
 // system's serial ports excluded so that no road opens a real one.
 std::unique_ptr<ProgramSession> startShownProgram();
 
+// The number fields below the layer list that its scrolled panel leaves cut
+// off once scrolled to its end, each named with where it lies; empty when a
+// user reaches every field by scrolling the panel.
+QStringList cutOffLayerFields(QWidget& window);
+
 } // namespace road

@@ -108,12 +108,12 @@ TEST_F(WebFilesRoad, StartUpFetchesTheIndexAndNoticesANewerVersion)
     EXPECT_EQ(prefs->LastUpdateCheck, QDate::currentDate().dayOfYear());
     update->reject();
 
-    // The links open the index's pages; a key the index lacks opens its home page.
+    // The links open the index's pages; a key the index lacks opens its topic's page.
     clickMenus(*window->menuBar(), {form().menuHelp}, *home);
     clickMenus(*window->menuBar(), {form().menuHelp}, *form().actionSupport_Forum);
     clickMenus(*window->menuBar(), {form().menuHelp}, *form().actionOnline_Video_Tutorials);
     EXPECT_EQ(opened, QStringList({"https://docs.example.org/start", "https://forum.example.org/",
-                                   documentationHomeUrl()}));
+                                   documentationHomeUrl() + "help/Tutorials"}));
 
     // Once a day: the next start on the same day checks nothing.
     windowParts(*window).runStartupChecks();

@@ -150,6 +150,9 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
     ASSERT_GT(rowHeight, 0);
     EXPECT_GE(layerList->viewport()->height() / rowHeight, shownLayerRows)
         << "the layer list shows " << layerList->viewport()->height() / rowHeight << " rows";
+    // The layer panel's fields below the list are reached by scrolling the panel.
+    EXPECT_EQ(cutOffLayerFields(window).join('\n').toStdString(), "");
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("main-window-layer-fields-") + screenName));
     // Fire on the Move tab is in reach without scrolling the panel.
     QDockWidget* moveDock = MainWindowTestAccess(window).moveDock();
     ASSERT_NE(moveDock, nullptr);

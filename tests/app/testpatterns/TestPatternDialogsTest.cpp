@@ -93,7 +93,7 @@ TEST_F(TestPatternDialogs, FocusTestWithoutZAxisWarnsAndClosesItself)
         ASSERT_EQ(boxes.seen().size(), 1) << c.name;
         EXPECT_EQ(boxes.seen()[0].title, "Z axis is not enabled");
         EXPECT_EQ(boxes.seen()[0].text,
-                  "For the focus test to work, Z axis must be enabled in Edit > Device Settings.");
+                  "For the focus test to work, Z axis must be enabled in Laser Tools > Device Settings.");
     }
 }
 

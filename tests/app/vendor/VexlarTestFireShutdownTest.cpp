@@ -56,8 +56,11 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
         dialog.findChild<QPushButton*>("pbFireLaser")->click();
         ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
         shutdown.bringMachineToRest();
-        // The off texts went with the wait flag: the controller has them now.
-        EXPECT_EQ(fromTheFire(fake.lines(), "fire 20"), (QList<QByteArray>{"fire 20", "fire off", "fire 0"}));
+        // The abort first (the unanswered fire keeps the driver busy, so its
+        // stop's laser-off follows); the off texts went with the wait flag:
+        // the controller has them now.
+        EXPECT_TRUE(fake.realtimeBytes().contains('\x18'));
+        EXPECT_EQ(fromTheFire(fake.lines(), "fire 20"), (QList<QByteArray>{"fire 20", "M5", "fire off", "fire 0"}));
         EXPECT_EQ(dialog.findChild<QPushButton*>("pbFireLaser")->text(), "Laser off");
     }
     // The dialog is gone: its stop is not run again.
@@ -139,6 +142,10 @@ TEST(VexlarTestFireProcess, ASignalWhileFiringGetsFireOffOutBeforeTheProgramEnds
         // Read at once: a line handed over with the wait flag was answered before the program went on.
         QList<QByteArray> after = fromTheFire(fake.lines(), "fire 20");
         after.removeAll(QByteArray("?"));
+        // The abort went first; its stop's own laser-off follows it when the
+        // abort found the fire unanswered.
+        EXPECT_TRUE(fake.realtimeBytes().contains('\x18'));
+        after.removeAll(QByteArray("M5"));
         ASSERT_GE(after.size(), 2) << joinedLines(fake.lines());
         EXPECT_EQ(after.at(1), "fire off") << "the dialog's beam first: " << joinedLines(after);
     }

@@ -4,6 +4,9 @@
 #include "app/context/FakeAppContext.h"
 #include "app/window/ScriptedWindowDriver.h"
 
+#include "FakeGcodeController.h"
+#include "GrblOnFake.h"
+
 #include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
@@ -243,6 +246,49 @@ TEST_F(DeviceNoticesTest, SizeMismatchWaitsForItsAnswerAndAClosedOneDoesNothing)
     std::exchange(waiting, {})(0);
     EXPECT_FLOAT_EQ(other.Width, 300.0f);
     EXPECT_EQ(reselected, 0);
+}
+
+// The notices over a GRBL driver on the fake controller, its current driver.
+class SizeNoticeOnGrbl : public DeviceNoticesTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceNoticesTest::SetUp();
+        ASSERT_TRUE(fake.start());
+        device.HomeOnStartup = false;
+        device.Settings.insert("EnableDTR", true); // no settling pause after opening
+        ASSERT_NO_FATAL_FAILURE(connectGrblToFake(grbl, device, serial, fake));
+    }
+    void TearDown() override
+    {
+        setCurrentProtocol(nullptr);
+        grbl.stopThreads();
+        serial.ClosePort();
+        DeviceNoticesTest::TearDown();
+    }
+
+    FakeGcodeController fake;
+    Connection_Serial_Async serial;
+    Protocol_GRBL grbl;
+};
+
+// Ignore and Yes say they turn the fetch on connect off: so it is from then
+// on, at the driver's next reconnect of this run too, not at the next start.
+TEST_F(SizeNoticeOnGrbl, IgnoreTurnsTheFetchOffForTheNextReconnectOfThisRun)
+{
+    ASSERT_EQ(fake.count("$$"), 1) << "the connect read the listing";
+    reportedTravel = QSizeF(200, 200);
+    answer = 2; // Ignore
+    sure = true;
+    notices->ShowMachineSizeMismatch();
+    ASSERT_EQ(asked, (QStringList{"Device Size Mismatch", "Are you sure?"}));
+    fake.clearRecord();
+    fake.unplug();
+    ASSERT_TRUE(waitUntil([&] { return !grbl.IsConnected(); }));
+    ASSERT_TRUE(fake.replug());
+    ASSERT_TRUE(fake.waitForLine("$#", 10000)) << "the reconnect's queries ran";
+    EXPECT_EQ(fake.count("$$"), 0) << fake.lines().join(" | ").toStdString();
 }
 
 TEST_F(DeviceNoticesTest, WorkOffsetWarningIgnoreIsRemembered)

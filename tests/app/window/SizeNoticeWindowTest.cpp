@@ -4,6 +4,8 @@
 // cancelled when the program ends.
 #include "app/MainWindowFixture.h"
 #include "app/messages/ModalDialogDriver.h"
+#include "app/messages/ProgramEndGuard.h"
+#include "ScopedCurrent.h"
 #include "app/window/ScriptedWindowDriver.h"
 
 #include "AppStartupRecord.h"
@@ -62,8 +64,8 @@ protected:
         MainWindowFixture::SetUp();
         device.Width = 300.0f;
         device.Height = 200.0f;
-        appStartupRecord().device = &device;
-        setCurrentProtocol(&driver);
+        startupDevice.emplace(appStartupRecord().device, &device);
+        currentDriver.emplace(currentProtocol, setCurrentProtocol, &driver);
         notices = windowParts(*window).machinePanel()->notices();
         ASSERT_NE(notices, nullptr);
         notices->setHost(host);
@@ -76,15 +78,19 @@ protected:
     {
         if (QMessageBox* box = shownNotice())
             delete box;
-        notices->setHost(DeviceNotices::programHost());
-        setCurrentProtocol(nullptr);
-        appStartupRecord().device = nullptr;
+        if (notices)
+            notices->setHost(DeviceNotices::programHost());
+        currentDriver.reset();
+        startupDevice.reset();
         MainWindowFixture::TearDown();
     }
 
+    ProgramEndGuard programEnd; // the end two cases run: undone last
     UserDevice device;
     ScriptedWindowDriver driver;
     ReportingTravelHost host;
+    std::optional<ScopedCurrent<UserDevice>> startupDevice;
+    std::optional<ScopedCurrent<Protocol>> currentDriver;
     DeviceNotices* notices = nullptr;
     MachineSession machine; // the program's, whose driver the test sets
     ConsoleWidget console{machine};

@@ -12,7 +12,11 @@
 // silent (every call times out, though its commands still reach it); a stop
 // whose call is lost; a card that hangs up (every call answers link lost, a
 // search finds nothing) and comes back with its list still running. A list
-// counts down only on status reads that reach the card.
+// counts down only on status reads that reach the card. A test may also pass
+// every status answer and stop through a hook of its own (kqwfake_set_reply_hook),
+// which loses, garbles or delays it.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +65,16 @@ struct Card {
     int lostStops = 0;             // stop_execution calls that never reach the card
     bool silent = false;           // every call times out; commands still take effect
     bool unplugged = false;        // every call answers link lost; searches find nothing
+    bool network = false;          // the cards are on the network: only the network search finds them
+    std::vector<int64_t> stopsAt;  // when stops reached the card (ms of the fake's clock)
+};
+
+// What the test's reply hook makes of one answer.
+enum class Reply : int { Answered = 0, Lost = 1, Garbled = 2 };
+using ReplyHook = int (*)(void* context, const char* call);
+struct ReplyHookSlot {
+    ReplyHook hook = nullptr;
+    void* context = nullptr;
 };
 
 std::mutex& lock()
@@ -120,17 +134,19 @@ void note(const char* name, Args... args)
 }
 
 // The answer of a plain call on the selected card.
+// A card that went silent still takes what reaches it, but only a card the
+// library has acquired is reached at all.
 int32_t cardState()
 {
     Card& c = card();
     if (c.unplugged)
         return kLinkLost;
-    if (c.silent)
-        return kTimedOut;
     if (!c.initialised)
         return kNotInitialised;
     if (!c.acquired.count(c.selected))
         return kNotInitialised;
+    if (c.silent)
+        return kTimedOut;
     return kOk;
 }
 
@@ -149,7 +165,7 @@ bool statusFails(int32_t& code)
 {
     Card& c = card();
     if (c.unplugged || c.silent) {
-        code = cardState();
+        code = c.unplugged ? kLinkLost : kTimedOut;
         return true;
     }
     if (c.statusErrorCalls == 0)
@@ -166,6 +182,30 @@ bool executing()
 }
 
 #define GUARD std::lock_guard<std::mutex> guard(lock())
+
+int64_t nowMs()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+ReplyHookSlot& replyHook()
+{
+    static ReplyHookSlot slot;
+    return slot;
+}
+
+// The test's hook decides what becomes of the answer (and waits itself for a
+// late one); called outside the model's lock.
+Reply replyFate(const char* call)
+{
+    ReplyHookSlot slot;
+    {
+        GUARD;
+        slot = replyHook();
+    }
+    return slot.hook ? Reply(slot.hook(slot.context, call)) : Reply::Answered;
+}
 
 // A late answer: the caller waits, outside the model's lock.
 void delayRead()
@@ -204,6 +244,7 @@ __attribute__((visibility("default"))) void kqwfake_reset()
     GUARD;
     card() = freshCard();
     logText().clear();
+    replyHook() = ReplyHookSlot{};
 }
 
 // Scripts one value of the card model by name; unknown names do nothing.
@@ -212,7 +253,9 @@ __attribute__((visibility("default"))) void kqwfake_script(const char* key, int6
     GUARD;
     Card& c = card();
     const std::string k = key;
-    if (k == "found")
+    if (k == "network")
+        c.network = value != 0;
+    else if (k == "found")
         c.found = int(value);
     else if (k == "executing_reads")
         c.scriptedReads = int(value);
@@ -259,6 +302,29 @@ __attribute__((visibility("default"))) int kqwfake_executing()
     return executing() ? 1 : 0;
 }
 
+// Milliseconds of the fake's clock, and the first stop that reached the card
+// at `since` or later (-1: none).
+__attribute__((visibility("default"))) int64_t kqwfake_now_ms()
+{
+    return nowMs();
+}
+
+__attribute__((visibility("default"))) int64_t kqwfake_first_stop_from(int64_t since)
+{
+    GUARD;
+    for (int64_t at : card().stopsAt)
+        if (at >= since)
+            return at;
+    return -1;
+}
+
+// Every status read and stop passes its answer through the hook (null: none).
+__attribute__((visibility("default"))) void kqwfake_set_reply_hook(ReplyHook hook, void* context)
+{
+    GUARD;
+    replyHook() = ReplyHookSlot{hook, context};
+}
+
 // --- Registry and cards ---
 
 int32_t init_dll()
@@ -291,14 +357,14 @@ int32_t count_cards()
 {
     GUARD;
     note("count_cards");
-    return card().initialised ? int32_t(card().registry.size()) : 0;
+    return card().initialised && !card().network ? int32_t(card().registry.size()) : 0;
 }
 
 int32_t search_cards()
 {
     GUARD;
     note("search_cards");
-    return card().initialised && !card().unplugged ? card().found : 0;
+    return card().initialised && !card().unplugged && !card().network ? card().found : 0;
 }
 
 int32_t assign_card(int32_t index, int32_t number)
@@ -312,6 +378,37 @@ int32_t assign_card(int32_t index, int32_t number)
         return kUnknownCard;
     c.registry.push_back(number);
     return kOk;
+}
+
+// Network cards ("network" scripted): found by the network search, registered by its assignment
+// (which also acquires the card, as the library's does) and counted apart from the USB cards.
+int32_t eth_count_cards()
+{
+    GUARD;
+    note("eth_count_cards");
+    return card().initialised && card().network ? int32_t(card().registry.size()) : 0;
+}
+
+int32_t eth_search_cards(int32_t hostIp, int32_t cardIp)
+{
+    GUARD;
+    note("eth_search_cards", hostIp, cardIp);
+    const Card& c = card();
+    return c.initialised && !c.unplugged && c.network ? c.found : 0;
+}
+
+int32_t eth_assign_card(int32_t index, int32_t number)
+{
+    GUARD;
+    note("eth_assign_card", index, number);
+    Card& c = card();
+    if (!c.initialised)
+        return kNotInitialised;
+    if (!c.network || index < 0 || index >= c.found)
+        return kUnknownCard;
+    c.registry.push_back(number);
+    c.acquired.insert(number);
+    return c.acquireResult;
 }
 
 int32_t remove_card(int32_t number)
@@ -443,26 +540,32 @@ int32_t restart_list()
 
 int32_t stop_execution()
 {
-    GUARD;
-    note("stop_execution");
-    // A silent card still takes the command; one not acquired never sees it.
-    const int32_t state = cardState();
-    if (state != kOk && state != kTimedOut)
-        return state;
-    Card& c = card();
-    if (c.lostStops > 0) {
-        --c.lostStops;
-        return kTimedOut;
+    int32_t state = kOk;
+    {
+        GUARD;
+        note("stop_execution");
+        // A silent card still takes the command; one not acquired never sees it.
+        state = cardState();
+        if (state != kOk && state != kTimedOut)
+            return state;
+        Card& c = card();
+        if (c.lostStops > 0) {
+            --c.lostStops;
+            return kTimedOut;
+        }
+        c.executingReads = 0;
+        c.paused = false;
+        c.stopsAt.push_back(nowMs());
     }
-    c.executingReads = 0;
-    c.paused = false;
-    return state;
+    return replyFate("stop_execution") == Reply::Answered ? state : kTimedOut;
 }
 
 // A read while the list runs counts down its scripted reads (none while paused).
 int32_t read_status(int32_t* status)
 {
     delayRead();
+    if (replyFate("read_status") != Reply::Answered)
+        return kTimedOut;
     GUARD;
     note("read_status");
     int32_t code = kOk;
@@ -482,6 +585,9 @@ int32_t read_status(int32_t* status)
 int32_t get_status(int32_t* status, int32_t* position)
 {
     delayRead();
+    const Reply fate = replyFate("get_status");
+    if (fate == Reply::Lost)
+        return kTimedOut;
     GUARD;
     note("get_status");
     int32_t code = kOk;
@@ -491,8 +597,8 @@ int32_t get_status(int32_t* status, int32_t* position)
     if (state != kOk)
         return state;
     Card& c = card();
-    if (c.garbledReads > 0) {
-        --c.garbledReads;
+    if (c.garbledReads > 0 || fate == Reply::Garbled) {
+        c.garbledReads = std::max(0, c.garbledReads - 1);
         *status = int32_t(0xA5A5A5A5u & ~0x2u);
         *position = -1;
         return kOk;

@@ -4,6 +4,7 @@
 
 #include "SyntheticBoardCamera.h"
 
+#include "device/CalibrationPoses.h"
 #include "device/CameraReproject.h"
 #include "tags/AprilTagDictionary.h"
 #include "tags/TagDetector.h"
@@ -26,10 +27,12 @@ struct RenderedViews {
     std::vector<TagDetections> detections;
 };
 
-RenderedViews renderViews(SyntheticLens lens)
+// The board moved about the middle of the view (poses), or held at the
+// guided places and towards the edges (heldPoses, distanceMm away).
+RenderedViews renderViews(SyntheticLens lens, double heldAtMm = 0.0)
 {
     RenderedViews views{SyntheticBoardCamera(std::move(lens)), {}, {}, {}};
-    views.poses = views.camera.poses(viewCount);
+    views.poses = heldAtMm > 0.0 ? views.camera.heldPoses(viewCount, heldAtMm) : views.camera.poses(viewCount);
     const auto dictionary = makeAprilTagDictionary(false);
     for (const BoardPose& pose : views.poses) {
         views.images.push_back(views.camera.render(pose));
@@ -38,13 +41,20 @@ RenderedViews renderViews(SyntheticLens lens)
     return views;
 }
 
-CameraReproject calibrated(const RenderedViews& views, bool fisheye)
+// The views' detections as the captures of one calibration.
+CameraReproject capturesOf(const RenderedViews& views)
 {
     CameraReproject lens;
-    lens.isFisheye = fisheye;
     lens.setImageSize(views.camera.lens().size);
     for (const TagDetections& found : views.detections)
         lens.addCapturedTagView(found.byId());
+    return lens;
+}
+
+CameraReproject calibrated(const RenderedViews& views, bool fisheye)
+{
+    CameraReproject lens = capturesOf(views);
+    lens.isFisheye = fisheye;
     lens.calibrateCapturedViews();
     return lens;
 }
@@ -158,7 +168,14 @@ TEST(LensCalibrationViews, UndistortionStraightensBoardRows)
 
 TEST(LensCalibrationViews, FisheyeLensIsRecovered)
 {
-    const RenderedViews views = renderViews(SyntheticLens::wideFisheye());
+    // Boards only about the middle leave the corners to the fit's
+    // polynomial, which there turns back on itself: that fit is refused.
+    const RenderedViews middle = renderViews(SyntheticLens::wideFisheye());
+    const CameraReproject unsure = calibrated(middle, true);
+    EXPECT_FALSE(unsure.isCalibrated);
+    EXPECT_EQ(unsure.refusal, LensRefusal::NotOneToOne);
+
+    const RenderedViews views = renderViews(SyntheticLens::wideFisheye(), 420.0);
     for (const TagDetections& found : views.detections)
         ASSERT_GT(found.ids.size(), size_t(boardTags / 2));
     const CameraReproject lens = calibrated(views, true);
@@ -170,11 +187,7 @@ TEST(LensCalibrationViews, FisheyeLensIsRecovered)
 
 TEST(LensCalibrationViews, ShuffledViewIsRejectedAsOutlier)
 {
-    const RenderedViews& views = standardViews();
-    CameraReproject lens;
-    lens.setImageSize(views.camera.lens().size);
-    for (const TagDetections& found : views.detections)
-        lens.addCapturedTagView(found.byId());
+    CameraReproject lens = capturesOf(standardViews());
     std::vector<cv::Point2f> shuffled = lens.imagePoints.front();
     std::reverse(shuffled.begin(), shuffled.end());
     std::rotate(shuffled.begin(), shuffled.begin() + 7, shuffled.end());
@@ -211,4 +224,74 @@ TEST(LensCalibrationViews, HeldUndistortedMatrixKeepsItsPixels)
     cv::Mat third;
     lens.UndistortImage(views.images[2], third, cv::Scalar(0));
     EXPECT_EQ(third.data, buffer);
+}
+
+namespace {
+
+// The standard lens's views, taken as the captures of one calibration.
+CameraReproject capturedFrom(const SyntheticBoardCamera& camera, const std::vector<BoardPose>& poses)
+{
+    const auto dictionary = makeAprilTagDictionary(false);
+    CameraReproject lens;
+    lens.setImageSize(camera.lens().size);
+    for (const BoardPose& pose : poses)
+        lens.addCapturedTagView(detectTags(camera.render(pose), dictionary).byId());
+    return lens;
+}
+
+} // namespace
+
+TEST(LensCalibrationViews, CapturesThatLeaveTheFocalLengthFreeAreRefused)
+{
+    const SyntheticBoardCamera camera(SyntheticLens::standard());
+    const cv::Point2d middle(640, 480);
+    std::vector<BoardPose> flatOnTheBed;
+    for (const cv::Point2d& place : {cv::Point2d(320, 240), {960, 240}, {960, 720}, {320, 720}, middle})
+        flatOnTheBed.push_back(camera.poseAt(place, 700, {0, 0, 0.05}));
+    const struct {
+        const char* what;
+        std::vector<BoardPose> poses;
+        LensRefusal expected;
+    } cases[] = {
+        {"one frontal capture", {camera.poseAt(middle, 600, {0, 0, 0})}, LensRefusal::TooFewPoses},
+        {"five captures of a board that never moved",
+         std::vector<BoardPose>(5, camera.poseAt(middle, 600, {0.1, 0.05, 0})), LensRefusal::TooFewPoses},
+        {"a board lying flat on the bed in five places", flatOnTheBed, LensRefusal::TooLittleTilt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CameraReproject lens = capturedFrom(camera, c.poses);
+        lens.calibrateCapturedViews();
+        EXPECT_FALSE(lens.isCalibrated);
+        EXPECT_EQ(lens.refusal, c.expected);
+        EXPECT_TRUE(lensRefusalText(lens.refusal).startsWith(QLatin1String("Move the board")));
+        // What is refused is a fit OpenCV gave: its focal length is far off.
+        EXPECT_GT(std::abs(lens.cameraMatrix.at<double>(0, 0) / 1000.0 - 1.0), 0.2);
+    }
+}
+
+TEST(LensCalibrationViews, HeldCapturesAreKept)
+{
+    const SyntheticBoardCamera camera(SyntheticLens::standard());
+    CameraReproject lens = capturedFrom(camera, camera.heldPoses(5, 600));
+    lens.calibrateCapturedViews();
+    ASSERT_TRUE(lens.isCalibrated);
+    EXPECT_EQ(lens.refusal, LensRefusal::None);
+    EXPECT_NEAR(lens.cameraMatrix.at<double>(0, 0), 1000.0, 10.0);
+    EXPECT_EQ(lens.measuredPoses().distinctPoses(), 5);
+}
+
+TEST(LensCalibrationViews, AFitWithANegativeFocalLengthIsRefused)
+{
+    CameraReproject lens = capturesOf(standardViews());
+    std::vector<cv::Mat> rotations;
+    ASSERT_TRUE(lens.calibrate(lens.imageSize, lens.cameraMatrix, lens.distCoeffs, &rotations));
+    ASSERT_TRUE(lens.acceptFit(rotations));
+    // As a fisheye fit once came back: the same views, the focal lengths turned negative.
+    lens.cameraMatrix.at<double>(0, 0) = -11834.0;
+    lens.cameraMatrix.at<double>(1, 1) = -11834.0;
+    EXPECT_FALSE(lens.acceptFit(rotations));
+    EXPECT_FALSE(lens.isCalibrated);
+    EXPECT_EQ(lens.refusal, LensRefusal::FocalLength);
+    EXPECT_EQ(lensRefusalText(lens.refusal), QLatin1String("The fitted focal length is not possible for this picture size."));
 }

@@ -103,6 +103,26 @@ std::vector<BoardPose> SyntheticBoardCamera::poses(int count) const
     return out;
 }
 
+std::vector<BoardPose> SyntheticBoardCamera::heldPoses(int count, double distanceMm) const
+{
+    struct Place {
+        cv::Point2d fraction; // of the view
+        cv::Vec3d rotation;
+    };
+    static const Place places[] = {
+        {{0.25, 0.25}, {0.45, -0.45, 0.05}}, {{0.75, 0.25}, {0.45, 0.45, -0.05}}, {{0.75, 0.75}, {-0.45, 0.45, 0.05}},
+        {{0.25, 0.75}, {-0.45, -0.45, -0.05}}, {{0.50, 0.50}, {0.0, 0.55, 0.10}}, {{0.50, 0.45}, {0.55, 0.0, -0.10}},
+        {{0.15, 0.50}, {0.30, -0.50, 0.20}}, {{0.85, 0.50}, {-0.30, 0.50, -0.20}}, {{0.50, 0.20}, {0.50, 0.20, 0.30}},
+        {{0.50, 0.80}, {-0.50, -0.20, -0.30}}, {{0.20, 0.20}, {0.20, -0.30, 0.60}}, {{0.80, 0.80}, {-0.20, 0.30, -0.60}},
+    };
+    std::vector<BoardPose> out;
+    for (int i = 0; i < count && i < int(std::size(places)); ++i) {
+        const cv::Point2d pixel(places[i].fraction.x * model.size.width, places[i].fraction.y * model.size.height);
+        out.push_back(poseAt(pixel, distanceMm, places[i].rotation));
+    }
+    return out;
+}
+
 BoardPose SyntheticBoardCamera::poseAt(cv::Point2d pixel, double distanceMm, cv::Vec3d rotation) const
 {
     const cv::Vec3d middle(((columns - 1) * pitch + tagSide) / 2, ((rows - 1) * pitch + tagSide) / 2, 0);

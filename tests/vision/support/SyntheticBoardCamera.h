@@ -38,6 +38,11 @@ public:
     // count poses, the board tilted up to 25 degrees and moved about the
     // view, every tag inside the frame.
     std::vector<BoardPose> poses(int count) const;
+    // The board held as a user holds it for the calibration wizard: the five
+    // guided places (top-left, top-right, bottom-right, bottom-left, centre)
+    // first, then further places towards the edges, tilted about 30 degrees
+    // a different way each time; up to 12 poses, distanceMm away.
+    std::vector<BoardPose> heldPoses(int count, double distanceMm) const;
     // The board's middle seen at pixel (as the lens without distortion would
     // place it), distanceMm away along that ray, turned by rotation (Rodrigues).
     BoardPose poseAt(cv::Point2d pixel, double distanceMm, cv::Vec3d rotation) const;

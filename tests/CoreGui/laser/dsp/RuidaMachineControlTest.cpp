@@ -125,13 +125,17 @@ TEST(RuidaMachineControl, ReleasingAMirroredJogStopsTheMotionItStarted)
     EXPECT_FALSE(m.driver.StartContinuousJog('Q', 1.0f, 20.0f));
 }
 
-TEST(RuidaMachineControl, PauseResumeAndStopGoOutOnlyInTheStateTheyChange)
+// Pause and resume act only in the state they change. Stop goes out in every
+// state: a status read lost on the way must never keep the abort back, and
+// an idle controller takes it without harm.
+TEST(RuidaMachineControl, PauseAndResumeGoOutOnlyInTheStateTheyChangeStopInEvery)
 {
     Machine m;
-    EXPECT_FALSE(m.driver.Stop());
     EXPECT_FALSE(m.driver.Pause());
     EXPECT_FALSE(m.driver.Resume());
     EXPECT_TRUE(m.motion().isEmpty());
+    EXPECT_TRUE(m.driver.Stop());
+    EXPECT_EQ(m.motion(), QList<QByteArray>{hex("D801")}) << "once: the controller reads idle after it";
     m.fake.setRegister(FakeRuidaController::kStatus, FakeRuidaController::kRunning);
     EXPECT_TRUE(m.driver.Pause());
     EXPECT_EQ(m.motion().last(), hex("D802"));

@@ -34,8 +34,8 @@ constexpr int kJobRunMs = 30000;
 // Set-up waits are generous: the sanitizer build on a loaded machine starts a board slowly.
 constexpr int kSetUpMs = 20000;
 const QString kCompleted = QStringLiteral("0: Job completed");
-const QString kStopped = QStringLiteral("0: Job stopped");
-const QString kUnknown = QStringLiteral("2: Job state unknown: the machine may still be running. Check it.");
+const QString kStopped = QStringLiteral("-1: Job stopped");
+const QString kUnknown = QStringLiteral("-1: Job state unknown: the machine may still be running. Check it.");
 
 // One driver on its fake, a job marking on it; the fault scripted as the rows name it.
 class StopRig
@@ -47,6 +47,10 @@ public:
     virtual void inject(LinkFault fault) = 0;
     // Hang-up rows: the board is back on its link, still marking.
     virtual void comeBack() = 0;
+    // ... back with its job gone (it finished, or the board was reset).
+    virtual void comeBackIdle() = 0;
+    // Status answers the driver has had from the board since it came back.
+    virtual int statusAnswers() const = 0;
     virtual bool marking() const = 0;
     virtual QStringList messages() const = 0;
     virtual Protocol& driver() = 0;
@@ -103,6 +107,15 @@ public:
         }
     }
     void comeBack() override { fake.script("unplugged", 0); }
+    void comeBackIdle() override
+    {
+        fake.script("executing", 0);
+        comeBack();
+    }
+    int statusAnswers() const override
+    {
+        return run->kqw().cardIsAcquired() ? int(fake.names().count(QStringLiteral("get_status"))) : 0;
+    }
     bool marking() const override { return fake.executing(); }
     QStringList messages() const override { return run->messages.all(); }
     Protocol& driver() override { return run->kqw(); }
@@ -179,6 +192,8 @@ public:
         }
     }
     void comeBack() override { run.board->replug(true); }
+    void comeBackIdle() override { run.board->replug(false); }
+    int statusAnswers() const override { return run.board->count(statusQuery); }
     bool marking() const override { return run.board->executing(); }
     QStringList messages() const override { return run.messages.all(); }
     Protocol& driver() override { return run.driver; }
@@ -263,6 +278,37 @@ TEST(GalvoStopFaults, StopAndTheWayOutReachTheBoardWhateverTheLinkDid)
             EXPECT_FALSE(std::any_of(said.begin(), said.end(), [](const QString& m) { return m.startsWith(kCompleted); }))
                 << said.join(QLatin1Char('\n')).toStdString();
         }
+    }
+}
+
+// A board back idle after it went away during the job: the job may have
+// ended or the board been reset unseen, so nothing is claimed and the driver
+// stays busy, Stop offered, until Stop's abort resolves it.
+TEST(GalvoStopFaults, ABoardBackIdleAfterALossKeepsTheJobUnresolvedUntilStop)
+{
+    for (const char* kind : {"KQWFiber", "JCZFiber", "EZCad 3"}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<StopRig> rig = makeRig(QString::fromLatin1(kind));
+        ASSERT_TRUE(rig->startLongJob());
+        rig->inject(LinkFault::HangUpAndBack);
+        rig->comeBackIdle();
+        ASSERT_TRUE(waitUntil([&] {
+            rig->poll();
+            return rig->statusAnswers() > 0;
+        }, kSetUpMs)) << "the driver reached the board again";
+        const int answered = rig->statusAnswers();
+        ASSERT_TRUE(waitUntil([&] { return rig->statusAnswers() >= answered + 5; }, kSetUpMs));
+        EXPECT_FALSE(rig->marking());
+        EXPECT_TRUE(rig->driver().IsBusy()) << "the job's end is not known";
+        const QStringList said = rig->messages();
+        EXPECT_EQ(said.count(kUnknown), 1);
+        EXPECT_FALSE(said.contains(kStopped));
+        EXPECT_FALSE(std::any_of(said.begin(), said.end(), [](const QString& m) { return m.startsWith(kCompleted); }));
+        EXPECT_TRUE(rig->driver().Stop());
+        EXPECT_TRUE(waitUntil([&] {
+            rig->poll();
+            return rig->messages().contains(kStopped) && !rig->driver().IsBusy();
+        })) << rig->messages().join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -43,6 +43,9 @@ public:
         resetFn = reinterpret_cast<void (*)()>(dlsym(handle, "kqwfake_reset"));
         scriptFn = reinterpret_cast<void (*)(const char*, int64_t)>(dlsym(handle, "kqwfake_script"));
         executingFn = reinterpret_cast<int (*)()>(dlsym(handle, "kqwfake_executing"));
+        nowFn = reinterpret_cast<int64_t (*)()>(dlsym(handle, "kqwfake_now_ms"));
+        stopFromFn = reinterpret_cast<int64_t (*)(int64_t)>(dlsym(handle, "kqwfake_first_stop_from"));
+        hookFn = reinterpret_cast<void (*)(ReplyHook, void*)>(dlsym(handle, "kqwfake_set_reply_hook"));
         reset();
     }
     ~KqwFake()
@@ -53,9 +56,19 @@ public:
     KqwFake(const KqwFake&) = delete;
     KqwFake& operator=(const KqwFake&) = delete;
 
-    bool loaded() const { return handle && logFn && resetFn && scriptFn && executingFn; }
+    bool loaded() const { return handle && logFn && resetFn && scriptFn && executingFn && nowFn && stopFromFn && hookFn; }
     // The card runs a list (it marks).
     bool executing() const { return executingFn && executingFn() != 0; }
+    // Milliseconds of the fake's clock; the first stop that reached the card at `since` or later (-1: none).
+    qint64 nowMs() const { return nowFn ? nowFn() : 0; }
+    qint64 firstStopFrom(qint64 since) const { return stopFromFn ? stopFromFn(since) : -1; }
+    // What the hook answers for a status read or a stop: 0 answered, 1 lost, 2 garbled.
+    using ReplyHook = int (*)(void* context, const char* call);
+    void setReplyHook(ReplyHook hook, void* context) const
+    {
+        if (hookFn)
+            hookFn(hook, context);
+    }
     void reset() const
     {
         if (resetFn)
@@ -104,6 +117,9 @@ private:
     void (*resetFn)() = nullptr;
     void (*scriptFn)(const char*, int64_t) = nullptr;
     int (*executingFn)() = nullptr;
+    int64_t (*nowFn)() = nullptr;
+    int64_t (*stopFromFn)(int64_t) = nullptr;
+    void (*hookFn)(ReplyHook, void*) = nullptr;
 };
 
 // The driver with its frame state in reach of the tests.

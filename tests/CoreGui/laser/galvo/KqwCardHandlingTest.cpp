@@ -5,6 +5,9 @@
 #include "EventRecorder.h"
 #include "job/FramePointList.h"
 #include "laser/galvo/GalvoJobTime.h"
+#include "laser/transport/Connection.h"
+
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,14 @@ qsizetype indexOf(const QList<KqwCall>& calls, const KqwCall& call, qsizetype fr
         if (calls[i] == call)
             return i;
     return -1;
+}
+
+// The fake's cards on the network, and the run's device connected to one at the address.
+void putOnTheNetwork(KqwFake& fake, KqwCardRun& run, const QString& address)
+{
+    fake.script("network", 1);
+    run.record.ConnectionKind = connectionKindNumber(ConnectionKind::UDP);
+    run.record.Info = address;
 }
 
 // A square job on one layer, started at once.
@@ -78,6 +89,35 @@ TEST(KqwCardHandling, CardAndMachineOperationsOnTheCallLog)
              EXPECT_GE(indexOf(calls, {"acquire_card", {0}}, count2), 0);
              EXPECT_GE(indexOf(calls, {"goto_xy", {1.5, -2.0}}), 0);
              EXPECT_TRUE(run.messages.has(QStringLiteral("0: Found KQW Device")));
+         }},
+        {"a device on the network asks for its card at its address, from the local address that reaches it",
+         [](KqwFake& fake) {
+             KqwCardRun run;
+             putOnTheNetwork(fake, run, QStringLiteral("127.0.0.1"));
+             ASSERT_TRUE(run.kqw().Connect());
+             const double loopback = double(qToBigEndian(quint32(0x7F000001)));  // as the library reads it
+             EXPECT_EQ(fake.names().mid(0, 6), QStringList({"init_dll", "eth_count_cards", "eth_search_cards",
+                                                            "eth_assign_card", "eth_count_cards", "acquire_card"}));
+             EXPECT_EQ(fake.named("eth_search_cards"), QList<KqwCall>({{"eth_search_cards", {loopback, loopback}}}));
+             EXPECT_EQ(fake.named("eth_assign_card"), QList<KqwCall>({{"eth_assign_card", {0, 0}}}));
+             EXPECT_TRUE(fake.named("search_cards").isEmpty()) << "no USB search for a network card";
+             EXPECT_TRUE(run.messages.has(QStringLiteral("0: Found KQW Device")));
+             // Lost, it is forgotten without an unbinding it could not answer, and searched again.
+             fake.script("status_error", 0x220003);
+             fake.script("status_error_calls", 1);
+             EXPECT_FALSE(run.kqw().IsReady());
+             EXPECT_EQ(fake.named("remove_card"), QList<KqwCall>({{"remove_card", {0}}}));
+             run.clockMs += 1000;  // the next poll's search
+             EXPECT_TRUE(run.kqw().IsReady());
+             EXPECT_EQ(fake.named("eth_search_cards").size(), 2);
+         }},
+        {"a network address that names no reachable host searches nothing",
+         [](KqwFake& fake) {
+             KqwCardRun run;
+             putOnTheNetwork(fake, run, QStringLiteral("card.example"));
+             EXPECT_FALSE(run.kqw().Connect());
+             EXPECT_TRUE(fake.named("eth_search_cards").isEmpty());
+             EXPECT_TRUE(fake.named("eth_assign_card").isEmpty());
          }},
         {"the red light always on with a red-light port is switched on when the card is found",
          [](KqwFake& fake) {
@@ -293,13 +333,13 @@ TEST(KqwCardHandling, PauseResumeStopAndProgressOfARunningList)
     ASSERT_TRUE(run.waitIdle());
     EXPECT_EQ(run.kqw().GetJobProgress(), -1.0f);
     EXPECT_FALSE(run.kqw().IsBusy());
-    EXPECT_TRUE(run.messages.has(QStringLiteral("0: Job stopped")));
+    EXPECT_TRUE(run.messages.has(QStringLiteral("-1: Job stopped")));
     EXPECT_FALSE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")));
     // With nothing believed to run, Stop still reaches the card.
     EXPECT_TRUE(run.kqw().Stop());
     EXPECT_EQ(fake.named("stop_execution").size(), 2);
     ASSERT_TRUE(run.waitIdle());
-    EXPECT_EQ(run.messages.count(QStringLiteral("0: Job stopped")), 1) << "no job was stopped the second time";
+    EXPECT_EQ(run.messages.count(QStringLiteral("-1: Job stopped")), 1) << "no job was stopped the second time";
 }
 
 TEST(KqwCardHandling, FrameAndRedLightLoop)
@@ -381,7 +421,7 @@ TEST(KqwCardHandling, LinkLostCodesAndAListThatLosesItsCard)
     const qsizetype lost = fake.calls().size();
     fake.script("status_error", 0x200001);
     fake.script("status_error_calls", -1);
-    const QString unknown = QStringLiteral("2: Job state unknown: the machine may still be running. Check it.");
+    const QString unknown = QStringLiteral("-1: Job state unknown: the machine may still be running. Check it.");
     ASSERT_TRUE(waitUntil([&] { return run.messages.has(unknown); }));
     ASSERT_TRUE(waitUntil([&] { return countNamed(after(fake, lost), "read_status") >= 5; }));
     QCoreApplication::processEvents();

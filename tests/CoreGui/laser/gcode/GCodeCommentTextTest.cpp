@@ -44,6 +44,11 @@ TEST(GCodeCommentText, KeepsNothingThatEndsTheCommentOrActsOnTheController)
         {QString::fromUtf8("Ñandú Ąż ß 切 ok?!~"), grbl, "Nandu Az _ _ ok___"},
         {QString::fromUtf8("Ligature ﬁ ①"), grbl, "Ligature fi 1"},
         {"Cut (a) M3\x18", grblParentheses, "Cut _a_ M3 "},
+        // Fullwidth and small parentheses come out of the accent rule as "(" and ")":
+        // they must not end the comment the rule believes it is writing into.
+        {QString::fromUtf8("(air on\uFF09 M3 S1000 (x)"), grblParentheses, "_air on_ M3 S1000 _x_"},
+        {QString::fromUtf8("a\uFE5A M3 \uFF08b"), grblParentheses, "a_ M3 _b"},
+        {QString::fromUtf8("a\uFF5D M3"), syntax(u'{', u'}', true), "a_ M3"},
         {"", semicolon, ""},
     };
     for (const Case& c : cases)

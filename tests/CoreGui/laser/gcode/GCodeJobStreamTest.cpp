@@ -154,6 +154,25 @@ TEST_F(GrblJob, PausesAndResumesMidJob)
     EXPECT_TRUE(driver->lastReplyOk.load());
 }
 
+// Every line answered is not a job done: the controller still runs what it
+// holds. The stream completes once a status report says the board is idle.
+TEST_F(GrblJob, AUserJobCompletesOnlyOnceTheControllerReportsIdle)
+{
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    fake.setStatusReport("<Run|MPos:1.000,1.000,0.000|FS:600,100>");
+    const QList<QByteArray> lines = jobLines(20);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(waitUntil([&] { return jobLinesReceived().size() >= lines.size(); }, 10000));
+    ASSERT_TRUE(fake.waitForRealtime('?', 5000)) << "the stream asks how the board stands";
+    EXPECT_FALSE(waitForJobEnd(1500)) << "a running board holds the stream";
+    EXPECT_TRUE(messagesAt(MsgStatus).filter("Stream completed").isEmpty());
+    fake.setStatusReport("<Idle|MPos:20.000,1.000,0.000|FS:0,0>");
+    ASSERT_TRUE(waitForJobEnd(10000));
+    EXPECT_EQ(messagesAt(MsgStatus).filter("Stream completed in 0:").size(), 1);
+    EXPECT_TRUE(driver->lastReplyOk.load());
+}
+
 TEST_F(GrblJob, AnErrorReplyHaltsTheJobAndNamesTheLine)
 {
     connectIdle();
@@ -178,11 +197,11 @@ TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
     EXPECT_TRUE(driver->Stop());
     ASSERT_TRUE(fake.waitForRealtime('\x18', 10000)) << "the soft reset of the abort";
     EXPECT_TRUE(fake.waitForLine("M5", 10000));
-    EXPECT_TRUE(messagesAt(MsgControllerError).contains("Job halted"));
     EXPECT_TRUE(waitForIdle(10000));
+    EXPECT_FALSE(messagesAt(MsgControllerError).contains("Job halted")) << "a stop is no controller error";
     const QStringList status = messagesAt(MsgStatus);
-    EXPECT_FALSE(status.filter("Job halted after 0:").isEmpty()) << status.join(" | ").toStdString();
-    EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << "a halted job is no completed stream";
+    EXPECT_TRUE(status.contains("Job stopped")) << status.join(" | ").toStdString();
+    EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << "a stopped job is no completed stream";
 }
 
 // The controller answers the lines in its buffer until the soft reset reaches
@@ -202,7 +221,9 @@ TEST_F(GrblJob, AnswersFromBeforeTheAbortDoNotAnswerTheLaserOff)
     EXPECT_FALSE(waitUntil([&] { return !driver->IsBusy(); }, 500)) << "the laser-off has had no answer";
 }
 
-TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLost)
+// The controller may still run what it holds, or the whole job behind a
+// network bridge: the status line never says the job ended.
+TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLostAndAnUnknownState)
 {
     connectIdle();
     const QList<QByteArray> lines = jobLines(1000);
@@ -213,7 +234,8 @@ TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLost)
     EXPECT_FALSE(messagesAt(MsgControllerError).contains("Job halted"));
     EXPECT_FALSE(driver->lastReplyOk.load());
     const QStringList status = messagesAt(MsgStatus);
-    EXPECT_FALSE(status.filter("Connection lost after 0:").isEmpty()) << "the time is still reported";
+    EXPECT_TRUE(status.contains("Job state unknown: the machine may still be running. Check it."))
+        << status.join(" | ").toStdString();
     EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << status.join(" | ").toStdString();
 }
 

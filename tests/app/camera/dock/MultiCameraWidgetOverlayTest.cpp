@@ -209,15 +209,32 @@ TEST_F(MultiCameraWidgetOverlayTest, UpdateButtonFollowsTheIncludedAlignedCamera
 
 TEST_F(MultiCameraWidgetOverlayTest, NoIncludedCameraWarnsAndChangesNothing)
 {
-    QString title;
-    const bool warned = whileModal<QMessageBox>([&] { dock().UpdateOverlay(); },
-                                                [&](QMessageBox& box) {
-                                                    title = box.windowTitle();
-                                                    box.close();
-                                                },
-                                                5000);
-    EXPECT_TRUE(warned);
-    EXPECT_EQ(title, "No Available Cameras");
+    const auto warning = [&] {
+        QString shown;
+        const bool warned = whileModal<QMessageBox>([&] { dock().UpdateOverlay(); },
+                                                    [&](QMessageBox& box) {
+                                                        shown = box.windowTitle() + u" | "_s + box.text();
+                                                        box.close();
+                                                    },
+                                                    5000);
+        EXPECT_TRUE(warned);
+        return shown;
+    };
+    // The steps name the panel's eye button and its menu's Edit, which exist.
+    const QString heading = u"No Available Cameras | No camera can take part in the overlay yet. To use one:\n\n"_s;
+    const auto usbLine = [&](const QString& shown) {
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            if (line.startsWith(usb->DisplayName + u": "_s))
+                return line.mid(usb->DisplayName.size() + 2).toStdString();
+        return std::string();
+    };
+    const QString fresh = warning();
+    EXPECT_TRUE(fresh.startsWith(heading)) << fresh.toStdString();
+    EXPECT_EQ(usbLine(fresh), "turn on its eye button (\"Included in global overlay\"), connect it, calibrate its lens (Edit in "
+                              "its right-click menu), align it to the workspace (Edit in its right-click menu)");
+    alignUsbCamera(false);
+    EXPECT_EQ(usbLine(warning()), "turn on its eye button (\"Included in global overlay\")")
+        << "calibrated and aligned: only the overlay switch is missing";
     QTest::qWait(300);
     EXPECT_EQ(canvas().backgroundOverlay(), nullptr);
 }

@@ -1,21 +1,27 @@
 #include "CameraCalibrationWizardTestRig.h"
 
+#include "app/BrowserRecorder.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "MessageCapture.h"
 #include "RecordingDocs.h"
 #include "Screenshots.h"
+#include "TestFiles.h"
 #include "UsbCameraRig.h"
 
 #include "camera/CameraSettingsWidget.h"
+#include "widgets/FileDialog.h"
 #include "widgets/QExpandingFrame.h"
 #include "widgets/VisionMarkersInteractionLayer.h"
 
+#include "device/CalibrationPoses.h"
 #include "device/CameraReproject.h"
+#include "device/LensAcceptance.h"
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraCalibration.h"
 #include "player/StreamPlayer.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +30,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -35,15 +42,19 @@ const QString guidedDone =
 
 QString instructionFor(const char* place)
 {
-    return u"Place the calibration pattern on the laser bed in the highlighted %1 area, then press Capture."_s.arg(
-        QLatin1String(place));
+    return u"Hold the calibration pattern in the highlighted %1 area, tilted towards the camera a different way each "
+           u"time, then press Capture."_s.arg(QLatin1String(place));
 }
 
-std::shared_ptr<CameraReproject> fit(float error, bool calibrated)
+// A fit whose error on left-out captures is error (on its own captures half
+// that); a refused one says why.
+std::shared_ptr<CameraReproject> fit(float error, bool calibrated, LensRefusal refusal = LensRefusal::FocalLength)
 {
     auto model = std::make_shared<CameraReproject>();
-    model->avgReprojectionError = error;
+    model->heldOutError = error;
+    model->avgReprojectionError = error / 2;
     model->isCalibrated = calibrated;
+    model->refusal = calibrated ? LensRefusal::None : refusal;
     model->cameraMatrix = cv::Mat::eye(3, 3, CV_64F);
     model->distCoeffs = cv::Mat::zeros(5, 1, CV_64F);
     return model;
@@ -85,13 +96,29 @@ protected:
 
 } // namespace
 
-TEST_F(CalibrationWizard, TheWelcomePageShowsItsPicturesAndLinksToTheBoard)
+// "print" saves the board itself as a PDF and opens it to be printed, not a page about it.
+TEST_F(CalibrationWizard, TheWelcomePageShowsItsPicturesAndPrintSavesTheBoard)
 {
     for (const char* label : {"lbQRCode", "lbStep1", "lbStep2", "lbCompleteIcon"})
         EXPECT_FALSE(child<QLabel>(label)->pixmap().isNull()) << label;
     RecordingDocs docs(QJsonObject{{u"CameraCalibrationAprilTags"_s, u"https://docs.test/board"_s}});
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(u"board.pdf"_s);
+    FileDialogRequest asked;
+    setFileDialogRunner([&](const FileDialogRequest& request) {
+        asked = request;
+        return std::optional<FileDialogAnswer>(FileDialogAnswer{{saved}, 0});
+    });
+    BrowserRecorder viewer;
+    QDesktopServices::setUrlHandler(u"file"_s, &viewer, "open");
     emit child<QLabel>("lbStep1Desc")->linkActivated(u"#docs"_s);
-    EXPECT_EQ(docs.opened, QStringList{u"https://docs.test/board"_s});
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+    setFileDialogRunner({});
+    EXPECT_EQ(asked.mode, int(SaveFile));
+    EXPECT_EQ(asked.filters, QStringList{u"PDF files (*.pdf)"_s});
+    EXPECT_TRUE(readTestFile(saved).startsWith("%PDF")) << "the board is saved";
+    EXPECT_EQ(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(saved)}) << "and opened to be printed";
+    EXPECT_TRUE(docs.opened.isEmpty()) << "no documentation page";
     EXPECT_EQ(wizard->step(), 0);
     EXPECT_TRUE(wizard->canGoNext());
     EXPECT_TRUE(saveScreenshot(*wizard, u"CameraCalibrationWizardWelcome"_s));
@@ -224,11 +251,23 @@ TEST_F(CalibrationWizard, TheCaptureRegionFollowsTheGuidedPlace)
     EXPECT_EQ(preview.pixelColor(shown.width() - 8, shown.height() - 8), QColor(Qt::white));
 }
 
-TEST_F(CalibrationWizard, FewCapturesAskBeforeTheFits)
+TEST_F(CalibrationWizard, FewCapturesAskBeforeTheFitsAndAnUnmovedBoardIsRefused)
 {
+    const QString unmoved = u"Calibration Refused | None of the lens models can be trusted with these captures:\n\nMove "
+                            u"the board: capture it in at least 3 different positions.\n\nChange the captures, then "
+                            u"press Next again."_s;
     wizard->goNext();
     const cv::Mat board = boardPicture();
-    for (int k = 0; k < 3; ++k)
+    capture(board);
+    {
+        CameraMessageBoxes boxes({u"Yes"_s});
+        wizard->goNext();
+        ASSERT_EQ(boxes.shown.size(), 2);
+        EXPECT_TRUE(boxes.shown[0].startsWith(u"Low Capture Count | You have only captured 1 image(s)."_s));
+        EXPECT_EQ(boxes.shown[1], unmoved) << "one capture pins nothing down";
+        EXPECT_EQ(wizard->step(), 1);
+    }
+    for (int k = 0; k < 2; ++k)
         capture(board);
     {
         CameraMessageBoxes boxes({u"No"_s});
@@ -245,17 +284,20 @@ TEST_F(CalibrationWizard, FewCapturesAskBeforeTheFits)
     CameraMessageBoxes boxes;
     MessageCapture log;
     wizard->goNext();
-    EXPECT_TRUE(boxes.shown.isEmpty()) << "five captures ask nothing";
-    EXPECT_EQ(wizard->step(), 2);
+    ASSERT_EQ(boxes.shown.size(), 1) << "five captures ask nothing before the fits";
+    EXPECT_EQ(boxes.shown[0], unmoved) << "five captures of a board that never moved";
+    EXPECT_EQ(wizard->step(), 1);
+    EXPECT_FALSE(wizard->isBusy());
     EXPECT_TRUE(log.messages().join('\n').contains(u"CAMERA_CALIBRATION: fisheye calibration in"_s));
+    EXPECT_FALSE(wizard->chosenModel());
+    EXPECT_EQ(wizard->capturedViewCount(), 5) << "the captures stay for more";
 }
 
 TEST_F(CalibrationWizard, ASecondNextDuringTheFitsIsIgnored)
 {
     wizard->goNext();
-    const cv::Mat board = boardPicture();
-    for (int k = 0; k < 5; ++k)
-        capture(board);
+    for (const cv::Mat& view : heldBoardViews())
+        capture(view);
     QList<bool> busyStates;
     QObject::connect(wizard.get(), &CameraCalibrationWizard::navigationStateChanged, wizard.get(),
             [&] { busyStates << wizard->isBusy(); });
@@ -282,7 +324,7 @@ TEST_F(CalibrationWizard, ASecondNextDuringTheFitsIsIgnored)
         EXPECT_TRUE(wizard->model(CameraCalibrationWizard::Model(k))) << k;
 }
 
-TEST_F(CalibrationWizard, PreselectsTheSmallestErrorOfTheCalibratedFits)
+TEST_F(CalibrationWizard, PreselectsTheKeptFitThatBestPredictsLeftOutCaptures)
 {
     using Model = CameraCalibrationWizard::Model;
     const struct {
@@ -293,9 +335,10 @@ TEST_F(CalibrationWizard, PreselectsTheSmallestErrorOfTheCalibratedFits)
     } cases[] = {
         {"0.8 / 0.6 / 0.7", {{{0.8f, true}, {0.6f, true}, {0.7f, true}}}, Model::Extended, "80%"},
         {"0.6 / 0.6 / 0.6", {{{0.6f, true}, {0.6f, true}, {0.6f, true}}}, Model::Standard, "80%"},
+        {"0.500 / 0.495 / 0.6: within 2 %", {{{0.5f, true}, {0.495f, true}, {0.6f, true}}}, Model::Standard, "83%"},
         {"0 / 0 / 0", {{{0.0f, false}, {0.0f, false}, {0.0f, false}}}, Model::Standard, "-"},
         {"9999 / 9999 / 0.5", {{{9999.0f, false}, {9999.0f, false}, {0.5f, true}}}, Model::Fisheye, "83%"},
-        {"0.6 / 0.3 rejected / 0.9", {{{0.6f, true}, {0.3f, false}, {0.9f, true}}}, Model::Standard, "80%"},
+        {"0.6 / 0.3 refused / 0.9", {{{0.6f, true}, {0.3f, false}, {0.9f, true}}}, Model::Standard, "80%"},
     };
     QRadioButton* buttons[] = {child<QRadioButton>("rbStandard"), child<QRadioButton>("rbExtended"),
                                child<QRadioButton>("rbFisheye")};
@@ -305,7 +348,9 @@ TEST_F(CalibrationWizard, PreselectsTheSmallestErrorOfTheCalibratedFits)
                               fit(c.fits[2].first, c.fits[2].second));
         EXPECT_TRUE(buttons[int(c.chosen)]->isChecked());
         EXPECT_EQ(wizard->chosenModel(), wizard->model(c.chosen));
-        EXPECT_EQ(score(), QString::fromLatin1(c.score));
+        EXPECT_EQ(score(), QString::fromLatin1(c.score)) << "from the left-out error, not the in-sample one";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(buttons[k]->isEnabled(), c.fits[size_t(k)].second) << "a refused fit cannot be chosen: " << k;
     }
 
     const struct {
@@ -315,12 +360,44 @@ TEST_F(CalibrationWizard, PreselectsTheSmallestErrorOfTheCalibratedFits)
     for (const auto& s : scores)
         EXPECT_EQ(CameraCalibrationWizard::scoreText(s.error), QString::fromLatin1(s.text)) << s.error;
 
-    // Choosing another model shows its score and description.
-    wizard->presentModels(fit(0.5f, true), fit(2.5f, true), fit(1.0f, false));
+    // Choosing another model shows its score and description; a refused one says why.
+    wizard->presentModels(fit(0.5f, true), fit(2.5f, true), fit(1.0f, false, LensRefusal::NotOneToOne));
     buttons[1]->click();
     EXPECT_EQ(wizard->chosenModel(), wizard->model(Model::Extended));
     EXPECT_EQ(score(), u"50%"_s);
     EXPECT_TRUE(child<QLabel>("chooseModelDescription1")->text().startsWith(u"An advanced model"_s));
+    EXPECT_EQ(buttons[2]->toolTip(), lensRefusalText(LensRefusal::NotOneToOne));
+    EXPECT_TRUE(buttons[0]->toolTip().isEmpty());
+}
+
+TEST_F(CalibrationWizard, ThePoseAdviceSaysWhatTheCapturesStillNeed)
+{
+    wizard->goNext();
+    auto* advice = child<QLabel>("capturePoseAdvice");
+    // The measure of the newest captures, once it is shown.
+    const auto adviceReads = [&](int poses, const QString& need) {
+        return QTest::qWaitFor(
+            [&] { return advice->text().startsWith(u"Board poses: %1 of 3"_s.arg(poses)) && advice->text().endsWith(need); },
+            waitMs);
+    };
+    EXPECT_TRUE(advice->text().startsWith(u"Board poses: 0 of 3 · Tilt range: 0° of 20° · Picture covered: 0% of 50%"_s));
+    EXPECT_TRUE(adviceReads(0, lensRefusalText(LensRefusal::TooFewPoses)));
+    for (const cv::Mat& view : flatBoardViews())
+        capture(view);
+    EXPECT_TRUE(adviceReads(5, lensRefusalText(LensRefusal::TooLittleTilt))) << advice->text().toStdString();
+    EXPECT_LT(wizard->shownPoses().tiltSpread(), 5.0) << "the flat boards are parallel";
+
+    wizard->restartCapture();
+    EXPECT_TRUE(adviceReads(0, lensRefusalText(LensRefusal::TooFewPoses)));
+    for (const cv::Mat& view : heldBoardViews())
+        capture(view);
+    EXPECT_TRUE(adviceReads(5, u"The captures pin the lens down: press Next, or capture more for a finer calibration."_s))
+        << advice->text().toStdString();
+    EXPECT_GE(wizard->shownPoses().tiltSpread(), 20.0);
+    EXPECT_TRUE(saveScreenshot(*wizard, u"CameraCalibrationWizardPoseAdvice"_s));
+    for (int k = 0; k < 3; ++k)
+        child<QPushButton>("pbDiscard")->click();
+    EXPECT_TRUE(adviceReads(2, lensRefusalText(LensRefusal::TooFewPoses))) << "Discard measures again";
 }
 
 TEST_F(CalibrationWizard, ReframingSetsTheFieldOfViewOnlyWhileTheGroupIsChecked)

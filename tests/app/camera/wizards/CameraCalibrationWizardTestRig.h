@@ -4,6 +4,8 @@
 
 #include "GlobalStateFixture.h"
 
+#include "SyntheticBoardCamera.h"
+
 #include "context/MachineSession.h"
 #include "frames/VisionFrame.h"
 #include "vision/player/PlayerWatch.h" // usbTarget
@@ -99,6 +101,32 @@ protected:
         for (size_t k = 0; k < others.size(); ++k)
             draw(others[k], cv::Point(360 + int(k) * 64, 40));
         return picture;
+    }
+
+    // The board seen through an ordinary lens (1280 x 960): held at the
+    // guided places, tilted a different way each time, or lying flat on the
+    // bed at those places.
+    static const std::vector<cv::Mat>& heldBoardViews()
+    {
+        static const std::vector<cv::Mat> views = [] {
+            const SyntheticBoardCamera camera(SyntheticLens::standard());
+            std::vector<cv::Mat> out;
+            for (const BoardPose& pose : camera.heldPoses(CameraCalibrationWizard::guidedCaptureCount, 600.0))
+                out.push_back(camera.render(pose));
+            return out;
+        }();
+        return views;
+    }
+    static const std::vector<cv::Mat>& flatBoardViews()
+    {
+        static const std::vector<cv::Mat> views = [] {
+            const SyntheticBoardCamera camera(SyntheticLens::standard());
+            std::vector<cv::Mat> out;
+            for (const cv::Point2d& place : {cv::Point2d(320, 240), {960, 240}, {960, 720}, {320, 720}, {640, 480}})
+                out.push_back(camera.render(camera.poseAt(place, 700.0, {0.0, 0.0, 0.05})));
+            return out;
+        }();
+        return views;
     }
 
     MachineSession machine{SessionState::Own};

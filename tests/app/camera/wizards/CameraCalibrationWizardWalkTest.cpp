@@ -17,6 +17,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QSlider>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -26,13 +28,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Where the user holds the board: the five guided places, then one more.
+constexpr int heldPlaces = 6;
 struct Place {
     cv::Point2d fraction; // of the frame
     cv::Vec3d rotation;
-};
-const Place places[] = {
-    {{0.25, 0.25}, {0.45, -0.45, 0.05}}, {{0.75, 0.25}, {0.45, 0.45, -0.05}}, {{0.75, 0.75}, {-0.45, 0.45, 0.05}},
-    {{0.25, 0.75}, {-0.45, -0.45, -0.05}}, {{0.50, 0.50}, {0.0, 0.55, 0.10}},  {{0.50, 0.45}, {0.55, 0.0, -0.10}},
 };
 // Where the straightness of the undistorted board is looked at: its top row well inside the view.
 const Place checkPlace{{0.50, 0.40}, {0.10, 0.10, 0.0}};
@@ -42,6 +41,7 @@ struct Lens {
     SyntheticLens lens;
     double distanceMm; // the board's middle from the camera
     double straightPx; // how far a board row of the undistorted preview may bend
+    int reframe;       // the choose page's reframe slider, -1 to leave it off
 };
 
 // The largest distance of a board row's top edge (tags 42 to 47, corners 0
@@ -73,12 +73,15 @@ void PrintTo(const Lens& lens, std::ostream* out)
 class CalibrationWalk : public CalibrationWizardRig, public ::testing::WithParamInterface<Lens>
 {
 protected:
+    void showBoard(const SyntheticBoardCamera& board, const BoardPose& pose)
+    {
+        rig.backend->setFrameMaker(SyntheticCameraScene::framesOf(board.render(pose)));
+    }
     void showBoard(const SyntheticBoardCamera& board, const Place& place)
     {
         const cv::Size size = board.lens().size;
         const cv::Point2d pixel(place.fraction.x * size.width, place.fraction.y * size.height);
-        rig.backend->setFrameMaker(
-            SyntheticCameraScene::framesOf(board.render(board.poseAt(pixel, GetParam().distanceMm, place.rotation))));
+        showBoard(board, board.poseAt(pixel, GetParam().distanceMm, place.rotation));
     }
     // The newest frame as the choose page shows it.
     cv::Mat undistortedFrame()
@@ -105,6 +108,7 @@ TEST_P(CalibrationWalk, CalibratesTheLensFromSixCaptures)
 {
     ASSERT_TRUE(rig.listed);
     const SyntheticBoardCamera board(GetParam().lens);
+    const std::vector<BoardPose> places = board.heldPoses(heldPlaces, GetParam().distanceMm);
     showBoard(board, places[0]);
     record->setCameraType(CameraUsb);
     record->setLastCamera(u"usb-board"_s, u"usb-board"_s);
@@ -120,7 +124,7 @@ TEST_P(CalibrationWalk, CalibratesTheLensFromSixCaptures)
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->value() == 8; }, waitMs))
         << "the board is in view";
     auto* captureButton = child<QPushButton>("pbCapture");
-    for (size_t k = 0; k < std::size(places); ++k) {
+    for (size_t k = 0; k < places.size(); ++k) {
         SCOPED_TRACE(k);
         showBoard(board, places[k]);
         // The store keeps 8 frames: after 10 jobs it holds the new place only.
@@ -162,7 +166,12 @@ TEST_P(CalibrationWalk, CalibratesTheLensFromSixCaptures)
     EXPECT_NEAR(found.at<double>(0, 2), truth.at<double>(0, 2), 4.0) << "cx";
     EXPECT_NEAR(found.at<double>(1, 2), truth.at<double>(1, 2), 4.0) << "cy";
 
-    // The choose page's preview: the board's top row is straight.
+    // The choose page's preview: the board's top row is straight. A fisheye
+    // picture undistorted whole shrinks its middle: it is reframed first.
+    if (GetParam().reframe >= 0) {
+        child<QGroupBox>("gbReframeFOV")->setChecked(true);
+        child<QSlider>("hsDistortionFOV")->setValue(GetParam().reframe);
+    }
     showBoard(board, checkPlace);
     QTest::qWait(500);
     const double bend = rowBend(undistortedFrame());
@@ -191,6 +200,6 @@ TEST_P(CalibrationWalk, CalibratesTheLensFromSixCaptures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lenses, CalibrationWalk,
-                         ::testing::Values(Lens{"standard", SyntheticLens::standard(), 600.0, 1.0},
-                                           Lens{"fisheye", SyntheticLens::wideFisheye(), 420.0, 1.5}),
+                         ::testing::Values(Lens{"standard", SyntheticLens::standard(), 600.0, 1.0, -1},
+                                           Lens{"fisheye", SyntheticLens::wideFisheye(), 420.0, 1.5, 0}),
                          [](const ::testing::TestParamInfo<Lens>& info) { return std::string(info.param.what); });

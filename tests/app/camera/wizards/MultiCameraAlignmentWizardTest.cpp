@@ -311,6 +311,23 @@ TEST_F(AlignmentWizardPage, TheSizeBoxesShowWhatTheProcedureAllows)
     }
 }
 
+TEST_F(AlignmentWizardPage, TheDefaultPatternFitsASmallBed)
+{
+    device.Width = 300.0f;
+    device.Height = 200.0f;
+    makeWizard().show();
+    walkToPatternPage(true);
+    EXPECT_NEAR(form().sbPatternSize->value(), 220.0, 0.05);
+    EXPECT_NEAR(form().sbPatternHeight->value(), 180.0, 0.05) << "90 % of the bed's 200 mm";
+    EXPECT_NEAR(form().sbTagSize->value(), 180.0 * 20.0 / 220.0, 0.05);
+    PatternScaleWidget* view = wizard->bedView();
+    ASSERT_TRUE(view);
+    EXPECT_NEAR(view->patternScaleY(), 0.9, 1e-6);
+    const UserDeviceCameraAlignmentLayout& layout = camera->AlignmentLayout;
+    EXPECT_LE(layout.ZoneSize.width(), 300.0);
+    EXPECT_LE(layout.ZoneSize.height(), 200.0);
+}
+
 TEST_F(AlignmentWizardPage, InchesAreShownWhileTheLayoutKeepsMillimetres)
 {
     context.project().designUnits().setMode(2);
@@ -750,10 +767,12 @@ TEST_F(AlignmentWizardPage, AJogStartsTheHeadTagCollectionOver)
     walkToAutoInstructions();
     auto* procedure = qobject_cast<AutoHeadAlignCamera*>(wizard->alignProcedure());
     ASSERT_TRUE(procedure);
-    // Grid tags 329 to 333 (row 0) as the head grid burns them, seen from above the bed's centre.
+    // Five grid tags (id 327 + 7 row + column) over the grid's four quarters,
+    // as the head grid burns them, seen from above the bed's centre.
     SyntheticCameraScene scene(SyntheticLens::standard(), cv::Size2d(400, 300));
-    for (int k = 0; k < 5; ++k)
-        scene.drawTagTurned(329 + k, workspaceToBed(scene, cv::Point2d(180 + 6.0 * (2 + k), 140)), 4.0);
+    for (const auto& [column, row] : {std::pair(1, 0), {5, 0}, {1, 3}, {5, 3}, {2, 0}})
+        scene.drawTagTurned(327 + 7 * row + column, workspaceToBed(scene, cv::Point2d(180 + 6.0 * column, 140 - 6.0 * row)),
+                            4.0);
     scene.mountOnHead(cv::Point2d(0, 0), 1000.0 / 12.0);
     scene.moveHead(workspaceToBed(scene, cv::Point2d(200, 150)));
     cv::Mat frame;

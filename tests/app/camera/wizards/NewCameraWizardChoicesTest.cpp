@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +198,15 @@ protected:
         }
         return nullptr;
     }
+    // Every text of the card with this title.
+    QString lensCardText(const QString& title) const
+    {
+        const QPushButton* button = lensCard(title);
+        QStringList texts;
+        for (const QLabel* label : button ? button->parentWidget()->findChildren<QLabel*>() : QList<QLabel*>())
+            texts << label->text();
+        return texts.join(u" | "_s);
+    }
     QStringList comboTexts(const char* name) const
     {
         QStringList shown;
@@ -317,6 +327,52 @@ TEST_F(NewCameraWizardChoicesTest, PrecalibratedTwiceGivesTwoIdentityLensesAndSe
     EXPECT_EQ(record->json.value("SelectedCalibrationName"), QJsonValue(u"Precalibrated"_s));
     EXPECT_EQ(player->selectedCalibrationIndex(), 1) << "the first of the two";
     EXPECT_EQ(player->selectedCalibrationRecord(), record->LensCalibrations.first());
+}
+
+// An edited camera has no lens choice page: its summary page offers the
+// built-in lenses, and each names the camera it belongs to.
+TEST_F(NewCameraWizardChoicesTest, TheSummaryOffersTheBuiltInLensesToAnEditedCamera)
+{
+    const auto record = editCamera(MountOverhead, {lens(u"Own"_s, presetSize)}, u"Own"_s);
+    showWizard();
+    ASSERT_EQ(wizard->currentId(), int(NewCameraWizard::EditCameraPage));
+    stream(u"usb-big"_s, u"Big Cam"_s, presetSize);
+    auto* button = child<QPushButton>("pbCalibPrecalibrated");
+    ASSERT_TRUE(button && button->menu());
+    emit button->menu()->aboutToShow();
+    QStringList offered;
+    for (const QAction* action : button->menu()->actions())
+        offered << action->text();
+    EXPECT_EQ(offered, (QStringList{u"Precalibrated Camera (no lens correction)"_s, u"Halden-B"_s}));
+    const auto calibrationInfo = [&] {
+        return child<QWidget>("editCalibInfoFrame")->findChild<QTextBrowser*>()->toPlainText();
+    };
+
+    button->menu()->actions().last()->trigger();
+    EXPECT_EQ(wizard->currentId(), int(NewCameraWizard::EditCameraPage)) << "the summary stays";
+    ASSERT_EQ(record->LensCalibrations.size(), 2) << "added to the camera's own";
+    EXPECT_EQ(record->LensCalibrations.last()->json.value("CameraName").toString(), u"Corvane Halden-B"_s);
+    EXPECT_EQ(player->selectedCalibrationName(), u"Halden-B"_s);
+    EXPECT_TRUE(player->isCalibrated());
+    EXPECT_TRUE(calibrationInfo().contains(u"Corvane Halden-B"_s)) << calibrationInfo().toStdString();
+    EXPECT_FALSE(calibrationInfo().contains(u"Missing"_s));
+
+    button->menu()->actions().first()->trigger();
+    EXPECT_EQ(wizard->currentId(), int(NewCameraWizard::EditCameraPage));
+    EXPECT_EQ(player->selectedCalibrationName(), u"Precalibrated"_s);
+    EXPECT_EQ(record->LensCalibrations.last()->json.value("CameraName").toString(), u"Big Cam"_s);
+
+    // A network camera has no device name: its precalibrated lens says what it is.
+    wizard.reset();
+    player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
+    remakeWizard();
+    newCameraOn(CameraHttp, NewCameraWizard::ChooseLensCalibrationPage);
+    EXPECT_TRUE(lensCardText(u"Create New Lens Calibration"_s).contains(u"AprilTag calibration pattern"_s))
+        << "the board the calibration wizard asks for";
+    lensCard(u"Precalibrated Camera"_s)->click();
+    ASSERT_FALSE(player->cameraRecord()->LensCalibrations.isEmpty());
+    EXPECT_EQ(player->cameraRecord()->LensCalibrations.last()->json.value("CameraName").toString(),
+              u"Any camera (no lens correction)"_s);
 }
 
 TEST_F(NewCameraWizardChoicesTest, LoadFromFileClearsTheLensesFirstAndMovesOnOnlyAfterAnImport)

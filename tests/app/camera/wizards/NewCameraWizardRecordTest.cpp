@@ -4,6 +4,7 @@
 #include "app/messages/ModalDialogDriver.h"
 
 #include "camera/CameraSettingsIODialog.h"
+#include "widgets/QExpandingFrame.h"
 #include "widgets/FileDialog.h"
 
 #include "AppStartupRecord.h"
@@ -22,6 +23,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -245,6 +249,43 @@ TEST_F(NewCameraWizardRecordTest, ImportOfAnotherUsbCameraKeepsOnlyItsSettingsWh
     wizard->on_pbImportCamera_clicked();
     EXPECT_EQ(record->LensCalibrations.size(), 2);
     EXPECT_EQ(child<QComboBox>("sourceComboBox")->currentData().value<QVCamInfo>().id, u"usb-a"_s);
+}
+
+TEST_F(NewCameraWizardRecordTest, TheSummarysExportWritesTheCameraFileThatJqReads)
+{
+    auto record = networkCamera(u"http://admin:secret@127.0.0.1:9/cam"_s);
+    record->addCalibration(lensCalibration(u"Lens A"_s));
+    editCamera(record);
+    chosenFile = folder.filePath(u"door.qvcm"_s);
+    auto* exportButton = child<QPushButton>("pbExportCamera");
+    ASSERT_TRUE(exportButton && exportButton->isVisible());
+    CameraMessageBoxes boxes;
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QProcess jq;
+    jq.start(u"jq"_s, {u"-r"_s, u".DisplayName, .CameraURL, .LensCalibrations[0].CalibrationName"_s, chosenFile});
+    ASSERT_TRUE(jq.waitForFinished(10000));
+    EXPECT_EQ(jq.exitCode(), 0) << jq.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(jq.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith(u"Door Camera\nhttp://"_s)) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(u"Lens A\n"_s)) << out.toStdString();
+    EXPECT_FALSE(out.contains(u"secret"_s)) << "no login in an exported file";
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u"; "_s).toStdString();
+}
+
+TEST_F(NewCameraWizardRecordTest, TheCameraSettingsFoldAwayUnderAdvancedSettings)
+{
+    editCamera(usbCamera(u"usb-a"_s, u"Bench Cam Pro"_s));
+    auto* frame = child<QExpandingFrame>("expandSettings");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->titleButton()->text().trimmed(), u"Advanced Settings"_s);
+    EXPECT_TRUE(frame->styleSheet().startsWith(u"#expandSettings { border: 1px solid palette(mid);"_s));
+    auto* settings = child<QWidget>("camSettingPanel");
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(frame->isAncestorOf(settings));
+    EXPECT_FALSE(frame->titleButton()->isChecked()) << "folded at first";
+    EXPECT_EQ(frame->contentFrame()->height(), 0);
+    frame->titleButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->contentFrame()->height() >= settings->sizeHint().height(); }, 5000));
 }
 
 TEST_F(NewCameraWizardRecordTest, ImportIntoANetworkCameraFillsBothAddressFields)

@@ -13,13 +13,6 @@ using namespace fakememory;
 constexpr size_t kRecordBytes = 12;
 constexpr size_t kPageDataAt = 12;
 
-uint32_t valueAt(const std::vector<uint8_t>& p, size_t at, size_t bytes)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < bytes && at + i < p.size(); ++i)
-        value = value << 8 | p[at + i];
-    return value;
-}
 
 } // namespace
 
@@ -133,7 +126,7 @@ void FakeBoard5::stateReply(std::vector<uint8_t>& r)
 // Write chunks store up to 32 bytes; the pre-read names a range whose chunks the reads answer.
 void FakeBoard5::answerMemory(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r)
 {
-    const uint32_t address = valueAt(payload, 2, 2);
+    const uint32_t address = bigEndianAt(payload, 2, 2);
     if (code == 0x0183) {
         const size_t n = payload.size() > 4 ? size_t(payload[4]) + 1 : 0;
         if ((r[2] & 1u) == 0 && payload.size() >= 6 + n && address + n <= eeprom_.size())
@@ -141,7 +134,7 @@ void FakeBoard5::answerMemory(uint16_t code, const std::vector<uint8_t>& payload
     } else if (code == 0x0181) {
         if ((r[2] & 1u) == 0) {
             readAt_ = std::min<uint32_t>(address, uint32_t(eeprom_.size()));
-            readLeft_ = std::min<uint32_t>(valueAt(payload, 4, 2) + 1, uint32_t(eeprom_.size()) - readAt_);
+            readLeft_ = std::min<uint32_t>(bigEndianAt(payload, 4, 2) + 1, uint32_t(eeprom_.size()) - readAt_);
         }
     } else if (nextChunk_) {
         r.resize(std::max<size_t>(nextChunk_->second, 3), 0);
@@ -160,7 +153,7 @@ void FakeBoard5::answerMemory(uint16_t code, const std::vector<uint8_t>& payload
 // Erase a sector (order 0x20 and a 24-bit address) or program pages (order 0x02, data from byte 12).
 void FakeBoard5::answerFlash(uint16_t code, const std::vector<uint8_t>& payload)
 {
-    const size_t at = valueAt(payload, 3, 3);
+    const size_t at = bigEndianAt(payload, 3, 3);
     if (code == 0x0115 && payload.size() > 2 && payload[2] == 0x20 && at % kFlashSector == 0 && at + kFlashSector <= flash_.size())
         std::fill_n(flash_.begin() + long(at), kFlashSector, 0xFF);
     if (code == 0x0113 && payload.size() > 2 && payload[2] == 0x02 && payload.size() >= kPageDataAt + kFlashPage &&

@@ -6,11 +6,13 @@
 
 namespace kittest {
 
+
 namespace {
 
 using namespace fakememory;
 
 constexpr size_t kReplySize = 64;
+constexpr uint16_t kLineRecord = 0x0245;
 constexpr uint8_t kAppModeFlag = 0x04;  // byte 2 of the board-mode reply
 
 } // namespace
@@ -148,7 +150,7 @@ void FakeBoard7::clearLogs()
 std::vector<uint8_t> FakeBoard7::baseState()
 {
     ++statePolls_;
-    if (running_ && --pollsLeft_ <= 0)
+    if (running_ && !held_ && !paused_ && --pollsLeft_ <= 0)
         running_ = false;
     std::vector<uint8_t> r(kReplySize, 0);
     r[4] = running_ ? runningState_ : doneState_;
@@ -209,7 +211,10 @@ std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& paylo
         break;
     case 0xAA10:
         if (payload.size() > 3 && payload[3] == 1)
-            running_ = false;  // the reset stops what runs
+            running_ = paused_ = held_ = holdAtMarking_ = false;  // the reset ends the job and what runs
+        break;
+    case 0xAA2C:
+        paused_ = payload.size() > 3 && (payload[2] != 0 || payload[3] != 0);
         break;
     default:
         break;
@@ -223,6 +228,30 @@ std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& paylo
         r[2] = mode == 2 ? kAppModeFlag : 0;
     }
     return r;
+}
+
+void FakeBoard7::holdRun(bool held)
+{
+    std::lock_guard guard(lock_);
+    held_ = held;
+}
+
+void FakeBoard7::holdWhenMarking()
+{
+    std::lock_guard guard(lock_);
+    holdAtMarking_ = true;
+}
+
+bool FakeBoard7::running() const
+{
+    std::lock_guard guard(lock_);
+    return running_;
+}
+
+bool FakeBoard7::paused() const
+{
+    std::lock_guard guard(lock_);
+    return paused_;
 }
 
 void FakeBoard7::takeData(const std::vector<uint8_t>& payload)
@@ -240,8 +269,12 @@ void FakeBoard7::takeData(const std::vector<uint8_t>& payload)
         if (length < 4 || at + length > payload.size())
             break;
         records_.push_back({code, std::vector<uint8_t>(payload.begin() + long(at), payload.begin() + long(at + length))});
+        if (code == kLineRecord && holdAtMarking_)
+            held_ = true;
         at += length;
     }
+    if (held_)
+        holdAtMarking_ = false;
     running_ = true;
     pollsLeft_ = pollsUntilDone_;
 }

@@ -23,6 +23,13 @@ public:
     // State polls after a data packet until the work is done; the states while and after it runs,
     // and whether done sets the finished bit.
     void setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneState, bool finishedBit);
+    // Held, the work that runs does not end (the card keeps marking) until released; a reset ends
+    // it and the hold. The card's own pause (0xAA2C with 0x0500, resumed with 0) holds it the same way.
+    void holdRun(bool held);
+    // Holds the run from the next data packet that marks (holds a line record) on.
+    void holdWhenMarking();
+    bool running() const;
+    bool paused() const;
     void setPorts(uint32_t in, uint32_t out);
     // Bytes 4 on of the extended-state reply.
     void setExtState(std::vector<uint8_t> fromByte4);
@@ -56,6 +63,9 @@ private:
     uint8_t runningState_ = 2, doneState_ = 1;
     bool finishedBit_ = true;
     bool running_ = false;
+    bool held_ = false;
+    bool holdAtMarking_ = false;
+    bool paused_ = false;
     uint32_t inPorts_ = 0, outPorts_ = 0;
     std::vector<uint8_t> ext_;
     uint16_t heart_ = 0;

@@ -20,6 +20,15 @@ inline void putBigEndian(std::vector<uint8_t>& r, size_t at, uint32_t value, siz
         r[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
 }
 
+// The value of `bytes` bytes from `at`, high byte first; bytes past the end read as nothing.
+inline uint32_t bigEndianAt(const std::vector<uint8_t>& p, size_t at, size_t bytes)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < bytes && at + i < p.size(); ++i)
+        value = value << 8 | p[at + i];
+    return value;
+}
+
 // A fresh EEPROM: erased, with the layout record (user area base, last address) at 0.
 inline std::vector<uint8_t> freshEeprom()
 {

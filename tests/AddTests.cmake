@@ -1,0 +1,53 @@
+# Registers a test program's cases with CTest, listed when ctest starts. A suite named in
+# OwnProcessSuites.cmake gets a test per case ("Suite.Case", a process of its own); every other
+# suite is one test ("Suite.*", its cases in one process), a suite of more than
+# CORVANE_SUITE_SHARD_CASES cases a test per shard ("Suite.* 2/3"). A process start of the
+# sanitizer build costs more than most cases (tests/README.md).
+# Every entry writes its cases' results as GoogleTest XML under test-results/<program>/ of the
+# build, named after the entry, which scripts/test-report reads: a case that skips inside a
+# grouped entry leaves the entry passed.
+include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/OwnProcessSuites.cmake)
+set(corvane_suite_tests_script ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
+set(CORVANE_SUITE_SHARD_CASES 40 CACHE STRING "Cases per CTest test of a suite that shares a process")
+function(corvane_add_tests target)
+  list(TRANSFORM corvane_own_process_suites APPEND ".*" OUTPUT_VARIABLE own)
+  string(JOIN ":" own ${own})
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+  set(results "${PROJECT_BINARY_DIR}/test-results/${target}")
+  if(own)
+    gtest_discover_tests(${target} TEST_FILTER "${own}" DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         XML_OUTPUT_DIR "${results}" PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+  set(program "$<TARGET_FILE:${target}>")
+  set(tests "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake" CONTENT
+"if(NOT EXISTS [==[${program}]==])
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+else()
+  if(NOT EXISTS [==[${tests}]==] OR NOT [==[${tests}]==] IS_NEWER_THAN [==[${program}]==] OR
+     NOT [==[${tests}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${corvane_suite_tests_script}]==])
+    corvane_write_suite_tests(PROGRAM [==[${program}]==] TESTS_FILE [==[${tests}]==]
+      OWN_PROCESS [==[${own}]==] SHARD_CASES ${CORVANE_SUITE_SHARD_CASES}
+      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] RESULTS_DIR [==[${results}]==]
+      ENVIRONMENT ${environment})
+  endif()
+  include([==[${tests}]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+endfunction()
+
+# The program's suites that may share a process (all but the own-process ones) in one process,
+# in an order shuffled by a seed GoogleTest takes from the clock and prints: a case that passes
+# only after, or only without, another shows here, where one process per suite hides it. Run for
+# the kit's program (tests/CMakeLists.txt); the core's and the program's are not yet steady so
+# (tests/README.md).
+function(corvane_add_shuffled_run target)
+  list(TRANSFORM corvane_own_process_suites APPEND ".*" OUTPUT_VARIABLE own)
+  string(JOIN ":" own ${own})
+  add_test(NAME ${target}.Shuffled COMMAND ${target} --gtest_shuffle --gtest_random_seed=0 "--gtest_filter=-${own}")
+  # The whole program on one core takes longer than a suite: past ./test's limit for one test.
+  set_tests_properties(${target}.Shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" TIMEOUT 2700)
+endfunction()

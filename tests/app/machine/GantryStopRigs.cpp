@@ -1,0 +1,184 @@
+// The gantry families' rigs of the stop table: Grbl 1.1's own firmware behind
+// a faulty serial cable, and the fake DSP controllers on loopback datagrams
+// (whose real links lose datagrams).
+#include "app/machine/StopRig.h"
+
+#include "FakeRuidaController.h"
+#include "FakeXorDspController.h"
+#include "FaultySerialLink.h"
+#include "GrblSimulator.h"
+#include "WaitUntil.h"
+
+#include "machine/DeviceSelection.h"
+
+#include "laser/dsp/DspValueEncoding.h"
+#include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/transport/ConnectionType.h"
+#include "laser/transport/Connection_UDP.h"
+
+#include <QHostAddress>
+#include <QUdpSocket>
+
+namespace {
+
+constexpr int kStopRigWaitMs = 20000;
+// How long a DSP job marks on its fake controller.
+constexpr int kDspJobRunMs = 20000;
+
+quint16 freeStopRigUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+class GrblFirmwareStopRig : public StopRig
+{
+public:
+    bool start(QString& why) override
+    {
+        if (!GrblSimulator::available(why))
+            return false;
+        if (!GrblSimulator::build(why) || !firmware.start()) {
+            why = QStringLiteral("the firmware did not come up: ") + why;
+            return false;
+        }
+        if (!link.start(firmware.devicePath())) {
+            why = QStringLiteral("the serial cable between program and firmware did not come up");
+            return false;
+        }
+        record.Name = QStringLiteral("GRBL");
+        record.ConnectionKind = static_cast<int>(ConnectionKind::Serial);
+        record.HomeOnStartup = false;
+        record.PositionTimerEnable = true; // as the program polls
+        record.Width = 200.0f;
+        record.Height = 200.0f;
+        record.Settings.insert(QStringLiteral("EnableDTR"), true);
+        return true;
+    }
+    UserDevice& device() override { return record; }
+    Connection* makeTransport() override { return DeviceSelection::createTransport(int(ConnectionKind::Serial), true); }
+    void aim(DeviceSelection& selection) override { selection.configureTransport(record, link.devicePath()); }
+    bool ready(Protocol& driver) override
+    {
+        // Laser mode on, so that the job starts without the question.
+        return waitUntil([&] { return driver.IsIdle(); }, kStopRigWaitMs) && driver.SendCommand("$32=1\n", true);
+    }
+    bool startJob(Protocol& driver) override
+    {
+        QByteArray job = "G21\nG90\nM4 S0\n";
+        for (int i = 1; i <= 60; ++i)
+            job += "G1 X" + QByteArray::number(i) + " F300 S100\n";
+        job += "M5\n";
+        if (driver.SendJob(job, 0, false) != TransferOk)
+            return false;
+        return waitUntil([&] { return marking(); }, kStopRigWaitMs);
+    }
+    ReplyFaults& faults() override { return link.faults(); }
+    qint64 now() const override { return link.now(); }
+    qint64 firstAbortFrom(qint64 since) const override { return link.firstAbortFrom(since); }
+    bool marking() override { return link.askControllerState().startsWith("Run"); }
+
+private:
+    GrblSimulator firmware;
+    FaultySerialLink link;
+    UserDevice record;
+};
+
+// What the DSP rigs share: a fake on a datagram port of 127.0.0.1, the
+// driver's transport aimed at it (never the controllers' real ports).
+template <class Fake>
+class DspStopRig : public StopRig
+{
+public:
+    template <class... Args>
+    explicit DspStopRig(const char* kind, Args... args) : fake(args...)
+    {
+        record.Name = QString::fromLatin1(kind);
+        record.ConnectionKind = static_cast<int>(ConnectionKind::UDP);
+        record.Width = 300.0f;
+        record.Height = 200.0f;
+        record.Settings.insert(QStringLiteral("NetworkTimeout"), 1000);
+    }
+    bool start(QString& why) override
+    {
+        controllerPort = fake.listenUdp();
+        if (controllerPort == 0)
+            why = QStringLiteral("the fake controller could not listen on loopback");
+        fake.setJobRunTime(kDspJobRunMs);
+        return controllerPort != 0;
+    }
+    UserDevice& device() override { return record; }
+    Connection* makeTransport() override
+    {
+        auto* udp = new Connection_UDP;
+        udp->setPorts(freeStopRigUdpPort(), controllerPort);
+        udp->setTarget(QStringLiteral("127.0.0.1"));
+        return udp;
+    }
+    bool ready(Protocol& driver) override { return driver.IsReady(); }
+    bool startJob(Protocol& driver) override { return driver.SendJob(job(), 0, false) == TransferOk && marking(); }
+    ReplyFaults& faults() override { return fake.faults(); }
+    qint64 now() const override { return fake.now(); }
+    qint64 firstAbortFrom(qint64 since) const override
+    {
+        for (const qint64 at : fake.stops())
+            if (at >= since)
+                return at;
+        return -1;
+    }
+    bool marking() override { return fake.running(); }
+
+protected:
+    virtual QByteArray job() const = 0;
+
+    Fake fake;
+    UserDevice record;
+    quint16 controllerPort = 0;
+};
+
+class RuidaStopRig : public DspStopRig<FakeRuidaController>
+{
+public:
+    RuidaStopRig() : DspStopRig("Ruida", quint8(0x88)) {}
+
+private:
+    // A job to run (D8 12 begins it, D7 ends it) that moves the head once.
+    QByteArray job() const override { return QByteArray::fromHex("d812c902") + QByteArray(5, '\0') + QByteArray::fromHex("d7"); }
+};
+
+class XorDspStopRig : public DspStopRig<FakeXorDspController>
+{
+public:
+    XorDspStopRig(const char* kind, FakeXorDspController::Personality personality) : DspStopRig(kind, personality) {}
+
+private:
+    QByteArray job() const override
+    {
+        if (fake.personality() == FakeXorDspController::Personality::Trocen) {
+            QByteArray trocen = QByteArray::fromHex("d812d800d401");
+            trocen.append(QByteArray(64, '\x10'));
+            return trocen.append(char(0xD0));
+        }
+        // The length record (the size less 20), the signature, a name.
+        constexpr int size = 200;
+        QByteArray topwisdom("\xE2", 1);
+        appendPacked32(topwisdom, size - 20);
+        topwisdom.append(QByteArray::fromHex("e201")).append("Corvanex").append('\0').append(QByteArray::fromHex("c50000"));
+        return topwisdom.leftJustified(size, '\x10');
+    }
+};
+
+} // namespace
+
+std::unique_ptr<StopRig> makeGrblFirmwareStopRig() { return std::make_unique<GrblFirmwareStopRig>(); }
+std::unique_ptr<StopRig> makeRuidaStopRig() { return std::make_unique<RuidaStopRig>(); }
+std::unique_ptr<StopRig> makeTopwisdomStopRig()
+{
+    return std::make_unique<XorDspStopRig>("TopWisdom", FakeXorDspController::Personality::Topwisdom);
+}
+std::unique_ptr<StopRig> makeTrocenStopRig()
+{
+    return std::make_unique<XorDspStopRig>("Trocen-AWC", FakeXorDspController::Personality::Trocen);
+}

@@ -1,0 +1,123 @@
+// Stop and the start of a job against Grbl 1.1's own firmware (its simulator
+// on a pty, behind a cable that loses replies on request): a board in Alarm
+// takes no job line, and a controller that leaves the laser-mode check
+// unanswered leaves a driver that polls again, sends again and stops with
+// its soft reset (0x18).
+#include "FaultySerialLink.h"
+#include "GlobalStateFixture.h"
+#include "GrblSimulator.h"
+#include "WaitUntil.h"
+
+#include "base/UserQuestions.h"
+#include "device/UserDevice.h"
+#include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/transport/Connection_Serial_Async.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr int kFirmwareWaitMs = 20000;
+
+class GrblFirmwareStop : public GlobalStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalStateFixture::SetUp();
+        QString why;
+        if (!GrblSimulator::available(why))
+            GTEST_SKIP() << "Skipped: " << why.toStdString();
+        ASSERT_TRUE(GrblSimulator::build(why)) << why.toStdString();
+        ASSERT_TRUE(firmware.start()) << "the firmware did not come up on its pty";
+        ASSERT_TRUE(link.start(firmware.devicePath()));
+        record.Settings.insert("EnableDTR", true); // no settling pause after opening
+        record.HomeOnStartup = false;
+        record.PositionTimerEnable = true; // the program polls
+        setWarningMessageHandler([this](const QString& title, const QString& text, bool, bool) {
+            warnings << title + QStringLiteral(": ") + text;
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "The firmware's last transfers:\n" << firmware.transcript().toStdString() << '\n';
+        setWarningMessageHandler(nullptr);
+        driver.stopThreads();
+        serial.ClosePort();
+        GlobalStateFixture::TearDown();
+    }
+
+    void connect()
+    {
+        driver.ApplySettings(&record);
+        serial.setPortSpec(link.devicePath());
+        driver.LoadConnectionSettings(&serial);
+        ASSERT_TRUE(driver.Connect());
+        ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kFirmwareWaitMs)) << firmware.lineCount().toStdString();
+    }
+
+    // The status polls ("?") the firmware got after `from` bytes.
+    qsizetype pollsSince(qsizetype from) const { return firmware.sent().mid(from).count('?'); }
+
+    static QByteArray jobOfLines(int count)
+    {
+        QByteArray job = "G21\nG90\nM4 S0\n";
+        for (int i = 1; i <= count; ++i)
+            job += "G1 X" + QByteArray::number(i) + " F300 S100\n";
+        return job;
+    }
+
+    GrblSimulator firmware;
+    FaultySerialLink link;
+    UserDevice record;
+    Connection_Serial_Async serial;
+    Protocol_GRBL driver;
+    QStringList warnings;
+};
+
+} // namespace
+
+// The board was reset while it moved (ALARM:3) before the program opened the
+// port, its unlock request gone with it: the panel shows Alarm and Unlock,
+// and Start says why it does not start instead of streaming lines the
+// firmware refuses one by one.
+TEST_F(GrblFirmwareStop, StartInAlarmSendsNoJobLine)
+{
+    link.faults().goSilent(); // the board's answers before the program connects
+    link.sendToController("G1 X50 F300\n");
+    ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Run"); }, kFirmwareWaitMs));
+    link.sendToController(QByteArray(1, '\x18'));
+    ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Alarm"); }, kFirmwareWaitMs));
+    link.faults().goSilent(false);
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_TRUE(waitUntil([&] { return driver.NeedsUnlock(); }, kFirmwareWaitMs)) << "the panel offers Unlock";
+    const qsizetype sentBefore = firmware.sentLines().size();
+    EXPECT_EQ(driver.SendJob(jobOfLines(5), 0, false), TransferNothingDone);
+    EXPECT_EQ(warnings, QStringList{"Job not started: The machine is in Alarm: unlock or home it first"});
+    EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("G1 X1 F300 S100")) << "no job line";
+    EXPECT_TRUE(driver.NeedsUnlock());
+}
+
+// The laser-mode check's "$$" never answered: the job is not started, and the
+// driver is free again. It polls, takes a console line and, above all, Stop
+// still writes the soft reset, the controller answering or not.
+TEST_F(GrblFirmwareStop, AfterAMissingListingPollingResumesAndStopWritesTheSoftReset)
+{
+    ASSERT_NO_FATAL_FAILURE(connect());
+    link.faults().goSilent();
+    EXPECT_EQ(driver.SendJob(jobOfLines(5), 0, false), TransferNothingDone);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains("laser mode ($32) could not be checked")) << warnings.first().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !driver.IsBusy(); }, kFirmwareWaitMs)) << "the driver is free again";
+    const qsizetype from = firmware.sent().size();
+    ASSERT_TRUE(waitUntil([&] { return pollsSince(from) >= 2; }, kFirmwareWaitMs)) << "the status poll goes on";
+    EXPECT_TRUE(driver.SendCommand("G4 P0\n", false)) << "a console line is taken";
+    EXPECT_TRUE(waitUntil([&] { return firmware.sentLines().contains("G4 P0"); }, kFirmwareWaitMs)) << "and sent";
+    const qint64 pressed = link.now();
+    EXPECT_TRUE(driver.Stop());
+    ASSERT_TRUE(waitUntil([&] { return link.firstAbortFrom(pressed) >= 0; }, kFirmwareWaitMs)) << "0x18 on the wire";
+    EXPECT_FALSE(firmware.sentLines().contains("G1 X1 F300 S100")) << "the job never started";
+}

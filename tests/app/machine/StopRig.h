@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ReplyFaults.h"
+
+#include "device/UserDevice.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+class DeviceSelection;
+class Protocol;
+
+// One driver family on the controller it drives, for the table of Stop and
+// the ways out under faults (StopUnderFaultsTest): the device record and the
+// link the program's device selection makes its driver and transport from, a
+// job that runs on the controller for some seconds, the faults of the
+// controller's replies, and what the controller saw. A family adds a rig and
+// its rows; the table runs every row the same way.
+class StopRig
+{
+public:
+    virtual ~StopRig() = default;
+
+    // Brings the controller up; false, with `why`, where it cannot run here
+    // (the row is skipped with that reason).
+    virtual bool start(QString& why) = 0;
+    virtual UserDevice& device() = 0;
+    // The transport the device selection hands the driver.
+    virtual Connection* makeTransport() = 0;
+    // Aims the selection's new transport; nothing for a transport made aimed.
+    virtual void aim(DeviceSelection&) {}
+    // The connected driver is ready for a job (its connect's exchange done).
+    virtual bool ready(Protocol& driver) = 0;
+    // Sends a job that runs for some seconds; true once the controller runs it.
+    virtual bool startJob(Protocol& driver) = 0;
+    virtual ReplyFaults& faults() = 0;
+    // Returns once the driver has lived with an injected fault for a poll or
+    // two, as it would before a user reacts (nothing by default).
+    virtual void settle() {}
+    // Milliseconds on the controller's own clock, and the first abort it took
+    // at `since` or later (-1: none).
+    virtual qint64 now() const = 0;
+    virtual qint64 firstAbortFrom(qint64 since) const = 0;
+    // The job still runs on the controller.
+    virtual bool marking() = 0;
+};
+
+using StopRigMaker = std::function<std::unique_ptr<StopRig>()>;
+
+// Grbl 1.1's own firmware in its simulator, behind a faulty serial cable.
+std::unique_ptr<StopRig> makeGrblFirmwareStopRig();
+// The fake Ruida, TopWisdom and Trocen controllers on loopback datagrams.
+std::unique_ptr<StopRig> makeRuidaStopRig();
+std::unique_ptr<StopRig> makeTopwisdomStopRig();
+std::unique_ptr<StopRig> makeTrocenStopRig();
+// The JCZ and EZCad 3 drivers on the fake board over the fake USB library; the
+// Kqw driver on the fake list-command library (GalvoStopRigs.cpp).
+std::unique_ptr<StopRig> makeJczStopRig();
+std::unique_ptr<StopRig> makeEz3StopRig();
+std::unique_ptr<StopRig> makeKqwStopRig();

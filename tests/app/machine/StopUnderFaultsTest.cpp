@@ -1,0 +1,219 @@
+// Stop always reaches the machine. Every driver family on the controller it
+// drives (Grbl's own firmware; the fake DSP controllers, whose datagrams real
+// links lose; the fake galvo boards and the fake list-command library) runs a job; then one of its replies is lost, the controller
+// falls silent, a reply is cut just as Stop is pressed, or the program goes
+// away (quit, SIGTERM, a device change). In every row the controller gets the
+// abort within a second of the press or the way out, stops marking, and the
+// program shows nothing "completed" for that job, nor announces its end.
+#include "app/context/FakeAppContext.h"
+#include "app/machine/StopRig.h"
+
+#include "EventRecorder.h"
+#include "GlobalStateFixture.h"
+#include "WaitUntil.h"
+
+#include "files/LaserShutdown.h"
+#include "machine/DeviceSelection.h"
+#include "move/Core_MachineControl.h"
+#include "shell/ShutdownSignals.h"
+
+#include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+#include "laser/framework/ProtocolMessageQueue.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <csignal>
+
+#include <unistd.h>
+
+namespace {
+
+enum class StopFault { None, LostReply, SilentController, ReplyCutAsStopIsPressed };
+enum class StopWay { StopPressed, Quit, Sigterm, DeviceChange };
+
+struct StopRow {
+    const char* family;
+    StopRigMaker rig;
+    StopFault fault;
+    StopWay way;
+};
+
+// The safety limit the issue sets: the abort at the controller within 1 s.
+constexpr qint64 kAbortWithinMs = 1000;
+constexpr int kRestWaitMs = 5000;
+constexpr int kWayOutGuardMs = 20000;
+
+class StopUnderFaults : public GlobalStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalStateFixture::SetUp();
+        document.AskForSendName = false; // the DSP transfers name the job themselves
+        setCurrentDocument(&document);
+        selection.setMessageSource([this] { return &messages; });
+    }
+    void TearDown() override
+    {
+        selection.release();
+        setCurrentDocument(nullptr);
+        GlobalStateFixture::TearDown();
+    }
+
+    void run(const StopRow& row)
+    {
+        rig = row.rig();
+        QString why;
+        if (!rig->start(why))
+            GTEST_SKIP() << "Skipped: " << why.toStdString();
+        selection.setTransportFactory([this](int, bool) { return rig->makeTransport(); });
+        ASSERT_TRUE(selection.create(&rig->device()));
+        rig->aim(selection);
+        ASSERT_TRUE(selection.connect());
+        Protocol* driver = selection.protocol();
+        ASSERT_TRUE(rig->ready(*driver)) << "the driver connects and takes commands";
+        ASSERT_TRUE(rig->startJob(*driver)) << "the controller runs the job";
+        ASSERT_NO_FATAL_FAILURE(injectFault(row.fault));
+        rig->settle();
+        const qint64 from = rig->now();
+        ASSERT_NO_FATAL_FAILURE(takeWay(row.way, *driver));
+        // A stream thread writes the abort on its next turn: waited for, then timed.
+        waitUntil([&] { return rig->firstAbortFrom(from) >= 0; }, kRestWaitMs);
+        const qint64 abort = rig->firstAbortFrom(from);
+        ASSERT_GE(abort, 0) << "the controller got no abort";
+        EXPECT_LE(abort - from, kAbortWithinMs) << "the abort came late";
+        EXPECT_TRUE(waitUntil([&] { return !rig->marking(); }, kRestWaitMs)) << "the controller still marks";
+        QCoreApplication::sendPostedEvents();
+        for (const QString& text : shownTexts())
+            EXPECT_FALSE(text.contains(QLatin1String("completed"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(events.codes().contains(LE_JobFinished)) << "the job's end was announced";
+    }
+
+    void injectFault(StopFault fault)
+    {
+        ReplyFaults& faults = rig->faults();
+        switch (fault) {
+        case StopFault::None:
+        case StopFault::ReplyCutAsStopIsPressed: // just before the press, below
+            break;
+        case StopFault::LostReply:
+            faults.dropNext();
+            // Whatever the driver exchanges while the job runs (a status poll)
+            // loses its reply; a driver that polls nothing loses Stop's own.
+            waitUntil([&] { return faults.lostCount() > 0; }, 2000);
+            break;
+        case StopFault::SilentController:
+            faults.goSilent();
+            break;
+        }
+        if (fault == StopFault::ReplyCutAsStopIsPressed)
+            faults.cutNext();
+    }
+
+    void takeWay(StopWay way, Protocol& driver)
+    {
+        switch (way) {
+        case StopWay::StopPressed:
+            driver.Stop();
+            break;
+        case StopWay::DeviceChange:
+            selection.release();
+            break;
+        case StopWay::Quit:
+        case StopWay::Sigterm:
+            ASSERT_EQ(shutDownInEventLoop(way), 0);
+            break;
+        }
+    }
+
+    // The program's way out as its window and its signal handler run it.
+    int shutDownInEventLoop(StopWay way)
+    {
+        FakeAppContext context;
+        Core_MachineControl control(context.machine(), context.project());
+        LaserShutdown shutdown(context, control);
+        ShutdownSignals handlers;
+        QObject::connect(&handlers, &ShutdownSignals::shutdownRequested, [&shutdown] { shutdown.shutDown(0); });
+        if (way == StopWay::Sigterm)
+            QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
+        else
+            QTimer::singleShot(0, [&shutdown] { shutdown.shutDown(0); });
+        QTimer guard; // ends a way out that never ends the loop, and only this one
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        guard.start(kWayOutGuardMs);
+        return QCoreApplication::exec();
+    }
+
+    QStringList shownTexts()
+    {
+        QStringList texts;
+        while (const std::optional<QueuedProtocolMessage> message = messages.takeNext())
+            texts << message->text;
+        return texts;
+    }
+
+    ProjectDocument document;
+    ProtocolMessageQueue messages;
+    EventRecorder events;
+    MachineSession machine; // the program's
+    DeviceSelection selection{machine};
+    std::unique_ptr<StopRig> rig;
+};
+
+// Every family against every fault and way out.
+QList<StopRow> stopRows()
+{
+    const QList<QPair<const char*, StopRigMaker>> families = {
+        {"GrblFirmware", &makeGrblFirmwareStopRig},
+        {"Ruida", &makeRuidaStopRig},
+        {"TopWisdom", &makeTopwisdomStopRig},
+        {"Trocen", &makeTrocenStopRig},
+        {"Jcz", &makeJczStopRig},
+        {"EzCad3", &makeEz3StopRig},
+        {"Kqw", &makeKqwStopRig},
+    };
+    const QList<QPair<StopFault, StopWay>> faults = {
+        {StopFault::LostReply, StopWay::StopPressed},
+        {StopFault::SilentController, StopWay::StopPressed},
+        {StopFault::ReplyCutAsStopIsPressed, StopWay::StopPressed},
+        {StopFault::None, StopWay::Quit},
+        {StopFault::None, StopWay::Sigterm},
+        {StopFault::None, StopWay::DeviceChange},
+    };
+    QList<StopRow> rows;
+    for (const auto& [family, maker] : families)
+        for (const auto& [fault, way] : faults)
+            rows.append({family, maker, fault, way});
+    return rows;
+}
+
+} // namespace
+
+class StopReachesTheMachine : public StopUnderFaults, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(StopReachesTheMachine, UnderEveryFaultAndOnEveryWayOut)
+{
+    const StopRow row = stopRows().at(GetParam());
+    SCOPED_TRACE(row.family);
+    run(row);
+}
+
+namespace {
+// "Ruida_SilentControllerStopPressed", "GrblFirmware_Quit".
+std::string stopRowName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const ways[] = {"StopPressed", "Quit", "Sigterm", "DeviceChange"};
+    static const char* const faultNames[] = {"", "LostReply", "SilentController", "ReplyCutAsStopIsPressed"};
+    const StopRow row = stopRows().at(info.param);
+    return (QString::fromLatin1(row.family) + QLatin1Char('_') + QLatin1String(faultNames[int(row.fault)]) + QLatin1String(ways[int(row.way)]))
+        .toStdString();
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Rows, StopReachesTheMachine, ::testing::Range(0, int(stopRows().size())), stopRowName);

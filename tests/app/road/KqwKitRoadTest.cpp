@@ -1,0 +1,375 @@
+// The program as the build makes it, its Kqw marker on the network: the kit's libraries beside the
+// program (the siblings found through $ORIGIN, as a user's copy finds them) and the kit's fake
+// card on loopback answering as a protocol-7 board. A 20 mm square and a 10 mm circle on two
+// layers of their own speed, power and frequency are started from the laser panel; what the card
+// was told to mark is read back from its records and held against the drawing after the lens
+// transform. Runs with the real list-command library only: pointed at the fake library, or with
+// the library's list encoding broken, no stroke reaches the card.
+#include "dialogs/EULAViewer.h"
+
+#include "AccessibleProgramRun.h"
+#include "GlobalStateFixture.h"
+#include "TestFiles.h"
+
+#include "fakecard/CardMarks.h"
+#include "fakecard/FakeCard.h"
+
+#include "cutsettings/CutSetting.h"
+#include "cutsettings/LayerTables.h"
+#include "document/ProjectDocument.h"
+#include "document/ProjectFile.h"
+#include "shapes/EllipseShape.h"
+#include "shapes/path/PathShape.h"
+#include "CoreGui/shapes/GroupFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+using kittest::CardMarks;
+using kittest::DevicePoint;
+using kittest::MarkedStroke;
+
+constexpr int kRoadTimeoutMs = 60000;
+constexpr double kField = 110.0;            // mm, the device's field
+constexpr double kUnitsPerMm = 65535.0 / kField;
+constexpr double kCentre = 32768.0;
+constexpr double kOffsetX = 1.25, kOffsetY = -0.75;  // the field's offset of the lens transform
+constexpr double kTolerance = 0.01;         // mm
+
+// One layer of the drawing and what the card must be told for it.
+struct RoadLayer {
+    int index;
+    float speed;     // mm/s
+    float power;     // percent
+    int frequency;   // Hz
+};
+constexpr RoadLayer kSquareLayer{0, 400.0f, 40.0f, 30000};
+constexpr RoadLayer kCircleLayer{1, 800.0f, 70.0f, 60000};
+
+struct Mm {
+    double x, y;
+};
+
+// A card point back in field millimetres: the lens transform undone (the field's offset, galvo 2
+// inverted).
+Mm toMm(const DevicePoint& p)
+{
+    return {(p[0] - kCentre) / kUnitsPerMm + kField / 2 - kOffsetX, -(p[1] - kCentre) / kUnitsPerMm + kField / 2 - kOffsetY};
+}
+
+double distanceToSquare(const Mm& p)
+{
+    const double dx = std::max({20.0 - p.x, p.x - 40.0, 0.0});
+    const double dy = std::max({20.0 - p.y, p.y - 40.0, 0.0});
+    const double outside = std::hypot(dx, dy);
+    if (outside > 0)
+        return outside;
+    return std::min({p.x - 20.0, 40.0 - p.x, p.y - 20.0, 40.0 - p.y});
+}
+
+double distanceToCircle(const Mm& p)
+{
+    return std::abs(std::hypot(p.x - 75.0, p.y - 70.0) - 5.0);
+}
+
+// The stroke's speed over all its pieces, in mm/s.
+double speedOf(const MarkedStroke& stroke)
+{
+    double sum = 0;
+    for (const double s : stroke.pieceSpeeds)
+        sum += s;
+    return stroke.pieceSpeeds.empty() ? 0 : sum / double(stroke.pieceSpeeds.size()) / kUnitsPerMm;
+}
+
+class KqwKitRoad : public GlobalStateFixture, protected AccessibleProgramRun
+{
+protected:
+    KqwKitRoad() : AccessibleProgramRun(kRoadTimeoutMs) {}
+
+    void SetUp() override
+    {
+        GlobalStateFixture::SetUp();
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            GTEST_SKIP() << "xdotool or dbus-daemon is not installed";
+        ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
+        ASSERT_FALSE(widgets.address().isEmpty()) << "the session bus did not start";
+        kittest::DiscoveryReply reply;
+        reply.state = 1;  // bound to this host already: no bind goes out by broadcast
+        reply.boundHost = "127.0.0.1";
+        card.discovery().set(reply);
+        writeSettings();
+        writeProject();
+    }
+
+    void TearDown() override
+    {
+        program.kill();
+        program.waitForFinished();
+        resetLayerTables();
+        GlobalStateFixture::TearDown();
+    }
+
+    // The user's one machine: a Kqw marker at the card's network address.
+    void writeSettings()
+    {
+        const QJsonObject keys{{"Laser_Type", 1},        {"Laser_FiberType", 0},  {"MaxSpeed", 5000.0},
+                               {"FieldOffsetX", kOffsetX}, {"FieldOffsetY", kOffsetY}, {"Galvo_2_Sign", -1.0}};
+        const QJsonObject device{{"Name", "KQWFiber"},  {"DisplayName", "Marker"},
+                                 {"Type", "UDP"},       {"Info", QString::fromStdString(card.address())},
+                                 {"GUID", "kqw-road"},  {"Width", kField},
+                                 {"Height", kField},    {"Settings", keys}};
+        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
+                                {"DeviceList", QJsonArray{device}},
+                                {"DefaultDevice", 0},
+                                {"OutputTolerance", 0.005}};
+        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+    }
+
+    static CutSetting* layer(const RoadLayer& l)
+    {
+        CutSetting* setting = layerSettingAt(l.index, false);
+        setting->Params().speed = l.speed;
+        setting->Params().maxPower = l.power;
+        setting->Params().frequency = l.frequency;
+        return setting;
+    }
+
+    // The square from (20, 20) to (40, 40) on layer 0, the circle about (75, 70) on layer 1.
+    void writeProject()
+    {
+        resetLayerTables();
+        ProjectDocument document;
+        PathShape* square = groupfix::square(20.0f, 20.0f, 20.0f);
+        square->cutSetting = layer(kSquareLayer);
+        document.AddShape(square, true);
+        auto* circle = new EllipseShape;
+        circle->SetSize({5.0f, 5.0f});
+        circle->SetTransform(XForm(1, 0, 0, 1, 75.0f, 70.0f));
+        circle->cutSetting = layer(kCircleLayer);
+        document.AddShape(circle, true);
+        ASSERT_TRUE(saveProjectFile(document, projectPath(), QStringLiteral("KQWFiber")).ok);
+        resetLayerTables();
+    }
+
+    QString projectPath() const { return home.filePath("kqw-road.qvpj2"); }
+
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        QDeadlineTimer deadline(kRoadTimeoutMs);
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            if (condition())
+                return true;
+            QThread::msleep(100);
+        }
+        return condition();
+    }
+
+    // The kit's own log of the run (the library logs under the program's state folder).
+    QString kitLog() const
+    {
+        QString all;
+        QDirIterator files(home.path(), {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (path.contains(QStringLiteral("kit-logs")) && file.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(file.readAll());
+        }
+        return all;
+    }
+
+    // The texts the main window shows in its labels (the status line among them).
+    QStringList windowTexts() { return widgets.names(QStringLiteral("kqw-road"), QStringLiteral("label")); }
+    bool windowSays(const QString& start)
+    {
+        const QStringList texts = windowTexts();
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(start); });
+    }
+
+    bool click(const QString& role, const QString& name)
+    {
+        const QRect where = showing(QStringLiteral("kqw-road"), role, name);
+        if (where.isEmpty())
+            return false;
+        clickAt(where);
+        return true;
+    }
+    void clickAt(const QRect& where)
+    {
+        // From elsewhere each time: a second click where the pointer rests is taken for a double click.
+        xdo({"mousemove", "--sync", "0", "0"});
+        xdo({"mousemove", "--sync", QString::number(where.center().x()), QString::number(where.center().y()), "click", "1"});
+    }
+
+    // Started, with the card found through the device's network address and acquired.
+    void startConnected()
+    {
+        ASSERT_TRUE(startProgram({QStringLiteral("-d"), projectPath()}));
+        ASSERT_FALSE(windowNamed("^kqw-road").isEmpty()) << "the main window did not show";
+        ASSERT_TRUE(waitFor([&] { return !board.commands().empty(); })) << "the card was never opened";
+    }
+
+    // The job started from the laser panel, the card marking it and held there until released;
+    // its state is read while it marks.
+    void startHeldJob()
+    {
+        ASSERT_NO_FATAL_FAILURE(startConnected());
+        board.holdWhenMarking();
+        ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Start")));
+        ASSERT_TRUE(waitFor([&] { return board.running() && board.records().size() > 20; })) << "nothing was marked";
+        const int polls = board.statePolls();
+        ASSERT_TRUE(waitFor([&] { return board.statePolls() > polls + 10; })) << "the card's state was not read";
+    }
+
+    // Whether the card was told its run control word (0xAA10: 1 reset) or pause word (0xAA2C:
+    // 0x0500 pause, 0 resume) since the command of this index.
+    bool cardWasTold(uint16_t code, uint16_t word, size_t since = 0) const
+    {
+        const auto sent = board.commandBytes();
+        for (size_t i = since; i < sent.size(); ++i)
+            if (sent[i].size() >= 4 && (sent[i][0] << 8 | sent[i][1]) == code && (sent[i][2] << 8 | sent[i][3]) == word)
+                return true;
+        return false;
+    }
+    static constexpr uint16_t kRunControl = 0xAA10, kReset = 1, kPauseCode = 0xAA2C, kPause = 0x0500;
+
+    void stopMidJob(bool lostReplies);
+
+    kittest::FakeCard card{true};
+    kittest::FakeBoard7& board = card.board7();
+};
+
+} // namespace
+
+TEST_F(KqwKitRoad, TheSquareAndTheCircleAreMarkedWithTheirLayersSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(startHeldJob());
+    // The card reports it still marks: the window must not say the job completed.
+    EXPECT_FALSE(windowSays(QStringLiteral("Job completed"))) << windowTexts().join('\n').toStdString();
+    board.holdRun(false);
+    EXPECT_TRUE(waitFor([&] { return windowSays(QStringLiteral("Job completed in ")); }))
+        << windowTexts().join('\n').toStdString();
+
+    const CardMarks marks = kittest::cardMarks(board.records());
+    ASSERT_EQ(marks.strokes.size(), 2u) << "one stroke a shape";
+    struct Expected {
+        const char* shape;
+        double (*distance)(const Mm&);
+        RoadLayer layer;
+        double length;
+    } expected[] = {{"square", distanceToSquare, kSquareLayer, 80.0}, {"circle", distanceToCircle, kCircleLayer, 10 * M_PI}};
+    for (size_t i = 0; i < 2; ++i) {
+        const Expected& e = expected[i];
+        const MarkedStroke& stroke = marks.strokes[i];
+        SCOPED_TRACE(e.shape);
+        double worst = 0, length = 0;
+        for (size_t k = 0; k < stroke.points.size(); ++k) {
+            worst = std::max(worst, e.distance(toMm(stroke.points[k])));
+            if (k > 0) {
+                const Mm a = toMm(stroke.points[k - 1]), b = toMm(stroke.points[k]);
+                length += std::hypot(b.x - a.x, b.y - a.y);
+            }
+        }
+        EXPECT_LT(worst, kTolerance);
+        EXPECT_NEAR(length, e.length, 0.1) << "the whole outline, once";
+        EXPECT_NEAR(speedOf(stroke), e.layer.speed, e.layer.speed * 0.01);
+        EXPECT_EQ(stroke.periodTicks, uint32_t(std::lround(48000.0 / (e.layer.frequency / 1000.0))));
+        EXPECT_EQ(stroke.power, uint16_t(int(e.layer.power) * 65535 / 100));
+    }
+}
+
+// Pause holds the card where it is, Resume lets it go on, and the job completes.
+TEST_F(KqwKitRoad, PauseAndResumeReachTheCardAndTheJobCompletes)
+{
+    ASSERT_NO_FATAL_FAILURE(startHeldJob());
+    ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Pause")));
+    ASSERT_TRUE(waitFor([&] { return board.paused(); })) << "the pause did not reach the card";
+    EXPECT_TRUE(cardWasTold(kPauseCode, kPause));
+    board.holdRun(false);  // only the card's pause holds it now
+    const int polls = board.statePolls();
+    ASSERT_TRUE(waitFor([&] { return board.statePolls() > polls + 10; }));
+    EXPECT_TRUE(board.running()) << "paused, the card went on to the end";
+    EXPECT_FALSE(windowSays(QStringLiteral("Job completed")));
+    ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Resume")));
+    EXPECT_TRUE(waitFor([&] { return !board.paused(); })) << "the resume did not reach the card";
+    EXPECT_TRUE(cardWasTold(kPauseCode, 0));
+    EXPECT_TRUE(waitFor([&] { return windowSays(QStringLiteral("Job completed in ")); }))
+        << windowTexts().join('\n').toStdString();
+}
+
+// Stop while the card marks, and Stop pressed while the card's replies are lost mid-job (the state
+// is then unknown, never taken for the job's end): the reset reaches the card once it answers
+// again, the card stops marking, and the window never says the job completed. While nothing
+// answers, the window is slow to answer its accessibility bus, so Stop is clicked where it was.
+void KqwKitRoad::stopMidJob(bool lostReplies)
+{
+    ASSERT_NO_FATAL_FAILURE(startHeldJob());
+    const QRect stop = showing(QStringLiteral("kqw-road"), QStringLiteral("push button"), QStringLiteral("Stop"));
+    ASSERT_FALSE(stop.isEmpty());
+    const size_t before = board.commandBytes().size();
+    if (lostReplies) {
+        card.dropNext(1000000);
+        const size_t asked = card.receivedCount();
+        ASSERT_TRUE(waitFor([&] { return card.receivedCount() > asked + 20; })) << "the program stopped asking";
+    }
+    clickAt(stop);
+    if (lostReplies) {
+        const size_t asked = card.receivedCount();
+        ASSERT_TRUE(waitFor([&] { return card.receivedCount() > asked + 10; }));
+        card.dropNext(0);
+    }
+    EXPECT_TRUE(waitFor([&] { return cardWasTold(kRunControl, kReset, before) && !board.running(); }))
+        << "the card still marks (told the reset: " << cardWasTold(kRunControl, kReset, before) << ")\n"
+        << kitLog().right(6000).toStdString();
+    EXPECT_TRUE(waitFor([&] { return windowSays(QStringLiteral("Job stopped")); }))
+        << windowTexts().join('\n').toStdString();
+    EXPECT_FALSE(windowSays(QStringLiteral("Job completed"))) << windowTexts().join('\n').toStdString();
+}
+
+TEST_F(KqwKitRoad, StopMidJobReachesTheCardAndNothingIsCompleted)
+{
+    stopMidJob(false);
+}
+
+TEST_F(KqwKitRoad, StopAfterLostRepliesReachesTheCardAndNothingIsCompleted)
+{
+    stopMidJob(true);
+}
+
+// Frame traces the job's bounds with the aiming beam only: the card is told jumps, no marked
+// line; closing the framing stops the card's loop.
+TEST_F(KqwKitRoad, FrameTracesTheBoundsWithTheBeamOff)
+{
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    board.clearLogs();
+    ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Frame")));
+    ASSERT_FALSE(windowNamed(QStringLiteral("^Live Framing")).isEmpty()) << "the framing did not open";
+    ASSERT_TRUE(waitFor([&] { return kittest::cardMarks(board.records()).jumps.size() >= 4; })) << "nothing was framed";
+    const CardMarks marks = kittest::cardMarks(board.records());
+    EXPECT_TRUE(marks.strokes.empty()) << "a line was marked while framing";
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (const DevicePoint& p : marks.jumps) {
+        const Mm at = toMm(p);
+        left = std::min(left, at.x), right = std::max(right, at.x), top = std::min(top, at.y), bottom = std::max(bottom, at.y);
+    }
+    EXPECT_NEAR(left, 20.0, kTolerance);
+    EXPECT_NEAR(right, 80.0, kTolerance);
+    EXPECT_NEAR(top, 20.0, kTolerance);
+    EXPECT_NEAR(bottom, 75.0, kTolerance);
+    const size_t before = board.commandBytes().size();
+    press(windowNamed(QStringLiteral("^Live Framing")), QStringLiteral("Escape"));
+    EXPECT_TRUE(gone(QStringLiteral("^Live Framing")));
+    EXPECT_TRUE(waitFor([&] { return cardWasTold(kRunControl, kReset, before) && !board.running(); }))
+        << "the frame loop still runs";
+}

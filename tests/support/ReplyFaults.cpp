@@ -1,0 +1,90 @@
+#include "ReplyFaults.h"
+
+#include <QTimer>
+
+void ReplyFaults::dropNext(int count)
+{
+    QMutexLocker lock(&mutex);
+    drops += count;
+}
+
+void ReplyFaults::cutNext(int count)
+{
+    QMutexLocker lock(&mutex);
+    cuts += count;
+}
+
+void ReplyFaults::garbleNext(int count)
+{
+    QMutexLocker lock(&mutex);
+    garbles += count;
+}
+
+void ReplyFaults::delayReplies(int ms)
+{
+    QMutexLocker lock(&mutex);
+    delayMs = ms;
+}
+
+void ReplyFaults::goSilent(bool on)
+{
+    QMutexLocker lock(&mutex);
+    silent = on;
+}
+
+void ReplyFaults::hangUpFor(int ms)
+{
+    QMutexLocker lock(&mutex);
+    awayUntil.setRemainingTime(ms);
+}
+
+void ReplyFaults::onlyReplies(Match only)
+{
+    QMutexLocker lock(&mutex);
+    match = std::move(only);
+}
+
+int ReplyFaults::lostCount() const
+{
+    QMutexLocker lock(&mutex);
+    return lost;
+}
+
+ReplyFaults::Delivery ReplyFaults::take(const QByteArray& reply)
+{
+    QMutexLocker lock(&mutex);
+    if (silent || !awayUntil.hasExpired()) {
+        ++lost;
+        return {};
+    }
+    Delivery out{reply, delayMs};
+    if (match && !match(reply))
+        return out;
+    if (drops > 0) {
+        --drops;
+        ++lost;
+        return {};
+    }
+    if (cuts > 0) {
+        --cuts;
+        out.bytes = reply.left(reply.size() / 2);
+        if (out.bytes.isEmpty())
+            ++lost;
+    } else if (garbles > 0) {
+        --garbles;
+        for (char& byte : out.bytes)
+            byte = char(~quint8(byte));
+    }
+    return out;
+}
+
+void ReplyFaults::deliver(QObject* context, const QByteArray& reply, const std::function<void(const QByteArray&)>& write)
+{
+    const Delivery delivery = take(reply);
+    if (delivery.lost())
+        return;
+    if (delivery.delayMs > 0)
+        QTimer::singleShot(delivery.delayMs, context, [write, late = delivery.bytes] { write(late); });
+    else
+        write(delivery.bytes);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QMutex>
+
+#include <functional>
+
+class QObject;
+
+// What a fake controller or link does to its replies, on request: real links
+// lose, delay, cut and garble them, and real controllers fall silent, or go
+// away for a while and come back. The test asks from its thread; the fake's
+// thread passes every reply (a datagram, an acknowledgement, a reply line)
+// through take() just before it would send it. Nothing is done to a reply
+// until a fault is asked for.
+class ReplyFaults
+{
+public:
+    // What becomes of one reply: the bytes to send (none: it is lost) and how
+    // long to hold them first.
+    struct Delivery {
+        QByteArray bytes;
+        int delayMs = 0;
+        bool lost() const { return bytes.isEmpty(); }
+    };
+    using Match = std::function<bool(const QByteArray& reply)>;
+
+    // The next `count` replies that match are lost / cut after their first
+    // half / garbled (every byte changed).
+    void dropNext(int count = 1);
+    void cutNext(int count = 1);
+    void garbleNext(int count = 1);
+    // Every reply from now on comes this much later (0: at once again).
+    void delayReplies(int ms);
+    // Silent: every reply is lost until it answers again.
+    void goSilent(bool silent = true);
+    // Away for `ms`, then answering again as before (a controller that
+    // restarts, a cable pulled and put back).
+    void hangUpFor(int ms);
+    // Only replies for which `match` holds count for the next* faults
+    // (a null match: every reply).
+    void onlyReplies(Match match);
+
+    Delivery take(const QByteArray& reply);
+    // Takes the reply and writes what became of it, at once or, late, from
+    // `context`'s thread (the fake's own).
+    void deliver(QObject* context, const QByteArray& reply, const std::function<void(const QByteArray&)>& write);
+    // Replies lost so far (dropped, or while silent or away).
+    int lostCount() const;
+
+private:
+    mutable QMutex mutex;
+    int drops = 0;
+    int cuts = 0;
+    int garbles = 0;
+    int delayMs = 0;
+    bool silent = false;
+    QDeadlineTimer awayUntil; // expired: present
+    Match match;
+    int lost = 0;
+};
