@@ -755,6 +755,13 @@
 // each pick is in the cache, then a shortest path through eight of each
 // loop's vertices: one loop at a time, eight sweeps of the tour did not
 // settle and read every path eight times again).
+// Measured again the same day (release build, 15 cores shared with other
+// sessions, load average 9 to 14), the two binaries in turn, 7 rounds each,
+// one build a process, at 16x, fastest and median CPU before -> after:
+// scatter default 0.575 / 0.602 -> 0.663 / 0.693 s (+15 / +15 %), best start
+// point 1.097 / 1.110 -> 1.135 / 1.144 s (+3 / +3 %); crossing default 0.639
+// / 0.651 -> 0.726 / 0.747 s (+14 / +15 %), best start point 1.040 / 1.055 ->
+// 1.044 / 1.102 s (+0 / +4 %). The travel figures above came out the same.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
