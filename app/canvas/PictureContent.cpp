@@ -15,8 +15,14 @@ namespace {
 
 // What preparing one more leaf may take, kept free of the budget.
 constexpr qint64 PrepareReserveNs = 30'000;
-// Painting estimates follow the measured times by this share.
-constexpr double EstimateFollow = 0.3;
+// Painting estimates follow measured times by these shares: quickly up, so
+// that one slow batch does not repeat in the next, and slowly down.
+constexpr double EstimateRise = 0.7;
+constexpr double EstimateFall = 0.3;
+// Prepared items are painted once they are estimated at this share of a
+// frame's budget: the frame's clock then sees the painting as it goes, and a
+// wrong estimate costs one batch, never the frame.
+constexpr double PaintBatchShare = 0.125;
 
 } // namespace
 
@@ -122,6 +128,8 @@ bool PictureContent::walkLeaf(const Step& step, ShapeDrawing::Session& session, 
         walk.prepared = true;
         if (stamp.item >= 0)
             queuedWeight += weightOf(items[size_t(stamp.item)]);
+        if (queuedWeight * nsPerWeight >= PaintBatchShare * double(step.budget.totalNs()))
+            paintQueued(step);
         return true;
     }
     ShapeDrawing::Look look;
@@ -357,8 +365,10 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
     const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                                   started)
                                  .count());
-    if (weight > 0.0)
-        nsPerWeight += EstimateFollow * (ns / weight - nsPerWeight);
+    if (weight > 0.0) {
+        const double measured = ns / weight;
+        nsPerWeight += (measured > nsPerWeight ? EstimateRise : EstimateFall) * (measured - nsPerWeight);
+    }
 }
 
 QRect PictureContent::deviceRect(const QRectF& widget) const

@@ -120,6 +120,6 @@ private:
     double queuedWeight = 0.0;
     QRectF damage;             // widget pixels to repair
     qsizetype repairAt = -1;   // the next item to repaint; -1: the backdrop first
-    double nsPerWeight = 50.0;
+    double nsPerWeight = 400.0; // on the safe side until painting has been measured
     int unitsThisFrame = 0; // a frame always does one unit, however long
 };

@@ -21,9 +21,9 @@ int PictureRaster::defaultThreads()
 
 PictureRaster::PictureRaster(int threads)
 {
-    // The calling thread paints the first band itself.
-    for (int band = 1; band < std::max(threads, 1); ++band)
-        workers.emplace_back([this, band] { work(band); });
+    // The calling thread paints too.
+    for (int i = 1; i < std::max(threads, 1); ++i)
+        workers.emplace_back([this] { work(); });
 }
 
 PictureRaster::~PictureRaster()
@@ -53,44 +53,60 @@ void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, cons
     next.items = &items;
     if (next.clip.isEmpty())
         return;
+    quint32 mine = 0;
     {
         std::lock_guard guard(lock);
         job = next;
-        pending = int(workers.size());
-        ++generation;
+        mine = ++generation;
+        finished = 0;
+        nextBand.store(quint64(mine) << 32);
     }
     wake.notify_all();
-    paintBand(next, 0);
+    while (takeBand(next, mine)) {
+    }
     std::unique_lock guard(lock);
-    done.wait(guard, [this] { return pending == 0; });
+    done.wait(guard, [this] { return finished == bandCount(); });
 }
 
-void PictureRaster::work(int band)
+bool PictureRaster::takeBand(const Job& work, quint32 call)
 {
-    quint64 seen = 0;
+    quint64 seen = nextBand.load();
+    do {
+        if (quint32(seen >> 32) != call || int(seen & 0xffffffffu) >= bandCount())
+            return false;
+    } while (!nextBand.compare_exchange_weak(seen, seen + 1));
+    paintBand(work, int(seen & 0xffffffffu));
+    {
+        std::lock_guard guard(lock);
+        ++finished;
+    }
+    done.notify_one();
+    return true;
+}
+
+void PictureRaster::work()
+{
+    quint32 seen = 0;
     for (;;) {
         Job mine;
+        quint32 call = 0;
         {
             std::unique_lock guard(lock);
             wake.wait(guard, [&] { return stopping || generation != seen; });
             if (stopping)
                 return;
-            seen = generation;
+            seen = call = generation;
             mine = job;
         }
-        paintBand(mine, band);
-        {
-            std::lock_guard guard(lock);
-            --pending;
+        while (takeBand(mine, call)) {
         }
-        done.notify_one();
     }
 }
 
 void PictureRaster::paintBand(const Job& job, int band) const
 {
     // Bands of whole device rows, a multiple of the pixel ratio high where it is whole.
-    const int count = threads();
+    const int count = bandCount();
     const int step = std::max(1, int(job.ratio));
     const int rows = (job.height + count * step - 1) / (count * step) * step;
     const QRect mine = QRect(0, band * rows, job.width, rows).intersected(job.clip);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <atomic>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -14,8 +16,11 @@ struct DrawItem;
 // Paints prepared items into an image on several threads at once, each a
 // horizontal band of it under a clip: the same painter calls under a clip
 // give the pixels one painter gives, so the picture is what painting it in
-// one go makes. A call returns when every band is done; the image is never
-// touched between calls. Its threads wait for work and end with it.
+// one go makes. Bands are taken by whoever is free, the calling thread
+// included, so a call never waits for a helper the machine has not yet run:
+// at worst it paints every band itself. A call returns when every band is
+// done; the image is never touched between calls. Its threads wait for work
+// and end with it.
 class PictureRaster
 {
 public:
@@ -30,7 +35,7 @@ public:
     // Paints into the image within the clip (device pixels; empty: the whole
     // image) every item `items` offers whose bounds meet a band.
     void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
-    int threads() const { return int(workers.size()) + 1; }
+    int threads() const { return bandCount(); }
     static int defaultThreads();
 
 private:
@@ -45,15 +50,21 @@ private:
         bool antialias = true;
         const Items* items = nullptr;
     };
-    void work(int band);
+    void work();
+    // Paints bands of the call `generation` while any is left; false once none is.
+    bool takeBand(const Job& job, quint32 generation);
     void paintBand(const Job& job, int band) const;
+    int bandCount() const { return int(workers.size()) + 1; }
 
     std::vector<std::thread> workers;
     std::mutex lock;
     std::condition_variable wake;
     std::condition_variable done;
     Job job; // hook-given: paint(), for the length of the call
-    quint64 generation = 0;
-    int pending = 0;
+    // The call's number (high half) and its next band (low half): a band is
+    // taken only while the number is still the one its taker read the job of.
+    std::atomic<quint64> nextBand{0};
+    quint32 generation = 0;
+    int finished = 0; // bands of the call painted
     bool stopping = false;
 };
