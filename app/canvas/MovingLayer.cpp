@@ -97,11 +97,8 @@ void MovingLayer::advance(PictureRaster& raster, const FrameBudget& budget, doub
     if (to == paintedTo)
         return;
     const qsizetype from = paintedTo;
-    raster.paint(image, QRect(), antialias, [&](const std::function<void(const DrawItem&)>& paint) {
-        for (qsizetype i = from; i < to; ++i)
-            if (!strayTops.contains(items[size_t(i)].top))
-                paint(items[size_t(i)]);
-    });
+    raster.paintRange(image, QRect(), antialias, items, from, to,
+                      [this](const DrawItem& item) { return !strayTops.contains(item.top); });
     paintedTo = to;
 }
 

@@ -303,6 +303,8 @@ PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops)
 
 bool PictureContent::repair(const Step& step)
 {
+    if (repairAt < 0)
+        holdPictures();
     const QRect clip = deviceRect(damage);
     if (repairAt < 0) {
         QPainter painter(&picture);
@@ -339,6 +341,19 @@ bool PictureContent::repair(const Step& step)
     return true;
 }
 
+void PictureContent::holdPictures()
+{
+    // Pictures are painted whole (PictureRaster), so the region takes in every one it meets.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const DrawItem& item : items)
+            if (item.kind == DrawItem::Kind::Bitmap && item.bounds.intersects(damage) && !damage.contains(item.bounds)) {
+                damage |= item.bounds;
+                grown = true;
+            }
+    }
+}
+
 void PictureContent::paintQueued(const Step& step)
 {
     const qsizetype end = qsizetype(items.size());
@@ -358,10 +373,7 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
     for (qsizetype i = from; i < to; ++i)
         weight += weightOf(items[size_t(i)]);
     const auto started = std::chrono::steady_clock::now();
-    step.raster.paint(picture, clip, step.style.antialias, [&](const std::function<void(const DrawItem&)>& paint) {
-        for (qsizetype i = from; i < to; ++i)
-            paint(items[size_t(i)]);
-    });
+    step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
     const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                                   started)
                                  .count());

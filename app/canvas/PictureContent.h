@@ -104,6 +104,8 @@ private:
     qsizetype findOld(const Shape* shape) const;
     void finishWalk();
     bool repair(const Step& step);
+    // Grows the damage over every picture it meets.
+    void holdPictures();
     void paintQueued(const Step& step);
     // Paints the items in [from, to) that meet the clip (device pixels; empty: all).
     void paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip);

@@ -68,6 +68,36 @@ void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, cons
     done.wait(guard, [this] { return finished == bandCount(); });
 }
 
+void PictureRaster::paintRange(QImage& image, const QRect& clip, bool antialias, const std::vector<DrawItem>& items,
+                               qsizetype from, qsizetype to, const Wanted& wanted)
+{
+    const auto takes = [&](qsizetype i) { return !wanted || wanted(items[size_t(i)]); };
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF area = clip.isEmpty() ? QRectF()
+                                       : QRectF(clip.x() / ratio, clip.y() / ratio, clip.width() / ratio,
+                                                clip.height() / ratio);
+    const auto meets = [&](qsizetype i) { return area.isEmpty() || items[size_t(i)].bounds.intersects(area); };
+    qsizetype run = from;
+    while (run < to) {
+        qsizetype end = run;
+        while (end < to && items[size_t(end)].kind != DrawItem::Kind::Bitmap)
+            ++end;
+        if (end > run)
+            paint(image, clip, antialias, [&](const std::function<void(const DrawItem&)>& paintItem) {
+                for (qsizetype i = run; i < end; ++i)
+                    if (takes(i))
+                        paintItem(items[size_t(i)]);
+            });
+        if (end < to && takes(end) && meets(end)) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, antialias);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+            items[size_t(end)].paint(painter);
+        }
+        run = end + 1;
+    }
+}
+
 bool PictureRaster::takeBand(const Job& work, quint32 call)
 {
     quint64 seen = nextBand.load();

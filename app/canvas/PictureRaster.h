@@ -35,6 +35,13 @@ public:
     // Paints into the image within the clip (device pixels; empty: the whole
     // image) every item `items` offers whose bounds meet a band.
     void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
+    // Paints items [from, to) that `wanted` takes (none given: all), in order:
+    // runs of outlines in bands within the clip, each picture by one painter
+    // with no clip (a clip shifts the antialiased edges of a turned picture by
+    // a level). A caller that clips makes the clip hold every picture it meets.
+    using Wanted = std::function<bool(const DrawItem&)>;
+    void paintRange(QImage& image, const QRect& clip, bool antialias, const std::vector<DrawItem>& items,
+                    qsizetype from, qsizetype to, const Wanted& wanted = {});
     int threads() const { return bandCount(); }
     static int defaultThreads();
 

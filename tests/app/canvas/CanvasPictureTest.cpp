@@ -55,6 +55,7 @@ protected:
     PathShape* first = nullptr;
     PathShape* second = nullptr;
     PathShape* third = nullptr;
+    PathShape* below = nullptr;
 };
 
 TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
@@ -86,6 +87,18 @@ TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
              second = nullptr;
          }},
         {"a shape added", [&] { second = add(groupfix::square(40, 60, 10), 3); }},
+        {"a turned picture and a shape below it added", [&] {
+             BitmapShape* picture = blackPicture(Point2(0, 0));
+             picture->transform.rotate(0.3f);
+             picture->transform.translate({62, 52});
+             picture->invalidate();
+             doc().AddShape(tagged(picture, 90, 0), true);
+             below = add(groupfix::square(58, 38, 6), 2);
+         }},
+        {"the shape moved up into the picture", [&] { // the repair's top edge crosses the picture
+             below->transform.translate({0, 8});
+             below->invalidate();
+         }},
         {"a shape brought to the front", [&] {
              doc().RemoveShape(first, true);
              doc().AddShape(first, true);
