@@ -8,6 +8,7 @@
 #include "machinehead/ToolState.h"
 #include "device/UserDevice.h"
 #include "WaitUntil.h"
+#include "OwnedDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -99,5 +100,5 @@ protected:
     ProtocolMessageQueue messages;
     QList<QueuedProtocolMessage> received;
     ToolState tools;
-    std::unique_ptr<Driver> driver;
+    OwnedDriver<Driver> driver;
 };
