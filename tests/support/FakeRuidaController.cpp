@@ -152,6 +152,8 @@ private:
     // A datagram: checksum, scrambled command bytes.
     void takeDatagram(const QNetworkDatagram& datagram)
     {
+        if (!owner.replyFaults.takeRequest())
+            return; // lost on its way in
         const QByteArray data = datagram.data();
         quint16 sum = 0;
         for (qsizetype i = 2; i < data.size(); ++i)

@@ -159,6 +159,8 @@ public:
 private:
     void takeDatagram(const QNetworkDatagram& datagram)
     {
+        if (!owner.replyFaults.takeRequest())
+            return; // lost on its way in
         const QByteArray data = datagram.data();
         QList<QByteArray> replies;
         {

@@ -88,3 +88,19 @@ void ReplyFaults::deliver(QObject* context, const QByteArray& reply, const std::
     else
         write(delivery.bytes);
 }
+
+void ReplyFaults::dropNextRequests(int count)
+{
+    QMutexLocker lock(&mutex);
+    requestDrops += count;
+}
+
+bool ReplyFaults::takeRequest()
+{
+    QMutexLocker lock(&mutex);
+    if (requestDrops == 0)
+        return true;
+    --requestDrops;
+    ++lost;
+    return false;
+}

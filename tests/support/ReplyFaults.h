@@ -41,6 +41,11 @@ public:
     // Only replies for which `match` holds count for the next* faults
     // (a null match: every reply).
     void onlyReplies(Match match);
+    // The next `count` requests (datagrams on their way in) are lost before
+    // the fake sees them: links lose both ways.
+    void dropNextRequests(int count = 1);
+    // The fake asks for every request it receives: false when it is lost.
+    bool takeRequest();
 
     Delivery take(const QByteArray& reply);
     // Takes the reply and writes what became of it, at once or, late, from
@@ -52,6 +57,7 @@ public:
 private:
     mutable QMutex mutex;
     int drops = 0;
+    int requestDrops = 0;
     int cuts = 0;
     int garbles = 0;
     int delayMs = 0;

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 Protocol_DSP::Protocol_DSP() = default;
 Protocol_DSP::~Protocol_DSP() = default;
@@ -78,13 +79,27 @@ bool Protocol_DSP::sendTransferPackets(const PacketTransfer& transfer)
     return true;
 }
 
-bool Protocol_DSP::abortUntilAtRest(const std::function<void()>& sendAbort, const std::function<bool()>& atRest)
+void Protocol_DSP::writeCopies(const std::function<void()>& writeAbort)
+{
+    for (int copy = 0; copy < kAbortCopies; ++copy) {
+        if (copy > 0)
+            QThread::msleep(kAbortCopyGapMs);
+        writeAbort();
+    }
+    // Their acknowledgements belong to no exchange: dropped, so that none
+    // passes for the reply to the look that follows.
+    QThread::msleep(kAbortCopyGapMs);
+    if (Connection* transport = connection.load())
+        transport->FlushInput();
+}
+
+bool Protocol_DSP::abortUntilAtRest(const std::function<void()>& writeAbort, const std::function<bool()>& atRest)
 {
     QElapsedTimer clock;
     clock.start();
     bool rest = false;
     do {
-        sendAbort();
+        writeCopies(writeAbort);
         rest = atRest();
     } while (!rest && clock.elapsed() < kStopConfirmMs);
     stopOwed = !rest;
@@ -92,15 +107,24 @@ bool Protocol_DSP::abortUntilAtRest(const std::function<void()>& sendAbort, cons
     return rest;
 }
 
-void Protocol_DSP::settleOwedStop(const std::function<void()>& sendAbort, const std::function<bool()>& atRest)
+void Protocol_DSP::settleOwedStop(const std::function<void()>& writeAbort, const std::function<bool()>& atRest)
 {
     if (!stopOwed)
         return;
-    sendAbort();
+    writeCopies(writeAbort);
     if (!atRest())
         return;
     stopOwed = false;
     reportJobOutcome(*this, JobOutcome::Stopped);
+}
+
+void Protocol_DSP::writeUnacknowledged(const QByteArray& maskedPacket)
+{
+    Connection* transport = connection.load();
+    if (!transport || !transport->IsConnected())
+        return;
+    // Stream links carry the packet from its third byte on (DspKeyedPacket.h).
+    transport->Send(isDspDatagramLink(*transport) ? maskedPacket : maskedPacket.mid(2));
 }
 
 void Protocol_DSP::endTransfer(bool& longWait)

@@ -89,15 +89,23 @@ protected:
 
     // Stop of the three families, in every state: the abort goes again and
     // again, whatever got lost (the abort, its acknowledgement, a status
-    // read), each time followed by the family's look at the controller
-    // (atRest), until it reports rest or kStopConfirmMs have passed. Then
-    // "Job stopped", or "Job state unknown..." with the stop owed: the next
-    // connect or identification that works sends the abort again
-    // (settleOwedStop). A new job ends the debt. True when the controller was
-    // seen at rest. The callers hold the connection lock.
-    bool abortUntilAtRest(const std::function<void()>& sendAbort, const std::function<bool()>& atRest);
-    void settleOwedStop(const std::function<void()>& sendAbort, const std::function<bool()>& atRest);
+    // read), each time as kAbortCopies copies written without waiting for
+    // their acknowledgements (a datagram link loses some: one of them arrives
+    // within a fraction of a second), then the family's look at the
+    // controller (atRest), until it reports rest or kStopConfirmMs have
+    // passed. Then "Job stopped", or "Job state unknown..." with the stop
+    // owed: the next connect or identification that works sends the abort
+    // again (settleOwedStop). A new job ends the debt. True when the
+    // controller was seen at rest. The callers hold the connection lock.
+    bool abortUntilAtRest(const std::function<void()>& writeAbort, const std::function<bool()>& atRest);
+    void settleOwedStop(const std::function<void()>& writeAbort, const std::function<bool()>& atRest);
+    // A keyed family's packet on the wire at once, its acknowledgement left
+    // to the next exchange, which drops what waits from before.
+    void writeUnacknowledged(const QByteArray& maskedPacket);
+    void writeCopies(const std::function<void()>& writeAbort);
     static constexpr int kStopConfirmMs = 2500;
+    static constexpr int kAbortCopies = 3;
+    static constexpr int kAbortCopyGapMs = 60;
     bool stopOwed = false;
 
     std::unique_ptr<ProgressReporter> progress; // from showProgress to closeProgress

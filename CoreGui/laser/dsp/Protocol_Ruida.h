@@ -159,6 +159,9 @@ public:
     // As sendPacket, but hands out the first byte received and fails at once on
     // a wrong one.
     bool sendPacketCapture(const QByteArray& packet, quint8& firstByte);
+    // The packet on the wire at once; its acknowledgement is left to the next
+    // exchange, which drops what waits from before.
+    void writePacketUnacknowledged(const QByteArray& packet);
     bool requestRegister(quint16 reg);
     // One reply of `length` bytes, unscrambled (800 ms).
     bool readReply(QByteArray& reply, int length);
@@ -318,7 +321,7 @@ private:
     bool sendSpeedAndPower(float speed, float powerPercent);
     bool moveOneAxis(int axis, int toolAxis, float value, float speed, float powerPercent, int coordinateMode);
     bool readPositionRegisters(float& x, float& y);
-    // Stop's abort (D8 01, acknowledged or not) and its look at the status word.
+    // Stop's abort (D8 01) on the wire at once, and its look at the status word.
     void sendStopPacket();
     bool controllerAtRest();
     bool traceMove(qint32 x, qint32 y, qint32& currentX, qint32& currentY);

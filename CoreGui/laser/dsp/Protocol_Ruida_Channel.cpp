@@ -82,6 +82,14 @@ bool Protocol_Ruida::sendPacketCapture(const QByteArray& packet, quint8& firstBy
     return sendScrambled(packet, Wait::Capture, &firstByte);
 }
 
+void Protocol_Ruida::writePacketUnacknowledged(const QByteArray& packet)
+{
+    Connection* transport = connection.load();
+    if (!transport || !transport->IsConnected())
+        return;
+    transport->Send(sendsWithoutAck(*transport) || isPacketTcp(*transport) ? packet.mid(2) : packet);
+}
+
 bool Protocol_Ruida::sendScrambled(const QByteArray& packet, Wait wait, quint8* firstByte)
 {
     Connection* transport = connection.load();

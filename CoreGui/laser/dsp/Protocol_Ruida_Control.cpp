@@ -328,7 +328,7 @@ bool Protocol_Ruida::Stop()
 
 void Protocol_Ruida::sendStopPacket()
 {
-    sendPacket(makePacket(bytes({0xD8, 0x01})));
+    writePacketUnacknowledged(makePacket(bytes({0xD8, 0x01})));
 }
 
 bool Protocol_Ruida::controllerAtRest()

@@ -71,6 +71,8 @@ public:
     bool sendOpcode(quint8 opcode);
     bool sendCommandWord(quint16 command);
     static constexpr quint16 kStopWord = 0xD101;
+    // Stop's abort on the wire at once (its acknowledged copy confirms it).
+    void writeStopWord();
     // A framing move to (x, y) µm, with the long wait of a slow move.
     bool frameMoveTo(qint32 x, qint32 y);
 

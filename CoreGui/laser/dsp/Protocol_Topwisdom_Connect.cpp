@@ -52,7 +52,7 @@ bool Protocol_Topwisdom::Connect()
     qDebug() << "Init success";
     ready = true;
     // Back after a stop it may have missed: the stop goes first.
-    settleOwedStop([this] { sendCommandWord(kStopWord); }, [this] { return sendCommandWord(kStopWord); });
+    settleOwedStop([this] { writeStopWord(); }, [this] { return sendCommandWord(kStopWord); });
     reportMessage(MsgInfo, QCoreApplication::translate("TopwisdomProtocol", "Found TopWisdom device"));
     return true;
 }

@@ -207,10 +207,16 @@ bool Protocol_Topwisdom::Stop()
     ConnectionLock lock(transport, connectTimeoutMs, kSettleMs); // opens a datagram link
     if (!transport->IsConnected())
         return false;
-    bool acknowledged = false;
-    abortUntilAtRest([this, &acknowledged] { acknowledged = sendCommandWord(kStopWord); },
-                     [&acknowledged] { return acknowledged; });
+    abortUntilAtRest([this] { writeStopWord(); }, [this] { return sendCommandWord(kStopWord); });
     return true;
+}
+
+void Protocol_Topwisdom::writeStopWord()
+{
+    QByteArray packet(2, '\0');
+    appendBigEndian16(packet, kStopWord);
+    applyKey(packet);
+    writeUnacknowledged(packet);
 }
 
 // X and Y follow the device's mirroring; Y runs the other way round from X.

@@ -78,7 +78,9 @@ public:
     bool queryNewFirmware(bool& isNew);
     // 0 is idle; bit 0 set means a job runs.
     bool readMachineStatus(int& status);
-    // Stop's look at the controller: its machine status reads idle (0).
+    // Stop's abort on the wire at once, and its look at the controller: the
+    // machine status reads idle (0).
+    void writeStopWord();
     bool controllerAtRest();
     static constexpr quint16 kStopWord = 0xD845;
     // The controller's origin mode as a start-from mode (0 current position,

@@ -46,7 +46,7 @@ bool Protocol_Trocen::Connect()
     ready = true;
     qDebug() << "Init (GetPositions) success";
     // Back after a stop it may have missed: the stop goes first.
-    settleOwedStop([this] { sendCommandWord(kStopWord); }, [this] { return controllerAtRest(); });
+    settleOwedStop([this] { writeStopWord(); }, [this] { return controllerAtRest(); });
     bool isNew = false;
     if (queryNewFirmware(isNew))
         qDebug() << "New FW version:" << isNew;

@@ -2,6 +2,7 @@
 // the press-and-hold jog and the traced frame. Every operation needs the link
 // up; moves wait for a status answer first.
 #include "laser/dsp/Protocol_Trocen.h"
+#include "laser/dsp/DspValueEncoding.h"
 
 #include "geometry/Point2.h"
 #include "job/JobSettings.h"
@@ -168,8 +169,16 @@ bool Protocol_Trocen::Stop()
     ConnectionLock lock(connection.load(), networkTimeout, kSettleMs);
     if (!connectedTransport())
         return false;
-    abortUntilAtRest([this] { sendCommandWord(kStopWord); }, [this] { return controllerAtRest(); });
+    abortUntilAtRest([this] { writeStopWord(); }, [this] { return controllerAtRest(); });
     return true;
+}
+
+void Protocol_Trocen::writeStopWord()
+{
+    QByteArray packet = QByteArray::fromHex("00000001");
+    appendBigEndian16(packet, kStopWord);
+    applyKey(packet);
+    writeUnacknowledged(packet);
 }
 
 bool Protocol_Trocen::controllerAtRest()

@@ -2,7 +2,7 @@
 // with file storage (Vexlar 2 / Core, Vexlar Pro).
 #include "laser/gcode/Protocol_GCode_Base.h"
 
-#include "laser/framework/ControllerFileName.h"
+#include "laser/gcode/ControllerUpload.h"
 #include "laser/gcode/StatusPollSuspension.h"
 
 #include <QCoreApplication>
@@ -11,12 +11,9 @@
 
 namespace {
 
-constexpr char uploadEnd = '\x1a';
 // Polls without progress before a payload counts as lost (30 s at 100 ms).
 constexpr int payloadIdlePolls = 300;
 constexpr int settlePolls = 20;
-// No controller firmware comes near this; a bigger file is not one.
-constexpr qsizetype maxFirmwareBytes = 16 * 1024 * 1024;
 // The console shows messages of this level in its success style.
 constexpr int firmwareSuccessLevel = -10;
 
@@ -49,11 +46,11 @@ bool Protocol_GCode_Base::sendUploadPayload(const QByteArray& payload)
 
 bool Protocol_GCode_Base::uploadHexFile(const QByteArray& path, const QByteArray& bytes)
 {
-    if (!SendCommandLine("upbin " + path + '\n', true)) {
+    if (!SendCommandLine(hexUploadCommand(path), true)) {
         reportMessage(MsgControllerError, uploadRefused());
         return false;
     }
-    if (!sendUploadPayload(bytes.toHex() + uploadEnd)) {
+    if (!sendUploadPayload(hexUploadPayload(bytes))) {
         reportMessage(MsgControllerError, payloadFailed());
         return false;
     }
@@ -71,12 +68,12 @@ bool Protocol_GCode_Base::uploadText(const QByteArray& path, const QByteArray& b
 {
     if (hex)
         return uploadBinary(path, bytes);
-    if (bytes.contains(uploadEnd)) {
+    if (bytes.contains(controllerUploadEnd)) {
         reportMessage(MsgError, tr("The file holds the byte that ends an upload (26) and cannot be sent as text."));
         return false;
     }
     const StatusPollSuspension suspended(streamThread());
-    if (!sendUploadPayload("upload " + path + '\n' + bytes + uploadEnd + '\n')) {
+    if (!sendUploadPayload("upload " + path + '\n' + bytes + controllerUploadEnd + '\n')) {
         reportMessage(MsgControllerError, uploadRefused());
         return false;
     }
@@ -97,9 +94,8 @@ QStringList firmwareBanner(const QString& machine)
 bool Protocol_GCode_Base::updateFirmwareVexlar2(const QByteArray& firmware, const QByteArray& onBoot,
                                                 const QByteArray& config)
 {
-    if (firmware.isEmpty() || firmware.size() > maxFirmwareBytes || onBoot.size() > maxFirmwareBytes ||
-        config.size() > maxFirmwareBytes) {
-        reportMessage(MsgError, tr("The firmware file is empty or too large; nothing was sent."));
+    if (const QString refusal = vexlar2FirmwareRefusal(firmware, onBoot, config); !refusal.isEmpty()) {
+        reportMessage(MsgError, refusal);
         return false;
     }
     const StatusPollSuspension suspended(streamThread());
@@ -139,25 +135,20 @@ bool Protocol_GCode_Base::updateFirmwareVexlar2(const QByteArray& firmware, cons
 
 bool Protocol_GCode_Base::updateFirmwareVexlar3(const QByteArray& firmware, const QString& baseName)
 {
-    if (firmware.isEmpty() || firmware.size() > maxFirmwareBytes) {
-        reportMessage(MsgError, tr("The firmware file is empty or too large; nothing was sent."));
-        return false;
-    }
-    // The name goes into controller commands; ".vxf" and ".bin" are added.
-    if (!isValidControllerFileName(baseName, controllerFileNameMaxLength - 4)) {
-        reportMessage(MsgError, controllerFileNameRefusal(baseName));
+    if (const QString refusal = vexlar3FirmwareRefusal(firmware, baseName); !refusal.isEmpty()) {
+        reportMessage(MsgError, refusal);
         return false;
     }
     for (const QString& line : firmwareBanner(QStringLiteral("Vexlar Pro")))
         reportMessage(MsgError, line);
     const StatusPollSuspension suspended(streamThread());
-    const QByteArray stem = "/system/" + baseName.toLatin1();
-    if (!SendCommandLine("upbin " + stem + ".vxf\n", true)) {
+    const QByteArray stem = vexlar3FirmwareStem(baseName);
+    if (!SendCommandLine(hexUploadCommand(stem + ".vxf"), true)) {
         reportMessage(MsgControllerError, uploadRefused());
         return false;
     }
     qDebug() << "VEXLAR3: sent upload command";
-    if (!sendUploadPayload(firmware.toHex() + uploadEnd)) {
+    if (!sendUploadPayload(hexUploadPayload(firmware))) {
         reportMessage(MsgControllerError, payloadFailed());
         return false;
     }
@@ -167,7 +158,7 @@ bool Protocol_GCode_Base::updateFirmwareVexlar3(const QByteArray& firmware, cons
         QCoreApplication::processEvents();
     }
     SendCommand("\n", true);
-    if (!SendCommand("mv " + stem + ".vxf " + stem + ".bin\n", true)) {
+    if (!SendCommand(vexlar3FirmwareRename(stem), true)) {
         reportMessage(MsgControllerError, QStringLiteral("Rename/move of firmware failed"));
         return false;
     }

@@ -12,6 +12,7 @@
 #include "machine/DeviceSelection.h"
 
 #include "laser/dsp/DspValueEncoding.h"
+#include "laser/dsp/RuidaCodec.h"
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/transport/ConnectionType.h"
@@ -65,15 +66,17 @@ public:
         // Laser mode on, so that the job starts without the question.
         return waitUntil([&] { return driver.IsIdle(); }, kStopRigWaitMs) && driver.SendCommand("$32=1\n", true);
     }
+    // Short enough that every line is in the board's buffers while it still
+    // marks for seconds: what a Stop then ends is the board's own work.
     bool startJob(Protocol& driver) override
     {
         QByteArray job = "G21\nG90\nM4 S0\n";
-        for (int i = 1; i <= 60; ++i)
+        for (int i = 1; i <= kJobLines; ++i)
             job += "G1 X" + QByteArray::number(i) + " F300 S100\n";
-        job += "M5\n";
         if (driver.SendJob(job, 0, false) != TransferOk)
             return false;
-        return waitUntil([&] { return marking(); }, kStopRigWaitMs);
+        const QByteArray last = "G1 X" + QByteArray::number(kJobLines) + " F300 S100";
+        return waitUntil([&] { return firmware.sentLines().contains(last); }, kStopRigWaitMs) && marking();
     }
     ReplyFaults& faults() override { return link.faults(); }
     qint64 now() const override { return link.now(); }
@@ -81,6 +84,7 @@ public:
     bool marking() override { return link.askControllerState().startsWith("Run"); }
 
 private:
+    static constexpr int kJobLines = 30; // 1 mm each at 5 mm/s
     GrblSimulator firmware;
     FaultySerialLink link;
     UserDevice record;
@@ -141,9 +145,29 @@ protected:
 class RuidaStopRig : public DspStopRig<FakeRuidaController>
 {
 public:
-    RuidaStopRig() : DspStopRig("Ruida", quint8(0x88)) {}
+    RuidaStopRig() : DspStopRig("Ruida", quint8(kMagic)) {}
+    // The status word's reply, which the driver reads before it dares a stop.
+    void loseOne() override
+    {
+        fake.faults().onlyReplies(statusReply());
+        fake.faults().dropNext();
+    }
+    void cutOne() override
+    {
+        fake.faults().onlyReplies(statusReply());
+        fake.faults().cutNext();
+    }
 
 private:
+    static constexpr quint8 kMagic = 0x88;
+    static ReplyFaults::Match statusReply()
+    {
+        QByteArray head = QByteArray::fromHex("da010400");
+        const RuidaCodec codec(kMagic);
+        for (char& byte : head)
+            byte = char(codec.encodeByte(quint8(byte)));
+        return [head](const QByteArray& reply) { return reply.startsWith(head); };
+    }
     // A job to run (D8 12 begins it, D7 ends it) that moves the head once.
     QByteArray job() const override { return QByteArray::fromHex("d812c902") + QByteArray(5, '\0') + QByteArray::fromHex("d7"); }
 };
@@ -152,6 +176,8 @@ class XorDspStopRig : public DspStopRig<FakeXorDspController>
 {
 public:
     XorDspStopRig(const char* kind, FakeXorDspController::Personality personality) : DspStopRig(kind, personality) {}
+    // The stop itself, lost on its way to the controller.
+    void loseOne() override { fake.faults().dropNextRequests(); }
 
 private:
     QByteArray job() const override

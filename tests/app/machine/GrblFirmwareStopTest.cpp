@@ -1,8 +1,8 @@
 // Stop and the start of a job against Grbl 1.1's own firmware (its simulator
-// on a pty, behind a cable that loses replies on request): a board in Alarm
-// takes no job line, and a controller that leaves the laser-mode check
-// unanswered leaves a driver that polls again, sends again and stops with
-// its soft reset (0x18).
+// on a pty, behind a cable that loses replies on request): a board in Alarm,
+// in Hold or with its door open takes no job line, and a controller that
+// leaves the laser-mode check unanswered leaves a driver that polls again,
+// sends again and stops with its soft reset (0x18).
 #include "FaultySerialLink.h"
 #include "GlobalStateFixture.h"
 #include "GrblSimulator.h"
@@ -11,6 +11,7 @@
 #include "base/UserQuestions.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
 
@@ -99,6 +100,37 @@ TEST_F(GrblFirmwareStop, StartInAlarmSendsNoJobLine)
     EXPECT_EQ(warnings, QStringList{"Job not started: The machine is in Alarm: unlock or home it first"});
     EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("G1 X1 F300 S100")) << "no job line";
     EXPECT_TRUE(driver.NeedsUnlock());
+}
+
+// A feed hold ("!") in the middle of a console move, then the door opened
+// (0x84) while it holds: in either state the firmware would keep the job's
+// first moves in its buffer and run them on the next resume. Start refuses
+// with the state's own text, and no job line reaches the board.
+TEST_F(GrblFirmwareStop, StartInHoldOrWithTheDoorOpenSendsNoJobLine)
+{
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_TRUE(driver.SendCommand("G1 X20 F60\n", false));
+    ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Run"); }, kFirmwareWaitMs));
+    const struct {
+        QByteArray realtime;
+        QByteArray state;
+        QString refusal;
+    } cases[] = {
+        {"!", "Hold", "Job not started: The machine is in Hold: resume or stop it first"},
+        {"\x84", "Door", "Job not started: The machine's door is open: close it and resume first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state.constData());
+        warnings.clear();
+        link.sendToController(c.realtime);
+        ASSERT_TRUE(waitUntil([&] { return driver.streamThread()->reportedState().startsWith(c.state); }, kFirmwareWaitMs))
+            << "the driver's polls see " << c.state.constData() << ", not " << driver.streamThread()->reportedState().constData();
+        ASSERT_TRUE(waitUntil([&] { return !driver.IsBusy(); }, kFirmwareWaitMs));
+        const qsizetype sentBefore = firmware.sentLines().size();
+        EXPECT_EQ(driver.SendJob(jobOfLines(5), 0, false), TransferNothingDone);
+        EXPECT_EQ(warnings, QStringList{c.refusal});
+        EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("G1 X1 F300 S100")) << "no job line";
+    }
 }
 
 // The laser-mode check's "$$" never answered: the job is not started, and the

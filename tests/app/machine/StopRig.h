@@ -37,6 +37,11 @@ public:
     // Sends a job that runs for some seconds; true once the controller runs it.
     virtual bool startJob(Protocol& driver) = 0;
     virtual ReplyFaults& faults() = 0;
+    // One datagram or reply lost where this family's link loses one: by
+    // default the next reply; a family names the one its driver leans on.
+    virtual void loseOne() { faults().dropNext(); }
+    // A reply cut short just as Stop is pressed: by default the next one.
+    virtual void cutOne() { faults().cutNext(); }
     // Returns once the driver has lived with an injected fault for a poll or
     // two, as it would before a user reacts (nothing by default).
     virtual void settle() {}

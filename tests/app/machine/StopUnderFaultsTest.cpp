@@ -100,7 +100,7 @@ protected:
         case StopFault::ReplyCutAsStopIsPressed: // just before the press, below
             break;
         case StopFault::LostReply:
-            faults.dropNext();
+            rig->loseOne();
             // Whatever the driver exchanges while the job runs (a status poll)
             // loses its reply; a driver that polls nothing loses Stop's own.
             waitUntil([&] { return faults.lostCount() > 0; }, 2000);
@@ -110,7 +110,7 @@ protected:
             break;
         }
         if (fault == StopFault::ReplyCutAsStopIsPressed)
-            faults.cutNext();
+            rig->cutOne();
     }
 
     void takeWay(StopWay way, Protocol& driver)

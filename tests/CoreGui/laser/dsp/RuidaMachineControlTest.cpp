@@ -135,7 +135,11 @@ TEST(RuidaMachineControl, PauseAndResumeGoOutOnlyInTheStateTheyChangeStopInEvery
     EXPECT_FALSE(m.driver.Resume());
     EXPECT_TRUE(m.motion().isEmpty());
     EXPECT_TRUE(m.driver.Stop());
-    EXPECT_EQ(m.motion(), QList<QByteArray>{hex("D801")}) << "once: the controller reads idle after it";
+    // A few copies (datagrams get lost), in one round: the controller reads idle after it.
+    const QList<QByteArray> stops = m.motion();
+    EXPECT_FALSE(stops.isEmpty());
+    EXPECT_EQ(stops.count(hex("D801")), stops.size());
+    EXPECT_LE(stops.size(), 3);
     m.fake.setRegister(FakeRuidaController::kStatus, FakeRuidaController::kRunning);
     EXPECT_TRUE(m.driver.Pause());
     EXPECT_EQ(m.motion().last(), hex("D802"));

@@ -115,15 +115,22 @@ TEST(XorDspMachineControl, HomePauseResumeAndStopSendTheirCommands)
     EXPECT_EQ(trocen.fake.registerValue(FakeXorDspController::kHeadX), 0);
     ASSERT_TRUE(trocen.driver.Pause());
     ASSERT_TRUE(trocen.driver.Resume());
+    // Stop goes as a few copies (datagrams get lost) and nothing else.
+    const auto onlyStops = [](const QList<QByteArray>& sent, const QByteArray& stop) {
+        return !sent.isEmpty() && sent.count(stop) == sent.size();
+    };
     ASSERT_TRUE(trocen.driver.Stop());
-    EXPECT_EQ(commandsStarting(trocen.fake, plainBytes("d8")),
-              (QList<QByteArray>{plainBytes("d85e"), plainBytes("d844"), plainBytes("d844"), plainBytes("d845")}));
+    const QList<QByteArray> trocenSent = commandsStarting(trocen.fake, plainBytes("d8"));
+    EXPECT_EQ(trocenSent.mid(0, 3), (QList<QByteArray>{plainBytes("d85e"), plainBytes("d844"), plainBytes("d844")}));
+    EXPECT_TRUE(onlyStops(trocenSent.mid(3), plainBytes("d845")));
 
     TopwisdomRun topwisdom(Personality::Topwisdom);
     ASSERT_TRUE(topwisdom.driver.Pause());
     ASSERT_TRUE(topwisdom.driver.Resume());
     ASSERT_TRUE(topwisdom.driver.Stop());
-    EXPECT_EQ(topwisdom.fake.commands(), (QList<QByteArray>{plainBytes("ce"), plainBytes("ce"), plainBytes("d101")}));
+    const QList<QByteArray> topwisdomSent = topwisdom.fake.commands();
+    EXPECT_EQ(topwisdomSent.mid(0, 2), (QList<QByteArray>{plainBytes("ce"), plainBytes("ce")}));
+    EXPECT_TRUE(onlyStops(topwisdomSent.mid(2), plainBytes("d101")));
     topwisdom.fake.setRegister(FakeXorDspController::kHeadX, 7000);
     ASSERT_TRUE(topwisdom.driver.Home(30.0f));
     EXPECT_EQ(topwisdom.fake.commands().last(), withPacked("85", {0, 0}, true)) << "a move to 0, 0";
