@@ -8,7 +8,10 @@
 // - the job build with cut-order optimisation off, on, and on with the best
 //   start point of each shape; after it (untimed) the GRBL program's rapid
 //   travel and a digest of its bytes, so changes to the builder can show the
-//   output stayed the same;
+//   output stayed the same; the same for the crossing drawing
+//   (BM_CrossingJobBuild: the same counts, each polyline's points anywhere
+//   on the bed, so that every one crosses it, in a layer of their own cut
+//   after the circles');
 // - the optimised job built for a Ruida and written as its RD file, with the
 //   file's size and digest;
 // - the containment tree of the job's flattened paths alone, built a few
@@ -723,6 +726,63 @@
 // shape's bounds around the builder (for the work area 2.4 / 42.3 ms, for the
 // bounds check 3.4 / 53.5 ms at 1x / 16x: 17 and 16 times, so doing either once
 // would raise the growth).
+// Measured on 2 January 2027 (release build, 15 cores shared with other
+// sessions, load average 8 to 21), the rapid travel (mm) of both drawings'
+// GRBL programs at 1x / 4x / 16x, before and after the improver swapped two
+// neighbouring stretches of any length and, without the best start point,
+// entered each run of loops where the travel through the run is least once
+// its search was done. Read as the benchmark now reads a program (comments
+// skipped: the "; Bounds" comment used to count as a move to the bounds' far
+// corner, some 340 mm on every figure above; the old reading in brackets):
+//   scatter, default: 10,507 / 20,578 / 43,838 before (10,852 / 20,921 /
+//     44,182), 9,256 / 18,039 / 38,853 after (9,591 at 1x);
+//   scatter, best start point: 7,975 / 14,859 / 30,032 (8,317 / 15,204 /
+//     30,378), 7,758 / 15,031 / 30,012 after (8,101);
+//   crossing, default: 12,196 / 23,764 / 51,002 (12,538 / 24,104 / 51,346),
+//     10,869 / 21,108 / 45,235 after (11,209);
+//   crossing, best start point: 10,664 / 20,453 / 39,299 (11,004 / 20,795 /
+//     39,642), 10,542 / 19,980 / 39,065 after (10,882).
+// Every program with optimisation off and every parent the same (digests);
+// the optimised programs and RD files changed (487 / 1,936 / 7,743 KB
+// either way). The job build's CPU at 16x, the two binaries in turn (5
+// rounds each, one build a process), fastest and median: scatter default
+// 0.574 and 0.602 s before, 0.678 and 0.685 s after (+18 and +14 %);
+// scatter best start point 1.108 and 1.135 s, 1.144 and 1.154 s (+3 and
+// +2 %); crossing default 0.632 and 0.650 s, 0.729 and 0.734 s (+15 and
+// +13 %); crossing best start point 1.052 and 1.066 s, 1.089 and 1.108 s
+// (+4 %). Under perf at 16x on the crossing drawing (default) the swaps take
+// about 40 ms, the loops' entries about 22 ms (their vertices copied while
+// each pick is in the cache, then a shortest path through eight of each
+// loop's vertices: one loop at a time, eight sweeps of the tour did not
+// settle and read every path eight times again).
+// Measured again the same day (release build, 15 cores shared with other
+// sessions, load average 9 to 14), the two binaries in turn, 7 rounds each,
+// one build a process, at 16x, fastest and median CPU before -> after:
+// scatter default 0.575 / 0.602 -> 0.663 / 0.693 s (+15 / +15 %), best start
+// point 1.097 / 1.110 -> 1.135 / 1.144 s (+3 / +3 %); crossing default 0.639
+// / 0.651 -> 0.726 / 0.747 s (+14 / +15 %), best start point 1.040 / 1.055 ->
+// 1.044 / 1.102 s (+0 / +4 %). The travel figures above came out the same.
+// Where the crossing drawing's 10,542 mm with the best start point go at 1x:
+// the circles' layer 7,569 mm (3,000 legs, with the way into the polylines),
+// the polylines' layer 2,698 mm (499 legs) and the way out to the finish
+// position 266 mm (the order knows nothing of it). The polylines' ends
+// taken alone, a search that looks at every move (not only the neighbours')
+// ends at 2,611 mm, and 40 rounds of a random double bridge and that search
+// again at 2,566 mm: at most about 130 mm are left there. No leg but the way
+// out is longer than 49 mm. The order weighs travel along Y 1.5 times (the
+// gantry's slower axis), so the millimetres read here are not what it
+// minimises: weighing both axes alike, the same build travels 8,673 / 7,510
+// mm on the scatter drawing and 10,431 / 10,395 mm on the crossing drawing
+// (default / best start point, 1x). Tried the same day and left out, at 1x:
+// the runs of loops entered together with the best start point as well and
+// the search run again from there (one round 10,503 / 7,741 mm crossing /
+// scatter, three rounds 10,492 / 7,740 mm, the build 0.07 -> 0.08 to 0.11 s);
+// 16 neighbours a cut in place of 10 (10,642 / 7,788 mm); a work budget of 64
+// a cut in place of 16 (no change: the search reaches its local optimum
+// first); swaps with either stretch cut backwards as well, at 1x / 4x / 16x
+// scatter 9,254 / 18,107 / 38,839 and 7,736 / 15,030 / 30,010 mm, crossing
+// 10,944 / 21,075 / 45,106 and 10,584 / 19,991 / 38,976 mm (within a
+// hundredth of the figures above, either way).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
@@ -963,14 +1023,14 @@ bool buildRounds(benchmark::State& state, ScatterJob& job, StageClock& clock, QB
 }
 
 // The job build of the imported drawing (the import untimed), then the program
-// (untimed) for its rapid travel and digest.
-void BM_ScatterJobBuild(benchmark::State& state)
+// (untimed) for its rapid travel and digest, kept under the key's name.
+void timeJobBuild(benchmark::State& state, scatter::OpenPaths paths, const char* key)
 {
     const int scale = int(state.range(0));
     const auto optimise = Optimise(state.range(1));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("scatter.svg"));
-    if (!writeFile(path, scatter::svg(scale))) {
+    if (!writeFile(path, scatter::svg(scale, paths))) {
         state.SkipWithError("the drawing could not be written");
         return;
     }
@@ -993,9 +1053,20 @@ void BM_ScatterJobBuild(benchmark::State& state)
     std::printf("  rapid travel %.0f mm; program %lld bytes, SHA-256 %s\n", travel,
                 static_cast<long long>(program.size()), digest.constData());
     undoHistory().undo();
-    if (const QString error = checkDigest(QStringLiteral("job/%1/%2").arg(scale).arg(int(optimise)), digest);
+    if (const QString error = checkDigest(QStringLiteral("%1/%2/%3").arg(QLatin1String(key)).arg(scale).arg(int(optimise)), digest);
         !error.isEmpty())
         state.SkipWithError(qPrintable(error));
+}
+
+void BM_ScatterJobBuild(benchmark::State& state)
+{
+    timeJobBuild(state, scatter::OpenPaths::Wandering, "job");
+}
+
+// The same counts with every open polyline crossing the bed.
+void BM_CrossingJobBuild(benchmark::State& state)
+{
+    timeJobBuild(state, scatter::OpenPaths::Crossing, "crossing");
 }
 
 // The optimised job of the imported drawing built for a Ruida and written as
@@ -1117,5 +1188,6 @@ BENCHMARK(BM_ScatterSvgImport)->Apply(scaleArguments)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ScatterDxfImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterAddShapes)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterJobBuild)->Apply(jobArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CrossingJobBuild)->Apply(jobArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterRuidaFile)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterContainmentTree)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(7);

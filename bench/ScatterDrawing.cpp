@@ -31,26 +31,46 @@ struct Element {
     QList<QPointF> points;
 };
 
-// Circles of 0.5 to 3 mm radius and wandering polylines of 1 to 3 mm steps;
-// everything keeps a margin from the bed's edges, so that no shape is refused
-// as crossing them.
-QList<Element> elements(int scale)
+// Where a shape's points may lie.
+struct Bed {
+    std::uniform_real_distribution<float> x{bedMargin, bedWidth - bedMargin};
+    std::uniform_real_distribution<float> y{bedMargin, bedHeight - bedMargin};
+};
+
+// Circles of 0.5 to 3 mm radius anywhere on the bed.
+void addCircles(int scale, std::mt19937& random, QList<Element>& out)
 {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> x(bedMargin, bedWidth - bedMargin), y(bedMargin, bedHeight - bedMargin),
-        r(0.5f, 3.0f);
-    std::uniform_real_distribution<float> step(1.0f, 3.0f), turn(-0.6f, 0.6f), heading(0.0f, float(2.0 * M_PI));
-    QList<Element> out;
+    Bed bed;
+    std::uniform_real_distribution<float> r(0.5f, 3.0f);
     for (int i = 0; i < circlesPerScale * scale; ++i) {
         Element e;
-        e.cx = x(random);
-        e.cy = y(random);
+        e.cx = bed.x(random);
+        e.cy = bed.y(random);
         e.r = r(random);
         out.append(e);
     }
+}
+
+// Polylines whose every point lies anywhere on the bed.
+void addCrossing(int scale, std::mt19937& random, QList<Element>& out)
+{
+    Bed bed;
     for (int i = 0; i < polylinesPerScale * scale; ++i) {
-        float atX = x(random);
-        float atY = y(random);
+        Element e;
+        while (e.points.size() < polylinePoints)
+            e.points.append(QPointF(bed.x(random), bed.y(random)));
+        out.append(e);
+    }
+}
+
+// Polylines of 1 to 3 mm steps that wander from a point anywhere on the bed.
+void addWandering(int scale, std::mt19937& random, QList<Element>& out)
+{
+    Bed bed;
+    std::uniform_real_distribution<float> step(1.0f, 3.0f), turn(-0.6f, 0.6f), heading(0.0f, float(2.0 * M_PI));
+    for (int i = 0; i < polylinesPerScale * scale; ++i) {
+        float atX = bed.x(random);
+        float atY = bed.y(random);
         float angle = heading(random);
         Element e;
         e.points.append(QPointF(atX, atY));
@@ -63,6 +83,19 @@ QList<Element> elements(int scale)
         }
         out.append(e);
     }
+}
+
+// Everything keeps a margin from the bed's edges, so that no shape is
+// refused as crossing them.
+QList<Element> elements(int scale, OpenPaths paths)
+{
+    std::mt19937 random(paths == OpenPaths::Crossing ? 2203 : 11);
+    QList<Element> out;
+    addCircles(scale, random, out);
+    if (paths == OpenPaths::Crossing)
+        addCrossing(scale, random, out);
+    else
+        addWandering(scale, random, out);
     std::shuffle(out.begin(), out.end(), random);
     return out;
 }
@@ -94,10 +127,12 @@ int shapeCount(int scale)
     return (circlesPerScale + polylinesPerScale) * scale;
 }
 
-QByteArray svg(int scale)
+QByteArray svg(int scale, OpenPaths paths)
 {
+    // The crossing polylines lie in a layer of their own, after the circles'.
+    const QByteArray polylineStroke = paths == OpenPaths::Crossing ? " stroke=\"#0000ff\"" : "";
     QList<QByteArray> texts;
-    for (const Element& e : elements(scale)) {
+    for (const Element& e : elements(scale, paths)) {
         if (e.points.isEmpty()) {
             texts.append(QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\"/>").arg(e.cx).arg(e.cy).arg(e.r).toUtf8());
             continue;
@@ -105,7 +140,7 @@ QByteArray svg(int scale)
         QStringList points;
         for (const QPointF& p : e.points)
             points.append(QStringLiteral("%1,%2").arg(float(p.x())).arg(float(p.y())));
-        texts.append("<polyline points=\"" + points.join(' ').toUtf8() + "\"/>");
+        texts.append("<polyline" + polylineStroke + " points=\"" + points.join(' ').toUtf8() + "\"/>");
     }
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300mm\" height=\"200mm\" viewBox=\"0 0 300 200\">\n"
            "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"0.1\">\n" +
@@ -115,7 +150,7 @@ QByteArray svg(int scale)
 QString writeDxf(const QString& path, int scale)
 {
     QByteArray input;
-    for (const Element& e : elements(scale)) {
+    for (const Element& e : elements(scale, OpenPaths::Wandering)) {
         if (e.points.isEmpty()) {
             input += "c " + QByteArray::number(e.cx) + ' ' + QByteArray::number(e.cy) + ' ' + QByteArray::number(e.r);
         } else {
@@ -145,9 +180,13 @@ double rapidTravel(const QByteArray& program)
     double atY = 0.0;
     int motion = -1;
     for (const QByteArray& line : program.split('\n')) {
+        // A comment moves nothing: the program's bounds ("; Bounds: X.. Y.. to
+        // X.. Y..") once counted as a move to their far corner.
+        const qsizetype comment = line.indexOf(';');
+        const QByteArray code = comment < 0 ? line : line.left(comment);
         double toX = atX;
         double toY = atY;
-        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
+        for (auto it = word.globalMatch(QString::fromLatin1(code)); it.hasNext();) {
             const auto m = it.next();
             const double value = m.captured(2).toDouble();
             if (m.captured(1) == QLatin1String("G") && (value == 0.0 || value == 1.0))

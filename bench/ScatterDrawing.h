@@ -12,17 +12,24 @@ namespace scatter {
 constexpr float bedWidth = 300.0f;
 constexpr float bedHeight = 200.0f;
 
+// How the drawing's open polylines lie: wandering in short steps, so that
+// each stays in a small area, in the circles' layer; or each point anywhere
+// on the bed, so that every polyline crosses it, in a layer of their own cut
+// after the circles (the same counts, a seed of its own).
+enum class OpenPaths : int { Wandering, Crossing };
+
 // Shapes of the drawing at the scale.
 int shapeCount(int scale);
 
 // The drawing as an SVG document: black outlines on a bed-sized page.
-QByteArray svg(int scale);
+QByteArray svg(int scale, OpenPaths paths = OpenPaths::Wandering);
 
 // Writes the drawing as a DXF file (circles and open polylines in
 // millimetres) through python3-ezdxf; the error, empty when written.
 QString writeDxf(const QString& path, int scale);
 
-// The length of the rapid moves (G0) of a program, read modally from (0, 0).
+// The length of the rapid moves (G0) of a program, read modally from (0, 0);
+// comments (from ';') are skipped.
 double rapidTravel(const QByteArray& program);
 
 // Forgets the process's peak resident memory so far, so that the next

@@ -815,14 +815,22 @@ bool ScoreTour::improvable() const
 }
 
 // What the improver may change on a picked path: the same choices the score
-// has, minus any that would change what is cut.
+// has, minus any that would change what is cut. Without the best start point
+// a loop picked was entered where it came nearest the head; once the tour is
+// improved it is entered where the improved tour passes it best (unless its
+// corners were asked for: the pick chose one).
 CutFreedom ScoreTour::freedomOf(const Candidate& c) const
 {
     const PathShape* path = c.path;
     if (isFixed(path) || hasUserStart(path))
         return CutFreedom::Fixed;
-    if (c.closedLoop)
-        return has(CutOptimizer::OptimalEntryPoint) && !isDashed(path) ? CutFreedom::Rotatable : CutFreedom::Fixed;
+    if (c.closedLoop) {
+        if (isDashed(path))
+            return CutFreedom::Fixed;
+        if (has(CutOptimizer::OptimalEntryPoint))
+            return CutFreedom::Rotatable;
+        return has(CutOptimizer::ChooseCorners) ? CutFreedom::Fixed : CutFreedom::Reenterable;
+    }
     if (has(CutOptimizer::AllowReverse) && !directionMatters(path))
         return CutFreedom::Reversible;
     return CutFreedom::Fixed;

@@ -9,15 +9,20 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
-// Moves must gain more than this (weighted mm): float noise never cycles.
-constexpr double minimumGain = 1e-3;
 // The longest run of cuts an Or-opt move takes along.
 constexpr int maxSegment = 3;
 // A neighbour search square grows by half at a time, at most this often.
 constexpr int maxGrowths = 48;
+
+// The freedoms that enter a loop at one of its vertices.
+bool entered(CutFreedom f)
+{
+    return f == CutFreedom::Rotatable || f == CutFreedom::Reenterable;
+}
 
 // Rotating a closed path to another start keeps it closed only when it is one
 // chain that ends at its own first vertex.
@@ -53,8 +58,10 @@ int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, c
         cut.first = verts.at(prims.constFirst().p0).pos();
         cut.last = verts.at(prims.constLast().p1).pos();
     }
-    cut.freedom = freedom == CutFreedom::Rotatable && !isOneClosedChain(*path) ? CutFreedom::Fixed : freedom;
-    if (cut.freedom == CutFreedom::Rotatable) {
+    cut.freedom = entered(freedom) && !isOneClosedChain(*path) ? CutFreedom::Fixed : freedom;
+    // A Reenterable loop's entries are copied too, while its path is in the
+    // cache: the tour is done with long before they are chosen.
+    if (entered(cut.freedom)) {
         const int n = int(prims.size());
         entryTaken.assign(size_t(n), 0);
         cut.firstEntry = int(entryPoints.size());
@@ -93,7 +100,7 @@ void CutOrderImprover::settle(int cut)
 {
     const Cut& c = cuts[cut];
     Ends& e = ends[size_t(cut)];
-    if (c.freedom == CutFreedom::Rotatable) {
+    if (entered(c.freedom)) {
         e.in = e.out = entryPoints[size_t(c.firstEntry + c.entry)];
         return;
     }
@@ -279,6 +286,48 @@ bool CutOrderImprover::reEnter(int at)
     return true;
 }
 
+// Once the tour stands, each run of Reenterable loops along it is entered
+// where the travel through the whole run is shortest (LoopChain).
+void CutOrderImprover::enterLoopsBetween()
+{
+    LoopChain chain(weightX, weightY);
+    std::vector<int> run;
+    auto enterRun = [&](int following) {
+        if (run.empty())
+            return;
+        const auto chosen = chain.choose(following != SlotTour::none ? std::optional(entryOf(following)) : std::nullopt);
+        for (size_t k = 0; k < run.size(); ++k)
+            enterAt(run[k], chosen[k]);
+        run.clear();
+    };
+    forEachInTour([&](int c) {
+        if (cuts[c].freedom != CutFreedom::Reenterable) {
+            enterRun(c);
+            return;
+        }
+        const int before = order.previous(c);
+        const Point2 from = before == SlotTour::none ? start : exitOf(before);
+        if (run.empty())
+            chain.begin(from);
+        const std::span<const Point2> entries = entriesOf(cuts[c]);
+        for (size_t e = 0; e < entries.size(); ++e)
+            chain.addVertex(entries[e], int(e));
+        const int following = order.next(c);
+        chain.endLoop(from, following != SlotTour::none ? entryOf(following) : from);
+        run.push_back(c);
+    });
+    enterRun(SlotTour::none);
+}
+
+// A Reenterable loop is entered at its entry e from now on.
+void CutOrderImprover::enterAt(int number, int e)
+{
+    if (e < 0)
+        return;
+    cuts[number].entry = e;
+    settle(number);
+}
+
 // Cutting slots i to j backwards: the travel into i and out of j change.
 double CutOrderImprover::twoOptGain(int i, int j) const
 {
@@ -387,7 +436,7 @@ void CutOrderImprover::considerTwoOpt(int i, int j, Move& best) const
         return;
     const double gain = twoOptGain(i, j);
     if (gain > best.gain && twoOptKeepsOrder(i, j))
-        best = Move{i, j, 0, false, -1, gain, j};
+        best = Move{MoveKind::TwoOpt, i, j, 0, false, -1, gain, j};
 }
 
 void CutOrderImprover::considerOrOpt(const Segment& s, const Place& at, bool reversed, Move& best) const
@@ -401,7 +450,7 @@ void CutOrderImprover::considerOrOpt(const Segment& s, const Place& at, bool rev
     const double gain = orOptGain(s, at, reversed, entry, best.gain);
     if (gain <= best.gain)
         return;
-    const Move m{s.i, j, s.length, reversed, entry, gain, s.end};
+    const Move m{MoveKind::OrOpt, s.i, j, s.length, reversed, entry, gain, s.end};
     if (orOptKeepsOrder(m))
         best = m;
 }
@@ -457,6 +506,7 @@ CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
         if (length > 1)
             considerOrOptAround(order.slotAway(p, 1 - length), length, best);
     }
+    considerSwapsAround(cut, best);
     return best;
 }
 
@@ -549,11 +599,27 @@ void CutOrderImprover::improve()
         bool changed = ends[size_t(c)].freedom == CutFreedom::Rotatable && reEnter(slotOf(c));
         const Move m = bestMoveFor(c);
         if (m.gain > minimumGain) {
-            m.length == 0 ? applyTwoOpt(m.i, m.j) : applyOrOpt(m);
+            applyMove(m);
             changed = true;
         }
         if (changed)
             queue(c);
+    }
+    enterLoopsBetween();
+}
+
+void CutOrderImprover::applyMove(const Move& m)
+{
+    switch (m.kind) {
+    case MoveKind::TwoOpt:
+        applyTwoOpt(m.i, m.j);
+        break;
+    case MoveKind::OrOpt:
+        applyOrOpt(m);
+        break;
+    case MoveKind::Swap:
+        applySwap(m);
+        break;
     }
 }
 
@@ -571,7 +637,7 @@ QList<PathShape*> CutOrderImprover::apply()
     paths.reserve(cuts.size());
     forEachInTour([&](int c) {
         Cut& cut = cuts[c];
-        if (cut.freedom == CutFreedom::Rotatable && cut.entry > 0) {
+        if (entered(cut.freedom) && cut.entry > 0) {
             cut.path->RotatePrims(entryPrims[size_t(cut.firstEntry + cut.entry)]);
             cut.path->invalidateOrder();
         } else if (cut.freedom == CutFreedom::Reversible && cut.reversed) {

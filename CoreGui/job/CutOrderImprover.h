@@ -2,6 +2,7 @@
 
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
+#include "job/LoopChain.h"
 #include "job/SlotTour.h"
 
 #include <QList>
@@ -20,13 +21,17 @@ enum class CutFreedom : int {
     Fixed,      // cut as it stands
     Reversible, // an open path that may be cut from either end
     Rotatable,  // a closed loop that may be entered at any of its allowed vertices
+    // A closed loop that the search moves as it is entered now, and that is
+    // then entered at the vertex where the improved tour passes it best.
+    Reenterable,
 };
 
 // Shortens the head travel of a finished cut tour by local search: open paths
 // cut from their other end, closed loops entered at the best allowed vertex,
-// 2-opt (a stretch of the tour cut backwards) and Or-opt (up to three
-// consecutive cuts moved elsewhere, either way round), with candidates from
-// the nearest cuts in a spatial index. No move takes a cut out of its
+// 2-opt (a stretch of the tour cut backwards), Or-opt (up to three
+// consecutive cuts moved elsewhere, either way round) and swaps of two
+// neighbouring stretches of any length, with candidates from the nearest
+// cuts in a spatial index. No move takes a cut out of its
 // stretch (the run between two sub-layer barriers) or changes the relative
 // order of two related cuts (inner before outer, dependency edges). The
 // search ends at a local optimum (no move gains) or when its work budget is
@@ -76,13 +81,13 @@ private:
         CutFreedom freedom = CutFreedom::Fixed;
         Point2 first; // the path's start and end as it stands
         Point2 last;
-        // Rotatable: its allowed starts, the present one first, in
-        // entryPrims and entryPoints from firstEntry on.
+        // Rotatable or Reenterable: its allowed starts, the present one
+        // first, in entryPrims and entryPoints from firstEntry on.
         int firstEntry = 0;
         int entryCount = 0;
         Rect2 entryBounds;
         Rect2 bounds;           // the path's, read once
-        int entry = 0;          // Rotatable: which of its entries
+        int entry = 0;          // Rotatable or Reenterable: which of its entries
         bool reversed = false;  // Reversible: cut from its end
         bool passesBackwards = false; // fits a stretch of the tour cut backwards
     };
@@ -95,11 +100,14 @@ private:
         int stretch = 0; // its run along the tour between barriers (once improve started)
         CutFreedom freedom = CutFreedom::Fixed;
     };
+    enum class MoveKind : int { TwoOpt, OrOpt, Swap };
     // A change of the tour, by the slots of the cuts it takes: Or-opt moves
     // the length cuts from slot i to slot end behind slot j (none: to the
     // front), reversed or not, entering a single Rotatable cut at entry;
-    // 2-opt (length 0) cuts the stretch from slot i to slot j backwards.
+    // 2-opt cuts the stretch from slot i to slot j backwards; a swap puts the
+    // stretch after slot j up to slot end before the one from slot i to j.
     struct Move {
+        MoveKind kind = MoveKind::OrOpt;
         int i = 0;
         int j = 0;
         int length = 0;
@@ -133,6 +141,9 @@ private:
         Rigid = 0,   // does not fit a stretch cut backwards
         Related = 1, // has related cuts
     };
+
+    // Moves must gain more than this (weighted mm): float noise never cycles.
+    static constexpr double minimumGain = 1e-3;
 
     // Defined here, so that the move scoring inlines it: an out-of-line
     // member of a position-independent build is called every time.
@@ -183,9 +194,10 @@ private:
         return before == SlotTour::none ? start : exitOf(before);
     }
     // The travel from the cut in this slot to the next (none after the last).
-    double legAfter(int slot) const
+    double legAfter(int slot) const { return legFrom(cutAt(slot)); }
+    // The travel from the cut to the one after it (none after the last).
+    double legFrom(int cut) const
     {
-        const int cut = cutAt(slot);
         const int after = order.next(cut);
         return after != SlotTour::none ? distance(exitOf(cut), entryOf(after)) : 0.0;
     }
@@ -212,10 +224,25 @@ private:
     double siteDistance(const Sites& a, const Sites& b) const;
     void queue(int cut);
     bool reEnter(int slot);
+    void enterLoopsBetween();
+    void enterAt(int cut, int e);
     Move bestMoveFor(int cut) const;
     void considerTwoOpt(int i, int j, Move& best) const;
     void considerOrOpt(const Segment& s, const Place& at, bool reversed, Move& best) const;
     void considerOrOptAround(int i, int length, Move& best) const;
+    // Swaps (CutOrderImproverSwap.cpp): the stretches from cut bFirst to
+    // bLast and from the cut after it to cLast change places.
+    struct Swap {
+        int bFirst = 0;
+        int bLast = 0;
+        int cLast = 0;
+    };
+    void considerSwapsAround(int cut, Move& best) const;
+    void considerSwapsAfter(int x, int y, Move& best) const;
+    void considerSwapsBefore(int x, int y, Move& best) const;
+    void considerSwap(const Swap& s, Move& best) const;
+    bool swapKeepsOrder(const Swap& s) const;
+    void applySwap(const Move& m);
     double twoOptGain(int i, int j) const;
     double removalGain(int i, int end) const;
     double orOptGain(const Segment& s, const Place& at, bool reversed, int& entry, double atLeast) const;
@@ -224,6 +251,7 @@ private:
     bool relatedWithin(int from, int to, int low, int high) const;
     // The cuts whose order against this one stands.
     std::span<const int> relatedTo(int cut) const { return relations.of(size_t(cut)); }
+    void applyMove(const Move& m);
     void applyTwoOpt(int i, int j);
     void applyOrOpt(const Move& m);
     void flip(int from, int to);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
@@ -309,6 +310,36 @@ double travelOf(const QList<Shape*>& order, Point2 at)
     return total;
 }
 
+// Regular polygons of radius 3 in rows of `columns` at `pitch`, each moved by
+// up to `jitter` on both axes and starting at a random vertex (fixed seed).
+struct RingField {
+    int count;
+    int columns;
+    int sides;
+    float pitch;
+    float jitter;
+    unsigned seed;
+};
+
+QList<Shape*> ringField(Paths& p, const RingField& f)
+{
+    QList<Shape*> rings;
+    std::mt19937 random(f.seed);
+    std::uniform_real_distribution<float> offset(-f.jitter, f.jitter);
+    std::uniform_int_distribution<int> turn(0, f.sides - 1);
+    for (int i = 0; i < f.count; ++i) {
+        Point2 centre(f.pitch * float(i % f.columns + 1), f.pitch * float(i / f.columns + 1));
+        if (f.jitter > 0.0f) {
+            const float dx = offset(random);
+            centre = centre + Point2(dx, offset(random));
+        }
+        QList<Point2> ring = pathfix::regularPolygon(f.sides, centre, 3.0f);
+        std::rotate(ring.begin(), ring.begin() + turn(random), ring.end());
+        rings.append(p.add(ring, true));
+    }
+    return rings;
+}
+
 // Open wandering lines at random places (fixed seed), plus a long V whose
 // tip passes the origin while its ends lie far off and a short line a little
 // farther away.
@@ -578,15 +609,7 @@ TEST(CutOptimizer, TheDefaultEntersEachPickedLoopWhereItComesNearestTheHead)
         const QList<Shape*> first = tour({square}, flags, Point2(30, 30), true);
         EXPECT_EQ(startOf(first.constFirst()), Point2(20, 20)) << flags;
 
-        QList<Shape*> circles;
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> turn(0, 23);
-        for (int i = 0; i < 36; ++i) {
-            const Point2 centre(12.0f * float(i % 6 + 1), 12.0f * float(i / 6 + 1));
-            QList<Point2> ring = pathfix::regularPolygon(24, centre, 3.0f);
-            std::rotate(ring.begin(), ring.begin() + turn(random), ring.end());
-            circles.append(p.add(ring, true));
-        }
+        const QList<Shape*> circles = ringField(p, {36, 6, 24, 12.0f, 0.0f, 7});
         PathTree tree;
         tree.logTiming = false;
         tree.build(circles, false, false, true);
@@ -601,6 +624,37 @@ TEST(CutOptimizer, TheDefaultEntersEachPickedLoopWhereItComesNearestTheHead)
                 nearest = std::min(nearest, metric.weightedDistance(at, v.pos()));
             EXPECT_NEAR(metric.weightedDistance(at, startOf(s)), nearest, 1e-3f) << flags;
             at = endOf(s);
+        }
+    }
+}
+
+// Once the default's tour is improved, each loop is entered where the tour
+// passes it best: the travel from the cut before it and to the cut after it
+// is the least any of its vertices gives (octagons: every vertex is one the
+// improver weighs).
+TEST(CutOptimizer, TheImprovedDefaultEntersEachLoopWhereTheTourPassesItBest)
+{
+    for (int flags : {CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse,
+                      CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse | CutOptimizer::InnerFirst}) {
+        Paths p;
+        const QList<Shape*> loops = ringField(p, {48, 8, 8, 10.0f, 2.0f, 11});
+        PathTree tree;
+        tree.logTiming = false;
+        tree.build(loops, false, false, true);
+        const QList<Shape*> order = scoredTour(loops, flags, {Point2(), &tree, nullptr, false, true});
+        ASSERT_EQ(order.size(), loops.size());
+        const CutOptimizer metric; // the weights of a default optimiser
+        for (qsizetype k = 0; k < order.size(); ++k) {
+            const Point2 at = k > 0 ? endOf(order[k - 1]) : Point2();
+            const std::optional<Point2> next = k + 1 < order.size() ? std::optional(startOf(order[k + 1])) : std::nullopt;
+            auto cost = [&](const Point2& v) {
+                return metric.weightedDistance(at, v) + (next ? metric.weightedDistance(v, *next) : 0.0f);
+            };
+            float least = std::numeric_limits<float>::max();
+            for (const PathVert& v : static_cast<const PathShape*>(order[k])->verts.items())
+                least = std::min(least, cost(v.pos()));
+            EXPECT_LE(cost(startOf(order[k])), least + 1e-3f) << flags << " " << k;
+            EXPECT_EQ(endOf(order[k]), startOf(order[k])) << flags << " " << k;
         }
     }
 }

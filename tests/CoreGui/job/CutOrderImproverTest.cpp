@@ -93,8 +93,38 @@ TEST(CutOrderImprover, MovesShortenABadTour)
     }
 }
 
+// Two stretches of paths cut one way only between two other cuts, each path
+// ending where the next begins and every join far from the rest: no move of
+// up to three paths and no stretch cut backwards gains, but the stretches
+// changing places whole saves 60 mm.
+TEST(CutOrderImprover, StretchesChangePlacesWhole)
+{
+    Paths paths;
+    // In at `in`, out at `out`, through three far joins.
+    auto stretch = [&paths](Point2 in, QList<Point2> joins, Point2 out) {
+        QList<PathShape*> lines;
+        joins.prepend(in);
+        joins.append(out);
+        for (qsizetype i = 1; i < joins.size(); ++i)
+            lines.append(paths.line(joins[i - 1], joins[i]));
+        return lines;
+    };
+    const QList<PathShape*> first{paths.line({-5, 0}, {0, 0})};
+    const QList<PathShape*> late = stretch({30, 0}, {{30, 1000}, {-1000, 1000}, {-1000, -1000}}, {40, 0});
+    const QList<PathShape*> early = stretch({10, 0}, {{1000, -1000}, {2000, 0}, {1000, 2000}}, {20, 0});
+    const QList<PathShape*> last{paths.line({50, 0}, {55, 0})};
+    CutOrderImprover improver(1.0f, 1.0f);
+    improver.start = Point2(-5, 0);
+    for (PathShape* p : first + late + early + last)
+        improver.addCut(p, CutFreedom::Fixed, 0);
+    improver.improve();
+    EXPECT_NEAR(improver.travel(), 30.0, 1e-3);
+    EXPECT_EQ(improver.apply(), first + early + late + last);
+}
+
 // An open path may start at its nearer end; a loop may start where the way in
-// and out is shortest, among its allowed vertices. Fixed cuts stay as drawn.
+// and out is shortest, among its allowed vertices (a Reenterable one once
+// the tour stands). Fixed cuts stay as drawn.
 TEST(CutOrderImprover, EndsAndEntriesFollowTheFreedom)
 {
     struct Case {
@@ -108,6 +138,7 @@ TEST(CutOrderImprover, EndsAndEntriesFollowTheFreedom)
     const QList<Case> cases{
         {"free", CutFreedom::Reversible, CutFreedom::Rotatable, {}, {10, 0}, {40, 5}},
         {"corners 0 and 1 only", CutFreedom::Reversible, CutFreedom::Rotatable, {1}, {10, 0}, {30, -5}},
+        {"entered once the tour stands", CutFreedom::Reversible, CutFreedom::Reenterable, {}, {10, 0}, {40, 5}},
         {"fixed", CutFreedom::Fixed, CutFreedom::Fixed, {}, {20, 0}, {30, -5}},
     };
     for (const Case& c : cases) {
@@ -170,7 +201,7 @@ TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
     for (float weightY : {1.0f, 1.5f}) {
         std::mt19937 random(5);
         std::uniform_real_distribution<float> coord(0.0f, 100.0f), size(0.5f, 4.0f);
-        std::uniform_int_distribution<int> kind(0, 3);
+        std::uniform_int_distribution<int> kind(0, 4);
         Paths paths;
         CutOrderImprover improver(1.0f, weightY);
         improver.start = Point2(50, 50);
@@ -187,8 +218,9 @@ TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
             const CutFreedom freedom = k == 0 ? CutFreedom::Reversible
                 : k == 1                      ? CutFreedom::Fixed
                 : k == 2                      ? CutFreedom::Rotatable
-                                              : CutFreedom::Fixed;
-            const QList<int> entries = i % 5 == 0 ? QList<int>{2, 4} : QList<int>{};
+                : k == 3                      ? CutFreedom::Fixed
+                                              : CutFreedom::Reenterable;
+            const QList<int> entries = i % 5 == 0 && k == 2 ? QList<int>{2, 4} : QList<int>{};
             given.append(p);
             freedoms.append(freedom);
             stretches.append(i / 100);

@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -336,4 +338,33 @@ TEST_F(GalvoDeviceSettingsTest, TheTimerRunsFromLoadingToOkAndStartsOnce)
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbOffsetX")->value(), 3.5);
     press(QDialogButtonBox::Ok);
     EXPECT_FALSE(dialog->timerRunning());
+}
+
+// Maximised, or made larger or smaller by the user, the dialog follows: its
+// pages take the room (and scroll when short of it) and OK and Cancel stay
+// in their row at the bottom, for every galvo kind's pages.
+TEST_F(GalvoDeviceSettingsTest, TheDialogResizesWithItsPagesAndKeepsItsButtonRowAtTheBottom)
+{
+    for (const char* kind : {"JCZFiber", "EZCad 3", "KQWFiber"}) {
+        SCOPED_TRACE(kind);
+        makeDevice(QString::fromLatin1(kind));
+        open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // The pages sit in a scroll area of their own.
+        auto* pages = child<QScrollArea>("twTabsScroll");
+        auto* buttons = child<QDialogButtonBox>("buttonBox");
+        ASSERT_TRUE(pages && buttons);
+        for (const QSize change : {QSize(160, 120), QSize(-160, -240)}) {
+            const QSize before = dialog->size();
+            const int pagesBefore = pages->height();
+            dialog->resize(before + change);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->size() == before + change; }, 2000))
+                << "the dialog stays " << dialog->width() << " x " << dialog->height();
+            EXPECT_EQ(pages->height() - pagesBefore, change.height()) << "the pages take the height";
+            const int rowBottom = buttons->mapTo(dialog.get(), QPoint(0, buttons->height())).y();
+            EXPECT_GE(rowBottom, dialog->height() - 30) << "the button row ends at the bottom";
+            EXPECT_LE(rowBottom, dialog->height());
+        }
+        dialog.reset();
+    }
 }
