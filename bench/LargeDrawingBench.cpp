@@ -762,6 +762,37 @@
 // point 1.097 / 1.110 -> 1.135 / 1.144 s (+3 / +3 %); crossing default 0.639
 // / 0.651 -> 0.726 / 0.747 s (+14 / +15 %), best start point 1.040 / 1.055 ->
 // 1.044 / 1.102 s (+0 / +4 %). The travel figures above came out the same.
+// Counted under callgrind (the build alone, no cache model), which no load
+// moves, the default at 16x: scatter 6,900 -> 7,469 million instructions
+// (+8 %), crossing 7,884 -> 8,692 million (+10 %); the CPU time grows more,
+// as the loops' entries are read again from memory.
+// Where the crossing drawing's 10,542 mm with the best start point go at 1x:
+// the circles' layer 7,569 mm (3,000 legs, with the way into the polylines),
+// the polylines' layer 2,698 mm (499 legs) and the way out to the finish
+// position 266 mm (the order knows nothing of it). The polylines' ends
+// taken alone, a search that looks at every move (not only the neighbours')
+// ends at 2,611 mm, and 40 rounds of a random double bridge and that search
+// again at 2,566 mm: at most about 130 mm are left there. No leg but the way
+// out is longer than 49 mm. The order weighs travel along Y 1.5 times (the
+// gantry's slower axis), so the millimetres read here are not what it
+// minimises: weighing both axes alike, the same build travels 8,673 / 7,510
+// mm on the scatter drawing and 10,431 / 10,395 mm on the crossing drawing
+// (default / best start point, 1x). Tried the same day and left out, at 1x:
+// the runs of loops entered together with the best start point as well and
+// the search run again from there (one round 10,503 / 7,741 mm crossing /
+// scatter, three rounds 10,492 / 7,740 mm, the build 0.07 -> 0.08 to 0.11 s);
+// 16 neighbours a cut in place of 10 (10,642 / 7,788 mm); a work budget of 64
+// a cut in place of 16 (no change: the search reaches its local optimum
+// first); swaps with either stretch cut backwards as well, at 1x / 4x / 16x
+// scatter 9,254 / 18,107 / 38,839 and 7,736 / 15,030 / 30,010 mm, crossing
+// 10,944 / 21,075 / 45,106 and 10,584 / 19,991 / 38,976 mm (within a
+// hundredth of the figures above, either way). The crossing polylines drawn
+// in the circles' layer instead (a variant not kept), before -> after the
+// swaps and the runs of loops, at 1x / 4x / 16x: default 10,181 / 20,952 /
+// 44,003 -> 9,146 / 18,572 / 39,032 mm, best start point 8,350 / 14,644 /
+// 29,764 -> 8,075 / 14,635 / 29,730 mm: in one layer the polylines carry
+// the head across the bed between circles, and the layer of their own is
+// the harder case.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
+#include <utility>
 
 #include "SyntheticBoardCamera.h"
 
@@ -22,7 +22,7 @@ static void BM_DetectBoardTags(benchmark::State& state)
     }
     state.counters["tags"] = double(found);
 }
-BENCHMARK(BM_DetectBoardTags)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_DetectBoardTags)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Calibrating the standard lens from 10 views of the board (40 calibration views).
 static void BM_CalibrateTenViews(benchmark::State& state)
@@ -33,14 +33,15 @@ static void BM_CalibrateTenViews(benchmark::State& state)
     captured.setImageSize(camera.lens().size);
     for (const BoardPose& pose : camera.poses(10))
         captured.addCapturedTagView(detectTags(camera.render(pose), dictionary).byId());
-    // The figure is read from the last run's model, never through
-    // DoNotOptimize: GCC gives a float back from it as garbage.
-    std::optional<CameraReproject> lens;
+    float error = 0.0f;
     for (auto _ : state) {
-        lens = captured;
-        lens->calibrateCapturedViews();
-        benchmark::ClobberMemory();
+        CameraReproject lens = captured;
+        lens.calibrateCapturedViews();
+        error = lens.avgReprojectionError;
+        // Read only: GCC's register form of the read-write barrier loses a
+        // float (the counter read garbage), the read-only form keeps it.
+        benchmark::DoNotOptimize(std::as_const(error));
     }
-    state.counters["rms_px"] = lens ? double(lens->avgReprojectionError) : -1.0;
+    state.counters["rms_px"] = double(error);
 }
-BENCHMARK(BM_CalibrateTenViews)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CalibrateTenViews)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -41,6 +41,8 @@ struct TestAccess {
     static uint16_t calcPower(const float map[11], float percent) { return Executor::calcPower(map, percent); }
     static uint16_t calcCurrentPower(const float map[11], float current) { return Executor::calcCurrentPower(map, current); }
     static void setStopRun(Executor& driver, bool on) { driver.stopRun = on; }
+    // A driver that takes its link as started, without the start-up's exchanges.
+    static void setValid(Executor& driver, bool on) { driver.setValid(on); }
     static bool readDevType(Executor& driver, DevSysInfo& info)
     {
         BOARD_TYPE type = BOARD_TYPE_UNKNOWN;

@@ -2,6 +2,8 @@
 // short-lived datagram sockets of their own, independent of any open link.
 #include "transfer/UdpTransfer.h"
 
+#include "DiscoveryReplies.h"
+
 #include "transfer/TransferPackage.h"
 #include "TransferModule.h"
 #include "utils/log/Logger.h"
@@ -25,9 +27,7 @@ std::atomic<uint32_t> g_searchTimeoutMs = 200;
 
 constexpr uint16_t kCardPort = 2000;
 constexpr int kMaxReplies = 24;
-constexpr int kReplyBuffer = 64;
-// The search reply's fields end at byte 34; the pad and checksum follow.
-constexpr int kSearchReplyMin = 36;
+constexpr int kReplyBuffer = transfer::kDiscoveryReplyBuffer;
 
 enum class Request : uint8_t { Search = 0x13, Bind = 0xFA, Address = 0x10 };
 enum class Reach : bool { One = false, All = true };
@@ -51,21 +51,6 @@ std::array<uint8_t, 6> macBytes(const std::string& text)
     std::sscanf(text.c_str(), "%02hhx-%02hhx-%02hhx-%02hhx-%02hhx-%02hhx", &mac[0], &mac[1], &mac[2], &mac[3], &mac[4],
                 &mac[5]);
     return mac;
-}
-
-std::string addressText(const uint8_t* bytes)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
-    return text;
-}
-
-std::string macText(const uint8_t* bytes)
-{
-    char text[18];
-    std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
-                  bytes[5]);
-    return text;
 }
 
 template <size_t N> void append(std::vector<uint8_t>& payload, const std::array<uint8_t, N>& bytes)
@@ -140,62 +125,28 @@ bool receive(utils::UdpSocket& socket, Reply& reply)
            SdkError::Success;
 }
 
-bool isFramed(const Reply& reply)
-{
-    transfer::TransferPackage packet;
-    packet.setData(reply.bytes.data(), static_cast<uint16_t>(reply.length));
-    return packet.isPackageOK();
-}
-
-bool startsWith(const Reply& reply, Request code)
-{
-    return reply.length > 7 && reply.bytes[6] == 0xF0 && reply.bytes[7] == uint8_t(code);
-}
-
-DevPar cardFromReply(const Reply& reply, const std::string& localIp)
-{
-    const uint8_t* bytes = reply.bytes.data();
-    const uint8_t state = bytes[29];
-    DevPar card;
-    card.commType = CommType_UDP;
-    card.ip = addressText(bytes + 10);
-    card.mask = addressText(bytes + 14);
-    card.gateway = addressText(bytes + 18);
-    card.mac = macText(bytes + 22);
-    card.bound = state == 1 || state == 3;
-    card.protocol = state <= 1 ? BOARD_PROTOCOL_7 : BOARD_PROTOCOL_5;
-    card.bindIp = addressText(bytes + 30);
-    card.localIp = localIp;
-    card.reserved = 0;
-    return card;
-}
-
 // One search reply into the map; the name is the calling function's, for its lines.
 void takeSearchReply(const Reply& reply, const char* name, bool codeValue, const std::string& localIp,
                      std::map<std::string, DevPar>& devices)
 {
     Logger(LogLevel::Debug, kModule, "UdpTransfer::%s recvfrom ok", name);
-    if (reply.length < 3 || reply.bytes[2] != 0) {
+    DevPar card;
+    switch (transfer::readSearchReply(reply.bytes.data(), reply.length, localIp, card)) {
+    case transfer::SearchReplyCheck::Card: devices.emplace(card.ip, std::move(card)); return;
+    case transfer::SearchReplyCheck::LengthHigh:
         Logger(LogLevel::Error, kModule, "UdpTransfer::%s szRetMsg fail", name);
         return;
-    }
-    if (!isFramed(reply))
-        return;
-    if (!startsWith(reply, Request::Search)) {
+    case transfer::SearchReplyCheck::NotFramed: return;
+    case transfer::SearchReplyCheck::OtherCode:
         if (codeValue)
-            Logger(LogLevel::Error, kModule, "UdpTransfer::%s 13F0 fail:%x", name,
-                   unsigned(reply.bytes[6] | reply.bytes[7] << 8));
+            Logger(LogLevel::Error, kModule, "UdpTransfer::%s 13F0 fail:%x", name, transfer::replyCode(reply.bytes.data()));
         else
             Logger(LogLevel::Error, kModule, "UdpTransfer::%s 13F0 fail", name);
         return;
-    }
-    // A reply that ends before its last field would be read with another reply's bytes.
-    if (reply.length < kSearchReplyMin) {
+    case transfer::SearchReplyCheck::Short:
         Logger(LogLevel::Error, kModule, "UdpTransfer::%s short reply, length=%d", name, reply.length);
         return;
     }
-    DevPar card = cardFromReply(reply, localIp);
-    devices.emplace(card.ip, std::move(card));
 }
 
 // One pass of the search: the request from localIp to destIp, then up to 24 replies.
@@ -249,13 +200,10 @@ bool bindSettled(const DevPar& card, bool bind, const char* name, bool& result)
 bool accepted(const Reply& reply, const char* name)
 {
     Logger(LogLevel::Debug, kModule, "UdpTransfer::%s recvfrom ok", name);
-    if (!isFramed(reply))
-        return false;
-    if (!startsWith(reply, Request::Bind)) {
+    const transfer::BindReplyCheck check = transfer::readBindReply(reply.bytes.data(), reply.length);
+    if (check == transfer::BindReplyCheck::OtherCode)
         Logger(LogLevel::Error, kModule, "UdpTransfer::%s 0xFAF0 fail", name);
-        return false;
-    }
-    return reply.length > 8 && reply.bytes[8] == 0;
+    return check == transfer::BindReplyCheck::Accepted;
 }
 
 // The bind request to destIp; up to `replies` answers are read for the first that accepts.

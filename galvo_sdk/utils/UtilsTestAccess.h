@@ -51,4 +51,17 @@ struct TestAccess {
     static std::optional<int64_t> nextRunOf(TaskSchedule& schedule, uint64_t id) { return schedule.impl_->nextRun(id); }
 };
 
+// A sleep function in force for a scope: the one before it is back however the scope ends, so
+// that no later case of the same process sleeps through it.
+class ScopedSleepFunction {
+public:
+    explicit ScopedSleepFunction(SleepFunction function) : before_(sleepFunction().exchange(function)) {}
+    ~ScopedSleepFunction() { sleepFunction() = before_; }
+    ScopedSleepFunction(const ScopedSleepFunction&) = delete;
+    ScopedSleepFunction& operator=(const ScopedSleepFunction&) = delete;
+
+private:
+    SleepFunction before_;
+};
+
 } // namespace utils::_impl

@@ -222,8 +222,10 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
             return false;
         orvCall(&OrvEntryPoints::select_card, kCard);
         traceCall(QStringLiteral("orv_select_card(0);"));
-        cardAcquired = true;
+        // Said before the card counts as acquired: a lost list's end, which the worker says once it
+        // sees the card acquired, then comes after it and stays on the status line.
         reportMessage(MsgInfo, kqwText("Found KQW Device"));
+        cardAcquired = true;
         greetFoundCard();
     }
     return libraryInitialised && cardAcquired;
@@ -339,8 +341,10 @@ bool Protocol_KQWFiber::queryCardState(bool& ready, bool& paused)
     int32_t position = 0;
     code = orvCall(&OrvEntryPoints::get_status, &status, &position);
     if (code != OrvOk) {
-        if (isLinkLost(code))
-            libraryInitialised = cardAcquired = false;
+        if (isLinkLost(code)) {
+            libraryInitialised = false;
+            cardAcquired = false;
+        }
         return false;
     }
     if (!(status & kStatusValid)) {

@@ -106,7 +106,7 @@ public:
     // The tracked positions of external axes 0 and 1, in steps.
     double trackedAxisPosition(int axis) const { return axisPosition[axis == 1 ? 1 : 0]; }
     bool libraryIsLoaded() const { return libraryLoaded; }
-    bool cardIsAcquired() const { return cardAcquired; }
+    bool cardIsAcquired() const { return cardAcquired.load(); }
     int32_t listStatusBase() const { return statusBase.load(); }
     // A debug-log line of one library call, written while the debug log is on.
     static void traceCall(const QString& line);
@@ -144,7 +144,8 @@ private:
 
     bool libraryLoaded = false;
     bool libraryInitialised = false;
-    bool cardAcquired = false;
+    // Read by the worker too: a lost list's end waits for its card to be acquired again.
+    std::atomic<bool> cardAcquired{false};
     std::atomic<int32_t> statusBase{0};
     qint64 lastSearchMs = -1;
     // The debug lines of the card search, one per change of what it found.

@@ -120,7 +120,10 @@ void Protocol_KQWFiber_Thread::loseTrack()
 // The card answering again with its list running takes the watch up again.
 // Answering idle ends the list only through an abort: the card may have been
 // reset meanwhile, so nothing is claimed, and the driver stays busy with Stop
-// offered until the user, having checked the machine, presses it.
+// offered until the user, having checked the machine, presses it. That end
+// waits for the driver to have the card again (the library may answer for a
+// card it bound but the driver has not acquired), so that it follows the
+// card's announcement.
 void Protocol_KQWFiber_Thread::watchLostList()
 {
     resendAbortWhenDue();
@@ -129,7 +132,7 @@ void Protocol_KQWFiber_Thread::watchLostList()
         state.store(State::Running);
         return;
     }
-    if (card.answered && stopLatch.abortOwed()) {
+    if (card.answered && stopLatch.abortOwed() && owner.cardIsAcquired()) {
         endOfStoppedList();
         return;
     }

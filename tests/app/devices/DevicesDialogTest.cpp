@@ -137,6 +137,36 @@ TEST_F(DevicesDialogTest, EntriesShowNameKindAndCategoryAndHideUnknownKinds)
     EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("DevicesDialog")));
 }
 
+// The second line gives the machine's area and where its origin is: a bed
+// corner for a gantry, the centre of the field for a galvo marker.
+TEST_F(DevicesDialogTest, TheSecondLineGivesTheAreaAndItsOrigin)
+{
+    struct Case {
+        const char* kind;
+        bool mirrorX, mirrorY;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"GRBL", false, false, "400mm x 300mm, origin at front left, home on startup"},
+        {"GRBL", true, true, "400mm x 300mm, origin at rear right, home on startup"},
+        {"JCZFiber", false, false, "400mm x 300mm marking field, origin at its centre"},
+        {"EZCad 3", false, false, "400mm x 300mm marking field, origin at its centre"},
+        {"KQWFiber", false, false, "400mm x 300mm marking field, origin at its centre"},
+    };
+    for (const Case& c : cases) {
+        UserDevice* device = addDevice(c.kind, QStringLiteral("Machine %1").arg(prefs->DeviceList.size()));
+        device->MirrorX = c.mirrorX;
+        device->MirrorY = c.mirrorY;
+    }
+    open();
+    ASSERT_EQ(list()->count(), int(std::size(cases)));
+    for (int row = 0; row < list()->count(); ++row) {
+        SCOPED_TRACE(cases[row].kind);
+        select(row);
+        EXPECT_EQ(child<QLabel>("lblSummary2")->text().toStdString(), cases[row].line);
+    }
+}
+
 // Each machine in the list shows its kind's logo, our own drawing of the
 // kind: a different picture for every kind that has one of its own.
 TEST_F(DevicesDialogTest, EveryMachineShowsItsKindsLogo)

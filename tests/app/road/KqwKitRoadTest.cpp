@@ -32,7 +32,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,17 @@ constexpr double kUnitsPerMm = 65535.0 / kField;
 constexpr double kCentre = 32768.0;
 constexpr double kOffsetX = 1.25, kOffsetY = -0.75;  // the field's offset of the lens transform
 constexpr double kTolerance = 0.01;         // mm
+// Stop's reset at the card within this of the press (or of the card answering again).
+constexpr auto kStopReachesWithin = std::chrono::milliseconds(1000);
+using Clock = std::chrono::steady_clock;
+
+// What goes wrong on the link as Stop is pressed mid-job.
+enum class StopFault {
+    None,
+    LostReply,            // one reply lost while marking, then Stop
+    LostAsStopIsPressed,  // the next reply lost, Stop's own maybe
+    SilentThenBack,       // nothing answers until after the press
+};
 
 // One layer of the drawing and what the card must be told for it.
 struct RoadLayer {
@@ -197,6 +210,20 @@ protected:
         return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(start); });
     }
 
+    // Every text the window showed whenever it was read since the last clear: a status that a
+    // later one replaced counts too.
+    void look()
+    {
+        for (const QString& text : windowTexts())
+            if (!shown.contains(text))
+                shown << text;
+    }
+    bool windowSaid(const QString& start) const
+    {
+        return std::any_of(shown.begin(), shown.end(), [&](const QString& t) { return t.startsWith(start); });
+    }
+    QStringList shown;
+
     bool click(const QString& role, const QString& name)
     {
         const QRect where = showing(QStringLiteral("kqw-road"), role, name);
@@ -232,19 +259,30 @@ protected:
         ASSERT_TRUE(waitFor([&] { return board.statePolls() > polls + 10; })) << "the card's state was not read";
     }
 
-    // Whether the card was told its run control word (0xAA10: 1 reset) or pause word (0xAA2C:
-    // 0x0500 pause, 0 resume) since the command of this index.
-    bool cardWasTold(uint16_t code, uint16_t word, size_t since = 0) const
+    // When the card was first told its run control word (0xAA10: 1 reset) or pause word (0xAA2C:
+    // 0x0500 pause, 0 resume) since the command of this index, if it was.
+    std::optional<Clock::time_point> whenCardWasTold(uint16_t code, uint16_t word, size_t since = 0) const
     {
         const auto sent = board.commandBytes();
+        const auto times = board.commandTimes();  // read after: at least as many
         for (size_t i = since; i < sent.size(); ++i)
             if (sent[i].size() >= 4 && (sent[i][0] << 8 | sent[i][1]) == code && (sent[i][2] << 8 | sent[i][3]) == word)
-                return true;
-        return false;
+                return times.at(i);
+        return std::nullopt;
+    }
+    bool cardWasTold(uint16_t code, uint16_t word, size_t since = 0) const
+    {
+        return whenCardWasTold(code, word, since).has_value();
     }
     static constexpr uint16_t kRunControl = 0xAA10, kReset = 1, kPauseCode = 0xAA2C, kPause = 0x0500;
 
-    void stopMidJob(bool lostReplies);
+    void stopMidJob(StopFault fault);
+    // Until the card has received this many more packets than now (the program asks on).
+    bool cardAsksOn(size_t more)
+    {
+        const size_t asked = card.receivedCount();
+        return waitFor([&] { return card.receivedCount() > asked + more; });
+    }
 
     kittest::FakeCard card{true};
     kittest::FakeBoard7& board = card.board7();
@@ -306,45 +344,77 @@ TEST_F(KqwKitRoad, PauseAndResumeReachTheCardAndTheJobCompletes)
     EXPECT_TRUE(cardWasTold(kPauseCode, 0));
     EXPECT_TRUE(waitFor([&] { return windowSays(QStringLiteral("Job completed in ")); }))
         << windowTexts().join('\n').toStdString();
+    EXPECT_FALSE(board.running());
+    EXPECT_EQ(kittest::cardMarks(board.records()).strokes.size(), 2u) << "one stroke a shape: the list was not sent again";
 }
 
-// Stop while the card marks, and Stop pressed while the card's replies are lost mid-job (the state
-// is then unknown, never taken for the job's end): the reset reaches the card once it answers
-// again, the card stops marking, and the window never says the job completed. While nothing
-// answers, the window is slow to answer its accessibility bus, so Stop is clicked where it was.
-void KqwKitRoad::stopMidJob(bool lostReplies)
+// Stop while the card marks, under each fault of the link: the reset reaches the card within a
+// second of the press (of the card answering again, for a card that fell silent; the state is
+// then unknown, never taken for the job's end), the card stops marking, and the window never says
+// the job completed. While nothing answers, the window is slow to answer its accessibility bus,
+// so Stop is clicked where it was.
+void KqwKitRoad::stopMidJob(StopFault fault)
 {
     ASSERT_NO_FATAL_FAILURE(startHeldJob());
     const QRect stop = showing(QStringLiteral("kqw-road"), QStringLiteral("push button"), QStringLiteral("Stop"));
     ASSERT_FALSE(stop.isEmpty());
     const size_t before = board.commandBytes().size();
-    if (lostReplies) {
+    switch (fault) {
+    case StopFault::None: break;
+    case StopFault::LostReply:
+        card.dropNext(1);
+        ASSERT_TRUE(cardAsksOn(3)) << "the program stopped asking after a lost reply";
+        break;
+    case StopFault::LostAsStopIsPressed: card.dropNext(1); break;
+    case StopFault::SilentThenBack:
         card.dropNext(1000000);
-        const size_t asked = card.receivedCount();
-        ASSERT_TRUE(waitFor([&] { return card.receivedCount() > asked + 20; })) << "the program stopped asking";
+        ASSERT_TRUE(cardAsksOn(20)) << "the program stopped asking";
+        break;
     }
+    Clock::time_point from = Clock::now();
     clickAt(stop);
-    if (lostReplies) {
-        const size_t asked = card.receivedCount();
-        ASSERT_TRUE(waitFor([&] { return card.receivedCount() > asked + 10; }));
+    if (fault == StopFault::SilentThenBack) {
+        ASSERT_TRUE(cardAsksOn(10));
+        from = Clock::now();
         card.dropNext(0);
     }
-    EXPECT_TRUE(waitFor([&] { return cardWasTold(kRunControl, kReset, before) && !board.running(); }))
-        << "the card still marks (told the reset: " << cardWasTold(kRunControl, kReset, before) << ")\n"
+    shown.clear();
+    EXPECT_TRUE(waitFor([&] {
+        look();
+        return cardWasTold(kRunControl, kReset, before) && !board.running();
+    })) << "the card still marks (told the reset: "
+        << cardWasTold(kRunControl, kReset, before) << ")\n"
         << kitLog().right(6000).toStdString();
-    EXPECT_TRUE(waitFor([&] { return windowSays(QStringLiteral("Job stopped")); }))
-        << windowTexts().join('\n').toStdString();
-    EXPECT_FALSE(windowSays(QStringLiteral("Job completed"))) << windowTexts().join('\n').toStdString();
+    if (const auto reset = whenCardWasTold(kRunControl, kReset, before)) {
+        EXPECT_LE(*reset - from, kStopReachesWithin)
+            << "the reset came after " << std::chrono::duration_cast<std::chrono::milliseconds>(*reset - from).count() << " ms";
+    }
+    EXPECT_TRUE(waitFor([&] {
+        look();
+        return windowSaid(QStringLiteral("Job stopped"));
+    })) << shown.join('\n').toStdString() << "\n"
+        << debugLog().right(8000).toStdString();
+    EXPECT_FALSE(windowSaid(QStringLiteral("Job completed"))) << shown.join('\n').toStdString();
 }
 
 TEST_F(KqwKitRoad, StopMidJobReachesTheCardAndNothingIsCompleted)
 {
-    stopMidJob(false);
+    stopMidJob(StopFault::None);
+}
+
+TEST_F(KqwKitRoad, StopAfterALostReplyReachesTheCardAndNothingIsCompleted)
+{
+    stopMidJob(StopFault::LostReply);
+}
+
+TEST_F(KqwKitRoad, StopAsAReplyIsLostReachesTheCardAndNothingIsCompleted)
+{
+    stopMidJob(StopFault::LostAsStopIsPressed);
 }
 
 TEST_F(KqwKitRoad, StopAfterLostRepliesReachesTheCardAndNothingIsCompleted)
 {
-    stopMidJob(true);
+    stopMidJob(StopFault::SilentThenBack);
 }
 
 // Frame traces the job's bounds with the aiming beam only: the card is told jumps, no marked

@@ -442,3 +442,48 @@ TEST(KqwCardHandling, LinkLostCodesAndAListThatLosesItsCard)
     EXPECT_TRUE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")));
     EXPECT_TRUE(events.codes().contains(1025));
 }
+
+// A network card back idle after a Stop it could not take while it was away: the library's
+// assignment binds it before the driver acquires it again, and here the acquisition fails once, so
+// the worker reads the card the driver does not have yet. The job's end waits for the card to be
+// announced: the status line, which shows the last message, ends on "Job stopped".
+TEST(KqwCardHandling, ACardBackAfterAMissedStopIsAnnouncedBeforeTheJobsEnd)
+{
+    KqwFake fake;
+    ASSERT_TRUE(fake.loaded());
+    fake.script("executing_reads", 1 << 30);
+    KqwCardRun run;
+    putOnTheNetwork(fake, run, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(run.kqw().Connect());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    ASSERT_TRUE(startSquareJob(run, plan, layer));
+    ASSERT_TRUE(waitUntil([&] { return fake.executing() && run.kqw().GetJobProgress() >= 0.0f; }));
+    const QString unknown = QStringLiteral("-1: Job state unknown: the machine may still be running. Check it.");
+    const QString found = QStringLiteral("0: Found KQW Device"), stopped = QStringLiteral("-1: Job stopped");
+    fake.script("unplugged", 1);
+    ASSERT_TRUE(waitUntil([&] { return run.messages.has(unknown); }));
+    EXPECT_TRUE(run.kqw().Stop());
+    EXPECT_FALSE(run.kqw().IsReady());
+    const int foundBefore = run.messages.count(found);
+
+    fake.script("executing", 0);
+    fake.script("unplugged", 0);
+    fake.script("acquire_result", 0x220000);
+    run.clockMs += 1000;  // the window's next poll searches again
+    EXPECT_FALSE(run.kqw().IsReady());
+    ASSERT_FALSE(fake.named("eth_assign_card").isEmpty());
+    const qsizetype reads = fake.named("get_status").size();
+    waitUntil([&] { return run.messages.has(stopped) || fake.named("get_status").size() >= reads + 5; });
+    EXPECT_FALSE(run.messages.has(stopped)) << "the job's end said before the card was announced";
+
+    fake.script("acquire_result", 0);
+    ASSERT_TRUE(waitUntil([&] {
+        run.clockMs += 1000;
+        run.kqw().IsReady();
+        return run.messages.has(stopped) && !run.kqw().IsBusy();
+    })) << run.messages.all().join(QLatin1Char('\n')).toStdString();
+    const QStringList said = run.messages.all();
+    EXPECT_EQ(run.messages.count(found), foundBefore + 1);
+    EXPECT_LT(said.lastIndexOf(found), said.lastIndexOf(stopped)) << said.join(QLatin1Char('\n')).toStdString();
+}

@@ -4,9 +4,12 @@
 #include "NewCameraWizardTestRig.h"
 
 #include "EventRecorder.h"
+#include "GroupBoxTitles.h"
+#include "Screenshots.h"
 #include "app/camera/CameraMessageBoxes.h"
 #include "app/context/FakeAppContext.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "mainwindow/WindowStyleSheet.h"
 #include "widgets/FileDialog.h"
 
 #include "base/LaserEvent.h"
@@ -733,3 +736,29 @@ TEST_F(NewCameraWizardChoicesTest, TheSummarysSourceInfoFollowsTheConnection)
 }
 
 } // namespace
+
+// Under the main window's style sheet, which the wizard inherits, a panel's
+// title stays on its top edge, clear of the status icon beside its rows, on
+// each page with panels, for a new camera and for one with a lens.
+TEST_F(NewCameraWizardChoicesTest, PanelTitlesStayClearOfTheirStatusIconsUnderTheWindowsStyleSheet)
+{
+    const auto expectTitlesClear = [this](const char* what) {
+        SCOPED_TRACE(what);
+        QTest::qWait(50);
+        EXPECT_EQ(coveredGroupBoxTitles(*wizard->currentPage()).join('\n').toStdString(), "");
+    };
+    wizard->setStyleSheet(windowStyleSheet());
+    for (const int page : {int(NewCameraWizard::CalibrateLensPage), int(NewCameraWizard::AlignWorkspacePage),
+                           int(NewCameraWizard::EditCameraPage)}) {
+        newCameraOn(CameraUsb, page);
+        expectTitlesClear(wizard->currentPage()->objectName().toLatin1().constData());
+    }
+    editCamera(MountOverhead, {lens(u"Lens"_s, fullHd)}, u"Lens"_s);
+    wizard->setStyleSheet(windowStyleSheet());
+    showWizard();
+    wizard->setStartId(NewCameraWizard::EditCameraPage);
+    wizard->restart();
+    ASSERT_EQ(wizard->currentId(), int(NewCameraWizard::EditCameraPage));
+    expectTitlesClear("the summary of a camera with a lens");
+    EXPECT_TRUE(saveScreenshot(*wizard, u"NewCameraWizardSummaryUnderTheWindowsStyleSheet"_s));
+}

@@ -23,12 +23,7 @@ namespace kittest {
 // The pauses asked of the replaced sleep function.
 class SleepRecorder {
 public:
-    SleepRecorder()
-    {
-        clear();
-        utils::_impl::TestAccess::setSleepFunction(&SleepRecorder::record);
-    }
-    ~SleepRecorder() { utils::_impl::TestAccess::restorePlainSleep(); }
+    SleepRecorder() { clear(); }
     SleepRecorder(const SleepRecorder&) = delete;
     SleepRecorder& operator=(const SleepRecorder&) = delete;
 
@@ -63,6 +58,9 @@ private:
         std::lock_guard guard(state().lock);
         state().pauses.push_back(ms);
     }
+
+    // The library's sleep is this recorder's while it lives.
+    utils::_impl::ScopedSleepFunction recording_{&SleepRecorder::record};
 };
 
 // The link to a fake card over the given kind; a USB card is plugged into a fake back end first.

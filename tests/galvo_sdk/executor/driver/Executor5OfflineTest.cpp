@@ -219,9 +219,10 @@ TEST(Executor5OfflineTest, GridUploadCutShortIsNeverSwitchedOn)
     d.board.setFreeCache(free);
     stopFiveOnSleep = d.driver.get();
     watchedFive = &d.board;
-    utils::_impl::TestAccess::setSleepFunction(&stopFiveAfterTenRows);
-    EXPECT_EQ(d.driver->sendGridCorrectParam(galvo), SdkError::Interrupted);
-    utils::_impl::TestAccess::restorePlainSleep();
+    {
+        const utils::_impl::ScopedSleepFunction stopping(&stopFiveAfterTenRows);
+        EXPECT_EQ(d.driver->sendGridCorrectParam(galvo), SdkError::Interrupted);
+    }
     d.driver->setStartMark();
     d.driver->exeCurCmd(false);
     const auto records = d.board.records();

@@ -261,9 +261,10 @@ TEST(Executor7OfflineTest, GridUploadCutShortIsNeverSwitchedOn)
     d.board.setFreeCacheKB(free);
     stopOnSleep = d.driver.get();
     watchedBoard = &d.board;
-    utils::_impl::TestAccess::setSleepFunction(&stopAfterTenRows);
-    EXPECT_EQ(d.driver->sendGridCorrectParam(galvo), SdkError::Interrupted);
-    utils::_impl::TestAccess::restorePlainSleep();
+    {
+        const utils::_impl::ScopedSleepFunction stopping(&stopAfterTenRows);
+        EXPECT_EQ(d.driver->sendGridCorrectParam(galvo), SdkError::Interrupted);
+    }
     d.driver->exeCurCmd(false);
     const auto records = d.board.records();
     ASSERT_GE(records.size(), kTenRows);

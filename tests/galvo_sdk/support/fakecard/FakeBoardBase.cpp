@@ -77,6 +77,12 @@ std::vector<std::vector<uint8_t>> FakeBoardBase::commandBytes() const
     return commandBytes_;
 }
 
+std::vector<std::chrono::steady_clock::time_point> FakeBoardBase::commandTimes() const
+{
+    std::lock_guard guard(lock_);
+    return commandTimes_;
+}
+
 std::vector<FakeBoardBase::Record> FakeBoardBase::records() const
 {
     std::lock_guard guard(lock_);
@@ -105,6 +111,7 @@ void FakeBoardBase::clearLogsLocked()
 {
     commands_.clear();
     commandBytes_.clear();
+    commandTimes_.clear();
     records_.clear();
     packets_.clear();
     statePolls_ = 0;
@@ -126,6 +133,7 @@ void FakeBoardBase::logCommand(uint16_t code, const std::vector<uint8_t>& payloa
 {
     commands_.push_back(code);
     commandBytes_.push_back(payload);
+    commandTimes_.push_back(std::chrono::steady_clock::now());
 }
 
 } // namespace kittest

@@ -3,6 +3,7 @@
 // What both fake boards keep: scripted status bytes, the simulated EEPROM and offline flash, and
 // the log of exchanged commands and data records. Shared by the card's serving thread and the
 // test, so every member locks.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -38,6 +39,8 @@ public:
     // Exchanged commands in arrival order, and each one's bytes.
     std::vector<uint16_t> commands() const;
     std::vector<std::vector<uint8_t>> commandBytes() const;
+    // When each command arrived (the monotonic clock), in the same order.
+    std::vector<std::chrono::steady_clock::time_point> commandTimes() const;
     std::vector<Record> records() const;
     std::vector<size_t> packetLengths() const;
     int statePolls() const;
@@ -62,6 +65,7 @@ protected:
     int statePolls_ = 0;
     std::vector<uint16_t> commands_;
     std::vector<std::vector<uint8_t>> commandBytes_;
+    std::vector<std::chrono::steady_clock::time_point> commandTimes_;
     std::vector<Record> records_;
     std::vector<size_t> packets_;
 };

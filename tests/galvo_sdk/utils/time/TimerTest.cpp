@@ -44,9 +44,10 @@ TEST(KitTimer, LoadSetsAOneMillisecondSleep)
 
 TEST(KitTimer, ThreadSleepGoesThroughTheLibraryWideFunction)
 {
-    TestAccess::setSleepFunction(recordSleep);
-    utils::Thread::sleep(1234);
-    TestAccess::restorePlainSleep();
+    {
+        const utils::_impl::ScopedSleepFunction recording(recordSleep);
+        utils::Thread::sleep(1234);
+    }
     EXPECT_EQ(g_lastSleep, 1234u);
 }
 
