@@ -302,8 +302,9 @@ TEST_F(DyingGrblStream, StoppedThreadsLeaveADriverInPeaceWhileItIsDestroyed)
         connect(true);
         ASSERT_TRUE(waitForIdle());
         if (row.stopFirst)
-            driver->stopThreads();
-        driver.reset();
+            driver.reset(); // the fixture's deleter stops the threads first, as owners do
+        else
+            delete driver.release(); // deleted while its thread runs
         EXPECT_EQ(DyingGrbl::queriesWhileDying.load() > 0, row.asked)
             << (row.stopFirst ? "stopped first" : "deleted running");
         serial.ClosePort();
