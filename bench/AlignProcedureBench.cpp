@@ -50,7 +50,7 @@ static void BM_AutoOverheadProcessFrame(benchmark::State& state)
     }
     state.counters["tags"] = double(procedure.collectedTags());
 }
-BENCHMARK(BM_AutoOverheadProcessFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoOverheadProcessFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // One 1280 x 960 frame through the automatic head procedure's detection step:
 // the 34 tags of a 4 mm grid at 12 px/mm found and the perspective fitted.
@@ -74,4 +74,4 @@ static void BM_AutoHeadProcessFrame(benchmark::State& state)
     }
     state.counters["tags"] = double(procedure.collectedTags());
 }
-BENCHMARK(BM_AutoHeadProcessFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoHeadProcessFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

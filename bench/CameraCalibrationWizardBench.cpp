@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "SyntheticBoardCamera.h"
 
 namespace {
@@ -42,7 +44,7 @@ static void BM_CalibrationTagJob(benchmark::State& state)
     }
     state.counters["tags"] = double(matched);
 }
-BENCHMARK(BM_CalibrationTagJob)->ArgName("refine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationTagJob)->ArgName("refine")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The three fits of the wizard's Next (standard, extended, fisheye) for 5 and 10 captures.
 static void BM_CalibrationWizardFits(benchmark::State& state)
@@ -62,8 +64,8 @@ static void BM_CalibrationWizardFits(benchmark::State& state)
         for (const auto which : {CameraCalibrationWizard::Model::Standard, CameraCalibrationWizard::Model::Extended,
                                  CameraCalibrationWizard::Model::Fisheye})
             error = CameraCalibrationWizard::fitModel(captured, which)->avgReprojectionError;
-        benchmark::DoNotOptimize(error);
+        benchmark::DoNotOptimize(std::as_const(error)); // read only: see BM_CalibrateTenViews
     }
     state.counters["fisheye_rms_px"] = double(error);
 }
-BENCHMARK(BM_CalibrationWizardFits)->ArgName("captures")->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationWizardFits)->ArgName("captures")->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -144,7 +144,7 @@ static void BM_UsbCameraFrames(benchmark::State& state)
     state.counters["yuy2_ms_per_frame"] = conversionMs("YUY2", QByteArray(pixels * 2, char(90)), 2560);
     state.counters["mjpg_ms_per_frame"] = conversionMs("MJPG", jpegOf720p(), 0);
 }
-BENCHMARK(BM_UsbCameraFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UsbCameraFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // A 1280 x 720 MJPEG camera at 30 frames per second (the fake camera on the
 // loopback address) through the network worker and its device to two
@@ -206,4 +206,4 @@ static void BM_CameraFrames(benchmark::State& state)
     state.counters["decode_ms_per_frame"] = decodeMs;
     state.counters["bandwidth_MiB_per_s"] = bandwidth;
 }
-BENCHMARK(BM_CameraFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -246,7 +246,7 @@ void BM_UpdateOverlayTwoCameras(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OverlayProjectionWholeRaster)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverlayProjectionCropped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompositeTwoOverlappingLayers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateOverlayTwoCameras)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_OverlayProjectionWholeRaster)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_OverlayProjectionCropped)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_CompositeTwoOverlappingLayers)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_UpdateOverlayTwoCameras)->Unit(benchmark::kMillisecond)->UseManualTime()->MeasureProcessCPUTime()->Iterations(20);

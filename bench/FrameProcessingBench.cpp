@@ -1,9 +1,14 @@
 // Time per frame of the camera stream's processing: a 1920 x 1080 colour
 // frame undistorted as a picture and as luminance, and aligned onto the
-// 2440 x 1640 canvas of a 600 x 400 mm workspace.
+// 2440 x 1640 canvas of a 600 x 400 mm workspace; and the aligned live
+// picture of an MJPEG camera (decode, undistort and align) at 1280 x 720 and
+// 1920 x 1080 on one core, as the wizard's grid preview and the alignment
+// display make it for every frame (goal: 33 ms, a 30 fps camera). The CPU
+// column is the whole process's (OpenCV's pool works on other threads).
 
 #include "device/CameraReproject.h"
 #include "device/UserDeviceCameraAlignment.h"
+#include "frames/EncodedFrame.h"
 #include "streams/FrameProcessing.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +16,10 @@
 #include "BenchApplication.h"
 #include "NumberedFrames.h"
 
+#include <QBuffer>
 #include <QJsonArray>
+
+#include <opencv2/core/utility.hpp>
 
 #include <memory>
 
@@ -79,8 +87,50 @@ void BM_AlignOntoCanvas(benchmark::State& state)
     timePerFrame(state, [](const Vision::FrameProcessing& p, const VisionFrame& f) { return p.align(f); });
 }
 
+QByteArray jpegOf(QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    numberedPicture(7, size).save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+// Restores OpenCV's thread count when the case ends.
+class OneCore
+{
+public:
+    OneCore() : before(cv::getNumThreads()) { cv::setNumThreads(1); }
+    ~OneCore() { cv::setNumThreads(before); }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    int before;
+};
+
+void BM_AlignedLivePictureOneCore(benchmark::State& state)
+{
+    ensureGuiApplication();
+    const OneCore oneCore;
+    const QSize size(int(state.range(0)), int(state.range(0)) * 9 / 16);
+    const QByteArray jpeg = jpegOf(size);
+    const Vision::FrameProcessing p = processing();
+    benchmark::DoNotOptimize(p.align(encodedFrame(jpeg, size))); // builds the maps
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.align(encodedFrame(jpeg, size)));
+    state.counters["jpeg_kB"] = double(jpeg.size()) / 1024.0;
+}
+
 } // namespace
 
-BENCHMARK(BM_UndistortColourFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UndistortLuminance)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AlignOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndistortColourFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_UndistortLuminance)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AlignOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_AlignedLivePictureOneCore)
+    ->ArgName("width")
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();

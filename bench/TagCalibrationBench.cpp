@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "SyntheticBoardCamera.h"
 
 // Finding the 54 tags of the calibration board in one 1280 x 960 view.
@@ -20,7 +22,7 @@ static void BM_DetectBoardTags(benchmark::State& state)
     }
     state.counters["tags"] = double(found);
 }
-BENCHMARK(BM_DetectBoardTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectBoardTags)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Calibrating the standard lens from 10 views of the board (40 calibration views).
 static void BM_CalibrateTenViews(benchmark::State& state)
@@ -36,8 +38,10 @@ static void BM_CalibrateTenViews(benchmark::State& state)
         CameraReproject lens = captured;
         lens.calibrateCapturedViews();
         error = lens.avgReprojectionError;
-        benchmark::DoNotOptimize(error);
+        // Read only: GCC's register form of the read-write barrier loses a
+        // float (the counter read garbage), the read-only form keeps it.
+        benchmark::DoNotOptimize(std::as_const(error));
     }
     state.counters["rms_px"] = double(error);
 }
-BENCHMARK(BM_CalibrateTenViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrateTenViews)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -42,8 +42,8 @@ endfunction()
 # The program's suites that may share a process (all but the own-process ones) in one process,
 # in an order shuffled by a seed GoogleTest takes from the clock and prints: a case that passes
 # only after, or only without, another shows here, where one process per suite hides it. Run for
-# the kit's program (tests/CMakeLists.txt); the core's and the program's are not yet steady so
-# (tests/README.md).
+# the kit's, the core's and the camera library's programs (tests/CMakeLists.txt); the program's
+# whole run is timed in tests/README.md.
 function(corvane_add_shuffled_run target)
   list(TRANSFORM corvane_own_process_suites APPEND ".*" OUTPUT_VARIABLE own)
   string(JOIN ":" own ${own})

@@ -1,5 +1,6 @@
 #include "widgets/QExpandingFrame.h"
 
+#include <QEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QSignalBlocker>
@@ -32,6 +33,7 @@ QExpandingFrame::QExpandingFrame(QWidget* parent, bool expanded)
     inner->setContentsMargins(0, 0, 0, 0);
     frameLayout->addWidget(content);
 
+    content->installEventFilter(this);
     contentHeight = content->geometry().height();
     buildAnimation();
 
@@ -64,6 +66,26 @@ QVBoxLayout* QExpandingFrame::contentLayout() const
     return static_cast<QVBoxLayout*>(content->layout());
 }
 
+bool QExpandingFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content && event->type() == QEvent::LayoutRequest)
+        followContent();
+    return QFrame::eventFilter(watched, event);
+}
+
+void QExpandingFrame::followContent()
+{
+    // An open section keeps to its content's height as that changes (a text
+    // that arrives after it opened, or while it opened), so nothing of it is
+    // cut and it folds from the height it has; one open without a limit is
+    // left so.
+    if (!title->isChecked() || animation->state() != QAbstractAnimation::Stopped
+        || content->maximumHeight() == unlimitedHeight)
+        return;
+    updateContentHeight();
+    content->setMaximumHeight(contentHeight);
+}
+
 void QExpandingFrame::buildAnimation()
 {
     auto* height = new QPropertyAnimation(content, "maximumHeight");
@@ -73,6 +95,7 @@ void QExpandingFrame::buildAnimation()
     const QMargins margins = content->contentsMargins();
     height->setEndValue(margins.top() + content->geometry().height() + margins.bottom());
     animation->addAnimation(height);
+    connect(animation, &QAbstractAnimation::finished, this, &QExpandingFrame::followContent);
     if (!title->isChecked())
         content->setMaximumHeight(0);
 }

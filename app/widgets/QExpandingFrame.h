@@ -8,7 +8,8 @@ class QToolButton;
 class QVBoxLayout;
 
 // A section with a checkable title button that expands and collapses its
-// content area by animating the content's maximum height.
+// content area by animating the content's maximum height; open, it keeps to
+// the content's height as that changes.
 class QExpandingFrame : public QFrame
 {
     Q_OBJECT
@@ -27,9 +28,13 @@ public:
     QFrame* contentFrame() const { return content; }
     QParallelAnimationGroup* animationGroup() const { return animation; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildAnimation();
     void updateContentHeight();
+    void followContent();
     void toggled(bool checked);
 
     QString titleStyle;

@@ -37,7 +37,10 @@ bool sameGrids(const executor::tagLenPar& a, const executor::tagLenPar& b)
         return false;
     for (size_t i = 0; i < x.size(); ++i) {
         if (x[i].nGridSize != y[i].nGridSize || x[i].nLayerMode != y[i].nLayerMode ||
-            x[i].gridPoints.size() != y[i].gridPoints.size() ||
+            x[i].gridPoints.size() != y[i].gridPoints.size())
+            return false;
+        // An empty grid has no storage to compare: memcmp takes no null pointer, even for no bytes.
+        if (!x[i].gridPoints.empty() &&
             std::memcmp(x[i].gridPoints.data(), y[i].gridPoints.data(), x[i].gridPoints.size() * sizeof(param::CalData)) != 0)
             return false;
     }

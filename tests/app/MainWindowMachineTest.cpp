@@ -36,6 +36,7 @@
 #include "machinehead/ToolModel.h"
 #include "window/StatusBarControls.h"
 #include "window/CurrentTool.h"
+#include "OwnedDriver.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -131,7 +132,7 @@ protected:
     FakeGcodeController fake;
     UserDevice record;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GRBL> driver;
+    OwnedDriver<Protocol_GRBL> driver;
     RecordingNoticeHost notices;
     QStringList& asked = notices.asked;
 };

@@ -22,6 +22,7 @@
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
 #include "laser/transport/Connection_Serial_Async.h"
+#include "OwnedDriver.h"
 
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -105,7 +106,7 @@ protected:
     FakeGcodeController fake;
     UserDevice record;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GCode_Base> driver;
+    OwnedDriver<Protocol_GCode_Base> driver;
     QTemporaryDir folder;
     QString chosenFile;
     QList<FileDialogRequest> requests;

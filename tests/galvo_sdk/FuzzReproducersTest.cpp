@@ -1,4 +1,5 @@
 #include "KitFuzzTarget.h"
+#include "support/KitTestPaths.h"
 
 #include "time/SleepFunctions.h"
 
@@ -22,7 +23,7 @@ TEST(KitFuzzReproducers, SeedsAndKeptFindingsRunThroughTheirFeeders)
         for (const std::string& seed : seeds)
             reader.feed(seed);
         EXPECT_EQ(utils::_impl::sleepFunction().load(), sleep) << "the library's sleep was left replaced";
-        const std::filesystem::path kept = std::filesystem::path(KIT_FUZZ_KEPT) / reader.name;
+        const std::filesystem::path kept = std::filesystem::path(kitpaths::fuzzKept()) / reader.name;
         if (!std::filesystem::is_directory(kept))
             continue;
         for (const auto& entry : std::filesystem::directory_iterator(kept)) {
@@ -35,7 +36,7 @@ TEST(KitFuzzReproducers, SeedsAndKeptFindingsRunThroughTheirFeeders)
 // Every kit fuzz target has its feeder here, and every folder of kept findings a target.
 TEST(KitFuzzReproducers, KeptFoldersBelongToTargets)
 {
-    const std::filesystem::path kept(KIT_FUZZ_KEPT);
+    const std::filesystem::path kept(kitpaths::fuzzKept());
     if (!std::filesystem::is_directory(kept))
         GTEST_SKIP() << "no findings kept yet";
     for (const auto& entry : std::filesystem::directory_iterator(kept)) {

@@ -6,6 +6,7 @@
 #include "laser/gcode/GrblErrorTexts.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/ProtocolMsgCallback.h"
 #include "device/UserDevice.h"
 
@@ -146,12 +147,26 @@ void Protocol_GCode_Thread::noteStatusReport()
         return;
     if (isAtRest(name)) {
         abortOwed.store(false);
+        if (stopOutcome.confirm())
+            reportJobOutcome(*owner, JobOutcome::Stopped);
         return;
     }
     // Still moving a poll after the abort went out: it was lost or came too
     // early (a board that was still starting).
     if (!name.isEmpty() && abortWritten.elapsed() >= statusPollMs)
         QueueRealtimeByte(quint8(abortByte.load()));
+}
+
+void Protocol_GCode_Thread::settleStopOutcome()
+{
+    if (!stopOutcome.waiting())
+        return;
+    if (!abortOwed.load()) {
+        stopOutcome.forget(); // a new job ended the debt
+        return;
+    }
+    if (stopOutcome.overdue())
+        reportJobOutcome(*owner, JobOutcome::Unknown);
 }
 
 bool Protocol_GCode_Thread::probesStatus() const
@@ -318,7 +333,9 @@ void Protocol_GCode_Thread::run()
     LogStatus(QCoreApplication::translate("gcode_thread", "starting"));
     while (!stopRequest.load()) {
         verboseEcho = owner->verboseEcho.load();
-        const bool polling = owner->statusPolling.load();
+        settleStopOutcome();
+        // A Stop awaiting its confirmation polls even with the position poll off.
+        const bool polling = owner->statusPolling.load() || stopOutcome.waiting();
         switch (state()) {
         case Disconnected:
             turnDisconnected();

@@ -2,6 +2,7 @@
 
 #include "laser/framework/StatusWaiter.h"
 #include "laser/gcode/CustomGCodeDialects.h"
+#include "laser/gcode/StopOutcomeWait.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -261,6 +262,10 @@ private:
     // After a status report: settles or repeats an owed abort, and notes
     // whether the board works on something (the waits below).
     void noteStatusReport();
+    // A stream ended by Stop with its abort owed: "Job stopped" waits for the
+    // board at rest (noteStatusReport), "Job state unknown..." comes when it
+    // does not show up in time. Once a loop turn.
+    void settleStopOutcome();
     // Controllers that answer a "?" byte with a status report, with the
     // device's position poll on: their waits poll and are bounded.
     bool probesStatus() const;
@@ -290,6 +295,7 @@ private:
     std::atomic<bool> abortOwed{false};
     std::atomic<int> abortByte{-1};
     QElapsedTimer abortWritten; // stream thread only: when the owed abort last went out
+    StopOutcomeWait stopOutcome; // stream thread only
     // Stream thread only: the last line heard, the last "?" probe, the start
     // of a command's wait (or of its last sign of work), the first of the
     // present run of Idle reports.

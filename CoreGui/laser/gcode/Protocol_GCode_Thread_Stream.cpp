@@ -216,7 +216,11 @@ void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float 
         end = StreamEnd::Halted;
     else if (lost || textLeft || unconfirmed || stopRequest.load())
         end = StreamEnd::Unknown; // nothing confirmed the end, or the driver let the thread go unstopped
-    reportStreamEnd(int(end), lost, seconds);
+    // An abort byte is confirmed by the board seen at rest, not by its writing.
+    if (end == StreamEnd::Stopped && abortOwed.load())
+        stopOutcome.begin();
+    else
+        reportStreamEnd(int(end), lost, seconds);
     setKeepAwake(true);
     paused.store(false);
     progress.store(1.0f);

@@ -10,6 +10,7 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolState.h"
+#include "OwnedDriver.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -62,7 +63,7 @@ protected:
     Connection_Serial_Async serial;
     ProtocolMessageQueue messages;
     ToolState tools;
-    std::unique_ptr<Protocol_GRBL> driver;
+    OwnedDriver<Protocol_GRBL> driver;
     UserDevice* record = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "laser/gcode/CustomGCodeProfiles.h"
 #include "laser/gcode/CustomGCodeScript.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
+#include "OwnedDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,7 +122,7 @@ protected:
     }
 
     UserDevice* device = nullptr;
-    std::unique_ptr<Protocol_GCode_Custom> driver;
+    OwnedDriver<Protocol_GCode_Custom> driver;
     std::unique_ptr<CustomGCodeConfig> page;
 };
 

@@ -21,6 +21,7 @@
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolModel.h"
 #include "shapes/path/PathShape.h"
+#include "OwnedDriver.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -186,5 +187,5 @@ protected:
     FakeGcodeController fake;
     UserDevice record;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GRBL> driver;
+    OwnedDriver<Protocol_GRBL> driver;
 };

@@ -11,6 +11,7 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolModel.h"
+#include "OwnedDriver.h"
 
 #include <QTest>
 
@@ -102,7 +103,7 @@ protected:
     MachineSession machineSession;
     ProjectSession projectSession;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GRBL> driver;
+    OwnedDriver<Protocol_GRBL> driver;
 };
 
 // The lines joined, for failure messages.

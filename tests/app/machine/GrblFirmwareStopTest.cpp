@@ -2,7 +2,8 @@
 // on a pty, behind a cable that loses replies on request): a board in Alarm,
 // in Hold or with its door open takes no job line, and a controller that
 // leaves the laser-mode check unanswered leaves a driver that polls again,
-// sends again and stops with its soft reset (0x18).
+// sends again and stops with its soft reset (0x18); a Stop the silent board
+// never confirmed is "unknown" until a report shows it at rest.
 #include "FaultySerialLink.h"
 #include "GlobalStateFixture.h"
 #include "GrblSimulator.h"
@@ -10,7 +11,9 @@
 
 #include "base/UserQuestions.h"
 #include "device/UserDevice.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
+#include "laser/framework/ProtocolMessageQueue.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
@@ -54,10 +57,20 @@ protected:
     void connect()
     {
         driver.ApplySettings(&record);
+        driver.setMsgCallback(&messages);
         serial.setPortSpec(link.devicePath());
         driver.LoadConnectionSettings(&serial);
         ASSERT_TRUE(driver.Connect());
         ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kFirmwareWaitMs)) << firmware.lineCount().toStdString();
+    }
+
+    // What the status line was told so far.
+    QStringList statusTexts()
+    {
+        while (const std::optional<QueuedProtocolMessage> message = messages.takeNext())
+            if (message->level == MsgStatus)
+                shownStatus << message->text;
+        return shownStatus;
     }
 
     // The status polls ("?") the firmware got after `from` bytes.
@@ -76,6 +89,8 @@ protected:
     UserDevice record;
     Connection_Serial_Async serial;
     Protocol_GRBL driver;
+    ProtocolMessageQueue messages;
+    QStringList shownStatus;
     QStringList warnings;
 };
 
@@ -152,4 +167,26 @@ TEST_F(GrblFirmwareStop, AfterAMissingListingPollingResumesAndStopWritesTheSoftR
     EXPECT_TRUE(driver.Stop());
     ASSERT_TRUE(waitUntil([&] { return link.firstAbortFrom(pressed) >= 0; }, kFirmwareWaitMs)) << "0x18 on the wire";
     EXPECT_FALSE(firmware.sentLines().contains("G1 X1 F300 S100")) << "the job never started";
+}
+
+// Stop while the board says nothing: the soft reset goes, but no report shows
+// the board at rest, so the job's state is unknown, not stopped. Once the
+// board answers again and reports rest, the job stopped after all.
+TEST_F(GrblFirmwareStop, AStopNothingConfirmedIsUnknownUntilAReportShowsTheBoardAtRest)
+{
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_TRUE(driver.SendCommand("$32=1\n", true)) << "laser mode on: the job starts without the question";
+    ASSERT_EQ(driver.SendJob(jobOfLines(30), 0, false), TransferOk);
+    ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Run"); }, kFirmwareWaitMs));
+    link.faults().goSilent();
+    const qint64 pressed = link.now();
+    EXPECT_TRUE(driver.Stop());
+    ASSERT_TRUE(waitUntil([&] { return link.firstAbortFrom(pressed) >= 0; }, kFirmwareWaitMs)) << "0x18 on the wire";
+    ASSERT_TRUE(waitUntil([&] { return statusTexts().contains(jobStateUnknownText()); }, kFirmwareWaitMs))
+        << statusTexts().join(" | ").toStdString();
+    EXPECT_FALSE(statusTexts().contains(jobStoppedText())) << "nothing confirmed the stop yet";
+    link.faults().goSilent(false);
+    EXPECT_TRUE(waitUntil([&] { return statusTexts().contains(jobStoppedText()); }, kFirmwareWaitMs))
+        << statusTexts().join(" | ").toStdString();
+    EXPECT_TRUE(statusTexts().filter("completed").isEmpty()) << statusTexts().join(" | ").toStdString();
 }

@@ -13,6 +13,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
+#include "OwnedDriver.h"
 
 #include <QRegularExpression>
 
@@ -112,7 +113,7 @@ protected:
 
     GrblSimulator firmware;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GRBL> driver;
+    OwnedDriver<Protocol_GRBL> driver;
 };
 
 } // namespace

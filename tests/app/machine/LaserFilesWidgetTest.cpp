@@ -12,6 +12,7 @@
 #include "laser/gcode/Protocol_Vexlar3.h"
 #include "laser/transport/Connection.h"
 #include "machine/LaserFilesWidget.h"
+#include "OwnedDriver.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -133,7 +134,7 @@ protected:
     Connection_Serial_Async serial;
     ProtocolMessageQueue messages;
     ToolState tools;
-    std::unique_ptr<Protocol_Vexlar3> driver;
+    OwnedDriver<Protocol_Vexlar3> driver;
 };
 
 } // namespace

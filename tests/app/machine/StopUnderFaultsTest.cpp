@@ -4,7 +4,8 @@
 // falls silent, a reply is cut just as Stop is pressed, or the program goes
 // away (quit, SIGTERM, a device change). In every row the controller gets the
 // abort within a second of the press or the way out, stops marking, and the
-// program shows nothing "completed" for that job, nor announces its end.
+// program shows nothing "completed" for that job, nor announces its end; a
+// controller that fell silent leaves "Job state unknown", never "Job stopped".
 #include "app/context/FakeAppContext.h"
 #include "app/machine/StopRig.h"
 
@@ -19,6 +20,7 @@
 
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolMessageQueue.h"
 
@@ -92,8 +94,20 @@ protected:
         ASSERT_GE(abort, 0) << "the controller got no abort";
         EXPECT_LE(abort - from, kAbortWithinMs) << "the abort came late";
         EXPECT_TRUE(waitUntil([&] { return !rig->marking(); }, kRestWaitMs)) << "the controller still marks";
-        QCoreApplication::sendPostedEvents();
-        for (const QString& text : shownTexts())
+        QStringList shown;
+        const auto takeShown = [&] {
+            QCoreApplication::sendPostedEvents();
+            shown << shownTexts();
+        };
+        takeShown();
+        if (row.fault == StopFault::SilentController) {
+            // Nothing the controller said confirms the stop: the program says
+            // so, and never that the job stopped.
+            EXPECT_TRUE(waitUntil([&] { takeShown(); return shown.contains(jobStateUnknownText()); }, kRestWaitMs))
+                << shown.join(QLatin1String(" | ")).toStdString();
+            EXPECT_FALSE(shown.contains(jobStoppedText())) << "a stop nothing confirmed";
+        }
+        for (const QString& text : shown)
             EXPECT_FALSE(text.contains(QLatin1String("completed"), Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_FALSE(events.codes().contains(LE_JobFinished)) << "the job's end was announced";
     }

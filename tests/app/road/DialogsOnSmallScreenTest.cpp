@@ -5,14 +5,19 @@
 // controller), and every dialog it opens (and each one that opens from
 // there) must lie within the screen with every button it shows, before it is
 // closed as cancelled. The Device Settings dialogs, the new-device wizard and
-// the laser panel are saved as pictures. The screen needs a process of its
+// the laser panel are saved as pictures. For a machine with a camera, every
+// page of the New Camera and Edit Camera wizards is walked, and each must
+// show its frame, its buttons and every text and field whole; their summary
+// and marker pages are saved as pictures. The screen needs a process of its
 // own (the offscreen platform takes its screens from a file at start), so a
 // copy of this test program runs each walk.
+#include "app/road/CameraWizardPages.h"
 #include "app/road/OneMachinePrefs.h"
 #include "app/road/RoadSteps.h"
 
 #include "ChildTestEnvironment.h"
 #include "FakeGcodeController.h"
+#include "FakeMjpegCamera.h"
 #include "Screenshots.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
@@ -20,6 +25,8 @@
 #include "app/MainWindowTestAccess.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
+#include "camera/CameraDevicesDialog.h"
+#include "camera/wizards/NewCameraWizard.h"
 #include "commands/CommandTable.h"
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/NewDeviceWizard.h"
@@ -33,25 +40,35 @@
 #include "laser/transport/ConnectionKindNames.h"
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/SerialPortList.h"
+#include "widgets/QExpandingFrame.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QTimer>
+
+#include <functional>
 
 using namespace road;
 
@@ -112,6 +129,82 @@ QStringList outsideTheScreen(QWidget& window, const QRect& area)
             faults << QStringLiteral("button \"%1\" at %2,%3").arg(button->text()).arg(shown.x()).arg(shown.y());
     }
     return faults;
+}
+
+// Whether the user reads or works the widget: a text, a button, a field or a text view.
+bool userFacing(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return !label->text().isEmpty();
+    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QLineEdit*>(&widget)
+           || qobject_cast<const QComboBox*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget)
+           || qobject_cast<const QTextBrowser*>(&widget);
+}
+
+// Whether the widget lies in a section folded away (a collapsed frame keeps
+// its content at no height): the user opens it by its title.
+bool foldedAway(const QWidget& widget, const QWidget& window)
+{
+    for (const QWidget* part = &widget; part && part != &window; part = part->parentWidget())
+        if (part->maximumHeight() == 0 || part->maximumWidth() == 0)
+            return true;
+    return false;
+}
+
+// The texts, buttons and fields the window shows cut off: those that their
+// parents (up to the window, or to a view the user scrolls) show only in part,
+// a layout squeezing them to nothing included; a folded section's are not.
+QStringList cutOffInTheWindow(QWidget& window)
+{
+    QStringList faults;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != &window || !userFacing(*widget) || foldedAway(*widget, window))
+            continue;
+        QRect shown = widget->rect();
+        for (QWidget* inner = widget; inner != &window; inner = inner->parentWidget()) {
+            QWidget* outer = inner->parentWidget();
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(outer->parentWidget());
+            if (area && area->viewport() == outer)
+                break; // scrolled into view
+            shown = shown.translated(inner->pos()) & outer->rect();
+        }
+        if (shown.size() != widget->size())
+            faults << QStringLiteral("%1 \"%2\" shows %3x%4 of %5x%6")
+                          .arg(QLatin1String(widget->metaObject()->className()), widget->objectName())
+                          .arg(shown.width())
+                          .arg(shown.height())
+                          .arg(widget->width())
+                          .arg(widget->height());
+    }
+    return faults;
+}
+
+// Lays out what waits to be laid out: a layout's request may post another.
+void settleLayouts()
+{
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Each folded section the page shows, opened in turn by its title and
+// checked open, then folded again.
+void openEachFold(QWidget& page, const std::function<void(const QString& fold)>& check)
+{
+    const auto toggle = [](QExpandingFrame& fold) {
+        click(fold.titleButton());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return fold.animationGroup()->state() == QAbstractAnimation::Stopped; }, 5000));
+        settleLayouts();
+    };
+    for (QExpandingFrame* fold : page.findChildren<QExpandingFrame*>()) {
+        if (!fold->isVisible() || fold->titleButton()->isChecked())
+            continue;
+        toggle(*fold);
+        check(fold->titleButton()->text().trimmed());
+        toggle(*fold);
+    }
 }
 
 QString dialogName(const QWidget& dialog)
@@ -292,6 +385,16 @@ QStringList importAndWalk(MainWindow& window, ModalDialogChecks& checks, const Q
 }
 
 // Runs the child walk of that name on a screen of its own.
+// The program as main starts it, in a fresh process state, on the walk's
+// screen; a failure when the screen is not the small one.
+std::unique_ptr<ProgramSession> startOnTheSmallScreen()
+{
+    freshProcessState();
+    std::unique_ptr<ProgramSession> session = startShownProgram();
+    EXPECT_EQ(session->window().screen()->availableGeometry().size(), QSize(1280, 720));
+    return session;
+}
+
 void walkInAChild(const char* walk)
 {
     QTemporaryDir folder;
@@ -321,6 +424,11 @@ TEST(DialogsOnSmallScreen, EveryDialogOfTheCommandsFitsA1280x720Screen)
 TEST(DialogsOnSmallScreen, EveryDialogOfAGalvoMarkersCommandsFitsA1280x720Screen)
 {
     walkInAChild("WalkTheCommandTableOfAGalvoMarker");
+}
+
+TEST(DialogsOnSmallScreen, EveryPageOfTheCameraWizardsFitsA1280x720Screen)
+{
+    walkInAChild("WalkTheCameraWizards");
 }
 
 // The walk on the small screen, in the copy the test above starts.
@@ -397,12 +505,10 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTableOfAGalvoMarker)
     FreshHome home;
     const QStringList kinds{QStringLiteral("JCZFiber"), QStringLiteral("EZCad 3"), QStringLiteral("KQWFiber")};
     writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), galvoMarkerRecord(kinds.first()));
-    freshProcessState();
     const DesktopUrlSink pages;
-    std::unique_ptr<ProgramSession> session = startShownProgram();
+    std::unique_ptr<ProgramSession> session = startOnTheSmallScreen();
     MainWindow& window = session->window();
     const QRect area = window.screen()->availableGeometry();
-    ASSERT_EQ(area.size(), QSize(1280, 720));
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsGalvo(); }, 20000));
     Ui::MainWindow& form = MainWindowTestAccess::form(window);
     ModalDialogChecks checks(area);
@@ -429,6 +535,93 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTableOfAGalvoMarker)
     for (const char* dialog : {"PreviewDialog", "RotarySetupDialog_Galvo"})
         EXPECT_TRUE(met.contains(QLatin1String(dialog))) << dialog << " not opened; walked: " << walked.join(", ").toStdString();
     EXPECT_TRUE(checks.faults.isEmpty()) << checks.faults.join('\n').toStdString();
+    session.reset();
+    freshProcessState();
+}
+
+// A machine with a network camera (a fake one on loopback): Manage Cameras'
+// Add New and Edit, each wizard walked page by page by its own buttons and
+// checked on every page, in the copy the test above starts.
+TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
+{
+    if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
+        GTEST_SKIP() << "runs in a copy of the test program on a screen of its own";
+    FreshHome home;
+    FakeMjpegCamera camera;
+    FakeMjpegCamera::Stream stream;
+    stream.size = QSize(640, 480);
+    stream.frameIntervalMs = 100;
+    camera.setStream("/stream", stream);
+    const QString cameraUrl = camera.url("/stream");
+    const QJsonObject record{{"DisplayName", "Door Camera"}, {"GUID", "door0001"}, {"CameraType", "http"},
+                             {"MountType", "over"},          {"CameraURL", cameraUrl}, {"CameraURLRate", 10}};
+    writeOneMachinePrefs(home.filePath(QStringLiteral("settings")),
+                         QJsonObject{{"Name", "GRBL"},
+                                     {"DisplayName", "Bench"},
+                                     {"Type", "Serial"},
+                                     {"GUID", "camera-bench"},
+                                     {"Width", 400.0},
+                                     {"Height", 300.0},
+                                     {"Settings", QJsonObject{{"Cameras", QJsonArray{record}}}}});
+    const DesktopUrlSink pages;
+    std::unique_ptr<ProgramSession> session = startOnTheSmallScreen();
+    MainWindow& window = session->window();
+    const QRect area = window.screen()->availableGeometry();
+    QStringList visited;
+    QStringList faults;
+    const PageVisit check = [&](NewCameraWizard& wizard, const QString& page) {
+        QTest::qWait(50); // the page's own timers
+        settleLayouts();
+        const auto checkAs = [&](const QString& where) {
+            visited << where;
+            for (const QString& fault : outsideTheScreen(wizard, area) + cutOffInTheWindow(wizard))
+                faults << QStringLiteral("%1: %2").arg(where, fault);
+        };
+        const QString where = QStringLiteral("%1, %2").arg(wizard.windowTitle(), page);
+        checkAs(where);
+        openEachFold(*wizard.currentPage(), [&](const QString& fold) { checkAs(where + ", " + fold + " open"); });
+        if (page == QLatin1String("summary") || page.endsWith(QLatin1String("markers"))) {
+            EXPECT_TRUE(saveScreenshot(wizard, QStringLiteral("%1-%2-1280x720").arg(wizard.windowTitle(), page)
+                                                   .toLower()
+                                                   .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), "-")));
+        }
+    };
+    const auto walkAndCancel = [](const std::function<void(NewCameraWizard&)>& pages) {
+        return [pages](NewCameraWizard& wizard) {
+            pages(wizard);
+            click(wizard.button(QWizard::CancelButton));
+        };
+    };
+    using Driver = ModalDialogDriver;
+    ModalDialogDriver steps({
+        Driver::on<CameraDevicesDialog>("Device Cameras: Add New",
+                                        [](CameraDevicesDialog& d) { click(child<QPushButton>(d, "pbAddNew")); }),
+        Driver::on<NewCameraWizard>(
+            "New Camera", walkAndCancel([&](NewCameraWizard& w) { walkNewCameraPages(w, cameraUrl, check); }),
+            [](NewCameraWizard& w) { return !w.isEditing(); }),
+        Driver::on<CameraDevicesDialog>("Device Cameras: Edit",
+                                        [](CameraDevicesDialog& d) {
+                                            clickListItem(child<QListWidget>(d, "lvDevices"),
+                                                          [](QListWidgetItem*) { return true; });
+                                            click(child<QPushButton>(d, "pbEdit"));
+                                        }),
+        Driver::on<NewCameraWizard>(
+            "Edit Camera", walkAndCancel([&](NewCameraWizard& w) { walkEditCameraPages(w, check); }),
+            [](NewCameraWizard& w) { return w.isEditing(); }),
+        Driver::on<CameraDevicesDialog>("Device Cameras: Cancel", [](CameraDevicesDialog& d) { d.reject(); }),
+    });
+    QAction* manageCameras =
+        MainWindowTestAccess(window).commandTable().action(QStringLiteral("actionCameraDevice_Management"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manageCameras->isEnabled(); }, 20000)) << "Manage Cameras stays disabled";
+    manageCameras->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return steps.finished(); }, 600000))
+        << "waiting for the step: " << steps.pending().toStdString();
+    const QString met = visited.join('\n');
+    for (const char* page : {"New Camera, summary", "New Camera, alignment, manual: markers", "Edit Camera, summary",
+                             "Edit Camera, summary, Advanced Settings open", "Edit Camera, alignment, manual: markers",
+                             "Edit Camera, lens calibration: captures"})
+        EXPECT_TRUE(met.contains(QLatin1String(page))) << page << " not reached; visited:\n" << met.toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     session.reset();
     freshProcessState();
 }

@@ -1,7 +1,9 @@
 // The Corvane program under a window manager (openbox) on a 1280 x 720
 // screen, as a user with a small screen meets it: the main window's frame,
 // title bar included, lies on the screen, and so does the job preview's
-// (its Start, Send, Save and Close row is the bottom of its client area).
+// (its Start, Send, Save and Close row is the bottom of its client area),
+// a galvo marker's Device Settings', which the user can resize, and the New
+// Camera wizard's.
 // The frame is the client's place and size read with xwininfo, grown by the
 // frame extents openbox publishes (_NET_FRAME_EXTENTS).
 #include "OneMachinePrefs.h"
@@ -15,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QRect>
+#include <QSize>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -44,7 +47,9 @@ protected:
                                  {"GUID", "grbl-wm-road"}, {"Width", 300.0},         {"Height", 200.0},
                                  {"Settings", QJsonObject{}}};
         writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), device);
-        writeTestFile(home.filePath(QStringLiteral("settings/hotkeys.json")), R"({"actionPreview": "Ctrl+Alt+7"})");
+        writeTestFile(home.filePath(QStringLiteral("settings/hotkeys.json")),
+                      R"({"actionPreview": "Ctrl+Alt+7", "actionDevice_Settings": "Ctrl+Alt+8",
+                          "actionCameraDevice_Management": "Ctrl+Alt+9"})");
     }
 
     void TearDown() override
@@ -77,25 +82,31 @@ protected:
         return false;
     }
 
-    // The window's frame: its client area grown by the frame extents; an
-    // empty rectangle until the window manager has framed it.
-    QRect frameOf(const QString& id) const
+    // The window's client area as xwininfo reads it: its place on the screen and its size.
+    QRect clientOf(const QString& id) const
     {
         const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        const QString extents = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
         const auto number = [&info](const char* label) {
             const QRegularExpressionMatch match =
                 QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
             return match.hasMatch() ? match.captured(1).toInt() : 0;
         };
+        return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    }
+
+    // The window's frame: its client area grown by the frame extents; an
+    // empty rectangle until the window manager has framed it.
+    QRect frameOf(const QString& id) const
+    {
+        const QRect client = clientOf(id);
+        const QString extents = tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
         const QRegularExpressionMatch sides =
             QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
         if (!sides.hasMatch())
             return {};
         const int left = sides.captured(1).toInt(), right = sides.captured(2).toInt();
         const int top = sides.captured(3).toInt(), bottom = sides.captured(4).toInt();
-        return QRect(number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
-                     number("Width") + left + right, number("Height") + top + bottom);
+        return client.adjusted(-left, -top, right, bottom);
     }
 
     // The window's frame once it lies on the screen, or the last one read
@@ -111,6 +122,22 @@ protected:
             QThread::msleep(100);
         }
         return last;
+    }
+
+    // The window of that title the key opens from `from`, once its frame is
+    // on the screen (a failure says where it is); empty when none opens.
+    QString openedOnTheScreen(const QString& from, const QString& key, const QString& title)
+    {
+        if (!press(from, key))
+            return {};
+        const QString opened = windowNamed(title);
+        EXPECT_FALSE(opened.isEmpty()) << title.toStdString() << " did not open: " << windowTree().toStdString();
+        if (opened.isEmpty())
+            return {};
+        const QRect frame = frameOnTheScreen(opened);
+        EXPECT_TRUE(!frame.isEmpty() && windowManagerRoadScreen.contains(frame))
+            << "the frame of " << title.toStdString() << ": " << shown(frame);
+        return opened;
     }
 
     static std::string shown(const QRect& frame)
@@ -132,12 +159,59 @@ TEST_F(WindowManagerPlacementRoad, TheWindowAndTheJobPreviewLieOnTheScreenWithTh
     ASSERT_FALSE(mainFrame.isEmpty()) << "openbox framed the window";
     EXPECT_TRUE(windowManagerRoadScreen.contains(mainFrame)) << "the main window's frame " << shown(mainFrame);
 
-    ASSERT_TRUE(press(main, QStringLiteral("ctrl+alt+7"))) << "Preview, by its key from hotkeys.json";
-    const QString preview = windowNamed(QStringLiteral("^Job Preview"));
-    ASSERT_FALSE(preview.isEmpty()) << windowTree().toStdString();
-    const QRect previewFrame = frameOnTheScreen(preview);
-    ASSERT_FALSE(previewFrame.isEmpty());
-    EXPECT_TRUE(windowManagerRoadScreen.contains(previewFrame)) << "the job preview's frame " << shown(previewFrame);
+    // Preview, by its key from hotkeys.json.
+    const QString preview = openedOnTheScreen(main, QStringLiteral("ctrl+alt+7"), QStringLiteral("^Job Preview"));
+    ASSERT_FALSE(preview.isEmpty());
     ASSERT_TRUE(press(preview, QStringLiteral("Escape")));
     EXPECT_TRUE(gone(QStringLiteral("^Job Preview")));
+}
+
+// The galvo Device Settings, taller than the screen in their pages, open with
+// their frame on the screen and take the size the user drags them to (a
+// dialog of fixed size would keep its own, and maximise would do nothing).
+TEST_F(WindowManagerPlacementRoad, AGalvoMarkersDeviceSettingsLieOnTheScreenAndTakeTheSizeTheUserGives)
+{
+    const QJsonObject marker{{"Name", "JCZFiber"},           {"DisplayName", "Fiber marker"}, {"Type", "LibUSB"},
+                             {"GUID", "jcz-wm-road"},        {"Width", 110.0},               {"Height", 110.0},
+                             {"Settings", QJsonObject{}}};
+    writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), marker);
+    ASSERT_TRUE(startProgram());
+    const QString main = windowNamed(QStringLiteral("^<untitled>"));
+    ASSERT_FALSE(main.isEmpty()) << windowTree().toStdString();
+    ASSERT_FALSE(frameOnTheScreen(main).isEmpty());
+    // Device Settings, by its key from hotkeys.json.
+    const QString settings =
+        openedOnTheScreen(main, QStringLiteral("ctrl+alt+8"), QStringLiteral("^Device settings for Fiber marker"));
+    ASSERT_FALSE(settings.isEmpty());
+
+    // Wider and less tall: the pages are as wide as their widest row, and scroll in height.
+    const QSize wanted(1200, 500);
+    xdo({QStringLiteral("windowsize"), QStringLiteral("--sync"), settings, QString::number(wanted.width()),
+         QString::number(wanted.height())});
+    QDeadlineTimer deadline(windowManagerRoadTimeoutMs);
+    while (clientOf(settings).size() != wanted && !deadline.hasExpired())
+        QThread::msleep(100);
+    const QSize taken = clientOf(settings).size();
+    EXPECT_TRUE(taken == wanted) << "the dialog stays " << taken.width() << " x " << taken.height();
+    ASSERT_TRUE(press(settings, QStringLiteral("Escape")));
+    EXPECT_TRUE(gone(QStringLiteral("^Device settings for")));
+}
+
+// The New Camera wizard, which opens as large as a common laptop screen,
+// lies on the small screen with its title bar and its button row.
+TEST_F(WindowManagerPlacementRoad, TheNewCameraWizardLiesOnTheScreen)
+{
+    ASSERT_TRUE(startProgram());
+    const QString main = windowNamed(QStringLiteral("^<untitled>"));
+    ASSERT_FALSE(main.isEmpty()) << windowTree().toStdString();
+    ASSERT_FALSE(frameOnTheScreen(main).isEmpty());
+    // Manage Cameras, by its key from hotkeys.json.
+    const QString cameras = openedOnTheScreen(main, QStringLiteral("ctrl+alt+9"), QStringLiteral("^Device Cameras"));
+    ASSERT_FALSE(cameras.isEmpty());
+    // The camera list has the focus; Add New is next.
+    ASSERT_TRUE(press(cameras, QStringLiteral("Tab")));
+    const QString wizard = openedOnTheScreen(cameras, QStringLiteral("space"), QStringLiteral("^New Camera"));
+    ASSERT_FALSE(wizard.isEmpty());
+    ASSERT_TRUE(press(wizard, QStringLiteral("Escape")));
+    EXPECT_TRUE(gone(QStringLiteral("^New Camera")));
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowFixture.h"
 #include "app/vendor/VexlarMachineFixture.h"
+#include "OwnedDriver.h"
 
 // The main window over a vendor machine's real driver on the fake
 // controller, for the window's vendor commands.
@@ -42,5 +43,5 @@ protected:
     FakeGcodeController fake;
     UserDevice record;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GCode_Base> driver;
+    OwnedDriver<Protocol_GCode_Base> driver;
 };

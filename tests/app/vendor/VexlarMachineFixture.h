@@ -7,6 +7,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/transport/Connection_Serial_Async.h"
+#include "OwnedDriver.h"
 
 #include <QThread>
 
@@ -95,7 +96,7 @@ protected:
     FakeGcodeController fake;
     UserDevice record;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GCode_Base> driver;
+    OwnedDriver<Protocol_GCode_Base> driver;
 };
 
 inline std::string joinedLines(const QList<QByteArray>& lines) { return lines.join(" | ").toStdString(); }

@@ -96,6 +96,38 @@ TEST(QExpandingFrame, ExpandsToTheContentHeightAndCollapsesToZero)
     EXPECT_EQ(frame.contentFrame()->maximumHeight(), second);
 }
 
+// A text that grows once the section is open (the camera wizard's source
+// information arrives with the stream) is shown whole, and the section
+// folds from the height it has reached.
+TEST(QExpandingFrame, AnOpenSectionFollowsItsContentAsItGrows)
+{
+    QExpandingFrame frame;
+    QWidget* text = block(40);
+    frame.addContentWidget(text);
+    frame.show();
+    toggleAndFinish(frame);
+    QFrame& content = *frame.contentFrame();
+
+    text->setFixedHeight(90);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content.sizeHint().height() >= 90; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content.height() >= 90; })) << "the grown content is cut";
+    EXPECT_EQ(content.maximumHeight(), content.sizeHint().height());
+
+    toggleAndFinish(frame);
+    EXPECT_EQ(content.maximumHeight(), 0);
+    toggleAndFinish(frame);
+    EXPECT_EQ(content.maximumHeight(), content.sizeHint().height()) << "opened again to the grown height";
+
+    // Grown while the section opens: it reaches the new height once open.
+    toggleAndFinish(frame);
+    QSignalSpy finished(frame.animationGroup(), &QAbstractAnimation::finished);
+    QTest::mouseClick(frame.titleButton(), Qt::LeftButton);
+    text->setFixedHeight(130);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content.height() >= 130; })) << "grown while opening, cut once open";
+    EXPECT_EQ(content.maximumHeight(), content.sizeHint().height());
+}
+
 namespace {
 // The tree's own drag handlers, given the events the viewport receives
 // (the application delivers a drop only inside a real drag session).

@@ -1,4 +1,5 @@
 #include "fakecard/FakeCard.h"
+#include "support/KitTestPaths.h"
 #include "support/OrvApi.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
@@ -49,13 +50,13 @@ ProbeRun runProbe(const std::filesystem::path& folder, const std::string& decoys
     for (auto& v : variables)
         env.push_back(v.data());
     env.push_back(nullptr);
-    std::vector<std::string> args{KIT_ORV_PROBE, KIT_ORV_LIBRARY, networkNumber("127.0.0.1"), networkNumber(card)};
+    std::vector<std::string> args{kitpaths::orvProbe(), kitpaths::orvLibrary(), networkNumber("127.0.0.1"), networkNumber(card)};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, KIT_ORV_PROBE, &actions, nullptr, argv.data(), env.data());
+    const int spawned = ::posix_spawn(&child, kitpaths::orvProbe(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     ProbeRun run;
@@ -84,12 +85,12 @@ TEST(OrvLoadTest, AProgramOfItsOwnLoadsTheKitFromBesideTheProgram)
     const auto decoys = folder.path() / "decoys";
     std::filesystem::create_directory(decoys);
     for (const char* name : {"libutils.so", "libparam.so", "libtransfer.so", "libexecutor.so"})
-        std::filesystem::copy_file(KIT_ORV_DECOY, decoys / name);
+        std::filesystem::copy_file(kitpaths::orvDecoy(), decoys / name);
 
     const ProbeRun run = runProbe(folder.path(), decoys.string(), card.address());
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    const std::string beside = std::filesystem::path(KIT_ORV_LIBRARY).parent_path().string();
+    const std::string beside = std::filesystem::path(kitpaths::orvLibrary()).parent_path().string();
     std::istringstream lines(run.output);
     std::vector<std::string> kit;
     for (std::string line; std::getline(lines, line);) {

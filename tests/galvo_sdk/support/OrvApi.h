@@ -6,6 +6,7 @@
 // fails the table's set-up. The kit's class libraries that the test program links are the very
 // files the library needs, so the loader reuses them: the process-wide settings a test makes in
 // utils and transfer are the library's.
+#include "KitTestPaths.h"
 #include "orv2dllx64/Orv2dllx64.h"
 
 #include <dlfcn.h>
@@ -275,7 +276,7 @@ struct OrvApi {
 
     static OrvApi& loaded()
     {
-        static OrvApi api = load(KIT_ORV_LIBRARY);
+        static OrvApi api = load(kitpaths::orvLibrary());
         return api;
     }
 

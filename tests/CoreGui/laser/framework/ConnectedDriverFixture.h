@@ -8,21 +8,25 @@
 #include "machinehead/ToolState.h"
 #include "device/UserDevice.h"
 #include "WaitUntil.h"
+#include "OwnedDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-// Aims a driver at the fake controller as the fixture below does: short
-// command waits, messages into the queue, positions into the head state, the
-// device record, and the serial transport on the fake's port (not connected).
+// Aims a driver at the fake controller as the fixture below does: quick polls
+// of the command waits, messages into the queue, positions into the head state,
+// the device record, and the serial transport on the fake's port (not connected).
 inline void aimAtFake(Protocol_GCode_Base& driver, UserDevice& record, Connection_Serial_Async& serial,
                       const FakeGcodeController& fake, ProtocolMessageQueue& messages, ToolState& tools)
 {
     record.Settings.insert("EnableDTR", true); // no settling pause after opening
     GCodeTiming timing;
     timing.commandPollMs = 20;
+    // An answer crosses the pty and the fake's thread: on a loaded machine that
+    // can take far longer than 200 ms, so a wait gives up after 5 s of no sign.
+    timing.commandPolls = 250;
     driver.setTiming(timing);
     driver.setMsgCallback(&messages);
     driver.setToolState(&tools);
@@ -64,6 +68,15 @@ protected:
         ASSERT_TRUE(driver->Connect());
     }
 
+    // For a case that wants a command wait to run out (a controller that never
+    // answers): it gives up after 200 ms of no sign instead of 5 s.
+    void shortCommandWaits()
+    {
+        GCodeTiming timing = driver->commandTiming();
+        timing.commandPolls = 10;
+        driver->setTiming(timing);
+    }
+
     bool waitForIdle(int timeoutMs = 5000)
     {
         return waitUntil([&] { return driver->IsIdle(); }, timeoutMs);
@@ -87,5 +100,5 @@ protected:
     ProtocolMessageQueue messages;
     QList<QueuedProtocolMessage> received;
     ToolState tools;
-    std::unique_ptr<Driver> driver;
+    OwnedDriver<Driver> driver;
 };

@@ -13,13 +13,10 @@ namespace {
 class CommandSequence : public ConnectedDriver<Protocol_GRBL>
 {
 protected:
-    void connectIdle(int commandPolls = 10)
+    void connectIdle()
     {
         connect(false);
         ASSERT_TRUE(waitForIdle());
-        GCodeTiming timing = driver->commandTiming();
-        timing.commandPolls = commandPolls;
-        driver->setTiming(timing);
         fake.clearRecord();
     }
 };
@@ -53,7 +50,7 @@ TEST_F(CommandSequence, RefusedAtOnceWhileAJobStreams)
 
 TEST_F(CommandSequence, FailsWhenTheLinkDropsWhileItWaits)
 {
-    connectIdle(250);
+    connectIdle(); // the wait outlasts the unplugging
     driver->done.store(false); // an earlier hand-over that has not finished
     // The wait runs beside the test's thread, which owns the fake's socat
     // process and so must be the one to pull the plug.

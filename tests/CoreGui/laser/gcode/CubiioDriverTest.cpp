@@ -6,6 +6,7 @@
 #include "laser/gcode/Protocol_Cubiio.h"
 #include "laser/transport/Connection_HTTP_Sync.h"
 #include "machinehead/ToolState.h"
+#include "OwnedDriver.h"
 
 #include <QElapsedTimer>
 
@@ -50,7 +51,7 @@ protected:
     UserDevice record;
     ToolState tools;
     ProtocolMessageQueue messages;
-    std::unique_ptr<Protocol_Cubiio> driver;
+    OwnedDriver<Protocol_Cubiio> driver;
 };
 
 } // namespace

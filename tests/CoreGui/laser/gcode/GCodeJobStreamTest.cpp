@@ -199,9 +199,12 @@ TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
     EXPECT_TRUE(fake.waitForLine("M5", 10000));
     EXPECT_TRUE(waitForIdle(10000));
     EXPECT_FALSE(messagesAt(MsgControllerError).contains("Job halted")) << "a stop is no controller error";
+    // Said once a status report shows the controller at rest after its reset.
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgStatus).contains("Job stopped"); }, 10000))
+        << messagesAt(MsgStatus).join(" | ").toStdString();
     const QStringList status = messagesAt(MsgStatus);
-    EXPECT_TRUE(status.contains("Job stopped")) << status.join(" | ").toStdString();
     EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << "a stopped job is no completed stream";
+    EXPECT_TRUE(status.filter("Job state unknown").isEmpty()) << "the controller answered";
 }
 
 // The controller answers the lines in its buffer until the soft reset reaches

@@ -277,6 +277,7 @@ TEST_F(GrblLaserModeGuard, ASilentControllerIsToldOnceAsNoAnswer)
     connectIdle();
     ASSERT_TRUE(waitUntil([&] { return driver->laserModeOff(); }));
     fake.setReply("$$", {});
+    shortCommandWaits();
     answer = true;
     EXPECT_EQ(startJob(), TransferNothingDone);
     ASSERT_EQ(asked.size(), 1);
@@ -291,6 +292,7 @@ TEST_F(GrblLaserModeGuard, ASilentAnswerToTheChangeIsToldOnceAsNoAnswer)
     connectIdle();
     ASSERT_TRUE(waitUntil([&] { return driver->laserModeOff(); }));
     fake.setReply("$32=1", {});
+    shortCommandWaits();
     answer = true;
     EXPECT_EQ(startJob(), TransferNothingDone);
     ASSERT_EQ(asked.size(), 2);

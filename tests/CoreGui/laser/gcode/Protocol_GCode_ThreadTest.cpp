@@ -117,6 +117,7 @@ TEST_F(GrblStream, CommandsWaitForTheirAcknowledgementAndTimeOut)
     EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:20"); }));
 
     fake.setReply("G4 P9", {}); // never answered
+    shortCommandWaits();
     EXPECT_FALSE(driver->SendCommandLine("G4 P9\n", true));
     EXPECT_TRUE(driver->IsBusy());
     EXPECT_FALSE(driver->SendCommandLine("G0 X3\n", false)) << "refused while the earlier command runs";
@@ -176,6 +177,7 @@ TEST_F(MarlinStream, WakesTheControllerAndPollsItsPosition)
     EXPECT_TRUE(fake.realtimeBytes().isEmpty());
     EXPECT_TRUE(driver->SendCommandLine("G0 X1\n", true));
     fake.setReply("G4 P9", {});
+    shortCommandWaits();
     EXPECT_FALSE(driver->SendCommandLine("G4 P9\n", true));
 }
 
@@ -300,8 +302,9 @@ TEST_F(DyingGrblStream, StoppedThreadsLeaveADriverInPeaceWhileItIsDestroyed)
         connect(true);
         ASSERT_TRUE(waitForIdle());
         if (row.stopFirst)
-            driver->stopThreads();
-        driver.reset();
+            driver.reset(); // the fixture's deleter stops the threads first, as owners do
+        else
+            delete driver.release(); // deleted while its thread runs
         EXPECT_EQ(DyingGrbl::queriesWhileDying.load() > 0, row.asked)
             << (row.stopFirst ? "stopped first" : "deleted running");
         serial.ClosePort();

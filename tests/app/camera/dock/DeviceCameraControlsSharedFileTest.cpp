@@ -11,6 +11,7 @@
 #include "laser/framework/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/transport/Connection_Serial_Async.h"
+#include "OwnedDriver.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,7 +88,7 @@ protected:
 
     FakeGcodeController fake;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GCode_Base> driver;
+    OwnedDriver<Protocol_GCode_Base> driver;
 };
 
 TEST_F(DeviceCameraControlsSharedFileTest, ARecordChangeUploadsTheRecordWithoutTheLocalKeys)

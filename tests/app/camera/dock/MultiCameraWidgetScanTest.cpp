@@ -23,6 +23,7 @@
 #include "machinehead/ToolModel.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/RectShape.h"
+#include "OwnedDriver.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -230,7 +231,7 @@ protected:
 
     FakeGcodeController fake;
     Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GRBL> driver;
+    OwnedDriver<Protocol_GRBL> driver;
 };
 
 TEST_F(MultiCameraWidgetScanTest, TheStitchedScanOfAnAreaShowsTheBedUnderIt)
