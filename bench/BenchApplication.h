@@ -2,9 +2,43 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <type_traits>
+
+namespace benchscreens {
+
+// The offscreen platform's screens of a run: one at pixel ratio 1 (the
+// primary) and one at ratio 2, each 2600 x 1600 in device-independent pixels,
+// so that a window of either ratio fits a 1920 x 1080 canvas.
+inline constexpr char config[] = R"({"screens": [
+  {"name": "bench-ratio-1", "x": 0, "y": 0, "width": 2600, "height": 1600, "logicalDpi": 96},
+  {"name": "bench-ratio-2", "x": 2600, "y": 0, "width": 5200, "height": 3200, "logicalDpi": 96}]})";
+inline constexpr char factors[] = "bench-ratio-1=1;bench-ratio-2=2";
+
+// Chooses the offscreen platform with the two screens, unless the run chose a platform itself.
+// The platform reads the file while the application starts; it is removed afterwards.
+inline QString choosePlatform()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return {};
+    const QString path = QDir::temp().filePath(QStringLiteral("corvane-bench-screens-%1.json")
+                                                   .arg(QCoreApplication::applicationPid()));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(config) < 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return {};
+    }
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
+    qputenv("QT_SCREEN_SCALE_FACTORS", factors);
+    return path;
+}
+
+} // namespace benchscreens
 
 // Creates the application object of kind App on first use (GUI kinds on the
 // offscreen platform) and keeps it for the whole run.
@@ -15,9 +49,12 @@ template <class App> void ensureApplicationOf()
     static char* argv[] = {name, nullptr};
     if (QCoreApplication::instance())
         return;
+    QString screens;
     if constexpr (!std::is_same_v<App, QCoreApplication>)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        screens = benchscreens::choosePlatform();
     new App(argc, argv); // lives until the process ends
+    if (!screens.isEmpty())
+        QFile::remove(screens);
 }
 
 // The application object that global state and Qt's event machinery need.
@@ -36,4 +73,13 @@ inline void ensureGuiApplication()
 inline void ensureWidgetApplication()
 {
     ensureApplicationOf<QApplication>();
+}
+
+// The screen of the pixel ratio; null when the run has none (a platform of its own).
+inline QScreen* benchScreen(qreal ratio)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() == ratio)
+            return screen;
+    return nullptr;
 }

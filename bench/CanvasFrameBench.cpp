@@ -1,236 +1,211 @@
-// The canvas frames a user waits for on the 56,000-shape scatter drawing
-// (16 x 3,500: circles and open polylines on a 300 x 200 mm bed), at pixel
-// ratio 1 (1920 x 1080) and 2 (the same view in 3840 x 2160 pixels):
-// - the first frame after the drawing arrives (no outline cached yet), and
-//   every frame until one shows all of it;
-// - the first frame of a drag of 1,000 shapes, and the frame on release
-//   (after a drag long enough for its picture of the others to be complete);
-// - a full repaint of the warm view, the frame after a zoom step of 1.25, and
-//   every frame from the step until one shows the whole drawing again.
-// The goal is 16 ms at ratio 1 and 25 ms at ratio 2 for each single frame.
+// The canvas frames a user gets: each drawing of CanvasDrawings imported
+// through the Import command's routine into the program's window (centred on
+// the view, selected, its outer group undone as the command does), the canvas
+// 1920 x 1080 at pixel ratio 1 and 2, every window update timed from its
+// event to the flush (CanvasWindow). The counters, in milliseconds:
+// - every case: import_ms, the import itself (reading the file, the undo
+//   step); first_ms, the first frame after it; whole_ms, from the import's
+//   end until a frame shows the whole drawing, in `frames` frames, the
+//   longest of them longest_ms; load, the machine's 1-minute load average;
+// - BM_CanvasImportFrames: repaint_ms / repaint_max_ms, a warm repaint of the
+//   whole view, median and largest of 20;
+// - BM_CanvasDragImport, a drag of the whole import as it is selected, and
+//   BM_CanvasDragOneShape, of one shape grabbed by its outline after a click
+//   beside the bed took the selection away (the group as a whole, in the
+//   drawing of one group): drag_ms / drag_max_ms, 40 drag steps from the
+//   mouse event to the flush of the frame that shows it, median and largest;
+//   drag_stale, the drag frames that showed a dragged shape at an earlier
+//   place; drag_release_ms, the drop from the mouse event to the flush of its
+//   frame; drag_release_whole_ms and drag_release_longest_ms, until a frame
+//   shows the whole drawing again and its longest frame.
+// The goals: every frame under 16 ms at ratio 1 and 25 ms at ratio 2, the
+// drawing whole within 500 ms of the import, no stale drag frame.
 //
-// The canvas keeps a picture of the drawing (DrawingPicture): a warm frame
-// looks at every shape without drawing it and copies the picture; a new
-// picture is built a part per frame (at most about 7 ms of drawing after the
-// first 512 shapes) while the last complete one is shown, moved and scaled.
-// The "frames" counter is the number of frames until the picture was
-// complete.
-//
-// Measured on 30 December 2026 (release build, 15 cores shared with seven
-// other sessions' builds and tests), ms at ratio 1 / 2. Before: every frame
-// drew every shape (load average 12; the frames set up around a pause of the
-// benchmark's clock, which adds to them). After: the range of the runs at load
-// averages 8 to 23; the frames that need a scene set up around them are timed
-// alone (manual time), the screen image touched once before as a window's is:
-//   first frame after the drawing arrives   99 / 109   ->   8.1-10.6 / 20.3-25.3
-//   frames until all of it shows             (one)      ->  127-168 / 197-276 ms in 16-20 / 18-20 frames
-//   first drag frame                        24 / 45    ->   8.0-8.2 / 14.2-18.0
-//   release frame                           20 / 27    ->   7.9-8.3 / 10.7-11.9
-//   full repaint                            20 / 27.5  ->   5.4-11.0 / 11.3-15.3
-//   zoom step                               21 / 28    ->   9.0-10.3 / 15.8-18.1
-//   frames until the zoomed drawing shows    (one)      ->   43-61 / 96-148 ms in 5-7 / 6-9 frames
-// The last run (load 8 to 11, manual time): 8.1 / 20.3, 127 / 197 ms, 8.0 /
-// 15.5, 8.0 / 11.1, 6.8 / 11.3, 9.6 / 16.0, 61 / 100 ms. Runs before the
-// screen image was touched first saw up to 28 ms for the first frame at
-// ratio 2 (the first touch of 33 MB), so that one frame stays near its goal.
-// Measured again on 31 December 2026 (release build, load average about 1,
-// manual time): the first frame after the drawing arrives 8.2 ms at ratio 1,
-// 10.7 to 12.8 ms at ratio 2 (three runs).
-// A warm frame is mostly the walk over 56,000 scattered shapes to look at
-// them (cache misses) and the copy of the picture; the first frame at ratio 2
-// is mostly the new 33 MB picture's first touch (page faults), its backdrop
-// and its copy to the screen.
-#include "app/io/TranslatorSetup.h"
-#include "AppStartupRecord.h"
+// Before (measured on the window by hand, main 03609482, release build),
+// ratio 1 / 2: the scatter drawing's first frame 18.9 / 40.8, whole after
+// 1,660 / 3,310 ms (111 frames at ratio 1), longest frame 25.8 / 40.7,
+// repaint 21.1 / 35.8, drag steps 23.1 / 26.5 median and 26.7 / 46.5 at most;
+// the crossing drawing whole after 5,182 / 15,212 ms, longest frame 340 /
+// 1,057, drag steps up to 256 / 920; a drawing in one group redrew whole
+// every frame (640 ms); 38-91 % of drag frames stale.
 #include "BenchApplication.h"
-#include "CanvasScene.h"
-#include "ScatterDrawing.h"
+#include "CanvasDrawings.h"
+#include "CanvasWindow.h"
+
 #include "canvas/EditWindow.h"
-#include "canvas/ToolId.h"
-#include "cutsettings/LayerTables.h"
-#include "device/WorkspaceExtents.h"
-#include "document/ProjectDocument.h"
-#include "io/SvgTranslator.h"
-#include "shapes/GroupShape.h"
 #include "undo/UndoHistory.h"
-#include "undo/UndoSelection.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QHash>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QMouseEvent>
-#include <QPainter>
-
-#include <memory>
+#include <QTemporaryDir>
 
 namespace {
 
-constexpr int ScatterScale = 16;
-constexpr int DraggedShapes = 1000;
+using canvasdrawings::Drawing;
 
-// The scatter drawing's shapes, read once per process.
-const QByteArray& scatterSvg()
+constexpr int WholeTimeoutMs = 60000;
+constexpr int Repaints = 20;
+constexpr int DragSteps = 40;
+constexpr QPointF DragStep(6, 3);
+
+// Each drawing written once per run.
+QString drawingFile(Drawing drawing, QString& error)
 {
-    static const QByteArray svg = scatter::svg(ScatterScale);
-    return svg;
+    static QTemporaryDir folder;
+    static QHash<int, QString> written;
+    if (!written.contains(int(drawing)))
+        written.insert(int(drawing), canvasdrawings::write(drawing, folder.path(), error));
+    return written.value(int(drawing));
 }
 
-// The drawing in the scene's document, shown on its canvas fitted to the bed.
-struct ScatterScene : CanvasScene {
-    explicit ScatterScene(qreal ratio) : CanvasScene(ratio)
-    {
-        workspaceExtents().workAreaSize = {scatter::bedWidth, scatter::bedHeight};
-        SVGTranslator translator;
-        setUpAsTheProgram(translator);
-        std::unique_ptr<Shape> drawing(translator.Import(scatterSvg().constData(), scatterSvg().size()));
-        auto* group = drawing && drawing->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(drawing.get()) : nullptr;
-        // The file's one <g> holds every shape: they become top-level shapes of their own.
-        while (group && group->children.count == 1 && static_cast<Shape*>(group->children.head)->GetType() == ShapeKind::Group)
-            group = static_cast<GroupShape*>(group->children.head);
-        while (group && group->children.head) {
-            auto* shape = static_cast<Shape*>(group->children.head);
-            group->RemoveChild(shape, false);
-            shape->cutSetting = layerSettingAt(0, false);
-            document.AddShape(shape, true);
-        }
-        open();
-        if (int(document.shapes.count) != scatter::shapeCount(ScatterScale))
-            qFatal("The scatter drawing did not arrive as %d top-level shapes", scatter::shapeCount(ScatterScale));
-    }
-    // Selects the first shapes and presses the button on the first one's right-hand edge.
-    QPointF pressOnSelection()
-    {
-        QList<Shape*> picked;
-        for (MinNode* n = document.shapes.head; n && picked.size() < DraggedShapes; n = n->next)
-            picked.append(static_cast<Shape*>(n));
-        selection.setSelection(picked);
-        canvas->setToolMode(Tool_Select);
-        const Rect2 first = picked.first()->Bounds();
-        const QPointF grab = canvas->mapToWidget(QPointF(first.x + first.w, first.y + first.h / 2));
-        send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-        return grab;
-    }
+struct Counters {
+    benchmark::State& state;
+    void operator()(const char* name, double value) { state.counters[name] = value; }
 };
 
-qreal ratioOf(const benchmark::State& state)
+// The frames from the import until the drawing shows whole; false when it never did.
+bool importAndShow(benchmark::State& state, CanvasWindow& window, const QString& path)
 {
-    return qreal(state.range(0));
-}
-
-// Seconds of the call, for the benchmarks that set a scene up around each
-// frame (pausing the benchmark's own clock costs more than a frame).
-template <typename Call>
-double timed(Call call)
-{
+    Counters set{state};
+    const double importMs = window.import(path);
+    if (importMs < 0) {
+        state.SkipWithError("the drawing was not imported");
+        return false;
+    }
     QElapsedTimer clock;
     clock.start();
-    call();
-    return clock.nsecsElapsed() / 1e9;
-}
-
-void BM_CanvasFirstFrameAfterImport(benchmark::State& state)
-{
-    int frames = 0;
-    for (auto _ : state) {
-        auto scene = std::make_unique<ScatterScene>(ratioOf(state));
-        state.SetIterationTime(timed([&] { scene->repaint(); }));
-        frames = 1 + scene->repaintUntilComplete();
+    const QList<CanvasWindow::Frame> frames = window.framesUntilWhole(WholeTimeoutMs);
+    const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
+    if (frames.isEmpty() || !frames.last().complete) {
+        state.SkipWithError("the drawing did not show whole");
+        return false;
     }
-    state.counters["frames"] = frames;
+    set("import_ms", importMs);
+    set("first_ms", frames.first().ms);
+    set("whole_ms", wholeMs);
+    set("frames", double(frames.size()));
+    set("longest_ms", longestMs(frames));
+    state.SetIterationTime(wholeMs / 1000.0);
+    return true;
 }
 
-// Every frame from the drawing's arrival until one shows all of it.
-void BM_CanvasCompleteAfterImport(benchmark::State& state)
+void repaints(benchmark::State& state, CanvasWindow& window)
 {
-    int frames = 0;
-    for (auto _ : state) {
-        auto scene = std::make_unique<ScatterScene>(ratioOf(state));
-        state.SetIterationTime(timed([&] { frames = scene->repaintUntilComplete(); }));
+    QList<CanvasWindow::Frame> frames;
+    for (int i = 0; i < Repaints; ++i)
+        frames.append(window.repaint());
+    Counters set{state};
+    set("repaint_ms", medianMs(frames));
+    set("repaint_max_ms", longestMs(frames));
+}
+
+// Drags the selection from the grab point and drops it; the counters are
+// named after the drag (`what`).
+bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& grab, const std::string& what)
+{
+    const auto set = [&](const char* name, double value) { state.counters[what + "_" + name] = value; };
+    const UndoNode* before = undoHistory().newestUndo();
+    window.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    QList<CanvasWindow::Frame> steps;
+    int stale = 0;
+    QPointF at = grab;
+    for (int i = 0; i < DragSteps; ++i) {
+        at += DragStep;
+        const double moveMs = window.send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        CanvasWindow::Frame frame = window.nextFrame(10000);
+        stale += frame.stale ? 1 : 0;
+        frame.ms += moveMs;
+        steps.append(frame);
     }
-    state.counters["frames"] = frames;
+    const double releaseMs = window.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    const CanvasWindow::Frame drop = window.nextFrame(10000);
+    QElapsedTimer clock;
+    clock.start();
+    const QList<CanvasWindow::Frame> after = drop.complete ? QList<CanvasWindow::Frame>() : window.framesUntilWhole(WholeTimeoutMs);
+    const double wholeMs = releaseMs + drop.ms + (drop.complete ? 0.0 : double(clock.nsecsElapsed()) / 1e6);
+    if (undoHistory().newestUndo() == before) {
+        state.SkipWithError("the drag moved nothing");
+        return false;
+    }
+    set("ms", medianMs(steps));
+    set("max_ms", longestMs(steps));
+    set("stale", double(stale));
+    set("release_ms", releaseMs + drop.ms);
+    set("release_whole_ms", wholeMs);
+    set("release_longest_ms", std::max(drop.ms, longestMs(after)));
+    return true;
 }
 
-void BM_CanvasFirstDragFrame(benchmark::State& state)
+// Clicks beside the bed, so that nothing stays selected, then grabs the
+// first shape of the drawing by its outline (which selects it alone) and drags it.
+bool dragOneShape(benchmark::State& state, CanvasWindow& window)
 {
-    ScatterScene scene(ratioOf(state));
-    scene.repaintUntilComplete();
+    const QPointF beside(4, 4);
+    window.send(QEvent::MouseButtonPress, beside, Qt::LeftButton, Qt::LeftButton);
+    window.send(QEvent::MouseButtonRelease, beside, Qt::LeftButton, Qt::NoButton);
+    window.framesUntilWhole(WholeTimeoutMs);
+    const QPointF grab = window.pointOnFirstShape();
+    return dragAndDrop(state, window, grab, "drag");
+}
+
+// The window with the drawing of the case imported and shown whole, then the
+// case's own part.
+template <typename Part> void runCase(benchmark::State& state, Part part)
+{
+    ensureWidgetApplication();
+    const auto drawing = Drawing(state.range(0));
+    const qreal ratio = qreal(state.range(1));
+    state.SetLabel(canvasdrawings::nameOf(drawing));
+    QString error;
+    const QString path = drawingFile(drawing, error);
+    if (path.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
     for (auto _ : state) {
-        const QPointF grab = scene.pressOnSelection();
-        state.SetIterationTime(timed([&] {
-            scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
-            scene.repaint();
-        }));
-        scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
-        undoHistory().undo();
-        scene.repaintUntilComplete();
+        state.counters["load"] = machineLoad();
+        CanvasWindow window(ratio);
+        if (!window.ready()) {
+            state.SkipWithError("no screen of the pixel ratio, or the canvas did not get 1920 x 1080");
+            return;
+        }
+        window.framesUntilWhole(WholeTimeoutMs); // the empty window settled
+        if (!importAndShow(state, window, path))
+            return;
+        part(window);
     }
 }
 
-// The drop after a drag that has run long enough for its picture of the
-// shapes that stay to be complete.
-void BM_CanvasReleaseFrame(benchmark::State& state)
+// The import's frames and warm repaints.
+void BM_CanvasImportFrames(benchmark::State& state)
 {
-    ScatterScene scene(ratioOf(state));
-    scene.repaintUntilComplete();
-    for (auto _ : state) {
-        const QPointF grab = scene.pressOnSelection();
-        scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
-        scene.repaintUntilComplete();
-        state.SetIterationTime(timed([&] {
-            scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
-            scene.repaint();
-        }));
-        scene.repaintUntilComplete();
-        undoHistory().undo();
-        scene.repaintUntilComplete();
-    }
+    runCase(state, [&](CanvasWindow& window) { repaints(state, window); });
 }
 
-void BM_CanvasFullPageRepaint(benchmark::State& state)
+// A drag of the whole import, as it is selected.
+void BM_CanvasDragImport(benchmark::State& state)
 {
-    ScatterScene scene(ratioOf(state));
-    scene.repaintUntilComplete();
-    for (auto _ : state)
-        scene.repaint();
+    runCase(state, [&](CanvasWindow& window) { dragAndDrop(state, window, window.pointOnSelection(), "drag"); });
 }
 
-// The frame after one zoom step from a complete picture.
-void BM_CanvasZoomStep(benchmark::State& state)
+void BM_CanvasDragOneShape(benchmark::State& state)
 {
-    ScatterScene scene(ratioOf(state));
-    scene.repaintUntilComplete();
-    int step = 0;
-    for (auto _ : state) {
-        state.SetIterationTime(timed([&] {
-            scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
-            scene.repaint();
-        }));
-        scene.repaintUntilComplete();
-    }
+    runCase(state, [&](CanvasWindow& window) { dragOneShape(state, window); });
 }
 
-// Every frame from a zoom step until one shows the whole drawing at the new zoom.
-void BM_CanvasZoomStepComplete(benchmark::State& state)
+void cases(benchmark::internal::Benchmark* bench)
 {
-    ScatterScene scene(ratioOf(state));
-    scene.repaintUntilComplete();
-    int step = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
-        frames = scene.repaintUntilComplete();
-    }
-    state.counters["frames"] = frames;
+    bench->ArgNames({"drawing", "ratio"})
+        ->ArgsProduct({{int(Drawing::Project), int(Drawing::Crossing), int(Drawing::Heavy), int(Drawing::Group)}, {1, 2}})
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
 }
 
 } // namespace
 
-BENCHMARK(BM_CanvasFirstFrameAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_CanvasCompleteAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_CanvasFirstDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_CanvasReleaseFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_CanvasFullPageRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CanvasZoomStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_CanvasZoomStepComplete)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasImportFrames)->Apply(cases);
+BENCHMARK(BM_CanvasDragImport)->Apply(cases);
+BENCHMARK(BM_CanvasDragOneShape)->Apply(cases);

@@ -40,6 +40,7 @@ public:
     bool build(const QList<Shape*>& shapes, const Rect2& bounds, CutBuilder& cuts);
     // The built job as the driver's program (a Ruida's as its RD file).
     bool generate(CutBuilder& cuts, const Rect2& bounds, QByteArray& program);
+    MainWindow& mainWindow() const { return *window; }
 
 private:
     std::unique_ptr<Preferences> prefs;

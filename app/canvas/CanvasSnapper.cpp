@@ -31,9 +31,10 @@ bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document
 {
     // Locked shapes offer no points; everything else offers all it has.
     const int options = SnapPoint::SkipLocked;
+    const QSet<const Shape*>& skipped = excludedSet(exclude);
     for (MinNode* n = document.shapes.head; n; n = n->next) {
         auto* s = static_cast<Shape*>(n);
-        if (exclude.contains(s) || s->IsLayerHidden())
+        if (skipped.contains(s) || s->IsLayerHidden())
             continue;
         Rect2 near = s->Bounds();
         near.inflate(radius);
@@ -53,6 +54,15 @@ bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document
         return false;
     point = {candidates[taken].x, candidates[taken].y};
     return true;
+}
+
+const QSet<const Shape*>& CanvasSnapper::excludedSet(const QList<Shape*>& exclude)
+{
+    if (exclude.constData() != excludedList.constData() || exclude.size() != excludedList.size()) {
+        excludedList = exclude;
+        excluded = QSet<const Shape*>(exclude.cbegin(), exclude.cend());
+    }
+    return excluded;
 }
 
 Point2 constrainedToOctant(const Point2& d)

@@ -4,6 +4,7 @@
 #include "geometry/SnapPoint.h"
 
 #include <QList>
+#include <QSet>
 
 class ProjectDocument;
 class Shape;
@@ -24,8 +25,14 @@ public:
 
 private:
     bool snapToObjects(Point2& point, const ProjectDocument& document, float radius, const QList<Shape*>& exclude);
+    // The list as a set, made again only for another list: a drag hands in
+    // the same one at every step, and a search of the list for every shape
+    // of the drawing would take the square of their numbers.
+    const QSet<const Shape*>& excludedSet(const QList<Shape*>& exclude);
 
     QList<SnapPoint> candidates;
+    QList<Shape*> excludedList; // shares its items with the list the set was made of
+    QSet<const Shape*> excluded;
     qsizetype taken = -1;
 };
 

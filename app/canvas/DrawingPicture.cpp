@@ -4,157 +4,147 @@
 #include "shapes/Shape.h"
 
 #include <QPainter>
-#include <QSet>
-
-#include <optional>
 
 namespace {
 
-// The clock is read once per this many shapes drawn.
-constexpr int ClockStride = 32;
+// Looking at one leaf that is left outside the view, as drawing a moving shape does.
+constexpr double LookNsPerLeaf = 200.0;
 
 } // namespace
 
-DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& frame, ShapeDrawing& drawing,
-                                            const QList<Shape*>& selected)
+bool DrawingPicture::sameScene(const Key& a, const Key& b)
+{
+    return a.view == b.view && a.size == b.size && a.devicePixelRatio == b.devicePixelRatio &&
+           a.settings == b.settings && a.style == b.style && a.document == b.document && a.backdrop == b.backdrop;
+}
+
+DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& frame, ShapeDrawing& drawing)
 {
     Shown shown;
-    shown.live = frame.key.moving;
     if (frame.key.size.isEmpty()) {
         shown.complete = true;
         return shown;
     }
-    if (current.image.isNull() || !(current.key == frame.key))
+    if (current.isNull() || !sameScene(currentKey, frame.key))
         start(frame);
-    if (!advance(frame, drawing)) {
-        start(frame);
-        advance(frame, drawing);
+    currentKey.moving = frame.key.moving;
+    followMoving(frame);
+    // The drag's own picture first: it is what the user moves.
+    QTransform shift;
+    if (layer.active()) {
+        shift = layer.follow(frame.key.view);
+        if (!layer.complete())
+            layer.advance(raster, *frame.budget, LayerShare, current.paintNsPerWeight(), frame.key.style.antialias);
     }
-    shown.complete = current.complete;
-    if (current.complete) {
-        last = {};
-        painter.save();
-        painter.resetTransform();
-        painter.drawImage(QPointF(0, 0), current.image);
-        painter.restore();
-        return shown;
+    const PictureContent::Step step{*frame.key.document, drawing,        raster,
+                                    *frame.budget,        frame.key.view, frame.visible,
+                                    frame.key.style,      movingSet(frame.key.moving), frame.paintBackdrop};
+    current.advance(step);
+    if (current.complete()) {
+        last = QImage();
+        // Dropped shapes are back in the picture.
+        if (frame.key.moving.isEmpty() && !overlay.isEmpty()) {
+            overlay.clear();
+            overlaySet.clear();
+            layer.clear();
+        }
     }
-    showOlder(painter, frame);
-    // The older picture may show the selection where it was (or leave it out,
-    // when it was dragged): it is drawn over it where it is now, so that an
-    // edit of it shows at once.
-    if (selected.size() <= MaxLiveSelection) {
-        const QSet<const Shape*> moving(frame.key.moving.cbegin(), frame.key.moving.cend());
-        for (Shape* s : selected)
-            if (!moving.contains(s))
+    showPicture(painter, frame, shown);
+    if (!overlay.isEmpty()) {
+        if (layer.active())
+            layer.paint(painter, shift);
+        for (Shape* s : std::as_const(overlay))
+            if (!layer.active() || layer.strays().contains(s))
                 shown.live.append(s);
     }
+    shown.complete = current.complete() && (overlay.isEmpty() || !layer.active() || layer.complete());
     return shown;
 }
 
 void DrawingPicture::clear()
 {
-    if (current.complete)
-        last = std::move(current);
-    last.stamps = {};
-    last.held = {};
-    current = {};
+    if (current.drawnAll()) {
+        last = current.image();
+        lastKey = currentKey;
+    }
+    current = PictureContent();
+    overlay.clear();
+    overlaySet.clear();
+    layer.clear();
 }
 
 void DrawingPicture::start(const Frame& frame)
 {
-    // The image let go is painted over again when it has the size: a new one
-    // costs the first touch of every page of it.
+    // The picture let go is shown, scaled, until the new one is complete. Its
+    // image is painted over again when it has the size: a new one costs the
+    // first touch of every page of it.
     QImage spare;
-    if (current.complete) {
-        spare = std::move(last.image);
-        last = std::move(current);
+    if (current.drawnAll()) {
+        spare = std::move(last);
+        last = current.image();
+        lastKey = currentKey;
     } else {
-        spare = std::move(current.image);
+        spare = current.image();
     }
-    current = {};
-    current.key = frame.key;
+    current = PictureContent();
     const QSize pixels = (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize();
-    if (spare.size() == pixels && spare.isDetached())
-        current.image = std::move(spare);
-    else
-        current.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    current.image.setDevicePixelRatio(frame.key.devicePixelRatio);
-    QPainter backdrop(&current.image);
-    frame.paintBackdrop(backdrop);
-}
-
-bool DrawingPicture::advance(const Frame& frame, ShapeDrawing& drawing)
-{
-    // While a picture is built, a frame goes on from the first shape not yet
-    // drawn (if the document still holds it); once all are drawn, the next
-    // frame looks at each from the start.
-    const bool looking = current.drawnAll;
-    const bool fresh = current.stamps.empty();
-    const ProjectDocument& document = *frame.key.document;
-    if (current.resume && !document.ContainsShape(current.resume))
-        return false;
-    const QSet<const Shape*> moving(frame.key.moving.cbegin(), frame.key.moving.cend());
-    const Key& key = frame.key;
-    ShapeDrawing::Session lookingSession(drawing, nullptr, key.view, frame.visible, key.style);
-    std::optional<QPainter> painter;
-    std::optional<ShapeDrawing::Session> drawingSession;
-    std::size_t index = current.resume ? current.stamps.size() : 0;
-    int drawnNow = 0;
-    MinNode* n = current.resume ? current.resume : document.shapes.head;
-    current.resume = nullptr;
-    for (; n; n = n->next) {
-        Shape* shape = static_cast<Shape*>(n);
-        if (!moving.isEmpty() && moving.contains(shape))
-            continue;
-        if (index < current.stamps.size()) {
-            const Stamp& stamp = current.stamps[index];
-            if (stamp.shape != shape)
-                return false;
-            if (looking) {
-                ShapeDrawing::Look look;
-                lookingSession.draw(shape, &look);
-                if (stamp.look != look.hash)
-                    return false;
-            }
-        } else {
-            if (drawnNow >= MinShapesPerFrame && drawnNow % ClockStride == 0 &&
-                frame.clock.nsecsElapsed() > BuildBudgetNs) {
-                current.resume = shape;
-                break;
-            }
-            if (!drawingSession) {
-                painter.emplace(&current.image);
-                drawingSession.emplace(drawing, &*painter, key.view, frame.visible, key.style);
-            }
-            ShapeDrawing::Look look;
-            look.held = &current.held;
-            drawingSession->draw(shape, &look);
-            current.stamps.push_back({shape, look.hash});
-            ++drawnNow;
-        }
-        ++index;
+    QImage image = spare.size() == pixels && spare.isDetached() ? std::move(spare)
+                                                                 : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(frame.key.devicePixelRatio);
+    {
+        QPainter backdrop(&image);
+        frame.paintBackdrop(backdrop);
     }
-    // Shapes drawn that the list no longer reaches.
-    if (!n && index != current.stamps.size())
-        return false;
-    current.drawnAll = !n;
-    // Drawn within this one frame, or looked at in it: what the drawing is now.
-    current.complete = !n && (fresh || looking);
-    return true;
+    current.begin(std::move(image));
+    currentKey = frame.key;
+    // The moving shapes' picture is of the old view: they are drawn as they are from now on.
+    layer.clear();
 }
 
-void DrawingPicture::showOlder(QPainter& painter, const Frame& frame) const
+void DrawingPicture::followMoving(const Frame& frame)
+{
+    if (frame.key.moving.isEmpty())
+        return;
+    const QSet<const Shape*>& now = movingSet(frame.key.moving);
+    if (now == overlaySet)
+        return;
+    // A drag starts: its shapes leave the picture, and what they covered is painted without them.
+    layer.clear();
+    overlay = frame.key.moving;
+    overlaySet = now;
+    PictureContent::TakenOut out = current.takeOut(now);
+    double weight = 0.0;
+    for (const DrawItem& item : out.items)
+        weight += PictureContent::weightOf(item);
+    const double liveNs = weight * current.paintNsPerWeight() + double(out.leaves) * LookNsPerLeaf;
+    if (liveNs <= LiveShare * double(frame.budget->totalNs()))
+        return;
+    layer.begin(std::move(out.items), (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize(),
+                frame.key.devicePixelRatio);
+}
+
+void DrawingPicture::showPicture(QPainter& painter, const Frame& frame, Shown& shown)
 {
     painter.save();
     painter.resetTransform();
-    if (last.image.isNull() || current.drawnAll) {
-        painter.drawImage(QPointF(0, 0), current.image);
+    if (current.drawnAll() || last.isNull()) {
+        painter.drawImage(QPointF(0, 0), current.image());
     } else {
-        if (!(last.key.view == frame.key.view && last.key.size == frame.key.size))
+        if (!(lastKey.view == frame.key.view && lastKey.size == frame.key.size))
             frame.paintBackdrop(painter);
-        painter.setTransform(last.key.view.inverted() * frame.key.view);
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(last.key.size)), last.image);
+        painter.setTransform(lastKey.view.inverted() * frame.key.view);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(lastKey.size)), last);
+        // An older picture holds the moving shapes where they were.
+        shown.stale = !frame.key.moving.isEmpty();
     }
     painter.restore();
+}
+
+const QSet<const Shape*>& DrawingPicture::movingSet(const QList<Shape*>& list)
+{
+    if (list.constData() != movingList.constData() || list.size() != movingList.size()) {
+        movingList = list;
+        moving = QSet<const Shape*>(list.cbegin(), list.cend());
+    }
+    return moving;
 }

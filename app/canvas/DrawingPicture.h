@@ -1,32 +1,41 @@
 #pragma once
 
 #include "canvas/CanvasSettings.h"
+#include "canvas/FrameBudget.h"
+#include "canvas/MovingLayer.h"
+#include "canvas/PictureContent.h"
+#include "canvas/PictureRaster.h"
 #include "canvas/ShapeDrawing.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QTransform>
 
 #include <functional>
-#include <vector>
 
 class ProjectDocument;
 class Shape;
 
 // The canvas's drawing as a frame shows it, kept between frames: the backdrop
-// and every shape but the moving ones, at one view, size and style. A frame
+// and every shape, at one view, size and style (PictureContent). A frame
 // where only the selection, a tool or a marker changed copies it instead of
 // stroking every shape again.
 //
 // It is never trusted on a notice: every frame looks at what each shape would
 // draw (its look, without drawing) and compares it with what the picture drew,
-// so an edit nobody announced still shows in the next complete frame. A
-// picture is built a part per frame within a time budget; until it is
-// complete a frame shows the last complete picture, moved and scaled to the
-// current view, or else the part built so far, with the selection drawn over
-// it as it is now, and asks for another frame.
+// and repaints the region of what changed, so an edit nobody announced still
+// shows in the next complete frame. Each frame works within its time budget:
+// a picture too large for one is built over several, and until it is whole
+// a frame shows the last complete picture, moved and scaled to the current
+// view, or else the part built so far.
+//
+// The shapes a drag moves are taken out of the picture as it starts (what
+// they covered repainted without them) and drawn over it at every frame, as
+// they are or, when that would take too long, from a picture of their own
+// moved with them (MovingLayer); so they lie over the others until the drop,
+// and no frame shows them where they were.
 class DrawingPicture
 {
 public:
@@ -45,48 +54,44 @@ public:
         Key key;
         QRectF visible; // millimetres
         std::function<void(QPainter&)> paintBackdrop; // hook-given: the canvas, with each frame
-        QElapsedTimer clock; // started with the frame
+        const FrameBudget* budget = nullptr; // hook-given: the canvas, with each frame
     };
     struct Shown {
         bool complete = false; // false: an older or partial picture, another frame should follow
-        QList<Shape*> live;    // to draw over it, in this order: the moving shapes, and the selection over an older picture
+        QList<Shape*> live;    // to draw over it, in this order (moving shapes drawn as they are)
+        bool stale = false;    // it showed a moving shape where it was before
     };
 
-    // Building stops once a frame has run this long, after at least
-    // MinShapesPerFrame shapes (so a small drawing is always complete at once).
-    static constexpr qint64 BuildBudgetNs = 7'000'000;
-    static constexpr int MinShapesPerFrame = 512;
-    // A frame that shows an older picture draws a selection up to this size over it.
-    static constexpr int MaxLiveSelection = 4096;
+    // A moving selection is drawn as it is at every frame while that is
+    // estimated to take at most this share of the frame's budget.
+    static constexpr double LiveShare = 0.25;
+    // A drag's own picture may take this share of a frame's budget.
+    static constexpr double LayerShare = 0.5;
 
     // Paints the drawing for the frame, building more of its picture first.
-    // `selected` are the top-level shapes of the selection.
-    Shown paint(QPainter& painter, const Frame& frame, ShapeDrawing& drawing, const QList<Shape*>& selected);
+    Shown paint(QPainter& painter, const Frame& frame, ShapeDrawing& drawing);
     // Lets the shapes' looks go; the last complete image stays only to be
     // shown, scaled, until a new one is complete.
     void clear();
 
 private:
-    struct Stamp {
-        const Shape* shape; // compared, never followed: it may be gone
-        quint64 look;
-    };
-    struct Picture {
-        QImage image;
-        Key key;
-        std::vector<Stamp> stamps;
-        std::vector<ShapeDrawing::Look::Outline> held;
-        Shape* resume = nullptr; // the first shape not drawn yet, followed only while the document holds it
-        bool drawnAll = false; // every shape drawn, some perhaps changed since
-        bool complete = false; // every shape drawn as it is now
-    };
-
+    // The parts of the key a picture is made for: everything but the moving shapes.
+    static bool sameScene(const Key& a, const Key& b);
     void start(const Frame& frame);
-    // Checks the shapes drawn so far and draws more; false when one of them
-    // changed or left (the picture must start again).
-    bool advance(const Frame& frame, ShapeDrawing& drawing);
-    void showOlder(QPainter& painter, const Frame& frame) const;
+    // Follows the moving shapes: a drag's start takes them out of the picture.
+    void followMoving(const Frame& frame);
+    void showPicture(QPainter& painter, const Frame& frame, Shown& shown);
+    const QSet<const Shape*>& movingSet(const QList<Shape*>& moving);
 
-    Picture current;
-    Picture last; // the last complete picture, while `current` is being built
+    PictureContent current;
+    Key currentKey;
+    QImage last; // the last complete picture, while `current` is being built
+    Key lastKey;
+    PictureRaster raster;
+    // Shapes over the picture: moving now, or dropped and not back in it yet.
+    QList<Shape*> overlay;
+    QSet<const Shape*> overlaySet;
+    MovingLayer layer;
+    QList<Shape*> movingList; // the list the set was made of (shares its items)
+    QSet<const Shape*> moving;
 };

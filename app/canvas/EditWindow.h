@@ -4,6 +4,7 @@
 #include "canvas/CanvasSettings.h"
 #include "canvas/CanvasSnapper.h"
 #include "canvas/DrawingPicture.h"
+#include "canvas/FrameBudget.h"
 #include "canvas/ShapeDrawing.h"
 #include "canvas/ToolId.h"
 #include "canvas/ViewTransform.h"
@@ -148,9 +149,15 @@ public:
     }
     // Paints the whole view into a painter of this widget's size.
     void render(QPainter& painter);
+    // The clock frames measure their budget on (tests give one of their own).
+    void setFrameClock(FrameBudget::Clock clock) { frameClock = std::move(clock); }
+    // Nanoseconds a frame may spend on building its picture at the pixel ratio.
+    static qint64 frameBudgetNs(qreal devicePixelRatio);
     // Whether the last frame showed the whole drawing as it is; while not, the
     // canvas paints again by itself.
     bool pictureComplete() const { return pictureShownComplete; }
+    // Whether the last frame showed a dragged shape at an earlier place.
+    bool lastFrameShowedStalePlaces() const { return pictureShownStale; }
 
 signals:
     // After every tool change, so the main window sizes the tool's bar.
@@ -203,7 +210,9 @@ private:
     // the user drags the selection, its top-level shapes are drawn over the
     // picture of the others (so they lie over them until the drop).
     void paintDrawing(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc,
-                      const QElapsedTimer& clock);
+                      const FrameBudget& budget);
+    // The top-level shapes the selection lies in, each once, in the selection's order.
+    const QList<Shape*>& selectedTops();
     // What the backdrop shows beyond the settings and the view: the work area,
     // the camera overlay and the targets (as their painter draws them now).
     quint64 backdropLook();
@@ -241,8 +250,12 @@ private:
     bool mainWindowBusy = false;
 
     DrawingPicture picture;
+    FrameBudget::Clock frameClock; // hook-default: the steady clock
+    QList<Shape*> topsOf; // the selection list `tops` was made of
+    QList<Shape*> tops;
     QTimer pictureTimer; // the next frame while the picture is incomplete
     bool pictureShownComplete = false;
+    bool pictureShownStale = false;
 };
 
 // The canvas while one exists, else null. GUI thread only.

@@ -14,7 +14,6 @@
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPicture>
 #include <QSet>
@@ -37,13 +36,12 @@ void EditWindow::paintEvent(QPaintEvent*)
 
 void EditWindow::render(QPainter& painter)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const FrameBudget budget(frameBudgetNs(painter.device()->devicePixelRatioF()), frameClock);
     const CanvasSettings settings = CanvasSettings::current();
     ProjectDocument* doc = document();
     if (doc) {
         trimOutlineCache(*doc);
-        paintDrawing(painter, settings, *doc, clock);
+        paintDrawing(painter, settings, *doc, budget);
     } else {
         paintBackdrop(painter, settings);
         pictureShownComplete = true;
@@ -91,10 +89,28 @@ ShapeDrawing::Style EditWindow::shapeStyle(const CanvasSettings& settings) const
 
 namespace {
 
-// The top-level shapes the selection lies in, each once, in the selection's order.
-QList<Shape*> topLevelOf(const QList<Shape*>& selected)
+quint64 floatBits(float value)
 {
-    QList<Shape*> tops;
+    return std::bit_cast<quint32>(value);
+}
+
+} // namespace
+
+qint64 EditWindow::frameBudgetNs(qreal devicePixelRatio)
+{
+    // What a frame may spend on its picture: the rest of its goal (16 ms at
+    // ratio 1, 25 ms at 2) goes to showing it, the tool and the flush.
+    return devicePixelRatio > 1.5 ? 14'000'000 : 9'000'000;
+}
+
+const QList<Shape*>& EditWindow::selectedTops()
+{
+    // Made again only for another selection list: a drag's frames share one.
+    const QList<Shape*> selected = selection();
+    if (selected.constData() == topsOf.constData() && selected.size() == topsOf.size())
+        return tops;
+    topsOf = selected;
+    tops.clear();
     QSet<const Shape*> seen;
     for (Shape* s : selected) {
         while (s->parent)
@@ -107,18 +123,10 @@ QList<Shape*> topLevelOf(const QList<Shape*>& selected)
     return tops;
 }
 
-quint64 floatBits(float value)
-{
-    return std::bit_cast<quint32>(value);
-}
-
-} // namespace
-
 void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc,
-                              const QElapsedTimer& clock)
+                              const FrameBudget& budget)
 {
     const AppStartupRecord* record = existingAppStartupRecord();
-    const QList<Shape*> selected = topLevelOf(selection());
     DrawingPicture::Frame frame;
     DrawingPicture::Key& key = frame.key;
     key.view = mapping().transform();
@@ -128,15 +136,16 @@ void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings,
     key.style = shapeStyle(settings);
     key.document = &doc;
     if (record && record->interactiveDragActive)
-        key.moving = selected;
+        key.moving = selectedTops();
     key.backdrop = backdropLook();
     frame.visible = mapping().visibleDocumentRect();
     frame.paintBackdrop = [&](QPainter& p) { paintBackdrop(p, settings); };
-    frame.clock = clock;
-    const DrawingPicture::Shown shown = picture.paint(painter, frame, drawing, selected);
+    frame.budget = &budget;
+    const DrawingPicture::Shown shown = picture.paint(painter, frame, drawing);
     if (!shown.live.isEmpty())
         drawing.drawList(painter, shown.live, key.view, frame.visible, key.style);
     pictureShownComplete = shown.complete;
+    pictureShownStale = shown.stale;
     if (!shown.complete)
         pictureTimer.start();
 }

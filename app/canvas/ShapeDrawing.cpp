@@ -1,5 +1,7 @@
 #include "canvas/ShapeDrawing.h"
 
+#include "canvas/DrawItem.h"
+
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerRecord.h"
 #include "shapes/ArrayShape.h"
@@ -43,9 +45,6 @@ QPainterPath thinned(const QPainterPath& path)
     return out;
 }
 
-// Half the side of a tab marker, in pixels.
-constexpr double TabMarkerRadius = 3.0;
-
 // Raw bits of floats, two to a hash word.
 quint64 pairBits(float a, float b)
 {
@@ -75,6 +74,7 @@ struct ShapeDrawing::Pass {
     double zoom; // pixels per millimetre
     Style style;
     ShapeDrawing::Look* look = nullptr;
+    DrawItem* item = nullptr; // what the leaf being prepared draws; null: only look
 
     void mix(quint64 value)
     {
@@ -108,6 +108,15 @@ void ShapeDrawing::Session::draw(Shape* shape, Look* look)
     pass->look = nullptr;
 }
 
+void ShapeDrawing::Session::prepare(Shape* leaf, const XForm* extra, Look* look, DrawItem* item)
+{
+    pass->look = look;
+    pass->item = item;
+    drawing.prepareLeaf(*pass, leaf, extra);
+    pass->look = nullptr;
+    pass->item = nullptr;
+}
+
 void ShapeDrawing::draw(QPainter& painter, const MinList& topLevel, const QTransform& view, const QRectF& visible,
                         const Style& style)
 {
@@ -128,19 +137,34 @@ void ShapeDrawing::drawList(QPainter& painter, const QList<Shape*>& shapes, cons
 void ShapeDrawing::drawShape(Pass& pass, Shape* shape, const XForm* extra)
 {
     const ShapeKind kind = shape->GetType();
-    pass.mix(quint64(kind) + 1);
     switch (kind) {
     case ShapeKind::Group:
+        pass.mix(quint64(kind) + 1);
         for (MinNode* n = static_cast<GroupShape*>(shape)->children.head; n; n = n->next)
             drawShape(pass, static_cast<Shape*>(n), extra);
         pass.mix(0); // the end of the children
         return;
     case ShapeKind::VirtualArray:
+        pass.mix(quint64(kind) + 1);
         drawArrayCopies(pass, shape);
         return;
     default:
         break;
     }
+    if (!pass.painter) {
+        prepareLeaf(pass, shape, extra);
+        return;
+    }
+    DrawItem item;
+    pass.item = &item;
+    prepareLeaf(pass, shape, extra);
+    pass.item = nullptr;
+    item.paint(*pass.painter);
+}
+
+void ShapeDrawing::prepareLeaf(Pass& pass, Shape* shape, const XForm* extra)
+{
+    pass.mix(quint64(shape->GetType()) + 1);
     const bool hidden = shape->IsLayerHidden();
     pass.mix(hidden);
     if (hidden)
@@ -158,13 +182,18 @@ void ShapeDrawing::drawShape(Pass& pass, Shape* shape, const XForm* extra)
         world = world * *extra;
     if (pass.look)
         mixXForm(*pass.look, world);
-    const QTransform toDevice = pass.painter ? world.toQTransform() * pass.view : QTransform();
-    if (kind == ShapeKind::Bitmap)
-        drawBitmap(pass, static_cast<BitmapShape*>(shape), toDevice);
+    const QTransform toDevice = pass.item ? world.toQTransform() * pass.view : QTransform();
+    if (pass.item) {
+        pass.item->world = world.toQTransform();
+        pass.item->leaf = shape;
+        pass.item->copy = extra != nullptr;
+    }
+    if (shape->GetType() == ShapeKind::Bitmap)
+        prepareBitmap(pass, static_cast<BitmapShape*>(shape), toDevice);
     else
-        drawOutline(pass, shape, toDevice);
+        prepareOutline(pass, shape, toDevice);
     if (pass.style.tabMarkers && shape->IsVector())
-        drawTabs(pass, shape, toDevice);
+        prepareTabs(pass, shape, toDevice);
 }
 
 void ShapeDrawing::drawArrayCopies(Pass& pass, Shape* shape)
@@ -182,7 +211,7 @@ void ShapeDrawing::drawArrayCopies(Pass& pass, Shape* shape)
     pass.mix(0); // the end of the copies
 }
 
-void ShapeDrawing::drawOutline(Pass& pass, Shape* shape, const QTransform& toDevice)
+void ShapeDrawing::prepareOutline(Pass& pass, Shape* shape, const QTransform& toDevice)
 {
     const ::LayerRecord* layer = shape->LayerRecord();
     QColor colour = layer && layer->color.isValid() && !pass.style.blackOnly ? layer->color : QColor(Qt::black);
@@ -197,27 +226,24 @@ void ShapeDrawing::drawOutline(Pass& pass, Shape* shape, const QTransform& toDev
         lookAtOutline(pass, shape);
     const bool fill = !dot && pass.style.filled && shape->IsFillable();
     pass.mix(fill);
-    if (!pass.painter)
+    DrawItem* item = pass.item;
+    if (!item)
         return;
-    QPen pen(colour, pass.style.penWidth);
-    pen.setCosmetic(true); // the same width at every zoom
-    QPainter& painter = *pass.painter;
+    item->colour = colour;
+    item->penWidth = pass.style.penWidth;
     if (dot) {
-        painter.setTransform(pass.view);
-        painter.setPen(pen);
-        painter.drawPoint(QPointF(b.x + b.w / 2.0, b.y + b.h / 2.0));
+        item->kind = DrawItem::Kind::Dot;
+        item->toWidget = pass.view;
+        item->dot = QPointF(b.x + b.w / 2.0, b.y + b.h / 2.0);
         return;
     }
     const QPainterPath& path = outlineOf(shape, std::max(b.w, b.h) * pass.zoom < CoarseBelowPixels);
     if (path.isEmpty())
         return;
-    painter.setTransform(toDevice);
-    if (fill) {
-        QColor fillColour = colour;
-        fillColour.setAlpha(96);
-        painter.fillPath(path, fillColour);
-    }
-    painter.strokePath(path, pen);
+    item->kind = DrawItem::Kind::Outline;
+    item->toWidget = toDevice;
+    item->outline = path;
+    item->fill = fill;
 }
 
 void ShapeDrawing::lookAtOutline(Pass& pass, Shape* shape)
@@ -235,11 +261,13 @@ void ShapeDrawing::lookAtOutline(Pass& pass, Shape* shape)
     pass.look->mix(quint64(prims.size()));
     pass.look->mix(quint64(quintptr(verts.constData())));
     pass.look->mix(quint64(verts.size()));
-    if (pass.look->held)
-        pass.look->held->push_back({prims, verts});
+    if (pass.item) {
+        pass.item->heldPrims = prims;
+        pass.item->heldVerts = verts;
+    }
 }
 
-void ShapeDrawing::drawBitmap(Pass& pass, BitmapShape* bitmap, const QTransform& toDevice)
+void ShapeDrawing::prepareBitmap(Pass& pass, BitmapShape* bitmap, const QTransform& toDevice)
 {
     const bool flashedOut =
         pass.style.flashLayer && bitmap->cutSetting == pass.style.flashLayer && !pass.style.flashBitmapsShown;
@@ -249,34 +277,28 @@ void ShapeDrawing::drawBitmap(Pass& pass, BitmapShape* bitmap, const QTransform&
     const QImage shown = bitmap->displayImage();
     pass.mix(quint64(shown.cacheKey()));
     pass.mix(pairBits(bitmap->width, bitmap->height));
-    if (shown.isNull() || bitmap->width <= 0.0f || bitmap->height <= 0.0f || !pass.painter)
+    if (shown.isNull() || bitmap->width <= 0.0f || bitmap->height <= 0.0f || !pass.item)
         return;
     // Screen pixels per image pixel picks the preview size.
     const double scale = std::hypot(toDevice.m11(), toDevice.m12()) * bitmap->width / shown.width();
-    const QPixmap& preview = bitmap->PreviewForScale(float(scale));
-    QPainter& painter = *pass.painter;
+    DrawItem& item = *pass.item;
+    item.kind = DrawItem::Kind::Bitmap;
+    item.picture = bitmap->PreviewForScale(float(scale)).toImage();
+    item.pictureSize = QSizeF(bitmap->width, bitmap->height);
     // Image row 0 is the top of the picture as the user sees it.
-    painter.setTransform(QTransform(1, 0, 0, -1, -bitmap->width / 2.0, bitmap->height / 2.0) * toDevice);
-    painter.drawPixmap(QRectF(0.0, 0.0, bitmap->width, bitmap->height), preview, QRectF());
+    item.toWidget = QTransform(1, 0, 0, -1, -bitmap->width / 2.0, bitmap->height / 2.0) * toDevice;
 }
 
-void ShapeDrawing::drawTabs(Pass& pass, Shape* shape, const QTransform& toDevice)
+void ShapeDrawing::prepareTabs(Pass& pass, Shape* shape, const QTransform& toDevice)
 {
     const QList<Point2> tabs = shape->CurrentTabs(false, false);
     pass.mix(quint64(tabs.size()));
     for (const Point2& t : tabs)
         pass.mix(pairBits(t.x, t.y));
-    if (tabs.isEmpty() || !pass.painter)
+    if (!pass.item)
         return;
-    QPainter& painter = *pass.painter;
-    painter.setTransform(QTransform());
-    painter.setPen(QPen(Qt::darkGreen, 0.0));
-    painter.setBrush(Qt::NoBrush);
-    for (const Point2& t : tabs) {
-        const QPointF p = toDevice.map(QPointF(t.x, t.y));
-        painter.drawRect(QRectF(p.x() - TabMarkerRadius, p.y() - TabMarkerRadius, 2 * TabMarkerRadius,
-                                2 * TabMarkerRadius));
-    }
+    for (const Point2& t : tabs)
+        pass.item->tabs.append(toDevice.map(QPointF(t.x, t.y)));
 }
 
 const QPainterPath& ShapeDrawing::outlineOf(Shape* shape, bool coarse)

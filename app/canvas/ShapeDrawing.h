@@ -11,9 +11,8 @@
 
 #include <memory>
 
-#include <vector>
-
 class BitmapShape;
+struct DrawItem;
 class CutSetting;
 class MinList;
 class QPainter;
@@ -49,16 +48,12 @@ public:
     };
 
     // What the pixels of some shapes depend on, gathered while they are drawn
-    // or looked at: a hash of every value the drawing reads. The lists of the
-    // outlines drawn can be held, so that no later outline gets their storage
-    // (and its address, which is hashed) while the look is kept.
+    // or looked at: a hash of every value the drawing reads. The addresses of
+    // an outline's lists stand for its geometry: the item prepared for it
+    // holds the lists, so that no later outline gets their storage while the
+    // look is kept.
     struct Look {
-        struct Outline {
-            QList<PathPrim> prims;
-            QList<PathVert> verts;
-        };
         quint64 hash = 0;
-        std::vector<Outline>* held = nullptr;
         void mix(quint64 value)
         {
             hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;
@@ -78,6 +73,9 @@ public:
         Session& operator=(const Session&) = delete;
         // The shape (a group with its children, an array with its copies), its look added to `look`.
         void draw(Shape* shape, Look* look = nullptr);
+        // What one leaf (no group, no array) draws under the extra placement
+        // (null: none), for painting later, and its look; without an item it only looks.
+        void prepare(Shape* leaf, const XForm* extra, Look* look, DrawItem* item);
 
     private:
         ShapeDrawing& drawing;
@@ -104,11 +102,13 @@ private:
     };
     void drawShape(Pass& pass, Shape* shape, const XForm* extra);
     void drawArrayCopies(Pass& pass, Shape* array);
-    void drawOutline(Pass& pass, Shape* shape, const QTransform& world);
+    // The leaf's look, and its item when the pass prepares one.
+    void prepareLeaf(Pass& pass, Shape* shape, const XForm* extra);
+    void prepareOutline(Pass& pass, Shape* shape, const QTransform& toDevice);
     // Adds the outline's lists to the pass's look (and holds them when it holds).
     void lookAtOutline(Pass& pass, Shape* shape);
-    void drawBitmap(Pass& pass, BitmapShape* bitmap, const QTransform& world);
-    void drawTabs(Pass& pass, Shape* shape, const QTransform& world);
+    void prepareBitmap(Pass& pass, BitmapShape* bitmap, const QTransform& toDevice);
+    void prepareTabs(Pass& pass, Shape* shape, const QTransform& toDevice);
     // The outline in the shape's frame, coarse when it shows small on screen.
     const QPainterPath& outlineOf(Shape* shape, bool coarse);
 

@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
+        stopFrameClock(); // the screenshots compare whole frames
         outline = add(groupfix::square(20, 20, 20), OutlineLayer);
 
         text = tagged(new TextShape, 2, TextLayer);
@@ -167,12 +168,6 @@ TEST_F(CanvasScreenshot, FlashingLayerAlternatesAndEnds)
 // picture shows, which must paint it again.
 TEST_F(CanvasScreenshot, DragFramesMatchAFullRepaint)
 {
-    const auto frame = [this] {
-        QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        canvas->render(painter);
-        return image;
-    };
     const auto fullRepaint = [&] {
         appStartupRecord().interactiveDragActive = false;
         const QImage image = frame();

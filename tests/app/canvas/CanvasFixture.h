@@ -7,6 +7,7 @@
 #include "shapes/BitmapShape.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -41,6 +42,45 @@ protected:
         setGlobalPreferences(nullptr);
         prefs.reset();
         UndoFixture::TearDown();
+    }
+
+    // Frames measured on a clock that moves on by the step at every reading:
+    // a frame's budget then covers a known number of readings, whatever the
+    // machine's speed.
+    void stepFrameClock(qint64 stepNs = 1'000'000)
+    {
+        canvas->setFrameClock([now = std::make_shared<qint64>(0), stepNs] { return *now += stepNs; });
+    }
+    // Frames measured on a clock that stands still: each does all its work,
+    // however loaded the machine, and shows the whole drawing.
+    void stopFrameClock()
+    {
+        canvas->setFrameClock([] { return qint64(0); });
+    }
+
+    // One frame into an image of the canvas's size.
+    QImage frame()
+    {
+        QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        canvas->render(painter);
+        return image;
+    }
+    // Frames until one shows the whole drawing; a picture too large for one
+    // frame takes several, each painting a part of it.
+    QImage completeFrame()
+    {
+        QImage image = frame();
+        for (int i = 0; i < 2000 && !canvas->pictureComplete(); ++i)
+            image = frame();
+        EXPECT_TRUE(canvas->pictureComplete());
+        return image;
+    }
+    // What a canvas that kept no picture and no outline paints now.
+    QImage freshFrame()
+    {
+        canvas->forgetShapes();
+        return completeFrame();
     }
 
     // A black camera picture of 10 x 10 mm (100 x 100 pixels) centred on the point.

@@ -38,30 +38,6 @@ protected:
         return s;
     }
 
-    // One frame into an image of the canvas's size.
-    QImage frame()
-    {
-        QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        canvas->render(painter);
-        return image;
-    }
-    // Frames until one shows the whole drawing; a picture too large for one
-    // frame takes a few, each painting a part of it.
-    QImage completeFrame()
-    {
-        QImage image = frame();
-        for (int i = 0; i < 100 && !canvas->pictureComplete(); ++i)
-            image = frame();
-        EXPECT_TRUE(canvas->pictureComplete());
-        return image;
-    }
-    // What a canvas that kept no picture and no outline paints now.
-    QImage freshFrame()
-    {
-        canvas->forgetShapes();
-        return completeFrame();
-    }
     // Each change, one after the other, shows in the next complete frame.
     void expectEachShows(const QList<Change>& changes)
     {
@@ -79,6 +55,7 @@ protected:
     PathShape* first = nullptr;
     PathShape* second = nullptr;
     PathShape* third = nullptr;
+    PathShape* below = nullptr;
 };
 
 TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
@@ -110,6 +87,18 @@ TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
              second = nullptr;
          }},
         {"a shape added", [&] { second = add(groupfix::square(40, 60, 10), 3); }},
+        {"a turned picture and a shape below it added", [&] {
+             BitmapShape* picture = blackPicture(Point2(0, 0));
+             picture->transform.rotate(0.3f);
+             picture->transform.translate({62, 52});
+             picture->invalidate();
+             doc().AddShape(tagged(picture, 90, 0), true);
+             below = add(groupfix::square(58, 38, 6), 2);
+         }},
+        {"the shape moved up into the picture", [&] { // the repair's top edge crosses the picture
+             below->transform.translate({0, 8});
+             below->invalidate();
+         }},
         {"a shape brought to the front", [&] {
              doc().RemoveShape(first, true);
              doc().AddShape(first, true);
@@ -146,9 +135,11 @@ TEST_F(CanvasPicture, BackdropChangesShowUnannounced)
 // a change made while its picture is still being built shows all the same.
 TEST_F(CanvasPicture, ALargeDrawingChangedWhileBuiltShowsTheChange)
 {
-    for (int i = 0; i < 3 * DrawingPicture::MinShapesPerFrame; ++i)
+    stepFrameClock();
+    for (int i = 0; i < 200; ++i)
         add(groupfix::square(float(i % 60) * 3.0f, float(i / 60) * 1.5f, 1.0f), i % 4);
     frame(); // the first shapes drawn, the first among them
+    ASSERT_FALSE(canvas->pictureComplete());
     first->transform.translate({30, 30});
     first->invalidate();
     const QImage shown = completeFrame();
@@ -159,9 +150,11 @@ TEST_F(CanvasPicture, ALargeDrawingChangedWhileBuiltShowsTheChange)
 // widget completes its picture on its own.
 TEST_F(CanvasPicture, AnIncompletePictureCompletesOnItsOwn)
 {
-    for (int i = 0; i < 3 * DrawingPicture::MinShapesPerFrame; ++i)
+    stepFrameClock();
+    for (int i = 0; i < 200; ++i)
         add(groupfix::square(float(i % 60) * 3.0f, float(i / 60) * 1.5f, 1.0f), i % 4);
     canvas->repaint();
+    ASSERT_FALSE(canvas->pictureComplete());
     QTRY_VERIFY_WITH_TIMEOUT(canvas->pictureComplete(), 20000);
     const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(shown, freshFrame());

@@ -3,8 +3,9 @@
 // and a drawing imported, or with a galvo marker (no board attached); each
 // enabled command of the command table is triggered (the machine is a fake
 // controller), and every dialog it opens (and each one that opens from
-// there) must lie within the screen with every button it shows, before it is
-// closed as cancelled. The Device Settings dialogs, the new-device wizard and
+// there) must lie within the screen with every button it shows, and show its
+// group boxes' titles clear of their contents, before it is closed as
+// cancelled. The Device Settings dialogs, the new-device wizard and
 // the laser panel are saved as pictures. For a machine with a camera, every
 // page of the New Camera and Edit Camera wizards is walked, and each must
 // show its frame, its buttons and every text and field whole; their summary
@@ -18,6 +19,7 @@
 #include "ChildTestEnvironment.h"
 #include "FakeGcodeController.h"
 #include "FakeMjpegCamera.h"
+#include "GroupBoxTitles.h"
 #include "Screenshots.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
@@ -129,6 +131,14 @@ QStringList outsideTheScreen(QWidget& window, const QRect& area)
             faults << QStringLiteral("button \"%1\" at %2,%3").arg(button->text()).arg(shown.x()).arg(shown.y());
     }
     return faults;
+}
+
+// What the user cannot see of the window: what lies off the screen, and each
+// group box title painted under a widget of its box (the dialogs inherit the
+// main window's style sheet, which places titles as their alignment says).
+QStringList hiddenParts(QWidget& window, const QRect& area)
+{
+    return outsideTheScreen(window, area) + coveredGroupBoxTitles(window);
 }
 
 // Whether the user reads or works the widget: a text, a button, a field or a text view.
@@ -273,7 +283,7 @@ private:
         }
         seen = nullptr;
         checked << dialogName(*modal);
-        for (const QString& fault : outsideTheScreen(*modal, area))
+        for (const QString& fault : hiddenParts(*modal, area))
             faults << QStringLiteral("%1, %2: %3").arg(command, dialogName(*modal), fault);
         if (onDialog)
             onDialog(*modal);
@@ -313,7 +323,7 @@ QStringList walkTheCommands(MainWindow& window, ModalDialogChecks& checks, const
             if (!dialog || !dialog->isVisible() || before.contains(top))
                 continue;
             checks.checked << dialogName(*dialog);
-            for (const QString& fault : outsideTheScreen(*dialog, area))
+            for (const QString& fault : hiddenParts(*dialog, area))
                 checks.faults << QStringLiteral("%1, %2: %3").arg(name, dialogName(*dialog), fault);
             dialog->reject();
         }
@@ -574,7 +584,7 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
         settleLayouts();
         const auto checkAs = [&](const QString& where) {
             visited << where;
-            for (const QString& fault : outsideTheScreen(wizard, area) + cutOffInTheWindow(wizard))
+            for (const QString& fault : hiddenParts(wizard, area) + cutOffInTheWindow(wizard))
                 faults << QStringLiteral("%1: %2").arg(where, fault);
         };
         const QString where = QStringLiteral("%1, %2").arg(wizard.windowTitle(), page);

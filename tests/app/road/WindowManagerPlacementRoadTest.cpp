@@ -1,8 +1,9 @@
 // The Corvane program under a window manager (openbox) on a 1280 x 720
 // screen, as a user with a small screen meets it: the main window's frame,
 // title bar included, lies on the screen, and so does the job preview's
-// (its Start, Send, Save and Close row is the bottom of its client area)
-// and a galvo marker's Device Settings', which the user can resize.
+// (its Start, Send, Save and Close row is the bottom of its client area),
+// a galvo marker's Device Settings', which the user can resize, and the New
+// Camera wizard's.
 // The frame is the client's place and size read with xwininfo, grown by the
 // frame extents openbox publishes (_NET_FRAME_EXTENTS).
 #include "OneMachinePrefs.h"
@@ -47,7 +48,8 @@ protected:
                                  {"Settings", QJsonObject{}}};
         writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), device);
         writeTestFile(home.filePath(QStringLiteral("settings/hotkeys.json")),
-                      R"({"actionPreview": "Ctrl+Alt+7", "actionDevice_Settings": "Ctrl+Alt+8"})");
+                      R"({"actionPreview": "Ctrl+Alt+7", "actionDevice_Settings": "Ctrl+Alt+8",
+                          "actionCameraDevice_Management": "Ctrl+Alt+9"})");
     }
 
     void TearDown() override
@@ -193,4 +195,23 @@ TEST_F(WindowManagerPlacementRoad, AGalvoMarkersDeviceSettingsLieOnTheScreenAndT
     EXPECT_TRUE(taken == wanted) << "the dialog stays " << taken.width() << " x " << taken.height();
     ASSERT_TRUE(press(settings, QStringLiteral("Escape")));
     EXPECT_TRUE(gone(QStringLiteral("^Device settings for")));
+}
+
+// The New Camera wizard, which opens as large as a common laptop screen,
+// lies on the small screen with its title bar and its button row.
+TEST_F(WindowManagerPlacementRoad, TheNewCameraWizardLiesOnTheScreen)
+{
+    ASSERT_TRUE(startProgram());
+    const QString main = windowNamed(QStringLiteral("^<untitled>"));
+    ASSERT_FALSE(main.isEmpty()) << windowTree().toStdString();
+    ASSERT_FALSE(frameOnTheScreen(main).isEmpty());
+    // Manage Cameras, by its key from hotkeys.json.
+    const QString cameras = openedOnTheScreen(main, QStringLiteral("ctrl+alt+9"), QStringLiteral("^Device Cameras"));
+    ASSERT_FALSE(cameras.isEmpty());
+    // The camera list has the focus; Add New is next.
+    ASSERT_TRUE(press(cameras, QStringLiteral("Tab")));
+    const QString wizard = openedOnTheScreen(cameras, QStringLiteral("space"), QStringLiteral("^New Camera"));
+    ASSERT_FALSE(wizard.isEmpty());
+    ASSERT_TRUE(press(wizard, QStringLiteral("Escape")));
+    EXPECT_TRUE(gone(QStringLiteral("^New Camera")));
 }

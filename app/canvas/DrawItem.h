@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shapes/path/PathVert.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+class QPainter;
+class Shape;
+
+// What one drawable shape (a leaf of the drawing, or one copy of a virtual
+// array's source) puts on the canvas, prepared on the GUI thread and painted
+// on any: it holds values only, whose data the paths and images share, never
+// the shape. Painting it makes the painter calls that drawing the shape
+// directly makes, so its pixels are the same.
+struct DrawItem {
+    enum class Kind : quint8 { Nothing, Dot, Outline, Bitmap };
+
+    Kind kind = Kind::Nothing;
+    bool fill = false;      // an outline filled under its stroke
+    QColor colour;          // the pen's
+    double penWidth = 0.0;  // device pixels; 0 is one pixel
+    QTransform toWidget;    // the outline's, the picture's or (a dot's) the document's frame to widget pixels
+    QPainterPath outline;   // in the shape's frame
+    QPointF dot;            // millimetres
+    QImage picture;         // the bitmap's preview
+    QSizeF pictureSize;     // millimetres
+    QList<QPointF> tabs;    // tab markers' centres, widget pixels
+    QRectF bounds;          // every widget pixel it may touch
+    QTransform world;       // the shape's placement in the document when prepared
+    const Shape* leaf = nullptr; // the shape it draws and its top-level shape:
+    const Shape* top = nullptr;  // compared, never followed
+    bool copy = false;      // a copy of an array's source, under a placement of its own
+    // The outline's lists, whose addresses its look hashes: held so that no
+    // later outline takes their storage while the item lasts.
+    QList<PathPrim> heldPrims;
+    QList<PathVert> heldVerts;
+
+    // `ownCopy`: the outline is copied first, for a painter on another
+    // thread (a shared path builds caches of its own when it is painted).
+    void paint(QPainter& painter, bool ownCopy = false) const;
+    // Sets `bounds` from what the item draws.
+    void measure();
+};

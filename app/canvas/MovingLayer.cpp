@@ -1,0 +1,121 @@
+#include "canvas/MovingLayer.h"
+
+#include "canvas/FrameBudget.h"
+#include "canvas/PictureContent.h"
+#include "canvas/PictureRaster.h"
+
+#include "shapes/Shape.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Moves of two shapes closer than this are the same move (placements are floats).
+constexpr double SameLinear = 1e-5;
+constexpr double SameOffsetMm = 1e-3;
+
+bool sameMove(const QTransform& a, const QTransform& b)
+{
+    return std::abs(a.m11() - b.m11()) < SameLinear && std::abs(a.m12() - b.m12()) < SameLinear &&
+           std::abs(a.m21() - b.m21()) < SameLinear && std::abs(a.m22() - b.m22()) < SameLinear &&
+           std::abs(a.dx() - b.dx()) < SameOffsetMm && std::abs(a.dy() - b.dy()) < SameOffsetMm;
+}
+
+} // namespace
+
+void MovingLayer::begin(std::vector<DrawItem> prepared, QSize pixels, qreal ratio)
+{
+    items = std::move(prepared);
+    references.clear();
+    strayTops.clear();
+    for (const DrawItem& item : items) {
+        // An array copy's placement is the array's, not its source's: its top cannot be followed.
+        if (item.copy)
+            strayTops.insert(item.top);
+        else if (!references.contains(item.top))
+            references.insert(item.top, {item.leaf, item.world.inverted()});
+    }
+    for (const Shape* top : std::as_const(strayTops))
+        references.remove(top);
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    paintedTo = 0;
+}
+
+void MovingLayer::clear()
+{
+    items.clear();
+    references.clear();
+    strayTops.clear();
+    image = QImage();
+    paintedTo = 0;
+}
+
+QTransform MovingLayer::moveOf(const Reference& reference)
+{
+    return reference.inverse * reference.leaf->GetWorldTransform().toQTransform();
+}
+
+QTransform MovingLayer::follow(const QTransform& view)
+{
+    if (references.isEmpty())
+        return QTransform();
+    const QTransform move = moveOf(*references.cbegin());
+    QList<const Shape*> gone;
+    for (auto it = references.cbegin(); it != references.cend(); ++it)
+        if (!sameMove(moveOf(*it), move))
+            gone.append(it.key());
+    if (!gone.isEmpty()) {
+        // Painted again without them, from the start.
+        for (const Shape* top : gone) {
+            strayTops.insert(top);
+            references.remove(top);
+        }
+        image.fill(Qt::transparent);
+        paintedTo = 0;
+    }
+    return view.inverted() * move * view;
+}
+
+void MovingLayer::advance(PictureRaster& raster, const FrameBudget& budget, double share, double nsPerWeight,
+                          bool antialias)
+{
+    const qsizetype end = qsizetype(items.size());
+    const qint64 allowed = qint64(share * double(budget.totalNs()));
+    qsizetype to = paintedTo;
+    double weight = 0.0;
+    while (to < end) {
+        const double w = PictureContent::weightOf(items[size_t(to)]);
+        if (to > paintedTo && budget.elapsedNs() + qint64((weight + w) * nsPerWeight) > allowed)
+            break;
+        weight += w;
+        ++to;
+    }
+    if (to == paintedTo)
+        return;
+    const qsizetype from = paintedTo;
+    raster.paintRange(image, QRect(), antialias, items, from, to,
+                      [this](const DrawItem& item) { return !strayTops.contains(item.top); });
+    paintedTo = to;
+}
+
+void MovingLayer::paint(QPainter& painter, const QTransform& shift) const
+{
+    if (image.isNull())
+        return;
+    painter.save();
+    const qreal ratio = image.devicePixelRatio();
+    if (!shift.isScaling() && !shift.isRotating()) {
+        // A move is shown in whole device pixels: no resampling, and never more than half a pixel off.
+        painter.setTransform(QTransform::fromTranslate(std::round(shift.dx() * ratio) / ratio,
+                                                       std::round(shift.dy() * ratio) / ratio));
+    } else {
+        painter.setTransform(shift);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    }
+    painter.drawImage(QPointF(0, 0), image);
+    painter.restore();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "canvas/DrawItem.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+class FrameBudget;
+class PictureRaster;
+class QPainter;
+class Shape;
+
+// The shapes a drag moves, painted once into a transparent image of the view
+// as they were when the drag began, and shown moved as they move: a frame of
+// a drag then costs one image, however many shapes it moves. The image is
+// filled a part per frame; what is not in it yet is not shown until it is
+// (never where it was). Shapes that do not follow the others (a locked one)
+// are left to be drawn as they are.
+class MovingLayer
+{
+public:
+    // From the moving shapes' items, prepared before they moved.
+    void begin(std::vector<DrawItem> items, QSize pixels, qreal ratio);
+    void clear();
+    bool active() const { return !image.isNull(); }
+    bool complete() const { return active() && paintedTo >= qsizetype(items.size()); }
+    // Paints more of it while the budget allows `share` of it to have been spent.
+    void advance(PictureRaster& raster, const FrameBudget& budget, double share, double nsPerWeight, bool antialias);
+    // The move of the shapes since they were prepared, in widget pixels, from
+    // the view (millimetres to widget pixels); the shapes that moved otherwise
+    // are taken out of the image (to be drawn as they are: `strays`).
+    QTransform follow(const QTransform& view);
+    const QSet<const Shape*>& strays() const { return strayTops; }
+    // Draws the image moved by the shift over the painter's picture.
+    void paint(QPainter& painter, const QTransform& shift) const;
+
+private:
+    struct Reference {
+        const Shape* leaf = nullptr;
+        QTransform inverse; // of its placement when prepared
+    };
+    // The reference's move: its placement now after the one it was prepared under.
+    static QTransform moveOf(const Reference& reference);
+
+    std::vector<DrawItem> items;
+    QHash<const Shape*, Reference> references; // per top-level shape
+    QSet<const Shape*> strayTops;
+    QImage image;
+    qsizetype paintedTo = 0;
+};

@@ -1,0 +1,397 @@
+#include "canvas/PictureContent.h"
+
+#include "canvas/DrawingWalk.h"
+#include "canvas/PictureRaster.h"
+
+#include "document/ProjectDocument.h"
+#include "shapes/Shape.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// What preparing one more leaf may take, kept free of the budget.
+constexpr qint64 PrepareReserveNs = 30'000;
+// Painting estimates follow measured times by these shares: quickly up, so
+// that one slow batch does not repeat in the next, and slowly down.
+constexpr double EstimateRise = 0.7;
+constexpr double EstimateFall = 0.3;
+// Prepared items are painted once they are estimated at this share of a
+// frame's budget: the frame's clock then sees the painting as it goes, and a
+// wrong estimate costs one batch, never the frame.
+constexpr double PaintBatchShare = 0.125;
+
+} // namespace
+
+double PictureContent::weightOf(const DrawItem& item)
+{
+    // Painting costs per element of the outline and per pixel of its extent.
+    double weight = 16.0 + (item.bounds.width() + item.bounds.height()) / 4.0 + 4.0 * item.tabs.size();
+    switch (item.kind) {
+    case DrawItem::Kind::Outline:
+        weight += item.outline.elementCount();
+        if (item.fill)
+            weight += item.bounds.width() * item.bounds.height() / 256.0;
+        break;
+    case DrawItem::Kind::Bitmap:
+        weight += item.bounds.width() * item.bounds.height() / 64.0;
+        break;
+    default:
+        break;
+    }
+    return weight;
+}
+
+void PictureContent::begin(QImage backdrop)
+{
+    picture = std::move(backdrop);
+    stamps.clear();
+    items.clear();
+    walk = {};
+    phase = Phase::Walking;
+    filled = false;
+    queuedFrom = 0;
+    queuedWeight = 0.0;
+    damage = QRectF();
+    repairAt = -1;
+}
+
+void PictureContent::advance(const Step& step)
+{
+    unitsThisFrame = 0;
+    if (phase == Phase::Complete)
+        phase = Phase::Walking; // every frame looks at every leaf again
+    while (phase != Phase::Complete) {
+        if (phase == Phase::Repairing) {
+            if (!repair(step))
+                return;
+            continue;
+        }
+        const bool finished = walkOn(step);
+        paintQueued(step);
+        if (!finished)
+            return;
+        finishWalk();
+    }
+}
+
+bool PictureContent::walkOn(const Step& step)
+{
+    DrawingWalk leaves(step.document);
+    qsizetype skip = 0;
+    if (walk.started && walk.top) {
+        if (leaves.startAt(walk.top)) {
+            skip = walk.done - walk.topFirst;
+        } else {
+            // The shape it stopped in is gone: the walk starts over.
+            paintQueued(step);
+            walk = {};
+        }
+    }
+    walk.started = true;
+    ShapeDrawing::Session session(step.drawing, nullptr, step.view, step.visible, step.style);
+    DrawingWalk::Leaf leaf;
+    while (leaves.next(leaf)) {
+        if (!step.moving.isEmpty() && step.moving.contains(leaf.top))
+            continue;
+        if (leaf.top != walk.top) {
+            walk.top = leaf.top;
+            walk.topFirst = walk.done;
+        }
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (!walkLeaf(step, session, leaf.shape, leaf.extra, leaf.top))
+            return false;
+        ++walk.done;
+        ++unitsThisFrame;
+    }
+    return true;
+}
+
+bool PictureContent::walkLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra,
+                              Shape* top)
+{
+    const qsizetype at = walk.done;
+    const bool appending = !walk.diffing && at >= qsizetype(stamps.size());
+    if (unitsThisFrame > 0 && !fitsAnother(step, appending ? 64.0 : 0.0)) {
+        return false;
+    }
+    if (appending) {
+        Stamp stamp;
+        prepareInto(session, leaf, extra, top, stamp, items);
+        stamps.push_back(stamp);
+        walk.prepared = true;
+        if (stamp.item >= 0)
+            queuedWeight += weightOf(items[size_t(stamp.item)]);
+        if (queuedWeight * nsPerWeight >= PaintBatchShare * double(step.budget.totalNs()))
+            paintQueued(step);
+        return true;
+    }
+    ShapeDrawing::Look look;
+    session.prepare(leaf, extra, &look, nullptr);
+    if (!walk.diffing) {
+        const Stamp& old = stamps[size_t(at)];
+        if (old.shape == leaf && old.look == look.hash)
+            return true;
+        startDiff(at);
+    }
+    matchLeaf(step, session, leaf, extra, top, look.hash);
+    return true;
+}
+
+void PictureContent::matchLeaf(const Step&, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra,
+                               Shape* top, quint64 look)
+{
+    const qsizetype expected = walk.lastMatched + 1;
+    qsizetype old = expected < qsizetype(stamps.size()) && !walk.matched[size_t(expected)] &&
+                            stamps[size_t(expected)].shape == leaf
+                        ? expected
+                        : findOld(leaf);
+    if (old >= 0) {
+        walk.matched[size_t(old)] = 1;
+        Stamp kept = stamps[size_t(old)];
+        const bool inPlace = old > walk.lastMatched;
+        walk.lastMatched = std::max(walk.lastMatched, old);
+        if (inPlace && kept.look == look) {
+            // Unchanged and still above what it was above: its item stays.
+            if (kept.item >= 0) {
+                walk.items.push_back(items[size_t(kept.item)]);
+                kept.item = qint32(walk.items.size() - 1);
+            }
+            walk.stamps.push_back(kept);
+            return;
+        }
+        if (kept.item >= 0)
+            damage |= items[size_t(kept.item)].bounds;
+    }
+    Stamp fresh;
+    prepareInto(session, leaf, extra, top, fresh, walk.items);
+    if (fresh.item >= 0)
+        damage |= walk.items[size_t(fresh.item)].bounds;
+    walk.stamps.push_back(fresh);
+}
+
+void PictureContent::prepareInto(ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top,
+                                 Stamp& stamp, std::vector<DrawItem>& into)
+{
+    ShapeDrawing::Look look;
+    DrawItem item;
+    session.prepare(leaf, extra, &look, &item);
+    stamp = {leaf, top, look.hash, -1};
+    if (item.kind == DrawItem::Kind::Nothing && item.tabs.isEmpty())
+        return;
+    item.top = top;
+    item.measure();
+    into.push_back(std::move(item));
+    stamp.item = qint32(into.size() - 1);
+}
+
+void PictureContent::startDiff(qsizetype at)
+{
+    // Items are copied (their data is shared), never moved: the picture's
+    // own lists stay whole while the walk lasts, so a walk given up (a drag
+    // taking shapes out, the shape it stopped in gone) loses nothing.
+    walk.diffing = true;
+    walk.matched.assign(stamps.size(), 0);
+    walk.stamps.reserve(stamps.size());
+    for (qsizetype i = 0; i < at; ++i) {
+        Stamp kept = stamps[size_t(i)];
+        if (kept.item >= 0) {
+            walk.items.push_back(items[size_t(kept.item)]);
+            kept.item = qint32(walk.items.size() - 1);
+        }
+        walk.stamps.push_back(kept);
+        walk.matched[size_t(i)] = 1;
+    }
+    walk.lastMatched = at - 1;
+}
+
+qsizetype PictureContent::findOld(const Shape* shape) const
+{
+    auto& self = const_cast<PictureContent&>(*this);
+    if (walk.firstOld.isEmpty() && !stamps.empty()) {
+        // Each shape's stamps, chained first to last (array copies repeat a source).
+        self.walk.nextOld.assign(stamps.size(), -1);
+        for (qsizetype i = qsizetype(stamps.size()) - 1; i >= 0; --i) {
+            const Shape* s = stamps[size_t(i)].shape;
+            self.walk.nextOld[size_t(i)] = walk.firstOld.value(s, -1);
+            self.walk.firstOld.insert(s, qint32(i));
+        }
+    }
+    for (qint32 i = walk.firstOld.value(shape, -1); i >= 0; i = walk.nextOld[size_t(i)])
+        if (!walk.matched[size_t(i)])
+            return i;
+    return -1;
+}
+
+void PictureContent::finishWalk()
+{
+    if (walk.diffing) {
+        for (size_t i = 0; i < stamps.size(); ++i)
+            if (!walk.matched[i] && stamps[i].item >= 0)
+                damage |= items[size_t(stamps[i].item)].bounds;
+        stamps = std::move(walk.stamps);
+        items = std::move(walk.items);
+    } else if (walk.done < qsizetype(stamps.size())) {
+        // Leaves gone from the end.
+        qsizetype keptItems = 0;
+        for (size_t i = 0; i < stamps.size(); ++i) {
+            const Stamp& s = stamps[i];
+            if (s.item < 0)
+                continue;
+            if (qsizetype(i) < walk.done)
+                keptItems = s.item + 1;
+            else
+                damage |= items[size_t(s.item)].bounds;
+        }
+        stamps.resize(size_t(walk.done));
+        items.resize(size_t(keptItems));
+    }
+    const bool looked = !walk.prepared && !walk.diffing;
+    walk = {};
+    queuedFrom = qsizetype(items.size());
+    filled = true;
+    if (damage.isEmpty() && looked) {
+        phase = Phase::Complete;
+        return;
+    }
+    if (damage.isEmpty()) {
+        phase = Phase::Walking; // the next walk looks at what this one added
+        return;
+    }
+    phase = Phase::Repairing;
+    repairAt = -1;
+}
+
+PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops)
+{
+    TakenOut out;
+    std::vector<Stamp> keptStamps;
+    std::vector<DrawItem> keptItems;
+    keptStamps.reserve(stamps.size());
+    for (Stamp s : stamps) {
+        if (tops.contains(s.top)) {
+            ++out.leaves;
+            if (s.item >= 0) {
+                damage |= items[size_t(s.item)].bounds;
+                out.items.push_back(std::move(items[size_t(s.item)]));
+            }
+            continue;
+        }
+        if (s.item >= 0) {
+            keptItems.push_back(std::move(items[size_t(s.item)]));
+            s.item = qint32(keptItems.size() - 1);
+        }
+        keptStamps.push_back(s);
+    }
+    stamps = std::move(keptStamps);
+    items = std::move(keptItems);
+    walk = {};
+    queuedFrom = qsizetype(items.size());
+    queuedWeight = 0.0;
+    if (!damage.isEmpty()) {
+        phase = Phase::Repairing;
+        repairAt = -1;
+    }
+    return out;
+}
+
+bool PictureContent::repair(const Step& step)
+{
+    if (repairAt < 0)
+        holdPictures();
+    const QRect clip = deviceRect(damage);
+    if (repairAt < 0) {
+        QPainter painter(&picture);
+        painter.setWorldTransform(QTransform::fromScale(1.0 / picture.devicePixelRatio(), 1.0 / picture.devicePixelRatio()));
+        painter.setClipRect(clip);
+        painter.setWorldTransform(QTransform());
+        step.paintBackdrop(painter);
+        repairAt = 0;
+        ++unitsThisFrame;
+    }
+    const qsizetype end = qsizetype(items.size());
+    qsizetype to = repairAt;
+    double weight = 0.0;
+    while (to < end) {
+        const DrawItem& item = items[size_t(to)];
+        if (item.bounds.intersects(damage)) {
+            const double w = weightOf(item);
+            if (unitsThisFrame > 0 && !step.budget.fits(qint64((weight + w) * nsPerWeight)))
+                break;
+            weight += w;
+            ++unitsThisFrame;
+        }
+        ++to;
+    }
+    if (to > repairAt) {
+        paintItems(step, repairAt, to, clip);
+        repairAt = to;
+    }
+    if (repairAt < end)
+        return false;
+    damage = QRectF();
+    repairAt = -1;
+    phase = Phase::Walking; // what changed meanwhile shows in the next walk
+    return true;
+}
+
+void PictureContent::holdPictures()
+{
+    // Pictures are painted whole (PictureRaster), so the region takes in every one it meets.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const DrawItem& item : items)
+            if (item.kind == DrawItem::Kind::Bitmap && item.bounds.intersects(damage) && !damage.contains(item.bounds)) {
+                damage |= item.bounds;
+                grown = true;
+            }
+    }
+}
+
+void PictureContent::paintQueued(const Step& step)
+{
+    const qsizetype end = qsizetype(items.size());
+    if (walk.diffing || queuedFrom >= end) {
+        if (!walk.diffing)
+            queuedFrom = end;
+        return;
+    }
+    paintItems(step, queuedFrom, end, QRect());
+    queuedFrom = end;
+    queuedWeight = 0.0;
+}
+
+void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip)
+{
+    double weight = 0.0;
+    for (qsizetype i = from; i < to; ++i)
+        weight += weightOf(items[size_t(i)]);
+    const auto started = std::chrono::steady_clock::now();
+    step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
+    const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                                  started)
+                                 .count());
+    if (weight > 0.0) {
+        const double measured = ns / weight;
+        nsPerWeight += (measured > nsPerWeight ? EstimateRise : EstimateFall) * (measured - nsPerWeight);
+    }
+}
+
+QRect PictureContent::deviceRect(const QRectF& widget) const
+{
+    const qreal r = picture.devicePixelRatio();
+    return QRectF(widget.x() * r, widget.y() * r, widget.width() * r, widget.height() * r)
+        .toAlignedRect()
+        .intersected(picture.rect());
+}
+
+bool PictureContent::fitsAnother(const Step& step, double weight) const
+{
+    return step.budget.fits(qint64((queuedWeight + weight) * nsPerWeight) + PrepareReserveNs);
+}

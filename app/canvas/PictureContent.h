@@ -1,0 +1,127 @@
+#pragma once
+
+#include "canvas/DrawItem.h"
+#include "canvas/FrameBudget.h"
+#include "canvas/ShapeDrawing.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+class DrawingWalk;
+class PictureRaster;
+class ProjectDocument;
+
+// The drawing in one image at one view and style, and for every leaf in it
+// (DrawingWalk) what it looked like (a stamp: the hash of what drawing it
+// reads) and what it drew (its item). Frames move it on within their budget:
+// - building: leaves past the last stamp are prepared and painted on top;
+// - checking: once all are in, a walk compares every leaf with its stamp;
+//   leaves that changed, came, went or changed places are collected with the
+//   region they covered and cover;
+// - repairing: the region is painted again, the backdrop first, then every
+//   item that meets it, in order, clipped to it.
+// It is complete after a walk that found nothing to repair and added
+// nothing: a leaf drawn in one frame may change before the walk ends. Leaves of the
+// moving shapes (a drag's) are left out of the walk: the drawing under them.
+class PictureContent
+{
+public:
+    struct Stamp {
+        const Shape* shape = nullptr; // compared, never followed: they may be gone
+        const Shape* top = nullptr;
+        quint64 look = 0;
+        qint32 item = -1;             // its item, or none (hidden, outside the view)
+    };
+    // What a frame gives the picture to move it on.
+    struct Step {
+        const ProjectDocument& document;
+        ShapeDrawing& drawing;
+        PictureRaster& raster;
+        const FrameBudget& budget;
+        QTransform view;
+        QRectF visible;
+        ShapeDrawing::Style style;
+        const QSet<const Shape*>& moving;
+        std::function<void(QPainter&)> paintBackdrop; // hook-given: the canvas, with each frame
+    };
+
+    // Starts a picture on the image, its backdrop painted.
+    void begin(QImage backdrop);
+    void advance(const Step& step);
+    // Takes the leaves of the top-level shapes out at once and repaints
+    // what they covered without them in the next step.
+    struct TakenOut {
+        std::vector<DrawItem> items;
+        qsizetype leaves = 0;
+    };
+    TakenOut takeOut(const QSet<const Shape*>& tops);
+
+    const QImage& image() const { return picture; }
+    QImage& image() { return picture; }
+    bool complete() const { return phase == Phase::Complete; }
+    // Whether every leaf is in (some perhaps changed since): the picture
+    // shows the whole drawing as it was.
+    bool drawnAll() const { return filled; }
+    bool isNull() const { return picture.isNull(); }
+    const std::vector<DrawItem>& drawItems() const { return items; }
+    // Painting estimates, nanoseconds per unit of an item's weight.
+    double paintNsPerWeight() const { return nsPerWeight; }
+    static double weightOf(const DrawItem& item);
+
+private:
+    enum class Phase { Walking, Repairing, Complete };
+    // The walk's state between frames.
+    struct Walk {
+        Shape* top = nullptr;     // the top-level shape it stopped in
+        qsizetype topFirst = 0;   // the index of that shape's first leaf
+        qsizetype done = 0;       // leaves walked
+        bool started = false;
+        bool diffing = false;     // a change was met: stamps are being made afresh
+        bool prepared = false;    // it added leaves: a later walk must look at them all again
+        std::vector<Stamp> stamps;
+        std::vector<DrawItem> items;
+        std::vector<char> matched; // of the old stamps
+        qsizetype lastMatched = -1;
+        QHash<const Shape*, qint32> firstOld; // made when first needed
+        std::vector<qint32> nextOld;
+    };
+
+    // The walk over the document's leaves from where it stopped; false when
+    // the frame's time ran out first.
+    bool walkOn(const Step& step);
+    // One leaf of the walk; false when the frame's time is up before it.
+    bool walkLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top);
+    void matchLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top,
+                   quint64 look);
+    void prepareInto(ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top, Stamp& stamp,
+                     std::vector<DrawItem>& into);
+    void startDiff(qsizetype at);
+    qsizetype findOld(const Shape* shape) const;
+    void finishWalk();
+    bool repair(const Step& step);
+    // Grows the damage over every picture it meets.
+    void holdPictures();
+    void paintQueued(const Step& step);
+    // Paints the items in [from, to) that meet the clip (device pixels; empty: all).
+    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip);
+    QRect deviceRect(const QRectF& widget) const;
+    bool fitsAnother(const Step& step, double weight) const;
+
+    QImage picture;
+    std::vector<Stamp> stamps;
+    std::vector<DrawItem> items;
+    Phase phase = Phase::Walking;
+    bool filled = false;
+    Walk walk;
+    qsizetype queuedFrom = 0;  // items prepared, not painted yet
+    double queuedWeight = 0.0;
+    QRectF damage;             // widget pixels to repair
+    qsizetype repairAt = -1;   // the next item to repaint; -1: the backdrop first
+    double nsPerWeight = 400.0; // on the safe side until painting has been measured
+    int unitsThisFrame = 0; // a frame always does one unit, however long
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <atomic>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct DrawItem;
+
+// Paints prepared items into an image on several threads at once, each a
+// horizontal band of it under a clip: the same painter calls under a clip
+// give the pixels one painter gives, so the picture is what painting it in
+// one go makes. Bands are taken by whoever is free, the calling thread
+// included, so a call never waits for a helper the machine has not yet run:
+// at worst it paints every band itself. A call returns when every band is
+// done; the image is never touched between calls. Its threads wait for work
+// and end with it.
+class PictureRaster
+{
+public:
+    // The painter of one band is handed the items it should paint, in order.
+    using Items = std::function<void(const std::function<void(const DrawItem&)>& paint)>;
+
+    explicit PictureRaster(int threads = defaultThreads());
+    ~PictureRaster();
+    PictureRaster(const PictureRaster&) = delete;
+    PictureRaster& operator=(const PictureRaster&) = delete;
+
+    // Paints into the image within the clip (device pixels; empty: the whole
+    // image) every item `items` offers whose bounds meet a band.
+    void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
+    // Paints items [from, to) that `wanted` takes (none given: all), in order:
+    // runs of outlines in bands within the clip, each picture by one painter
+    // with no clip (a clip shifts the antialiased edges of a turned picture by
+    // a level). A caller that clips makes the clip hold every picture it meets.
+    using Wanted = std::function<bool(const DrawItem&)>;
+    void paintRange(QImage& image, const QRect& clip, bool antialias, const std::vector<DrawItem>& items,
+                    qsizetype from, qsizetype to, const Wanted& wanted = {});
+    int threads() const { return bandCount(); }
+    static int defaultThreads();
+
+private:
+    struct Job {
+        uchar* bits = nullptr;
+        int width = 0;
+        int height = 0;
+        qsizetype bytesPerLine = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        qreal ratio = 1.0;
+        QRect clip;
+        bool antialias = true;
+        const Items* items = nullptr;
+    };
+    void work();
+    // Paints bands of the call `generation` while any is left; false once none is.
+    bool takeBand(const Job& job, quint32 generation);
+    void paintBand(const Job& job, int band) const;
+    int bandCount() const { return int(workers.size()) + 1; }
+
+    std::vector<std::thread> workers;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable done;
+    Job job; // hook-given: paint(), for the length of the call
+    // The call's number (high half) and its next band (low half): a band is
+    // taken only while the number is still the one its taker read the job of.
+    std::atomic<quint64> nextBand{0};
+    quint32 generation = 0;
+    int finished = 0; // bands of the call painted
+    bool stopping = false;
+};

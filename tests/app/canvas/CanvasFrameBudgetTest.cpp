@@ -1,0 +1,162 @@
+#include "CanvasFixture.h"
+
+#include "CoreGui/shapes/GroupFixtures.h"
+
+#include "canvas/ToolId.h"
+#include "shapes/GroupShape.h"
+
+#include <QPainter>
+
+namespace {
+
+// Frames of drawings too large for one frame, measured on a clock that moves
+// on by a millisecond at every reading: a frame's budget then covers a few
+// leaves, whatever they are and whatever the machine. The drawings are grids
+// of 2 mm squares at a 4 mm pitch, off the grid lines; a square shows where
+// the middle of its left side differs from the empty canvas.
+class CanvasFrameBudget : public CanvasFixture
+{
+protected:
+    static constexpr int GridColumns = 40;
+
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        stepFrameClock();
+        empty = completeFrame();
+    }
+
+    static Point2 cornerOf(int i) { return {11.0f + float(i % GridColumns) * 4.0f, 11.0f + float(i / GridColumns) * 4.0f}; }
+    QList<Shape*> squares(int count)
+    {
+        QList<Shape*> out;
+        for (int i = 0; i < count; ++i) {
+            const Point2 c = cornerOf(i);
+            out.append(tagged(groupfix::square(c.x, c.y, 2.0f), 100 + i, i % 4));
+        }
+        return out;
+    }
+    void addAll(const QList<Shape*>& shapes)
+    {
+        for (Shape* s : shapes)
+            doc().AddShape(s, true);
+    }
+
+    // The widget pixel in the middle of the left side of a square with the corner (mm).
+    QPoint probe(const Point2& corner) const { return at(corner.x, corner.y + 1.0); }
+    bool shows(const QImage& image, const Point2& corner) const
+    {
+        return image.pixel(probe(corner)) != empty.pixel(probe(corner));
+    }
+    int shownSquares(const QImage& image, int count) const
+    {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            n += shows(image, cornerOf(i)) ? 1 : 0;
+        return n;
+    }
+
+    QImage empty;
+};
+
+// The first frame after shapes arrive on a shown canvas (as an import adds
+// them) draws what its budget allows, however many shapes that is, and the
+// frames that follow complete it; a group is drawn a member at a time like
+// the rest.
+TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetWhateverItDraws)
+{
+    constexpr int Count = 600;
+    struct Layout {
+        const char* what;
+        bool grouped;
+    };
+    for (const Layout& layout : {Layout{"shapes of their own", false}, Layout{"one group", true}}) {
+        SCOPED_TRACE(layout.what);
+        for (Shape* s : documentShapes()) {
+            doc().RemoveShape(s, true);
+            delete s;
+        }
+        EXPECT_EQ(completeFrame(), empty);
+        const QList<Shape*> made = squares(Count);
+        if (layout.grouped)
+            group(1, made);
+        else
+            addAll(made);
+        const QImage first = frame();
+        EXPECT_FALSE(canvas->pictureComplete());
+        const int shown = shownSquares(first, Count);
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, 20); // a reading per leaf at most: the budget's worth
+        const QImage whole = completeFrame();
+        EXPECT_EQ(shownSquares(whole, Count), Count);
+        EXPECT_EQ(whole, freshFrame());
+    }
+}
+
+// The picture under a drag is the drawing without the dragged shape from the
+// drag's first frame on, however long the rest takes to draw; after the drop
+// the picture is the one a fresh canvas paints.
+TEST_F(CanvasFrameBudget, NoDragFrameShowsTheDraggedShapeWhereItWas)
+{
+    addAll(squares(2000));
+    PathShape* dragged = tagged(groupfix::square(175, 120, 10), 1, 1);
+    doc().AddShape(dragged, true);
+    completeFrame();
+    select({dragged});
+    canvas->setToolMode(Tool_Select);
+    QPoint pointer = at(177.5, 130); // its top side, between the handles
+    send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    send(QEvent::MouseButtonPress, pointer, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        pointer += QPoint(0, 12); // 3 mm down the bed a step
+        send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(appStartupRecord().interactiveDragActive);
+        const QImage shown = frame();
+        EXPECT_FALSE(canvas->lastFrameShowedStalePlaces());
+        // Its old left side, clear of where it is now.
+        EXPECT_EQ(shown.pixel(at(175, 129)), empty.pixel(at(175, 129)));
+    }
+    send(QEvent::MouseButtonRelease, pointer, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(completeFrame(), freshFrame());
+}
+
+// A drag of more shapes than a frame can draw (as the tools drag: the flag
+// raised, the selection moved a step at a time; no tool drawing over the
+// frames): no frame shows one where it was, every one shows where it is
+// once the picture is whole, and the drop leaves the picture a fresh canvas
+// paints.
+TEST_F(CanvasFrameBudget, ADragOfManyShapesShowsNoneWhereItWas)
+{
+    constexpr int Count = 1000;
+    const QList<Shape*> made = squares(Count);
+    addAll(made);
+    completeFrame();
+    canvas->setToolMode(Tool_Pan);
+    select(made);
+    appStartupRecord().interactiveDragActive = true;
+    // Up the bed by these in turn: each clear of the squares' old places
+    // (the pitch is 4 mm), so only a stale picture shows a square there.
+    float moved = 0.0f;
+    for (const float total : {2.0f, 6.0f, 10.0f}) {
+        SCOPED_TRACE(total);
+        for (Shape* s : made) {
+            s->transform.translate({0.0f, total - moved});
+            s->invalidate();
+        }
+        moved = total;
+        const QImage shown = frame();
+        EXPECT_FALSE(canvas->lastFrameShowedStalePlaces());
+        EXPECT_EQ(shownSquares(shown, Count), 0); // none where it was
+    }
+    const QImage whole = completeFrame();
+    int there = 0;
+    for (int i = 0; i < Count; ++i)
+        there += shows(whole, cornerOf(i) + Point2(0.0f, moved)) ? 1 : 0;
+    EXPECT_EQ(there, Count);
+    EXPECT_EQ(shownSquares(whole, Count), 0);
+    appStartupRecord().interactiveDragActive = false;
+    EXPECT_EQ(completeFrame(), freshFrame());
+}
+
+} // namespace
