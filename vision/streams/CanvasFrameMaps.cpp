@@ -90,6 +90,11 @@ void CanvasFrameMaps::build(const std::shared_ptr<CameraReproject>& lens, cv::Si
     map2.release();
     offPicture.release();
     lensBorderUsed = calibratedLens(lens);
+    if (lensBorderUsed) {
+        lens->ComputeUndistortMaps();
+        // Tables the lens could not build (it logged why): the frame is placed as it is.
+        lensBorderUsed = !lens->undistortMap1.empty() && lens->undistortMap1.size() == size;
+    }
     if (seen.empty())
         return;
     cv::Mat x = samples.x(samples.reach);
@@ -107,7 +112,6 @@ void CanvasFrameMaps::build(const std::shared_ptr<CameraReproject>& lens, cv::Si
         if (cv::countNonZero(offPicture) == 0)
             offPicture.release();
         // The frame pixel of each undistorted point, read off the lens's tables.
-        lens->ComputeUndistortMaps();
         cv::Mat lensX, lensY;
         cv::convertMaps(lens->undistortMap1, lens->undistortMap2, lensX, lensY, CV_32FC1);
         cv::Mat frameX, frameY;

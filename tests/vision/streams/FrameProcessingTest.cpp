@@ -523,6 +523,27 @@ TEST(FrameAlignment, OneRemapGivesTheTwoStepPicture)
     }
 }
 
+// A lens whose tables cannot be built (three distortion coefficients) leaves
+// the frame as it is, as its undistortion does, and the frame is still placed.
+TEST(FrameAlignment, ALensWithoutTablesPlacesTheFrameAsItIs)
+{
+    AlignedScene scene;
+    CameraCap service;
+    CameraReproject lens = calibratedLens();
+    lens.distCoeffs = (cv::Mat_<double>(3, 1) << -0.25, 0.05, 0.001);
+    BareStream stream(&lens, service);
+    stream.setConfig(scene.config());
+    stream.setOutputScale(0.25);
+    stream.setAlignment(scene.record(), 1);
+    const VisionFrame frame = cameraFrame(scene.camera);
+    const QImage canvas = stream.align(frame);
+    ASSERT_EQ(canvas.size(), QSize(610, 410));
+    EXPECT_LT(meanDifference(scene.innerOf(canvas)(AlignedScene::seen()), greyOf(scene.bed)(AlignedScene::seen())), 8.0);
+    const cv::Mat luma = stream.alignLuma(frame);
+    ASSERT_EQ(luma.size(), cv::Size(610, 410));
+    EXPECT_LT(meanDifference(luma, greyOf(canvas)), 3.0);
+}
+
 namespace {
 
 // A camera frame whose picture is made in the job: it can hold the job up
