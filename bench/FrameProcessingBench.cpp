@@ -15,11 +15,13 @@
 
 #include "BenchApplication.h"
 #include "NumberedFrames.h"
+#include "SyntheticCameraScene.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <memory>
 
@@ -87,13 +89,20 @@ void BM_AlignOntoCanvas(benchmark::State& state)
     timePerFrame(state, [](const Vision::FrameProcessing& p, const VisionFrame& f) { return p.align(f); });
 }
 
+// A camera's view of a textured bed with tags, in colour, as an MJPEG frame of size.
 QByteArray jpegOf(QSize size)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    numberedPicture(7, size).save(&buffer, "JPG", 85);
-    return bytes;
+    SyntheticCameraScene scene(SyntheticLens::standard(), cv::Size2d(400, 300), 4.0);
+    for (int i = 0; i < 12; ++i)
+        scene.drawTag(300 + i, cv::Point2d(30 + 90 * (i % 4), 30 + 90 * (i / 4)), 40);
+    scene.placeOverhead(cv::Point2d(200, 150), 420, 4);
+    cv::Mat grey;
+    cv::resize(scene.render(), grey, cv::Size(size.width(), size.height()), 0, 0, cv::INTER_AREA);
+    cv::Mat colour;
+    cv::merge(std::vector<cv::Mat>{grey * 0.8, grey, grey * 0.9 + 20}, colour); // a warm tint: three distinct channels
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", colour, jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
+    return QByteArray(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size()));
 }
 
 // Restores OpenCV's thread count when the case ends.
@@ -109,16 +118,50 @@ private:
     int before;
 };
 
+// The aligned picture as it was made before the combined tables: the frame
+// undistorted whole, converted, then warped onto the canvas.
+QImage twoStepAlign(const Vision::FrameProcessing& p, const VisionFrame& frame)
+{
+    const QImage bgr = p.undistort(frame).convertToFormat(QImage::Format_BGR888);
+    const cv::Mat matrix =
+        cv::Mat(bgr.height(), bgr.width(), CV_8UC3, const_cast<uchar*>(bgr.constBits()), size_t(bgr.bytesPerLine()))
+            .clone();
+    Vision::CanvasProjection projection = Vision::computeCanvasProjection(
+        matrix, *p.alignment, p.mountType, p.canvas.origin(p.mountType), true, p.canvas);
+    Vision::projectImageToCanvas(matrix, projection, p.mountType);
+    cv::Mat& c = projection.canvas;
+    cv::cvtColor(c, c, cv::COLOR_BGR2RGB);
+    return QImage(c.data, c.cols, c.rows, int(c.step), QImage::Format_RGB888).copy();
+}
+
+enum class LivePicture { Colour = 0, Luminance = 1, TwoStepColour = 2 };
+
+// Decode, undistort and align one MJPEG frame per iteration.
 void BM_AlignedLivePictureOneCore(benchmark::State& state)
 {
     ensureGuiApplication();
     const OneCore oneCore;
     const QSize size(int(state.range(0)), int(state.range(0)) * 9 / 16);
+    const auto kind = LivePicture(state.range(1));
     const QByteArray jpeg = jpegOf(size);
     const Vision::FrameProcessing p = processing();
-    benchmark::DoNotOptimize(p.align(encodedFrame(jpeg, size))); // builds the maps
+    const auto run = [&] {
+        const VisionFrame frame = encodedFrame(jpeg, size);
+        switch (kind) {
+        case LivePicture::Colour:
+            benchmark::DoNotOptimize(p.align(frame));
+            break;
+        case LivePicture::Luminance:
+            benchmark::DoNotOptimize(p.alignLuma(frame));
+            break;
+        case LivePicture::TwoStepColour:
+            benchmark::DoNotOptimize(twoStepAlign(p, frame));
+            break;
+        }
+    };
+    run(); // builds the tables
     for (auto _ : state)
-        benchmark::DoNotOptimize(p.align(encodedFrame(jpeg, size)));
+        run();
     state.counters["jpeg_kB"] = double(jpeg.size()) / 1024.0;
 }
 
@@ -127,10 +170,11 @@ void BM_AlignedLivePictureOneCore(benchmark::State& state)
 BENCHMARK(BM_UndistortColourFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_UndistortLuminance)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_AlignOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// picture: 0 colour (the wizard's grid preview), 1 luminance (the alignment
+// display), 2 colour in two steps as before the combined tables.
 BENCHMARK(BM_AlignedLivePictureOneCore)
-    ->ArgName("width")
-    ->Arg(1280)
-    ->Arg(1920)
+    ->ArgNames({"width", "picture"})
+    ->ArgsProduct({{1280, 1920}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -98,6 +98,9 @@ void CameraReproject::ComputeUndistortMaps()
         }
     } catch (const cv::Exception& e) {
         qDebug() << "CameraReproject::ComputeUndistortMaps exception" << e.what();
+        // No half-built tables: without them frames pass as they are.
+        undistortMap1.release();
+        undistortMap2.release();
     }
     mapsStale = false;
 }

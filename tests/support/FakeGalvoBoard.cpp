@@ -116,6 +116,12 @@ void FakeGalvoBoard::garbleReplies(quint16 op, int count)
     faults << ScriptedFault{ReplyFault::Garble, op, count, 0};
 }
 
+int FakeGalvoBoard::garbledRepliesTaken() const
+{
+    const std::lock_guard guard(record.lock);
+    return garbledTaken;
+}
+
 void FakeGalvoBoard::setSilent(bool on)
 {
     const std::lock_guard guard(record.lock);
@@ -265,6 +271,7 @@ void FakeGalvoBoard::deliver(quint16 op, QByteArray reply)
     if (silent)
         return;
     qint64 due = clock.elapsed();
+    bool garbled = false;
     for (ScriptedFault& fault : faults) {
         if (fault.op != op || fault.count <= 0)
             continue;
@@ -281,6 +288,7 @@ void FakeGalvoBoard::deliver(quint16 op, QByteArray reply)
         case ReplyFault::Garble:
             for (char& byte : reply)
                 byte = char(~byte);
+            garbled = true;
             break;
         }
         break;
@@ -288,7 +296,7 @@ void FakeGalvoBoard::deliver(quint16 op, QByteArray reply)
     const ReplyFaults::Delivery delivery = sharedFaults.take(reply);
     if (delivery.lost())
         return;
-    replies << PendingReply{delivery.bytes, due + delivery.delayMs};
+    replies << PendingReply{delivery.bytes, due + delivery.delayMs, garbled};
 }
 
 void FakeGalvoBoard::answer(const GalvoBoardRecord& r)
@@ -360,7 +368,9 @@ QByteArray FakeGalvoBoard::takeReply(int)
 {
     if (!plugged || replies.isEmpty() || replies.first().dueMs > clock.elapsed())
         return {};
-    return replies.takeFirst().bytes;
+    const PendingReply reply = replies.takeFirst();
+    garbledTaken += reply.garbled ? 1 : 0;
+    return reply.bytes;
 }
 
 void FakeGalvoBoard::controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16,

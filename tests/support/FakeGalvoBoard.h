@@ -70,6 +70,8 @@ public:
     void delayReplies(quint16 op, int ms, int count = 1);
     // The next `count` replies to this opcode have every byte inverted.
     void garbleReplies(quint16 op, int count = 1);
+    // Garbled replies the host has read so far.
+    int garbledRepliesTaken() const;
     // No reply to anything while set; the commands still take effect.
     void setSilent(bool silent);
     // Faults over every reply, as the other fake controllers take them (after
@@ -125,6 +127,7 @@ private:
     struct PendingReply {
         QByteArray bytes;
         qint64 dueMs;
+        bool garbled = false;
     };
 
     FakeUsbRecord& record;
@@ -136,6 +139,7 @@ private:
     ReplyFaults sharedFaults;
     QList<qint64> receivedAt; // the arrival of each of `received`
     bool silent = false;
+    int garbledTaken = 0;
     quint8 signature[2] = {0x02, 0x4C};
     quint8 boardByte = 0;
     quint16 inputs = 0;

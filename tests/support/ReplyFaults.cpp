@@ -50,6 +50,12 @@ int ReplyFaults::lostCount() const
     return lost;
 }
 
+int ReplyFaults::cutCount() const
+{
+    QMutexLocker lock(&mutex);
+    return cut;
+}
+
 ReplyFaults::Delivery ReplyFaults::take(const QByteArray& reply)
 {
     QMutexLocker lock(&mutex);
@@ -67,6 +73,7 @@ ReplyFaults::Delivery ReplyFaults::take(const QByteArray& reply)
     }
     if (cuts > 0) {
         --cuts;
+        ++cut;
         out.bytes = reply.left(reply.size() / 2);
         if (out.bytes.isEmpty())
             ++lost;

@@ -53,6 +53,8 @@ public:
     void deliver(QObject* context, const QByteArray& reply, const std::function<void(const QByteArray&)>& write);
     // Replies lost so far (dropped, or while silent or away).
     int lostCount() const;
+    // Replies cut short so far (one cut to nothing is also lost).
+    int cutCount() const;
 
 private:
     mutable QMutex mutex;
@@ -65,4 +67,5 @@ private:
     QDeadlineTimer awayUntil; // expired: present
     Match match;
     int lost = 0;
+    int cut = 0;
 };

@@ -204,7 +204,8 @@ public:
     // alignment get neither. A frame without a picture is answered with a
     // null pixmap.
     Cancellable alignWithGridAsync(const VisionFrame& frame, std::function<void(QPixmap)> callback);
-    // The aligned luminance as a premultiplied 32-bit picture with the grid.
+    // The aligned luminance as a premultiplied 32-bit picture with the grid;
+    // a frame without luminance is answered with a null picture.
     Cancellable alignLumaWithGridAsync(const VisionFrame& frame, ImageCallback callback);
     // A head camera's tile area ("TileGridX" x "TileGridY" mm of the
     // alignment) around the image centre on the canvas.

@@ -72,8 +72,12 @@ Cancellable StreamPlayer::alignLumaWithGridAsync(const VisionFrame& frame, Image
     QPointer<StreamPlayer> self(this);
     const bool placeholder = frame && frame->placeholder;
     return alignLumaAsync(frame, [self, callback = std::move(callback), placeholder](cv::Mat luma) {
-        if (!self || luma.empty())
+        if (!self)
             return;
+        if (luma.empty()) {
+            callback(QImage()); // still an answer, as alignWithGridAsync gives one
+            return;
+        }
         const QImage grey(luma.data, luma.cols, luma.rows, int(luma.step), QImage::Format_Grayscale8);
         QImage picture = grey.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (self->drawsGridOn(placeholder))

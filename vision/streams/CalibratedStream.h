@@ -201,6 +201,8 @@ protected:
     bool sameDevice = false;
     std::shared_ptr<CameraReproject> jobLensCopy;
     std::unique_ptr<CameraReproject> jobLensSource; // what jobLensCopy was taken from
+    // The jobs' aligned-picture tables, kept from frame to frame (the jobs run one at a time).
+    std::shared_ptr<CanvasFrameMaps> jobMaps = std::make_shared<CanvasFrameMaps>();
 };
 
 } // namespace Vision

@@ -57,6 +57,8 @@ FrameProcessing CalibratedStream::processing(bool ownLens)
     p.canvas = CanvasSettings::from(canvas, fillColour, outputScale);
     p.alignment = alignmentRecord;
     p.mountType = mountKind;
+    if (!ownLens)
+        p.maps = jobMaps;
     return p;
 }
 

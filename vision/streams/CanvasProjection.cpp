@@ -81,6 +81,17 @@ std::optional<CanvasGeometry> canvasGeometry(const CanvasSettings& settings)
 CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceCameraAlignment& record, int mountType,
                                          QPointF origin, bool colour, const CanvasSettings& settings)
 {
+    CanvasProjection result = canvasPlacement(image.size(), record, mountType, origin, settings);
+    if (result.valid)
+        result.canvas = cv::Mat(result.geometry.innerHeight + 2 * result.geometry.margin,
+                                result.geometry.innerWidth + 2 * result.geometry.margin, colour ? CV_8UC3 : CV_8UC1,
+                                cv::Scalar::all(255));
+    return result;
+}
+
+CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment& record, int mountType, QPointF origin,
+                                 const CanvasSettings& settings)
+{
     CanvasProjection result;
     const std::optional<CanvasGeometry> geometry = canvasGeometry(settings);
     const QList<double> numbers = record.imageProjection();
@@ -90,8 +101,8 @@ CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceC
     cv::Mat p = matrixFromList(numbers);
     const int sizeX = record.imageWidth();
     const int sizeY = record.imageHeight();
-    if (sizeX > 0 && sizeY > 0 && (image.cols != sizeX || image.rows != sizeY))
-        p = projectionForFrameSize(p, cv::Size(sizeX, sizeY), image.size());
+    if (sizeX > 0 && sizeY > 0 && (size.width != sizeX || size.height != sizeY))
+        p = projectionForFrameSize(p, cv::Size(sizeX, sizeY), size);
     if (mountType == headMount)
         p = translateMatrix(p, origin);
     p = normalizeProjection(p);
@@ -99,8 +110,6 @@ CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceC
     const QPointF offset = placement(settings, g);
     result.warp = translateMatrix(p, offset.x() - 0.5, offset.y() - 0.5);
     result.geometry = g;
-    result.canvas = cv::Mat(g.innerHeight + 2 * g.margin, g.innerWidth + 2 * g.margin, colour ? CV_8UC3 : CV_8UC1,
-                            cv::Scalar::all(255));
     result.interpolation = g.innerWidth >= bicubicBelow || g.innerHeight >= bicubicBelow ? cv::INTER_LINEAR
                                                                                          : cv::INTER_CUBIC;
     result.valid = true;
@@ -120,9 +129,17 @@ void projectImageToCanvas(const cv::Mat& image, CanvasProjection& projection, in
                              << "warpPerspective exception" << e.what();
         return;
     }
-    cv::rectangle(canvas, cv::Point(g.margin, g.margin),
-                  cv::Point(canvas.cols - g.margin - 1, canvas.rows - g.margin - 1), cv::Scalar::all(0),
-                  g.lineThickness, cv::LINE_8);
+    drawWorkspaceFrame(canvas, g);
+}
+
+void drawWorkspaceFrame(cv::Mat& canvas, const CanvasGeometry& geometry)
+{
+    const int m = geometry.margin;
+    cv::Scalar black = cv::Scalar::all(0);
+    if (canvas.channels() == 4)
+        black[3] = 255; // an opaque line on a picture with alpha
+    cv::rectangle(canvas, cv::Point(m, m), cv::Point(canvas.cols - m - 1, canvas.rows - m - 1), black,
+                  geometry.lineThickness, cv::LINE_8);
 }
 
 std::optional<QPointF> imageCentreOnCanvas(const UserDeviceCameraAlignment* record, int mountType,

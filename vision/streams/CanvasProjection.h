@@ -61,6 +61,11 @@ struct CanvasProjection {
 // a positive "ImageDPM".
 CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceCameraAlignment& record, int mountType,
                                          QPointF origin, bool colour, const CanvasSettings& settings);
+// The same placement for a picture of size, without the canvas's pixels.
+CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment& record, int mountType, QPointF origin,
+                                 const CanvasSettings& settings);
+// The workspace's black frame line, just inside the canvas's margin.
+void drawWorkspaceFrame(cv::Mat& canvas, const CanvasGeometry& geometry);
 // Warps image into the canvas's inner area (unseen parts stay white) and
 // draws the workspace's black frame line. A failed warp is logged and leaves
 // the line out.

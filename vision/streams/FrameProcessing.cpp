@@ -62,36 +62,52 @@ bool FrameProcessing::aligns(const VisionFrame& frame) const
     return !isPlaceholder(frame) && alignment && alignment->valid;
 }
 
+std::optional<CanvasProjection> FrameProcessing::prepareAlignment(cv::Size size) const
+{
+    CanvasProjection projection = canvasPlacement(size, *alignment, mountType, canvas.origin(mountType), canvas);
+    if (!projection.valid)
+        return std::nullopt;
+    if (lens && lens->isCalibrated)
+        prepareLens(size);
+    maps->prepare(lens, size, projection);
+    return projection;
+}
+
 QImage FrameProcessing::align(const VisionFrame& frame) const
 {
-    const QImage undistorted = undistort(frame);
-    if (undistorted.isNull() || !aligns(frame))
-        return undistorted;
-    const QImage bgr = undistorted.convertToFormat(QImage::Format_BGR888);
-    const cv::Mat matrix =
-        cv::Mat(bgr.height(), bgr.width(), CV_8UC3, const_cast<uchar*>(bgr.constBits()), size_t(bgr.bytesPerLine()))
-            .clone();
-    CanvasProjection projection =
-        computeCanvasProjection(matrix, *alignment, mountType, canvas.origin(mountType), true, canvas);
-    if (!projection.valid)
-        return undistorted;
-    projectImageToCanvas(matrix, projection, mountType);
-    cv::Mat& c = projection.canvas;
-    cv::cvtColor(c, c, cv::COLOR_BGR2RGB);
-    return QImage(c.data, c.cols, c.rows, int(c.step), QImage::Format_RGB888).copy();
+    if (!aligns(frame))
+        return undistort(frame);
+    QImage picture = frame.toImage();
+    if (picture.isNull())
+        return picture;
+    if (picture.format() != QImage::Format_RGB32)
+        picture.convertTo(QImage::Format_RGB32);
+    const std::optional<CanvasProjection> projection = prepareAlignment({picture.width(), picture.height()});
+    if (!projection)
+        return undistort(frame);
+    const cv::Mat source(picture.height(), picture.width(), CV_8UC4, const_cast<uchar*>(picture.constBits()),
+                         size_t(picture.bytesPerLine()));
+    const CanvasGeometry& g = projection->geometry;
+    QImage result(g.innerWidth + 2 * g.margin, g.innerHeight + 2 * g.margin, QImage::Format_RGB32);
+    if (result.isNull())
+        return result;
+    cv::Mat target(result.height(), result.width(), CV_8UC4, result.bits(), size_t(result.bytesPerLine()));
+    maps->project(source, target, border(canvas));
+    return result;
 }
 
 cv::Mat FrameProcessing::alignLuma(const VisionFrame& frame) const
 {
-    const cv::Mat undistorted = undistortLuma(frame);
-    if (undistorted.empty() || !aligns(frame) || undistorted.channels() != 1)
-        return undistorted;
-    CanvasProjection projection =
-        computeCanvasProjection(undistorted, *alignment, mountType, canvas.origin(mountType), false, canvas);
-    if (!projection.valid)
-        return undistorted;
-    projectImageToCanvas(undistorted, projection, mountType);
-    return projection.canvas;
+    const cv::Mat luma = aligns(frame) ? frame.toLumaMat() : cv::Mat();
+    if (luma.empty() || luma.channels() != 1)
+        return undistortLuma(frame);
+    const std::optional<CanvasProjection> projection = prepareAlignment(luma.size());
+    if (!projection)
+        return undistortLuma(frame);
+    const CanvasGeometry& g = projection->geometry;
+    cv::Mat result(g.innerHeight + 2 * g.margin, g.innerWidth + 2 * g.margin, CV_8UC1);
+    maps->project(luma, result, border(canvas));
+    return result;
 }
 
 std::optional<QPointF> FrameProcessing::imageCentreOnCanvas() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frames/VisionFrame.h"
+#include "streams/CanvasFrameMaps.h"
 #include "streams/CanvasProjection.h"
 
 #include <opencv2/core/mat.hpp>
@@ -28,14 +29,18 @@ struct FrameProcessing {
     CanvasSettings canvas;
     std::shared_ptr<const UserDeviceCameraAlignment> alignment;
     int mountType = 1;
+    // The combined undistort-and-align tables, rebuilt when the frame size,
+    // lens or placement changes; shared like the lens, by one job at a time.
+    std::shared_ptr<CanvasFrameMaps> maps = std::make_shared<CanvasFrameMaps>();
 
     // The frame's picture without lens distortion; placeholders and frames
     // of an uncalibrated stream as they are. Null for a frame without data.
     QImage undistort(const VisionFrame& frame) const;
     // The same of its luminance (one channel); empty for a frame without data.
     cv::Mat undistortLuma(const VisionFrame& frame) const;
-    // The undistorted picture placed on the workspace canvas; the undistorted
-    // picture itself without a valid alignment or projection.
+    // The undistorted picture placed on the workspace canvas (one remap of
+    // the frame, see CanvasFrameMaps); the undistorted picture itself without
+    // a valid alignment or projection.
     QImage align(const VisionFrame& frame) const;
     cv::Mat alignLuma(const VisionFrame& frame) const;
     std::optional<QPointF> imageCentreOnCanvas() const;
@@ -45,6 +50,8 @@ struct FrameProcessing {
 
 private:
     bool aligns(const VisionFrame& frame) const;
+    // The placement of a frame of size, with the tables ready; nothing when it is not valid.
+    std::optional<CanvasProjection> prepareAlignment(cv::Size size) const;
     // Readies the lens model for frames of size.
     void prepareLens(cv::Size size) const;
 };

@@ -120,11 +120,22 @@ void AlignCamera::onVisionFrameReady(VisionFrame frame)
 
 void AlignCamera::routeToCommitDisplay(const VisionFrame& frame)
 {
-    QPointer<AlignCamera> self(this);
-    previewJob = player->alignLumaWithGridAsync(frame, [self](QImage image) {
-        if (self && !image.isNull())
-            self->showImage(image);
-    });
+    // One aligned picture in the making: frames that come meanwhile are
+    // skipped, so the display keeps up with a camera faster than the work.
+    // An idle queue holds none of ours (a replaced stream drops its jobs).
+    if (previewBusy && (!player->stream() || player->stream()->isProcessingIdle()))
+        previewBusy = false;
+    if (!previewBusy) {
+        previewBusy = true;
+        QPointer<AlignCamera> self(this);
+        previewJob = player->alignLumaWithGridAsync(frame, [self](QImage image) {
+            if (!self)
+                return;
+            self->previewBusy = false;
+            if (!image.isNull())
+                self->showImage(image);
+        });
+    }
     if (imageView)
         followImageCentre();
 }
@@ -294,6 +305,7 @@ void AlignCamera::enterCommitDisplay(const std::shared_ptr<UserDeviceCameraAlign
     lumaJob.cancel();
     previewJob.cancel();
     lumaBusy = false;
+    previewBusy = false;
     viewSizeKnown = false;
     processingEnabled = false;
     machinePositionKnown = false;
@@ -309,6 +321,7 @@ void AlignCamera::exitCommitDisplay()
     lumaJob.cancel();
     previewJob.cancel();
     lumaBusy = false;
+    previewBusy = false;
     player->clearAlignment();
     viewSizeKnown = false;
     machinePositionKnown = false;

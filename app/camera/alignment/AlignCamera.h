@@ -202,6 +202,7 @@ protected:
     Cancellable lumaJob;
     Cancellable previewJob;
     bool lumaBusy = false;
+    bool previewBusy = false; // an aligned picture of the commit display is being made
     QImage lastFrameImage;
     bool targetOptionA = false;
     bool targetOptionB = true;

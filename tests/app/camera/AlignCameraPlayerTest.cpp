@@ -8,6 +8,7 @@
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "device/UserDeviceCameraCalibration.h"
+#include "frames/VisionFrameData.h"
 #include "player/StreamPlayer.h"
 #include "streams/CalibratedStream.h"
 #include "streams/CameraTarget.h"
@@ -18,10 +19,13 @@
 #include "SyntheticTruthRecords.h"
 #include "UsbCameraRig.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +111,45 @@ protected:
     UsbCameraRig rig{{FakeCaptureBackend::camera(u"usb-top"_s, u"Top"_s, u"NV12"_s, QSize(1280, 960), 30)}};
     std::shared_ptr<Vision::StreamPlayer> player = std::make_shared<Vision::StreamPlayer>(rig.service, nullptr);
     std::shared_ptr<UserDeviceCamera> camera = std::make_shared<UserDeviceCamera>();
+};
+
+// 0.3 mm a camera pixel from (10, 20) mm, for frames of 1280 x 960.
+std::shared_ptr<UserDeviceCameraAlignment> plainAlignment()
+{
+    auto record = std::make_shared<UserDeviceCameraAlignment>();
+    record->setMountType(1);
+    record->json.insert("ImageProjection", QJsonArray{0.3, 0.0, 0.0, 0.0, 0.3, 0.0, 10.0, 20.0, 1.0});
+    record->json.insert("ImageDPM", 3333.0);
+    record->json.insert("ImageSizeX", 1280);
+    record->json.insert("ImageSizeY", 960);
+    record->valid = true;
+    return record;
+}
+
+// Frames whose luminance is made in the job that asks for it, counted; the
+// held one keeps its job waiting until released.
+struct CountedFrames {
+    cv::Mat grey;
+    std::shared_ptr<std::atomic<int>> made = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<QSemaphore> started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> release = std::make_shared<QSemaphore>();
+
+    VisionFrame frame(bool held) const
+    {
+        auto data = std::make_shared<VisionFrameData>(QSize(grey.cols, grey.rows), [grey = grey](const VisionFrameData&) {
+            return QImage(grey.data, grey.cols, grey.rows, int(grey.step), QImage::Format_Grayscale8).copy();
+        });
+        data->setLumaConverter([grey = grey, made = made, started = started, release = release,
+                                held](const VisionFrameData&) {
+            ++*made;
+            if (held) {
+                started->release();
+                release->acquire();
+            }
+            return grey.clone();
+        });
+        return data;
+    }
 };
 
 } // namespace
@@ -236,14 +279,7 @@ TEST_F(LiveOverheadCamera, TheCommitDisplayAnchorsTheRegionOnTheImageCentre)
     BitmapInteractionWidget& view = *procedure.imageWidget();
     view.show();
     procedure.init(player);
-    // 0.3 mm a pixel from (10, 20) mm.
-    auto record = std::make_shared<UserDeviceCameraAlignment>();
-    record->setMountType(1);
-    record->json.insert("ImageProjection", QJsonArray{0.3, 0.0, 0.0, 0.0, 0.3, 0.0, 10.0, 20.0, 1.0});
-    record->json.insert("ImageDPM", 3333.0);
-    record->json.insert("ImageSizeX", 1280);
-    record->json.insert("ImageSizeY", 960);
-    record->valid = true;
+    const auto record = plainAlignment();
     EXPECT_FALSE(view.selectionAnchorSet);
     procedure.enterCommitDisplay(record);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.selectionAnchorSet; }, waitMs));
@@ -252,4 +288,33 @@ TEST_F(LiveOverheadCamera, TheCommitDisplayAnchorsTheRegionOnTheImageCentre)
     EXPECT_EQ(view.selectionAnchorPoint, *centre);
     procedure.exitCommitDisplay();
     EXPECT_FALSE(player->getCurrentAlignment());
+}
+
+// The commit display keeps one aligned picture in the making: frames that
+// come meanwhile are skipped, not queued behind it, and the next frame after
+// it is shown goes out again.
+TEST_F(LiveOverheadCamera, TheCommitDisplaySkipsFramesThatComeWhileOneIsAligned)
+{
+    connectCamera();
+    AutoOverheadAlignCamera procedure;
+    BitmapInteractionWidget& view = *procedure.imageWidget();
+    view.show();
+    procedure.init(player);
+    // The frames come from the test alone from here.
+    QObject::disconnect(player.get(), &Vision::StreamPlayer::visionFrameReady, &procedure, nullptr);
+    procedure.enterCommitDisplay(plainAlignment());
+    const CountedFrames frames{scene.render()};
+    procedure.onVisionFrameReady(frames.frame(true));
+    ASSERT_TRUE(frames.started->tryAcquire(1, waitMs));
+    for (int k = 0; k < 4; ++k)
+        procedure.onVisionFrameReady(frames.frame(false));
+    frames.release->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.pixmap().isNull(); }, waitMs)) << "the held frame is shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->stream()->isProcessingIdle(); }, waitMs));
+    QTest::qWait(100); // a queued job would have started by now
+    EXPECT_EQ(frames.made->load(), 1) << "the four frames that came meanwhile were skipped";
+    procedure.onVisionFrameReady(frames.frame(false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames.made->load() == 2; }, waitMs)) << "the next frame goes out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->stream()->isProcessingIdle(); }, waitMs));
+    procedure.exitCommitDisplay();
 }

@@ -78,10 +78,16 @@ protected:
         Protocol* driver = selection.protocol();
         ASSERT_TRUE(rig->ready(*driver)) << "the driver connects and takes commands";
         ASSERT_TRUE(rig->startJob(*driver)) << "the controller runs the job";
-        ASSERT_NO_FATAL_FAILURE(injectFault(row.fault));
+        const int struckBefore = timesStruck(row.fault);
+        injectFault(row.fault);
         rig->settle();
         const qint64 from = rig->now();
         ASSERT_NO_FATAL_FAILURE(takeWay(row.way, *driver));
+        // The fault strikes a reply of the job or Stop's own: a row whose
+        // fault never struck proves nothing about Stop.
+        if (row.fault != StopFault::None)
+            ASSERT_TRUE(waitUntil([&] { return timesStruck(row.fault) > struckBefore; }, kRestWaitMs))
+                << "the fault never struck a reply";
         // A stream thread writes the abort on its next turn: waited for, then timed.
         waitUntil([&] { return rig->firstAbortFrom(from) >= 0; }, kRestWaitMs);
         const qint64 abort = rig->firstAbortFrom(from);
@@ -111,20 +117,38 @@ protected:
         ReplyFaults& faults = rig->faults();
         switch (fault) {
         case StopFault::None:
-        case StopFault::ReplyCutAsStopIsPressed: // just before the press, below
             break;
-        case StopFault::LostReply:
+        case StopFault::LostReply: {
+            const int lostBefore = faults.lostCount();
             rig->loseOne();
             // Whatever the driver exchanges while the job runs (a status poll)
             // loses its reply; a driver that polls nothing loses Stop's own.
-            waitUntil([&] { return faults.lostCount() > 0; }, 2000);
+            waitUntil([&] { return faults.lostCount() > lostBefore; }, 2000);
             break;
+        }
         case StopFault::SilentController:
             faults.goSilent();
             break;
-        }
-        if (fault == StopFault::ReplyCutAsStopIsPressed)
+        case StopFault::ReplyCutAsStopIsPressed:
             rig->cutOne();
+            break;
+        }
+    }
+
+    // How often the row's fault has struck so far: replies lost (dropped or
+    // unanswered while silent), replies cut.
+    int timesStruck(StopFault fault)
+    {
+        switch (fault) {
+        case StopFault::None:
+            break;
+        case StopFault::LostReply:
+        case StopFault::SilentController:
+            return rig->faults().lostCount();
+        case StopFault::ReplyCutAsStopIsPressed:
+            return rig->faults().cutCount();
+        }
+        return 0;
     }
 
     void takeWay(StopWay way, Protocol& driver)

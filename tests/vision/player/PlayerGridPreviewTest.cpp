@@ -203,10 +203,13 @@ TEST_F(PlayerGridPreview, FrameWithoutAPictureIsAnsweredWithANullPixmap)
 {
     StreamPlayer player(service, nullptr);
     ASSERT_TRUE(connect(player));
-    // A frame that fails to decode: its picture comes out null.
+    // A frame that fails to decode: its picture and its luminance come out null.
     const VisionFrame broken =
         std::make_shared<VisionFrameData>(QSize(640, 480), [](const VisionFrameData&) { return QImage(); });
     const std::optional<QPixmap> answer = await<QPixmap>(player, broken);
     ASSERT_TRUE(answer) << "a caller waiting for its one job hears that it is over";
     EXPECT_TRUE(answer->isNull());
+    const std::optional<QImage> lumaAnswer = await<QImage>(player, broken);
+    ASSERT_TRUE(lumaAnswer) << "the luminance form answers too";
+    EXPECT_TRUE(lumaAnswer->isNull());
 }

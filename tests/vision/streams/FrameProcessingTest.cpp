@@ -5,6 +5,10 @@
 #include "device/UserDeviceCameraAlignment.h"
 #include "service/CameraCap.h"
 
+#include "SyntheticCameraScene.h"
+#include "tags/AprilTagDictionary.h"
+#include "tags/TagDetector.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -117,7 +121,8 @@ double meanDifference(const cv::Mat& a, const cv::Mat& b)
 
 cv::Mat greyOf(const QImage& image)
 {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // Through RGB888: Qt's grey of 32-bit formats weighs the channels otherwise.
+    const QImage grey = image.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_Grayscale8);
     return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
                    size_t(grey.bytesPerLine()))
         .clone();
@@ -372,6 +377,171 @@ TEST(FrameAlignment, ImageCentreLandsWhereTheCentreIsDrawn)
     ASSERT_GT(m.m00, 0);
     EXPECT_NEAR(around.x + m.m10 / m.m00, centre->x(), 0.5);
     EXPECT_NEAR(around.y + m.m01 / m.m00, centre->y(), 0.5);
+}
+
+namespace {
+
+// A 1280 x 960 frame of part of a tagged 400 x 300 mm bed through a known
+// lens, and an alignment that places the undistorted picture's corners where
+// the lens truly sees them.
+struct LensScene {
+    SyntheticCameraScene scene;
+    explicit LensScene(const SyntheticLens& lens) : scene(lens, cv::Size2d(400, 300), 4.0)
+    {
+        for (int i = 0; i < 12; ++i)
+            scene.drawTag(300 + i, cv::Point2d(30 + 90 * (i % 4), 30 + 90 * (i / 4)), 40);
+        scene.placeOverhead(cv::Point2d(200, 150), 260, 4); // seeing about 330 x 250 mm of the bed
+    }
+    QImage frame() const
+    {
+        const cv::Mat grey = scene.render();
+        return QImage(grey.data, grey.cols, grey.rows, int(grey.step), QImage::Format_Grayscale8)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    CameraReproject lens(std::optional<double> fov) const
+    {
+        CameraReproject model;
+        model.calibrationSize = scene.lens().size;
+        model.cameraMatrix = scene.lens().cameraMatrix.clone();
+        model.distCoeffs = scene.lens().coefficients.clone();
+        model.isFisheye = scene.lens().fisheye;
+        model.distortionFov = fov;
+        model.isCalibrated = true;
+        return model;
+    }
+    std::shared_ptr<UserDeviceCameraAlignment> record() const
+    {
+        const cv::Size size = scene.lens().size;
+        const cv::Point2f pixels[] = {{0, 0}, {float(size.width), 0}, {float(size.width), float(size.height)},
+                                      {0, float(size.height)}};
+        cv::Point2f bed[4];
+        for (int i = 0; i < 4; ++i) {
+            const cv::Point2d mm = scene.undistortedPixelToBed(pixels[i]);
+            bed[i] = cv::Point2f(float(mm.x), float(300 - mm.y)); // the workspace's y runs up
+        }
+        return alignmentRecord(columnList(cv::getPerspectiveTransform(pixels, bed)), 2400, size.width, size.height);
+    }
+};
+
+// The picture as undistorting the frame, then warping the undistorted
+// picture onto the canvas makes it (8-bit, blue, green, red).
+cv::Mat twoStepCanvas(CalibratedStream& stream, const VisionFrame& frame, const StreamConfig& config, double scale,
+                      const UserDeviceCameraAlignment& record)
+{
+    const QImage undistorted = stream.undistort(frame).convertToFormat(QImage::Format_BGR888);
+    const cv::Mat picture(undistorted.height(), undistorted.width(), CV_8UC3, const_cast<uchar*>(undistorted.constBits()),
+                          size_t(undistorted.bytesPerLine()));
+    CanvasProjection projection = computeCanvasProjection(
+        picture, record, 1, {}, true, CanvasSettings::from(config, config.background, scale));
+    projectImageToCanvas(picture, projection, 1);
+    return projection.canvas;
+}
+
+cv::Mat bgrOf(const QImage& image)
+{
+    const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
+    return cv::Mat(bgr.height(), bgr.width(), CV_8UC3, const_cast<uchar*>(bgr.constBits()), size_t(bgr.bytesPerLine()))
+        .clone();
+}
+
+// The share of pixels whose largest channel difference is above limit.
+double shareDifferentBy(const cv::Mat& a, const cv::Mat& b, int limit)
+{
+    cv::Mat diff;
+    cv::absdiff(a, b, diff);
+    cv::Mat largest = diff.reshape(1, int(diff.total())).clone();
+    cv::reduce(largest, largest, 1, cv::REDUCE_MAX);
+    return double(cv::countNonZero(largest > limit)) / double(largest.total());
+}
+
+} // namespace
+
+// The aligned picture takes the frame onto the canvas in one remap: it shows
+// what undistorting then warping shows, within a pixel and a small intensity
+// error (one resampling blurs less than two), with the lens's border colour
+// where the lens sees nothing and white off the undistorted picture.
+TEST(FrameAlignment, OneRemapGivesTheTwoStepPicture)
+{
+    struct Case {
+        const char* name;
+        SyntheticLens lens;
+        bool calibrated;
+        std::optional<double> fov;
+        double scale;
+    };
+    const Case cases[] = {
+        {"standard lens", SyntheticLens::standard(), true, std::nullopt, 0.25},
+        {"standard lens, whole field (grey corners)", SyntheticLens::standard(), true, 1.0, 0.25},
+        {"fisheye lens", SyntheticLens::wideFisheye(), true, std::nullopt, 0.25},
+        {"no lens model", SyntheticLens::standard(), false, std::nullopt, 0.25},
+        {"small canvas (bicubic)", SyntheticLens::standard(), true, std::nullopt, 0.125},
+    };
+    const auto dictionary = makeAprilTagDictionary(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LensScene scene(c.lens);
+        CameraCap service;
+        CameraReproject lens = scene.lens(c.fov);
+        BareStream stream(c.calibrated ? &lens : nullptr, service);
+        const StreamConfig config = workspaceConfig(400, 300);
+        stream.setConfig(config);
+        stream.setOutputScale(c.scale);
+        const auto record = scene.record();
+        stream.setAlignment(record, 1);
+        const VisionFrame frame = cameraFrame(scene.frame());
+
+        const cv::Mat expected = twoStepCanvas(stream, frame, config, c.scale, *record);
+        const cv::Mat aligned = bgrOf(stream.align(frame));
+        ASSERT_EQ(aligned.size(), expected.size());
+        cv::Mat expectedGrey, alignedGrey;
+        cv::cvtColor(expected, expectedGrey, cv::COLOR_BGR2GRAY);
+        cv::cvtColor(aligned, alignedGrey, cv::COLOR_BGR2GRAY);
+        // Every tag found in both, its corners within a pixel.
+        const auto tagsBefore = detectTags(expectedGrey, dictionary).byId();
+        const auto tagsNow = detectTags(alignedGrey, dictionary).byId();
+        EXPECT_GE(tagsBefore.size(), 6);
+        EXPECT_EQ(tagsNow.keys(), tagsBefore.keys());
+        double farthest = 0;
+        for (auto it = tagsBefore.cbegin(); it != tagsBefore.cend(); ++it)
+            for (size_t k = 0; k < it->size() && tagsNow.contains(it.key()); ++k)
+                farthest = std::max(farthest, cv::norm((*it)[k] - tagsNow.value(it.key())[k]));
+        EXPECT_LT(farthest, 1.0);
+        EXPECT_LT(meanDifference(aligned, expected), 2.0);
+        // Differences of more than a few levels only along sharp edges.
+        EXPECT_LT(shareDifferentBy(aligned, expected, 40), 0.01);
+        // The lens's border and the white around the picture are where they were.
+        for (const auto& [colour, name] : {std::pair{cv::Vec3b(72, 72, 72), "lens border"},
+                                           std::pair{cv::Vec3b(255, 255, 255), "white"}}) {
+            const int there = cv::countNonZero(expectedGrey == colour[0]);
+            const int here = cv::countNonZero(alignedGrey == colour[0]);
+            EXPECT_NEAR(here, there, 0.005 * double(expected.total())) << name;
+        }
+        // The luminance form gives the same canvas.
+        const cv::Mat luma = stream.alignLuma(frame);
+        ASSERT_EQ(luma.size(), expected.size());
+        EXPECT_LT(meanDifference(luma, expectedGrey), 2.5);
+    }
+}
+
+// A lens whose tables cannot be built (three distortion coefficients) leaves
+// the frame as it is, as its undistortion does, and the frame is still placed.
+TEST(FrameAlignment, ALensWithoutTablesPlacesTheFrameAsItIs)
+{
+    AlignedScene scene;
+    CameraCap service;
+    CameraReproject lens = calibratedLens();
+    lens.distCoeffs = (cv::Mat_<double>(3, 1) << -0.25, 0.05, 0.001);
+    BareStream stream(&lens, service);
+    stream.setConfig(scene.config());
+    stream.setOutputScale(0.25);
+    stream.setAlignment(scene.record(), 1);
+    const VisionFrame frame = cameraFrame(scene.camera);
+    const QImage canvas = stream.align(frame);
+    ASSERT_EQ(canvas.size(), QSize(610, 410));
+    EXPECT_LT(meanDifference(scene.innerOf(canvas)(AlignedScene::seen()), greyOf(scene.bed)(AlignedScene::seen())), 8.0);
+    const cv::Mat luma = stream.alignLuma(frame);
+    ASSERT_EQ(luma.size(), cv::Size(610, 410));
+    EXPECT_LT(meanDifference(luma, greyOf(canvas)), 3.0);
 }
 
 namespace {

@@ -44,7 +44,9 @@ public:
     virtual ~StopRig() = default;
     // Connects and starts a job that marks until an abort reaches the board.
     virtual bool startLongJob() = 0;
-    virtual void inject(LinkFault fault) = 0;
+    // True once the fault has reached the driver (a row whose fault never
+    // struck proves nothing about Stop).
+    virtual bool inject(LinkFault fault) = 0;
     // Hang-up rows: the board is back on its link, still marking.
     virtual void comeBack() = 0;
     // ... back with its job gone (it finished, or the board was reset).
@@ -74,37 +76,33 @@ public:
         return run->kqw().GenerateCuts(plan.cuts, plan.job, unused, false)
             && waitUntil([this] { return fake.executing() && run->kqw().GetJobProgress() >= 0.0f; }, kSetUpMs);
     }
-    void inject(LinkFault fault) override
+    bool inject(LinkFault fault) override
     {
         switch (fault) {
         case LinkFault::LostReply:
             fake.script("status_error", 0x200001);
             fake.script("status_error_calls", 1);
-            waitForStatusReads(3);
-            break;
+            return waitForStatusReads(3);
         case LinkFault::LateReply:
             fake.script("read_delay_ms", 400);
-            waitForStatusReads(2);
-            break;
+            return waitForStatusReads(2);
         case LinkFault::GarbledReply:
             fake.script("garbled_reads", 1);
-            waitForStatusReads(3);
-            break;
+            return waitForStatusReads(3);
         case LinkFault::Silent:
         case LinkFault::SilentWayOut:
             fake.script("silent", 1);
-            waitForStatusReads(3);
-            break;
+            return waitForStatusReads(3);
         case LinkFault::CutAtStop:
             fake.script("lost_stops", 1);
-            break;
+            return true; // strikes Stop's own call
         case LinkFault::HangUpAndBack:
             fake.script("unplugged", 1);
-            waitForStatusReads(3);
-            break;
+            return waitForStatusReads(3);
         case LinkFault::WayOut:
             break;
         }
+        return true;
     }
     void comeBack() override { fake.script("unplugged", 0); }
     void comeBackIdle() override
@@ -127,10 +125,10 @@ public:
     }
 
 private:
-    void waitForStatusReads(int reads)
+    bool waitForStatusReads(int reads)
     {
         const qsizetype from = fake.calls().size();
-        waitUntil([&] { return fake.names().mid(from).count(QStringLiteral("read_status")) >= reads; });
+        return waitUntil([&] { return fake.names().mid(from).count(QStringLiteral("read_status")) >= reads; }, kSetUpMs);
     }
 
     KqwFake fake;
@@ -160,36 +158,32 @@ public:
         run.board->setListRunMs(20); // the job's list runs on; a park list after it is short
         return true;
     }
-    void inject(LinkFault fault) override
+    bool inject(LinkFault fault) override
     {
         switch (fault) {
         case LinkFault::LostReply:
             run.board->cutReplies(statusQuery, 0);
-            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
-            break;
+            return driverReportedAnError();
         case LinkFault::LateReply:
             run.board->delayReplies(statusQuery, 400);
-            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
-            break;
+            return driverReportedAnError();
         case LinkFault::GarbledReply:
             run.board->garbleReplies(statusQuery);
-            QThread::msleep(50);
-            break;
+            return waitUntil([this] { return run.board->garbledRepliesTaken() > 0; }, kSetUpMs);
         case LinkFault::Silent:
         case LinkFault::SilentWayOut:
             run.board->setSilent(true);
-            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
-            break;
+            return driverReportedAnError();
         case LinkFault::CutAtStop:
             run.board->cutReplies(statusQuery, 0);
-            break;
+            return true; // strikes the reply that follows Stop
         case LinkFault::HangUpAndBack:
             run.board->unplug();
-            waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); });
-            break;
+            return driverReportedAnError();
         case LinkFault::WayOut:
             break;
         }
+        return true;
     }
     void comeBack() override { run.board->replug(true); }
     void comeBackIdle() override { run.board->replug(false); }
@@ -199,6 +193,11 @@ public:
     Protocol& driver() override { return run.driver; }
 
 private:
+    bool driverReportedAnError() const
+    {
+        return waitUntil([this] { return run.messages.anyStartsWith(QStringLiteral("0: Error encountered")); }, kSetUpMs);
+    }
+
     quint16 statusQuery;
     Run run;
     JczLayer layer{QStringLiteral("C00")};
@@ -241,7 +240,7 @@ TEST(GalvoStopFaults, StopAndTheWayOutReachTheBoardWhateverTheLinkDid)
             SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind, row.what).toStdString());
             std::unique_ptr<StopRig> rig = makeRig(QString::fromLatin1(kind));
             ASSERT_TRUE(rig->startLongJob());
-            rig->inject(row.fault);
+            ASSERT_TRUE(rig->inject(row.fault)) << "the fault never reached the driver";
             // The way out blocks until the worker has ended, so it runs beside
             // the watch: the 1 s counts from its start.
             std::thread wayOut;
@@ -290,7 +289,7 @@ TEST(GalvoStopFaults, ABoardBackIdleAfterALossKeepsTheJobUnresolvedUntilStop)
         SCOPED_TRACE(kind);
         std::unique_ptr<StopRig> rig = makeRig(QString::fromLatin1(kind));
         ASSERT_TRUE(rig->startLongJob());
-        rig->inject(LinkFault::HangUpAndBack);
+        ASSERT_TRUE(rig->inject(LinkFault::HangUpAndBack)) << "the board's loss never reached the driver";
         rig->comeBackIdle();
         ASSERT_TRUE(waitUntil([&] {
             rig->poll();
