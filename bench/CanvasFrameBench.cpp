@@ -28,6 +28,20 @@
 // the crossing drawing whole after 5,182 / 15,212 ms, longest frame 340 /
 // 1,057, drag steps up to 256 / 920; a drawing in one group redrew whole
 // every frame (640 ms); 38-91 % of drag frames stale.
+//
+// After (release build, 15 cores shared, 2 Jan 2027 07:35-07:50 UTC, load
+// 19 falling to 1), BM_CanvasImportFrames, ratio 1 / ratio 2:
+//   drawing   first ms     longest ms   whole ms    repaint ms (max)        load
+//   project   15.0 / 22.4  20.1 / 22.4  214 / 218   9.6 (9.8) / 14.5 (15.5) 19 / 10
+//   crossing  13.1 / 23.5  13.1 / 23.5  117 / 291   1.1 (2.0) / 5.3 (5.7)   11 / 6
+//   heavy     13.7 / 24.0  13.8 / 25.8   59 / 115   0.4 (0.9) / 3.4 (3.5)   11 / 5
+//   group     13.7 / 22.7  15.0 / 22.7  459 / 287   9.5 (9.7) / 15.3 (15.7)  9 / 6
+// BM_CanvasDragImport at ratio 1 (load 8 to 1): no stale drag frame in any
+// case; drag steps median / max 206 / 212 ms (project), 25 / 27 (crossing),
+// 9.8 / 14.7 (heavy), 197 / 204 (group); ratio 2, project: 214 / 223. Of a
+// step of the group's drag, half the time is the circles making their
+// outlines again after the move (EllipseShape::Update, profiled), not the
+// frame. Drops 11-26 ms, whole again within 435 ms at most.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
