@@ -153,7 +153,10 @@ TEST_F(DeviceCameraControlsCommandsTest, AnUnavailableNetworkCameraIsAskedForAga
     DeviceCameraControls& panel = addPanel(netCamera);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mjpeg.requestCount("/gone") > 0; }, waitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.connectionIndicator()->isChecked(); }, waitMs));
-    EXPECT_EQ(panel.connectionIndicator()->toolTip(), "Not Connected");
+    // Once its retries went unanswered for a while the player says so; either way it is not
+    // connected.
+    EXPECT_THAT(panel.connectionIndicator()->toolTip().toStdString(),
+                testing::AnyOf("Not Connected", "Camera not answering, retrying"));
     QTest::qWait(300);
     const int asked = mjpeg.requestCount("/gone");
     int askedWhileOpen = 0;
