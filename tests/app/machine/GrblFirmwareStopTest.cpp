@@ -103,6 +103,9 @@ protected:
 TEST_F(GrblFirmwareStop, StartInAlarmSendsNoJobLine)
 {
     link.faults().goSilent(); // the board's answers before the program connects
+    // Grbl empties its input as it starts: a line sent before it answers a
+    // status query is lost on a slow machine.
+    ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Idle"); }, kFirmwareWaitMs));
     link.sendToController("G1 X50 F300\n");
     ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Run"); }, kFirmwareWaitMs));
     link.sendToController(QByteArray(1, '\x18'));
