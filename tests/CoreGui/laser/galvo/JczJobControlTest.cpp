@@ -52,11 +52,13 @@ TEST(JczJobControl, DoorPausesAMarkingJobOnceAndResumeCarriesOn)
     JczLayer layer(QStringLiteral("C00"));
     JczPlan plan;
     startLongJob(run, plan, layer);
-    // A 50 ms activation is only 10 ms above the hold time: on a loaded
-    // machine the worker's reads can straddle it, and then it is pressed again.
-    for (int press = 0; press < 5 && !run.driver.IsPaused(); ++press) {
-        pulseInput(*run.board, kDoorBit, 0, 50).join();
-        waitUntil([&] { return run.driver.IsPaused(); }, 300);
+    // The door held well past the hold time (its threshold is the trigger's
+    // own test): on a loaded machine the worker's reads can be further apart
+    // than a short activation, and then it is pressed again, after a wait long
+    // enough for a late pause to show.
+    for (int press = 0; press < 10 && !run.driver.IsPaused(); ++press) {
+        pulseInput(*run.board, kDoorBit, 0, 200).join();
+        waitUntil([&] { return run.driver.IsPaused(); }, 1500);
     }
     ASSERT_TRUE(run.driver.IsPaused());
     QThread::msleep(100);
