@@ -25,7 +25,7 @@ bool sameMove(const XForm& a, const XForm& b)
 
 } // namespace
 
-void MovingLayer::begin(std::vector<DrawItem> prepared, QSize pixels, qreal ratio)
+void MovingLayer::begin(DrawItems prepared, QSize pixels, qreal ratio)
 {
     items = std::move(prepared);
     references.clear();

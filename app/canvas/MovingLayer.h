@@ -27,7 +27,7 @@ class MovingLayer
 {
 public:
     // From the moving shapes' items, prepared before they moved.
-    void begin(std::vector<DrawItem> items, QSize pixels, qreal ratio);
+    void begin(DrawItems items, QSize pixels, qreal ratio);
     void clear();
     bool active() const { return !image.isNull(); }
     bool complete() const { return active() && paintedTo >= qsizetype(items.size()); }
@@ -51,9 +51,9 @@ private:
     // The reference's move: its placement now after the one it was prepared under.
     static XForm moveOf(const Reference& reference);
 
-    std::vector<DrawItem> items;
-    // Read at every frame: single precision and side by side, so that a
-    // drag of tens of thousands of shapes checks them all in well under a millisecond.
+    DrawItems items;
+    // Read at every frame: single precision and side by side, so that a drag
+    // of tens of thousands of shapes stays cheap to check.
     std::vector<Reference> references;
     QSet<const Shape*> strayTops;
     QImage image;
