@@ -133,7 +133,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             }
         }
         setProgress(base + 4000, tr("Optimizing cut plan..."));
-        order.finalPass(driver, tree, base);
+        order.finalPass(driver, tree, base, b + 1 == blockCount);
         if (progressCanceled())
             return stop();
         clearLayerGroups();

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DependencyGraph;
@@ -84,6 +85,9 @@ public:
     float weightX = 1.0f;
     float weightY = 1.5f;
     Point2 position;      // in: the head before the job; out: where it ends
+    // Where the head goes after the last item, where the job returns there:
+    // the improved tour counts that way out.
+    std::optional<Point2> finish;
     Point2 lastDirection; // unit direction of the last cut; zero when unknown
     PathTree* tree = nullptr;
     ProgressReporter* progress = nullptr; // not owned

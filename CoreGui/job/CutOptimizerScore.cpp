@@ -986,6 +986,7 @@ void ScoreTour::run()
     if (mayImprove()) {
         improver.emplace(opt.weightX, opt.weightY);
         improver->start = startPosition;
+        improver->finish = opt.finish;
         improver->reserve(paths);
     }
 

@@ -116,7 +116,7 @@ double CutOrderImprover::travel() const
         total += distance(at, entryOf(c));
         at = exitOf(c);
     });
-    return total;
+    return finish ? total + distance(at, *finish) : total;
 }
 
 // A loop that may be entered anywhere is the box of its entries; any other
@@ -264,9 +264,8 @@ bool CutOrderImprover::reEnter(int at)
     Cut& cut = cuts[number];
     const Point2 before = exitBefore(at);
     const int following = order.next(number);
-    const bool hasNext = following != SlotTour::none;
-    const Point2 next = hasNext ? entryOf(following) : Point2();
-    auto cost = [&](const Point2& v) { return distance(before, v) + (hasNext ? distance(v, next) : 0.0); };
+    const std::optional<Point2> next = headAfter(number);
+    auto cost = [&](const Point2& v) { return distance(before, v) + (next ? distance(v, *next) : 0.0); };
     int best = cut.entry;
     const std::span<const Point2> entries = entriesOf(cut);
     double bestCost = cost(entries[size_t(best)]) - minimumGain;
@@ -295,7 +294,7 @@ void CutOrderImprover::enterLoopsBetween()
     auto enterRun = [&](int following) {
         if (run.empty())
             return;
-        const auto chosen = chain.choose(following != SlotTour::none ? std::optional(entryOf(following)) : std::nullopt);
+        const auto chosen = chain.choose(following != SlotTour::none ? std::optional(entryOf(following)) : finish);
         for (size_t k = 0; k < run.size(); ++k)
             enterAt(run[k], chosen[k]);
         run.clear();
@@ -312,8 +311,7 @@ void CutOrderImprover::enterLoopsBetween()
         const std::span<const Point2> entries = entriesOf(cuts[c]);
         for (size_t e = 0; e < entries.size(); ++e)
             chain.addVertex(entries[e], int(e));
-        const int following = order.next(c);
-        chain.endLoop(from, following != SlotTour::none ? entryOf(following) : from);
+        chain.endLoop(from, headAfter(c).value_or(from));
         run.push_back(c);
     });
     enterRun(SlotTour::none);
@@ -333,11 +331,10 @@ double CutOrderImprover::twoOptGain(int i, int j) const
 {
     const int a = cutAt(i);
     const int b = cutAt(j);
-    const int after = order.next(b);
+    const std::optional<Point2> after = headAfter(b);
     const Point2 before = exitBefore(i);
     const double now = distance(before, entryOf(a)) + legAfter(j);
-    const double then
-        = distance(before, exitOf(b)) + (after != SlotTour::none ? distance(entryOf(a), entryOf(after)) : 0.0);
+    const double then = distance(before, exitOf(b)) + (after ? distance(entryOf(a), *after) : 0.0);
     return now - then;
 }
 
@@ -345,9 +342,8 @@ double CutOrderImprover::twoOptGain(int i, int j) const
 double CutOrderImprover::removalGain(int i, int end) const
 {
     const Point2 before = exitBefore(i);
-    const int following = order.next(cutAt(end));
-    return distance(before, entryOf(cutAt(i))) + legAfter(end)
-        - (following != SlotTour::none ? distance(before, entryOf(following)) : 0.0);
+    const std::optional<Point2> following = headAfter(cutAt(end));
+    return distance(before, entryOf(cutAt(i))) + legAfter(end) - (following ? distance(before, *following) : 0.0);
 }
 
 // Taking the segment's cuts out (saving s.removed) and putting them at a
@@ -359,8 +355,9 @@ double CutOrderImprover::orOptGain(const Segment& s, const Place& at, bool rever
     const int first = cutAt(s.i);
     const int last = cutAt(s.end);
     const Point2 a = at.behind == SlotTour::none ? start : exitOf(at.behind);
-    const bool hasB = at.ahead != SlotTour::none;
-    const Point2 b = hasB ? entryOf(at.ahead) : Point2();
+    const bool hasAhead = at.ahead != SlotTour::none;
+    const bool hasB = hasAhead || finish.has_value();
+    const Point2 b = hasAhead ? entryOf(at.ahead) : finish.value_or(Point2());
     double added = 0.0;
     entry = -1;
     if (s.length == 1 && ends[size_t(first)].freedom == CutFreedom::Rotatable) {
@@ -469,6 +466,12 @@ void CutOrderImprover::considerOrOptAround(int i, int length, Move& best) const
     const Place front{SlotTour::none, SlotTour::none, order.first()};
     for (bool reversed : {false, true})
         considerOrOpt(s, front, reversed, best);
+    // With a finish to go to, the tour's end is a place like any other.
+    if (finish) {
+        const Place back{slotOf(order.last()), order.last(), SlotTour::none};
+        for (bool reversed : {false, true})
+            considerOrOpt(s, back, reversed, best);
+    }
     for (int d : neighboursOf(cutAt(i))) {
         considerOrOpt(s, behindCut(d), false, best); // d, first ... last
         considerOrOpt(s, beforeCut(d), true, best);  // last ... first, d
@@ -491,6 +494,8 @@ CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
     const int beforeP = order.slotBeforeCut(cut);
     considerTwoOpt(p, p, best);
     considerTwoOpt(slotOf(order.first()), p, best);
+    if (finish)
+        considerTwoOpt(p, slotOf(order.last()), best);
     for (int d : neighboursOf(cut)) {
         const int q = slotOf(d);
         if (q > p) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
     double travel() const;
 
     Point2 start;               // where the head is before the first cut
+    // Where the head goes after the last cut, where the job returns anywhere:
+    // that way out is travel too, and the tour may end near it.
+    std::optional<Point2> finish;
     // The work budget of improve, per cut: one unit for each cut whose moves
     // are looked at, and one for every rewriteUnit places of the tour a move
     // rewrites (the cuts it moves or turns round, and any it spreads out to
@@ -147,7 +151,7 @@ private:
 
     // Defined here, so that the move scoring inlines it: an out-of-line
     // member of a position-independent build is called every time.
-    double distance(const Point2& a, const Point2& b) const
+    [[gnu::always_inline]] double distance(const Point2& a, const Point2& b) const
     {
         const double dx = double(b.x - a.x) * weightX;
         const double dy = double(b.y - a.y) * weightY;
@@ -195,11 +199,20 @@ private:
     }
     // The travel from the cut in this slot to the next (none after the last).
     double legAfter(int slot) const { return legFrom(cutAt(slot)); }
-    // The travel from the cut to the one after it (none after the last).
-    double legFrom(int cut) const
+    // Where the head goes after the cut: the next cut's entry, or after the
+    // last the finish (none where the job ends at its last cut).
+    std::optional<Point2> headAfter(int cut) const
     {
         const int after = order.next(cut);
-        return after != SlotTour::none ? distance(exitOf(cut), entryOf(after)) : 0.0;
+        return after != SlotTour::none ? std::optional(entryOf(after)) : finish;
+    }
+    // The travel from the cut to where the head goes next.
+    [[gnu::always_inline]] double legFrom(int cut) const
+    {
+        const int after = order.next(cut);
+        if (after != SlotTour::none)
+            return distance(exitOf(cut), entryOf(after));
+        return finish ? distance(exitOf(cut), *finish) : 0.0;
     }
     // Calls visit(cut) along the tour as it stands.
     template <typename Visit> void forEachInTour(Visit visit) const

@@ -84,9 +84,9 @@ void CutOrderImprover::considerSwap(const Swap& s, Move& best) const
     const Point2 before = exitBefore(slotOf(s.bFirst));
     double now = distance(before, entryOf(s.bFirst)) + distance(exitOf(s.bLast), entryOf(cFirst));
     double then = distance(before, entryOf(cFirst)) + distance(exitOf(s.cLast), entryOf(s.bFirst));
-    if (const int after = order.next(s.cLast); after != SlotTour::none) {
-        now += distance(exitOf(s.cLast), entryOf(after));
-        then += distance(exitOf(s.bLast), entryOf(after));
+    if (const std::optional<Point2> after = headAfter(s.cLast)) {
+        now += distance(exitOf(s.cLast), *after);
+        then += distance(exitOf(s.bLast), *after);
     }
     const double gain = now - then;
     if (gain > best.gain && swapKeepsOrder(s))

@@ -106,6 +106,9 @@ struct CutPlan {
     Shape* documentShapes = nullptr; // first shape of the current document, for tab use
     quint32 options = 0;
     float pauseSegmentTime = 0.0f; // seconds; 0 = off
+    // Where the head goes once the job is cut (the driver's finish position
+    // or the start); none where it stays at the last cut.
+    std::optional<Point2> finish;
 
     // The outcome.
     bool canceled = false;

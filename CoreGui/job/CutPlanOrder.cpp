@@ -160,7 +160,7 @@ void CutPlanOrder::addContainmentEdges(PathTree& tree, int base)
 
 // Orders the block's output by score into ordered, honouring the block's
 // dependency graph; without OptimizeCuts the layer groups' order stands.
-void CutPlanOrder::finalPass(Protocol* driver, PathTree& tree, int base)
+void CutPlanOrder::finalPass(Protocol* driver, PathTree& tree, int base, bool lastBlock)
 {
     plan.graph.collectRoots();
     CutOptimizer opt;
@@ -174,6 +174,10 @@ void CutPlanOrder::finalPass(Protocol* driver, PathTree& tree, int base)
         opt.preferredDirection = plan.orderSettings.preferredDirection();
     }
     opt.position = plan.position;
+    // Only the last block's end leads to the finish; after any other the
+    // next block begins wherever its own order starts.
+    if (lastBlock)
+        opt.finish = plan.finish;
     opt.lastDirection = plan.lastDirection;
     opt.workArea = plan.workArea;
     opt.mirrorX = deviceMirrorX();

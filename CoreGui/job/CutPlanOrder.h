@@ -23,7 +23,7 @@ public:
     // The tree is the block's as it stands, for addContainmentEdges.
     void buildBlockGraph(const PathTree& tree);
     void addContainmentEdges(PathTree& tree, int base);
-    void finalPass(Protocol* driver, PathTree& tree, int base);
+    void finalPass(Protocol* driver, PathTree& tree, int base, bool lastBlock);
 
 private:
     qsizetype blockNodeCount() const;

@@ -573,6 +573,7 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     CutBuilder local;
     CutBuilder& cuts = job.builder ? *job.builder : local;
     setUpBuilder(cuts, *driver, *device, job);
+    cuts.finish = driver->JobFinishPosition(mode, origin);
     busy = true;
     cuts.build(shapes, origin, driver, jobOriginMarkerXform);
     busy = false;

@@ -63,6 +63,7 @@ bool Protocol::HasUserOrigin() { return false; }
 bool Protocol::GetUserOrigin(float[2]) { return false; }
 bool Protocol::SupportsUserFinish() { return false; }
 bool Protocol::SetUserFinish() { return false; }
+std::optional<Point2> Protocol::JobFinishPosition(int, const Point2&) { return std::nullopt; }
 bool Protocol::ChecksBoundsInController() { return false; }
 bool Protocol::SupportsFrameBoundsCheck() { return false; }
 bool Protocol::SupportsProgressOutput() { return false; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/Point2.h"
 #include "laser/framework/ProtocolMsgCallback.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <optional>
 
 class Connection;
 class CutBuilder;
@@ -145,6 +147,10 @@ public:
     virtual bool SupportsUserFinish();
     // Takes the current position as the finish position (after a bounds question).
     virtual bool SetUserFinish();
+    // Where the head goes once a job started at `start` in this origin mode
+    // (JobSettings::OriginMode) is cut, in the job's coordinates; none where
+    // it stays at the last cut or the driver cannot tell.
+    virtual std::optional<Point2> JobFinishPosition(int originMode, const Point2& start);
     virtual bool ChecksBoundsInController();
     virtual bool SupportsFrameBoundsCheck();
     virtual bool SupportsProgressOutput();

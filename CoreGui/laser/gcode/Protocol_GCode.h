@@ -63,6 +63,7 @@ public:
     // Appends the whole G-code program of the built job; always true.
     bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
     QByteArray JobEndCommands(JobSettings::OriginMode originMode) override;
+    std::optional<Point2> JobFinishPosition(int originMode, const Point2& start) override;
 
     // Machine-control moves and frames end with "M2".
     virtual bool AppendsProgramEnd();

@@ -172,6 +172,8 @@ public:
     void PreambleCommands(CutBuilder& cuts, JobSettings::OriginMode originMode, QByteArray& out) override;
     void OutputJobEnd(CutBuilder& cuts, JobSettings::OriginMode originMode, QByteArray& out) override;
     QByteArray JobEndCommands(JobSettings::OriginMode originMode) override;
+    // None: the job's end is the user's script.
+    std::optional<Point2> JobFinishPosition(int, const Point2&) override { return std::nullopt; }
     // The message of the last job that could not be written.
     QString lastJobError() const { return jobError; }
 

@@ -299,6 +299,18 @@ QByteArray Protocol_GCode::JobEndCommands(JobSettings::OriginMode originMode)
     return out;
 }
 
+// Where JobEndCommands sends the head: back to the start, or to the user's
+// finish position in absolute coordinates. With a user origin that position
+// lies in the controller's work coordinates, which the job does not know.
+std::optional<Point2> Protocol_GCode::JobFinishPosition(int originMode, const Point2& start)
+{
+    if (originMode == JobSettings::CurrentPosition)
+        return start;
+    if (originMode == JobSettings::AbsoluteCoords && enableUserFinish)
+        return Point2(userFinish[0], userFinish[1]);
+    return std::nullopt;
+}
+
 void Protocol_GCode::appendBoundsComment(const Rect2& bounds, QByteArray& out) const
 {
     out += "; Bounds: X";

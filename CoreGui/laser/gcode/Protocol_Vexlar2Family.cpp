@@ -117,6 +117,14 @@ QByteArray Protocol_Vexlar2Family::JobEndCommands(JobSettings::OriginMode)
     return out + jobEndSignal();
 }
 
+// The finish position, in absolute coordinates the job's own.
+std::optional<Point2> Protocol_Vexlar2Family::JobFinishPosition(int originMode, const Point2&)
+{
+    if (originMode == JobSettings::AbsoluteCoords && enableUserFinish)
+        return Point2(userFinish[0], userFinish[1]);
+    return std::nullopt;
+}
+
 QByteArray Protocol_Vexlar2Family::jobEndSignal() const { return {}; }
 
 bool Protocol_Vexlar2Family::AllowsAutoPort() { return true; }

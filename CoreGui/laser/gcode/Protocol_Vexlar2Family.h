@@ -26,6 +26,7 @@ public:
     QByteArray AirAssistCommand(bool on) override;
     // Off, program end, Z up and the finish position; never back to the start.
     QByteArray JobEndCommands(JobSettings::OriginMode originMode) override;
+    std::optional<Point2> JobFinishPosition(int originMode, const Point2& start) override;
 
     bool AllowsAutoPort() override;
     bool SupportsGCodeClustering() override;

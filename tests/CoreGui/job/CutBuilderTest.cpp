@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -438,3 +439,40 @@ TEST(CutBuilderTest, ScanPassesRepeatOnlyWhileTheAnglesDiffer)
 }
 
 } // namespace
+
+// Where the head goes once the job is cut is the end of the last block's
+// tour; a block cut before another knows only where it starts.
+TEST(CutBuilderTest, TheLastBlockEndsTowardTheFinish)
+{
+    struct Case {
+        const char* name;
+        bool secondLayer; // a square far up, in a layer cut after the first
+        std::optional<Point2> finish;
+        QList<float> expectedXs; // of the squares' lower left corners, in cut order
+    };
+    const QList<Case> cases{
+        {"open", false, std::nullopt, {10, 0}},
+        {"towards the finish", false, Point2(20, 0), {0, 10}},
+        {"a block before the last", true, Point2(20, 0), {10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Layer first(0, 0, {CutType_Cut});
+        Layer second(1, 1, {CutType_Cut});
+        Document doc;
+        doc.add(square(first, 10, 0, 0.5f));
+        doc.add(square(first, 0, 12, 0.5f));
+        if (c.secondLayer)
+            doc.add(square(second, 0, 60, 0.5f));
+        CutBuilder builder;
+        builder.setOption(CutBuilder::OptimizeCuts, true);
+        builder.orderSettings.reduceTravel = true;
+        builder.orderSettings.byLayer = 0;
+        builder.finish = c.finish;
+        builder.build(doc.shapes, Point2(0, 0), nullptr, XForm());
+        ASSERT_FALSE(builder.canceled) << c.name;
+        QList<float> xs;
+        for (Shape* s : std::as_const(builder.output))
+            xs.append(s->Bounds().x);
+        EXPECT_EQ(xs, c.expectedXs) << c.name;
+    }
+}

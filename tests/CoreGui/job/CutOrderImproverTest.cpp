@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -319,4 +320,58 @@ TEST(CutOrderImprover, TheWorkBudgetBoundsTheSearch)
     double smallAgain = 0.0;
     EXPECT_EQ(search(1, smallAgain, unused), afterSmall);
     EXPECT_EQ(smallAgain, small);
+}
+
+// Where the job returns to a finish position, the way out is travel too: the
+// tour ends near it, the last open path is cut towards it and the last loop
+// is entered where the way in and out is shortest. Without one the same cuts
+// end where the travel to the last cut is least.
+TEST(CutOrderImprover, TheTourEndsTowardTheFinish)
+{
+    struct Cut {
+        CutFreedom freedom;
+        QList<Point2> points; // one: a dot; two: a line; more: a loop
+    };
+    struct Case {
+        const char* name;
+        QList<Cut> cuts;
+        Point2 start;
+        std::optional<Point2> finish;
+        QList<Point2> expectedStarts; // of the paths in the improved order
+        double expectedTravel;        // the way out included
+    };
+    const Cut a{CutFreedom::Fixed, {{10, 0}}};
+    const Cut b{CutFreedom::Fixed, {{0, 12}}};
+    const QList<Point2> box = pathfix::square(30, -5, 10);
+    const Cut line{CutFreedom::Reversible, {{10, 40}, {10, 10}}};
+    const double ab = std::hypot(10.0, 12.0);
+    const QList<Case> cases{
+        {"open order", {a, b}, {0, 0}, std::nullopt, {{10, 0}, {0, 12}}, 10.0 + ab},
+        {"order towards the finish", {a, b}, {0, 0}, Point2(20, 0), {{0, 12}, {10, 0}}, 12.0 + ab + 10.0},
+        {"open loop", {{CutFreedom::Rotatable, box}}, {0, 0}, std::nullopt, {{30, -5}}, std::hypot(30.0, 5.0)},
+        {"loop towards the finish", {{CutFreedom::Rotatable, box}}, {0, 0}, Point2(50, 10), {{30, 5}},
+         std::hypot(30.0, 5.0) + std::hypot(20.0, 5.0)},
+        {"loop entered once the tour stands", {{CutFreedom::Reenterable, box}}, {0, 0}, Point2(50, 10), {{30, 5}},
+         std::hypot(30.0, 5.0) + std::hypot(20.0, 5.0)},
+        {"open line", {line}, {0, 26}, std::nullopt, {{10, 40}}, std::hypot(10.0, 14.0)},
+        {"line towards the finish", {line}, {0, 26}, Point2(10, 50), {{10, 10}}, std::hypot(10.0, 16.0) + 10.0},
+    };
+    for (const Case& c : cases) {
+        Paths paths;
+        CutOrderImprover improver(1.0f, 1.0f);
+        improver.start = c.start;
+        improver.finish = c.finish;
+        for (const Cut& cut : c.cuts) {
+            PathShape* p = cut.points.size() == 1 ? paths.dot(cut.points[0])
+                : cut.points.size() == 2           ? paths.line(cut.points[0], cut.points[1])
+                                                   : paths.loop(cut.points);
+            improver.addCut(p, cut.freedom, 0);
+        }
+        improver.improve();
+        EXPECT_NEAR(improver.travel(), c.expectedTravel, 1e-3) << c.name;
+        QList<Point2> starts;
+        for (const PathShape* p : improver.apply())
+            starts.append(startOf(p));
+        EXPECT_EQ(starts, c.expectedStarts) << c.name;
+    }
 }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -169,6 +171,48 @@ TEST_F(GCodeInterpreterTest, GrblAbsoluteJobDrawsTheDocument) { check<Protocol_G
 TEST_F(GCodeInterpreterTest, GrblRelativeJobDrawsTheDocument) { check<Protocol_GRBL>(0, {5.5f, 7.25f}); }
 TEST_F(GCodeInterpreterTest, ConstantPowerGrblDrawsTheDocument) { check<Protocol_GRBL_M3>(2, {0, 0}); }
 TEST_F(GCodeInterpreterTest, CompactGrblDrawsTheDocument) { check<Protocol_GRBL_LPC>(0, {1, 2}); }
+
+// The finish a driver tells the job builder (so that the cut order may end
+// near it) is where its program's last move takes the head, in the job's
+// coordinates: back to the start of a job that starts where the head is, the
+// user's finish position in absolute coordinates. With a user origin that
+// position lies in the controller's work coordinates: the driver tells none.
+TEST_F(GCodeInterpreterTest, TheFinishTheDriverTellsIsWhereItsProgramEnds)
+{
+    struct Case {
+        int originMode;
+        bool userFinish;
+        bool told; // whether the driver tells a finish
+    };
+    const Point2 userFinish(120.0f, 90.0f);
+    const Point2 origin(5.5f, 7.25f);
+    for (const Case& c : {Case{0, false, true}, Case{0, true, true}, Case{2, true, true}, Case{2, false, false},
+                          Case{1, true, false}}) {
+        SCOPED_TRACE("origin mode " + std::to_string(c.originMode) + ", user finish " + std::to_string(c.userFinish));
+        record.Settings.insert("EnableUserFinish", c.userFinish);
+        record.Settings.insert("UserFinishX", double(userFinish.x));
+        record.Settings.insert("UserFinishY", double(userFinish.y));
+        const Point2 start = c.originMode == 2 ? Point2(0.0f, 0.0f) : origin;
+        job.originMode = c.originMode;
+        job.originX = start.x;
+        job.originY = start.y;
+        Protocol_GRBL driver;
+        const QByteArray program = write(driver).join('\n') + '\n';
+        const std::optional<Point2> finish = driver.JobFinishPosition(c.originMode, start);
+        ASSERT_EQ(finish.has_value(), c.told);
+        if (!finish)
+            continue;
+        QString failure;
+        const QList<rs274::Move> moves = rs274::moves(rs274::interpret(program, failure));
+        ASSERT_FALSE(moves.isEmpty()) << failure.toStdString() << program.constData();
+        // Relative jobs start where the head is: the interpreter's zero.
+        const Point2 shift = c.originMode == 0 ? origin : Point2(0.0f, 0.0f);
+        EXPECT_FALSE(moves.constLast().feed) << program.constData();
+        EXPECT_TRUE(near(moves.constLast().to + shift, *finish))
+            << moves.constLast().to.x + shift.x << "," << moves.constLast().to.y + shift.y << "\n"
+            << program.constData();
+    }
+}
 
 TEST_F(GCodeInterpreterTest, CustomDialectJobsDrawTheDocumentInEveryOriginMode)
 {
