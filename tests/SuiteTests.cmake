@@ -12,15 +12,17 @@
 # but letters, digits and "_./-" made "_", as scripts/test-report looks for it) and
 # ENVIRONMENT (a list of NAME=VALUE).
 
-# One test of corvane_write_suite_tests: NAME runs the cases of FILTER in one process, with the
-# variables given after them added to the environment.
-macro(corvane_add_suite_test name filter)
+# One test of corvane_write_suite_tests: NAME runs the CASES cases of FILTER in one process, with
+# the variables given after them added to the environment. Its COST, the number of its cases,
+# has CTest start the tests of many cases first and end the run with the short ones (a clean build
+# has no record of earlier runs' times).
+macro(corvane_add_suite_test name filter cases)
   set(environment ${arg_ENVIRONMENT} ${ARGN})
   string(REGEX REPLACE "[^A-Za-z0-9_./-]" "_" results "${name}")
   string(APPEND script "add_test([==[${name}]==] [==[${arg_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
          " [==[--gtest_output=xml:${arg_RESULTS_DIR}/${results}.xml]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==]"
-         " ENVIRONMENT [==[${environment}]==])\n")
+         " ENVIRONMENT [==[${environment}]==] COST ${cases})\n")
 endmacro()
 
 function(corvane_write_suite_tests)
@@ -63,7 +65,8 @@ function(corvane_write_suite_tests)
       math(EXPR shards "(${cases} + ${arg_SHARD_CASES} - 1) / ${arg_SHARD_CASES}")
       foreach(index RANGE 1 ${shards})
         math(EXPR shard "${index} - 1")
-        corvane_add_suite_test("${suite}.* ${index}/${shards}" "${suite}.*"
+        math(EXPR shard_cases "${cases} / ${shards}")
+        corvane_add_suite_test("${suite}.* ${index}/${shards}" "${suite}.*" ${shard_cases}
                                "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${shard}")
       endforeach()
       continue()
@@ -72,7 +75,7 @@ function(corvane_write_suite_tests)
     string(LENGTH "${batch}:${suite}.*" length)
     # The name stays short enough for its results file's name.
     if(batch AND (together GREATER arg_SHARD_CASES OR length GREATER 200))
-      corvane_add_suite_test("${batch}" "${batch}")
+      corvane_add_suite_test("${batch}" "${batch}" ${batch_cases})
       set(batch "")
       set(together ${cases})
     endif()
@@ -83,7 +86,7 @@ function(corvane_write_suite_tests)
     set(batch_cases ${together})
   endforeach()
   if(batch)
-    corvane_add_suite_test("${batch}" "${batch}")
+    corvane_add_suite_test("${batch}" "${batch}" ${batch_cases})
   endif()
   file(WRITE "${arg_TESTS_FILE}" "${script}")
 endfunction()
