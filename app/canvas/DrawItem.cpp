@@ -1,5 +1,6 @@
 #include "canvas/DrawItem.h"
 
+#include <QLineF>
 #include <QPainter>
 
 namespace {
@@ -10,6 +11,24 @@ constexpr double TabMarkerRadius = 3.0;
 constexpr double StrokeMargin = 2.0;
 // Filled outlines are shown at this opacity of their colour.
 constexpr int FillAlpha = 96;
+// Outlines of more elements than this have their stroke's length measured:
+// their extent says little of what stroking them costs.
+constexpr int LongOutlineElements = 256;
+
+// The length of the outline's control polygon in widget pixels, at least its stroke's.
+double pixelLength(const QPainterPath& outline, const QTransform& toWidget)
+{
+    double length = 0.0;
+    QPointF last;
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        const QPointF p = toWidget.map(QPointF(e.x, e.y));
+        if (!e.isMoveTo())
+            length += QLineF(last, p).length();
+        last = p;
+    }
+    return length;
+}
 
 QPen cosmeticPen(const QColor& colour, double width)
 {
@@ -64,6 +83,8 @@ void DrawItem::paint(QPainter& painter, bool ownCopy) const
 void DrawItem::measure()
 {
     const double margin = StrokeMargin + penWidth;
+    strokePixels = kind == Kind::Outline && outline.elementCount() > LongOutlineElements ? pixelLength(outline, toWidget)
+                                                                                          : 0.0;
     switch (kind) {
     case Kind::Nothing:
         bounds = QRectF();

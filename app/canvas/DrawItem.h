@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <deque>
+
 class QPainter;
 class Shape;
 
@@ -32,6 +34,7 @@ struct DrawItem {
     QSizeF pictureSize;     // millimetres
     QList<QPointF> tabs;    // tab markers' centres, widget pixels
     QRectF bounds;          // every widget pixel it may touch
+    double strokePixels = 0.0; // the length of a long outline's stroke in widget pixels (0: short)
     QTransform world;       // the shape's placement in the document when prepared
     const Shape* leaf = nullptr; // the shape it draws and its top-level shape:
     const Shape* top = nullptr;  // compared, never followed
@@ -44,6 +47,11 @@ struct DrawItem {
     // `ownCopy`: the outline is copied first, for a painter on another
     // thread (a shared path builds caches of its own when it is painted).
     void paint(QPainter& painter, bool ownCopy = false) const;
-    // Sets `bounds` from what the item draws.
+    // Sets `bounds` (and `strokePixels`) from what the item draws.
     void measure();
 };
+
+// A picture's items, in painting order. A deque: growing by one never moves
+// the items already in it, so a frame that adds one costs the same at the
+// ten-thousandth as at the first.
+using DrawItems = std::deque<DrawItem>;

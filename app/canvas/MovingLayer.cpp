@@ -25,7 +25,7 @@ bool sameMove(const QTransform& a, const QTransform& b)
 
 } // namespace
 
-void MovingLayer::begin(std::vector<DrawItem> prepared, QSize pixels, qreal ratio)
+void MovingLayer::begin(DrawItems prepared, QSize pixels, qreal ratio)
 {
     items = std::move(prepared);
     references.clear();

@@ -26,7 +26,7 @@ class MovingLayer
 {
 public:
     // From the moving shapes' items, prepared before they moved.
-    void begin(std::vector<DrawItem> items, QSize pixels, qreal ratio);
+    void begin(DrawItems items, QSize pixels, qreal ratio);
     void clear();
     bool active() const { return !image.isNull(); }
     bool complete() const { return active() && paintedTo >= qsizetype(items.size()); }
@@ -48,7 +48,7 @@ private:
     // The reference's move: its placement now after the one it was prepared under.
     static QTransform moveOf(const Reference& reference);
 
-    std::vector<DrawItem> items;
+    DrawItems items;
     QHash<const Shape*, Reference> references; // per top-level shape
     QSet<const Shape*> strayTops;
     QImage image;

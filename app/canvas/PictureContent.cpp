@@ -28,8 +28,11 @@ constexpr double PaintBatchShare = 0.125;
 
 double PictureContent::weightOf(const DrawItem& item)
 {
-    // Painting costs per element of the outline and per pixel of its extent.
-    double weight = 16.0 + (item.bounds.width() + item.bounds.height()) / 4.0 + 4.0 * item.tabs.size();
+    // Painting costs per element of the outline and per pixel of its extent,
+    // or of its stroke where that is longer (a long zigzag crosses its extent
+    // many times).
+    const double extent = std::max(item.bounds.width() + item.bounds.height(), item.strokePixels);
+    double weight = 16.0 + extent / 4.0 + 4.0 * item.tabs.size();
     switch (item.kind) {
     case DrawItem::Kind::Outline:
         weight += item.outline.elementCount();
@@ -55,6 +58,7 @@ void PictureContent::begin(QImage backdrop)
     filled = false;
     queuedFrom = 0;
     queuedWeight = 0.0;
+    stripRow = -1;
     damage = QRectF();
     repairAt = -1;
 }
@@ -64,6 +68,9 @@ void PictureContent::advance(const Step& step)
     unitsThisFrame = 0;
     if (phase == Phase::Complete)
         phase = Phase::Walking; // every frame looks at every leaf again
+    // A long item's strips go on before anything else is looked at.
+    if (!paintQueued(step))
+        return;
     while (phase != Phase::Complete) {
         if (phase == Phase::Repairing) {
             if (!repair(step))
@@ -71,8 +78,7 @@ void PictureContent::advance(const Step& step)
             continue;
         }
         const bool finished = walkOn(step);
-        paintQueued(step);
-        if (!finished)
+        if (!paintQueued(step) || !finished)
             return;
         finishWalk();
     }
@@ -87,7 +93,8 @@ bool PictureContent::walkOn(const Step& step)
             skip = walk.done - walk.topFirst;
         } else {
             // The shape it stopped in is gone: the walk starts over.
-            paintQueued(step);
+            if (!paintQueued(step))
+                return false;
             walk = {};
         }
     }
@@ -109,6 +116,8 @@ bool PictureContent::walkOn(const Step& step)
             return false;
         ++walk.done;
         ++unitsThisFrame;
+        if (queuedWeight * nsPerWeight >= PaintBatchShare * double(step.budget.totalNs()) && !paintQueued(step))
+            return false;
     }
     return true;
 }
@@ -128,8 +137,6 @@ bool PictureContent::walkLeaf(const Step& step, ShapeDrawing::Session& session, 
         walk.prepared = true;
         if (stamp.item >= 0)
             queuedWeight += weightOf(items[size_t(stamp.item)]);
-        if (queuedWeight * nsPerWeight >= PaintBatchShare * double(step.budget.totalNs()))
-            paintQueued(step);
         return true;
     }
     ShapeDrawing::Look look;
@@ -177,7 +184,7 @@ void PictureContent::matchLeaf(const Step&, ShapeDrawing::Session& session, Shap
 }
 
 void PictureContent::prepareInto(ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top,
-                                 Stamp& stamp, std::vector<DrawItem>& into)
+                                 Stamp& stamp, DrawItems& into)
 {
     ShapeDrawing::Look look;
     DrawItem item;
@@ -196,6 +203,7 @@ void PictureContent::startDiff(qsizetype at)
     // Items are copied (their data is shared), never moved: the picture's
     // own lists stay whole while the walk lasts, so a walk given up (a drag
     // taking shapes out, the shape it stopped in gone) loses nothing.
+    dropQueue();
     walk.diffing = true;
     walk.matched.assign(stamps.size(), 0);
     walk.stamps.reserve(stamps.size());
@@ -270,9 +278,10 @@ void PictureContent::finishWalk()
 
 PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops)
 {
+    dropQueue();
     TakenOut out;
     std::vector<Stamp> keptStamps;
-    std::vector<DrawItem> keptItems;
+    DrawItems keptItems;
     keptStamps.reserve(stamps.size());
     for (Stamp s : stamps) {
         if (tops.contains(s.top)) {
@@ -354,24 +363,89 @@ void PictureContent::holdPictures()
     }
 }
 
-void PictureContent::paintQueued(const Step& step)
+bool PictureContent::paintQueued(const Step& step)
 {
     const qsizetype end = qsizetype(items.size());
     if (walk.diffing || queuedFrom >= end) {
         if (!walk.diffing)
             queuedFrom = end;
-        return;
+        queuedWeight = 0.0;
+        return true;
     }
-    paintItems(step, queuedFrom, end, QRect());
-    queuedFrom = end;
+    // Items a frame may paint whole, whether or not its time is left: they
+    // were prepared in it, on an estimate that they fit.
+    const double lightNs = PaintBatchShare * double(step.budget.totalNs());
+    while (queuedFrom < end) {
+        qsizetype to = queuedFrom;
+        double weight = 0.0;
+        while (stripRow < 0 && to < end) {
+            const double ns = (weight + weightOf(items[size_t(to)])) * nsPerWeight;
+            if (ns > lightNs && !step.budget.fits(qint64(ns)))
+                break;
+            weight += weightOf(items[size_t(to)]);
+            ++to;
+        }
+        if (to > queuedFrom) {
+            paintItems(step, queuedFrom, to, QRect());
+            queuedFrom = to;
+            ++unitsThisFrame;
+            continue;
+        }
+        if (!paintStrips(step))
+            return false;
+        ++queuedFrom;
+    }
     queuedWeight = 0.0;
+    return true;
 }
 
-void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip)
+bool PictureContent::paintStrips(const Step& step)
+{
+    // Pictures are painted whole (PictureRaster): they cost a few milliseconds at most.
+    const DrawItem& item = items[size_t(queuedFrom)];
+    const QRect rows = deviceRect(item.bounds);
+    if (item.kind == DrawItem::Kind::Bitmap || rows.isEmpty()) {
+        paintItems(step, queuedFrom, queuedFrom + 1, QRect());
+        ++unitsThisFrame;
+        return true;
+    }
+    // Strips of whole rows, a multiple of the pixel ratio high where it is whole.
+    const int unit = std::max(1, int(picture.devicePixelRatio()));
+    const double rowNs = std::max(1.0, weightOf(item) * nsPerWeight / double(rows.height()));
+    if (stripRow < rows.top())
+        stripRow = rows.top();
+    while (stripRow <= rows.bottom()) {
+        int count = int(double(step.budget.leftNs()) / rowNs) / unit * unit;
+        if (count < unit) {
+            if (unitsThisFrame > 0)
+                return false;
+            count = unit; // every frame moves the picture on
+        }
+        count = std::min(count, rows.bottom() + 1 - stripRow);
+        paintItems(step, queuedFrom, queuedFrom + 1, QRect(rows.left(), stripRow, rows.width(), count),
+                   double(count) / double(rows.height()));
+        stripRow += count;
+        ++unitsThisFrame;
+    }
+    stripRow = -1;
+    return true;
+}
+
+void PictureContent::dropQueue()
+{
+    // What the queue had not painted is painted again with everything over it.
+    for (qsizetype i = queuedFrom; i < qsizetype(items.size()); ++i)
+        damage |= items[size_t(i)].bounds;
+    queuedFrom = qsizetype(items.size());
+    queuedWeight = 0.0;
+    stripRow = -1;
+}
+
+void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip, double share)
 {
     double weight = 0.0;
     for (qsizetype i = from; i < to; ++i)
-        weight += weightOf(items[size_t(i)]);
+        weight += weightOf(items[size_t(i)]) * share;
     const auto started = std::chrono::steady_clock::now();
     step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
     const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -

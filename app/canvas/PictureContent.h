@@ -56,7 +56,7 @@ public:
     // Takes the leaves of the top-level shapes out at once and repaints
     // what they covered without them in the next step.
     struct TakenOut {
-        std::vector<DrawItem> items;
+        DrawItems items;
         qsizetype leaves = 0;
     };
     TakenOut takeOut(const QSet<const Shape*>& tops);
@@ -68,7 +68,7 @@ public:
     // shows the whole drawing as it was.
     bool drawnAll() const { return filled; }
     bool isNull() const { return picture.isNull(); }
-    const std::vector<DrawItem>& drawItems() const { return items; }
+    const DrawItems& drawItems() const { return items; }
     // Painting estimates, nanoseconds per unit of an item's weight.
     double paintNsPerWeight() const { return nsPerWeight; }
     static double weightOf(const DrawItem& item);
@@ -84,7 +84,7 @@ private:
         bool diffing = false;     // a change was met: stamps are being made afresh
         bool prepared = false;    // it added leaves: a later walk must look at them all again
         std::vector<Stamp> stamps;
-        std::vector<DrawItem> items;
+        DrawItems items;
         std::vector<char> matched; // of the old stamps
         qsizetype lastMatched = -1;
         QHash<const Shape*, qint32> firstOld; // made when first needed
@@ -99,29 +99,39 @@ private:
     void matchLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top,
                    quint64 look);
     void prepareInto(ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top, Stamp& stamp,
-                     std::vector<DrawItem>& into);
+                     DrawItems& into);
     void startDiff(qsizetype at);
     qsizetype findOld(const Shape* shape) const;
     void finishWalk();
     bool repair(const Step& step);
     // Grows the damage over every picture it meets.
     void holdPictures();
-    void paintQueued(const Step& step);
-    // Paints the items in [from, to) that meet the clip (device pixels; empty: all).
-    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip);
+    // Paints the prepared items as far as the frame's time allows; false
+    // when it stopped before or inside one.
+    bool paintQueued(const Step& step);
+    // The first queued item, too long for the time left, a strip of its rows
+    // at a time while they fit (one at least in a frame that did nothing
+    // else); false when the frame stopped inside it.
+    bool paintStrips(const Step& step);
+    // Gives up the queue: what it had not painted is repaired instead.
+    void dropQueue();
+    // Paints the items in [from, to) that meet the clip (device pixels;
+    // empty: all); `share` is the part of their work the clip holds.
+    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip, double share = 1.0);
     QRect deviceRect(const QRectF& widget) const;
     bool fitsAnother(const Step& step, double weight) const;
 
     QImage picture;
     std::vector<Stamp> stamps;
-    std::vector<DrawItem> items;
+    DrawItems items;
     Phase phase = Phase::Walking;
     bool filled = false;
     Walk walk;
     qsizetype queuedFrom = 0;  // items prepared, not painted yet
     double queuedWeight = 0.0;
+    int stripRow = -1;         // the next device row of the first queued item; -1: not begun
     QRectF damage;             // widget pixels to repair
     qsizetype repairAt = -1;   // the next item to repaint; -1: the backdrop first
     double nsPerWeight = 400.0; // on the safe side until painting has been measured
-    int unitsThisFrame = 0; // a frame always does one unit, however long
+    int unitsThisFrame = 0; // a frame always does one unit: a leaf, a batch or a strip
 };

@@ -68,7 +68,7 @@ void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, cons
     done.wait(guard, [this] { return finished == bandCount(); });
 }
 
-void PictureRaster::paintRange(QImage& image, const QRect& clip, bool antialias, const std::vector<DrawItem>& items,
+void PictureRaster::paintRange(QImage& image, const QRect& clip, bool antialias, const DrawItems& items,
                                qsizetype from, qsizetype to, const Wanted& wanted)
 {
     const auto takes = [&](qsizetype i) { return !wanted || wanted(items[size_t(i)]); };
@@ -77,13 +77,23 @@ void PictureRaster::paintRange(QImage& image, const QRect& clip, bool antialias,
                                        : QRectF(clip.x() / ratio, clip.y() / ratio, clip.width() / ratio,
                                                 clip.height() / ratio);
     const auto meets = [&](qsizetype i) { return area.isEmpty() || items[size_t(i)].bounds.intersects(area); };
+    const QRect whole = clip.isEmpty() ? image.rect() : clip;
     qsizetype run = from;
     while (run < to) {
         qsizetype end = run;
-        while (end < to && items[size_t(end)].kind != DrawItem::Kind::Bitmap)
+        // Every pixel an item touches is within its bounds: the run's clip is
+        // where its items are, and its bands share only those rows.
+        QRectF reach;
+        while (end < to && items[size_t(end)].kind != DrawItem::Kind::Bitmap) {
+            if (takes(end))
+                reach |= items[size_t(end)].bounds;
             ++end;
-        if (end > run)
-            paint(image, clip, antialias, [&](const std::function<void(const DrawItem&)>& paintItem) {
+        }
+        const QRect runClip = QRectF(reach.x() * ratio, reach.y() * ratio, reach.width() * ratio, reach.height() * ratio)
+                                  .toAlignedRect()
+                                  .intersected(whole);
+        if (end > run && !runClip.isEmpty())
+            paint(image, runClip, antialias, [&](const std::function<void(const DrawItem&)>& paintItem) {
                 for (qsizetype i = run; i < end; ++i)
                     if (takes(i))
                         paintItem(items[size_t(i)]);
@@ -135,11 +145,14 @@ void PictureRaster::work()
 
 void PictureRaster::paintBand(const Job& job, int band) const
 {
-    // Bands of whole device rows, a multiple of the pixel ratio high where it is whole.
+    // Bands of whole device rows of the clip, a multiple of the pixel ratio
+    // high where it is whole, from a row the ratio divides.
     const int count = bandCount();
     const int step = std::max(1, int(job.ratio));
-    const int rows = (job.height + count * step - 1) / (count * step) * step;
-    const QRect mine = QRect(0, band * rows, job.width, rows).intersected(job.clip);
+    const int top = job.clip.top() / step * step;
+    const int height = job.clip.bottom() + 1 - top;
+    const int rows = (height + count * step - 1) / (count * step) * step;
+    const QRect mine = QRect(0, top + band * rows, job.width, rows).intersected(job.clip);
     if (mine.isEmpty())
         return;
     QImage view(job.bits, job.width, job.height, job.bytesPerLine, job.format);

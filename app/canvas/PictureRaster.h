@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/DrawItem.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -10,8 +12,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-struct DrawItem;
 
 // Paints prepared items into an image on several threads at once, each a
 // horizontal band of it under a clip: the same painter calls under a clip
@@ -33,14 +33,16 @@ public:
     PictureRaster& operator=(const PictureRaster&) = delete;
 
     // Paints into the image within the clip (device pixels; empty: the whole
-    // image) every item `items` offers whose bounds meet a band.
+    // image) every item `items` offers whose bounds meet a band. The bands
+    // share the clip's rows, so a clip around a few items keeps every thread busy.
     void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
     // Paints items [from, to) that `wanted` takes (none given: all), in order:
-    // runs of outlines in bands within the clip, each picture by one painter
-    // with no clip (a clip shifts the antialiased edges of a turned picture by
-    // a level). A caller that clips makes the clip hold every picture it meets.
+    // runs of outlines in bands within the clip and the run's bounds, each
+    // picture by one painter with no clip (a clip shifts the antialiased edges
+    // of a turned picture by a level). A caller that clips makes the clip hold
+    // every picture it meets.
     using Wanted = std::function<bool(const DrawItem&)>;
-    void paintRange(QImage& image, const QRect& clip, bool antialias, const std::vector<DrawItem>& items,
+    void paintRange(QImage& image, const QRect& clip, bool antialias, const DrawItems& items,
                     qsizetype from, qsizetype to, const Wanted& wanted = {});
     int threads() const { return bandCount(); }
     static int defaultThreads();

@@ -307,7 +307,7 @@ const QPainterPath& ShapeDrawing::outlineOf(Shape* shape, bool coarse)
     PathShape* path = shape->GetPath();
     if (!path)
         return none;
-    Outline& entry = outlines[path];
+    OutlineCache::Outline& entry = outlines.entry(path);
     if (!entry.prims.sharesItemsWith(path->prims) || !entry.verts.sharesItemsWith(path->verts) ||
         entry.prims.size() != path->prims.size()) {
         entry.prims = path->prims;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "shapes/PooledList.h"
-#include "shapes/path/PathVert.h"
+#include "canvas/OutlineCache.h"
 
 #include <QColor>
 #include <QHash>
@@ -92,14 +91,6 @@ public:
     int cachedOutlines() const { return int(outlines.size()); }
 
 private:
-    struct Outline {
-        PooledPrimList prims;
-        PooledVertList verts;
-        QPainterPath path;
-        // At most CoarseVertices points a subpath, for shapes drawn only a few pixels across.
-        QPainterPath coarse;
-        bool coarseBuilt = false;
-    };
     void drawShape(Pass& pass, Shape* shape, const XForm* extra);
     void drawArrayCopies(Pass& pass, Shape* array);
     // The leaf's look, and its item when the pass prepares one.
@@ -112,5 +103,5 @@ private:
     // The outline in the shape's frame, coarse when it shows small on screen.
     const QPainterPath& outlineOf(Shape* shape, bool coarse);
 
-    QHash<const Shape*, Outline> outlines;
+    OutlineCache outlines;
 };

@@ -1,6 +1,7 @@
 #include "CanvasFixture.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
+#include "CoreGui/shapes/path/PathFixtures.h"
 
 #include "canvas/ToolId.h"
 #include "shapes/GroupShape.h"
@@ -56,6 +57,36 @@ protected:
         return n;
     }
 
+    // One outline far too long to stroke in a frame: a zigzag of nearly
+    // upright lines, 160 mm wide, between y = 20 and 130 mm, so that every
+    // widget row between them crosses it many times.
+    static constexpr float ZigzagLow = 20.0f;
+    static constexpr float ZigzagHigh = 130.0f;
+    static PathShape* zigzag()
+    {
+        constexpr int Points = 4000;
+        QList<Point2> points;
+        for (int i = 0; i < Points; ++i)
+            points.append({20.0f + 160.0f * float(i) / Points, i % 2 == 0 ? ZigzagLow : ZigzagHigh});
+        return pathfix::polyline(points, false).release();
+    }
+    // The widget rows probed for it: between its ends, inside its strokes' caps.
+    int zigzagTop() const { return std::min(at(100, ZigzagLow).y(), at(100, ZigzagHigh).y()) + 2; }
+    int zigzagBottom() const { return std::max(at(100, ZigzagLow).y(), at(100, ZigzagHigh).y()) - 2; }
+    int zigzagHeight() const { return zigzagBottom() - zigzagTop() + 1; }
+    // The probed rows that show any of it.
+    QList<int> zigzagRows(const QImage& image) const
+    {
+        QList<int> rows;
+        for (int y = zigzagTop(); y <= zigzagBottom(); ++y)
+            for (int x = at(20, 0).x(); x <= at(180, 0).x(); ++x)
+                if (image.pixel(x, y) != empty.pixel(x, y)) {
+                    rows.append(y);
+                    break;
+                }
+        return rows;
+    }
+
     QImage empty;
 };
 
@@ -91,6 +122,46 @@ TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetWhateverItDraws)
         EXPECT_EQ(shownSquares(whole, Count), Count);
         EXPECT_EQ(whole, freshFrame());
     }
+}
+
+// One outline that takes many frames to stroke is stroked a strip of rows
+// at a time, from the top, each frame stopping at its budget inside it; the
+// strips make the picture a fresh canvas paints.
+TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetInsideOneLongOutline)
+{
+    doc().AddShape(tagged(zigzag(), 1, 1), true);
+    const QImage first = frame();
+    EXPECT_FALSE(canvas->pictureComplete());
+    const QList<int> rows = zigzagRows(first);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_LT(rows.size(), zigzagHeight() / 2);
+    // The rows shown are the top ones, one after the other.
+    EXPECT_EQ(rows.first(), zigzagTop());
+    EXPECT_EQ(rows.last() - rows.first() + 1, rows.size());
+    EXPECT_GT(zigzagRows(frame()).size(), rows.size());
+    const QImage whole = completeFrame();
+    EXPECT_EQ(zigzagRows(whole).size(), zigzagHeight());
+    EXPECT_EQ(whole, freshFrame());
+}
+
+// A drag that starts while such an outline is half stroked takes the
+// dragged shape out and leaves the outline whole all the same.
+TEST_F(CanvasFrameBudget, ADragStartedInsideALongOutlineLeavesItWhole)
+{
+    doc().AddShape(tagged(zigzag(), 1, 1), true);
+    PathShape* dragged = tagged(groupfix::square(100, 140, 5), 2, 2);
+    doc().AddShape(dragged, true);
+    ASSERT_LT(zigzagRows(frame()).size(), zigzagHeight());
+    canvas->setToolMode(Tool_Pan);
+    select({dragged});
+    appStartupRecord().interactiveDragActive = true;
+    dragged->transform.translate({0.0f, 3.0f});
+    dragged->invalidate();
+    EXPECT_EQ(zigzagRows(completeFrame()).size(), zigzagHeight());
+    appStartupRecord().interactiveDragActive = false;
+    const QImage dropped = completeFrame();
+    EXPECT_EQ(zigzagRows(dropped).size(), zigzagHeight());
+    EXPECT_EQ(dropped, freshFrame());
 }
 
 // The picture under a drag is the drawing without the dragged shape from the

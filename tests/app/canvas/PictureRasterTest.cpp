@@ -11,9 +11,9 @@ namespace {
 
 // Items that cross band seams: a filled circle, a long zigzag over the whole
 // height, a curve, a picture, tab markers and a dot.
-std::vector<DrawItem> seamItems()
+DrawItems seamItems()
 {
-    std::vector<DrawItem> items;
+    DrawItems items;
     const auto outline = [&](const QPainterPath& path, const QColor& colour, bool fill) {
         DrawItem item;
         item.kind = DrawItem::Kind::Outline;
@@ -68,7 +68,7 @@ QImage blank(qreal ratio)
 // holds the picture, gives the pixels one painter gives, at pixel ratio 1 and 2.
 TEST(PictureRaster, BandsOnAnyNumberOfThreadsPaintWhatOnePainterPaints)
 {
-    const std::vector<DrawItem> items = seamItems();
+    const DrawItems items = seamItems();
     const qsizetype count = qsizetype(items.size());
     for (const qreal ratio : {1.0, 2.0}) {
         for (const QRect& clip : {QRect(), QRect(QPoint(31, 7) * ratio, QSize(200, 117) * ratio)}) {

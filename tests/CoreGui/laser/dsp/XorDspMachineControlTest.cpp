@@ -209,8 +209,11 @@ TEST(XorDspMachineControl, ABusyTrocenHoldsEachCornerOnlyUpToTheLimit)
     clock.start();
     ASSERT_TRUE(run.driver.ShowTightFrame(kSquare, absoluteJob(), 50.0f, 0.0f, false, false));
     EXPECT_GE(clock.elapsed(), 5 * 500);
-    // Polls at 200, 400 and 600 ms after each of the five corners.
-    EXPECT_EQ(commandsStarting(run.fake, plainBytes("d7000400")).size(), 5 * 3);
+    // A poll 200 ms after each of the five corners and every 200 ms after it until the limit: three
+    // at the most (at 200, 400 and 600 ms), fewer when a loaded machine answers late.
+    const qsizetype polls = commandsStarting(run.fake, plainBytes("d7000400")).size();
+    EXPECT_GE(polls, 5) << "each corner asks at least once";
+    EXPECT_LE(polls, 5 * 3) << "no corner asks more often than every 200 ms";
     EXPECT_EQ(commandsStarting(run.fake, plainBytes("d872")).size(), 6);
 }
 

@@ -1,5 +1,6 @@
 #include "CoreGui/laser/galvo/Ez3BoardFixture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -182,14 +183,13 @@ TEST(Ez3Worker, DoorPausesAMarkingJobOnceAndStopWhilePausedEndsIt)
     ASSERT_TRUE(run.connectAndWaitReady());
     JczLayer layer(QStringLiteral("C00"));
     JczPlan plan;
-    startLongJob(run, plan, layer);
-    // 50 ms is only 10 ms above the hold time: on a loaded machine the
-    // worker's reads can straddle it, and then it is pressed again.
-    for (int press = 0; press < 5 && !run.driver.IsPaused(); ++press) {
-        holdInput(*run.board, kDoorBit, 50).join();
-        waitUntil([&] { return run.driver.IsPaused(); }, 300);
-    }
-    ASSERT_TRUE(run.driver.IsPaused());
+    // The job outlasts any wait below: a loaded machine's worker may take seconds to read the door.
+    startLongJob(run, plan, layer, 20000);
+    // The door stays open until the driver says it paused, as a door does, then closes.
+    run.board->setInputs(quint16(1u << kDoorBit));
+    const bool paused = waitUntil([&] { return run.driver.IsPaused(); }, 10000);
+    run.board->setInputs(0);
+    ASSERT_TRUE(paused);
     QThread::msleep(200);
     EXPECT_EQ(run.count(kPauseList), 1) << "paused once";
     EXPECT_EQ(run.count(kResumeList), 0) << "releasing the door does not resume";
@@ -208,8 +208,11 @@ TEST(Ez3Worker, TheDoorDoesNotPauseAFrame)
     Ez3BoardRun run(doorKeys());
     ASSERT_TRUE(run.connectAndWaitReady());
     run.board->setListRunMs(500);
+    // The door opens once the frame's lists run, for longer than the hold time the worker counts.
     std::thread door([&] {
-        QThread::msleep(300);
+        QDeadlineTimer framing(10000);
+        while (!run.board->executing() && !framing.hasExpired())
+            QThread::msleep(5);
         holdInput(*run.board, kDoorBit, 200).join();
     });
     ASSERT_TRUE(run.driver.ShowTightFrame(pathfix::square(10, 10, 20), JobSettings(), 0, 0, false, false));
