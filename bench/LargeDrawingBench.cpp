@@ -793,6 +793,52 @@
 // 29,764 -> 8,075 / 14,635 / 29,730 mm: in one layer the polylines carry
 // the head across the bed between circles, and the layer of their own is
 // the harder case.
+// Measured on 2 January 2027 (release build, 15 cores shared with other
+// sessions, load average 10 to 104), the rapid travel (mm) of both drawings'
+// GRBL programs at 1x / 4x / 16x before (the figures above) and after the
+// last block's tour counted the way out to where the head goes after the job
+// (here the finish position at the origin: the tour may end near it, its
+// last open path is turned and its last loop entered toward it) and, with
+// the best start point only, the improver kicked its tour after the tenth of
+// the cuts with the longest legs (two stretches of up to four cuts change
+// places, ten steps of the search around them, the tour kept when shorter,
+// else undone):
+//   scatter, default: 9,256 / 18,039 / 38,853 -> 9,195 / 18,005 / 38,839;
+//   scatter, best start point: 7,758 / 15,031 / 30,012 -> 7,836 / 15,015 /
+//     29,971 with the way out alone, 7,822 / 14,946 / 29,913 with the kicks;
+//   crossing, default: 10,869 / 21,108 / 45,235 -> 10,737 / 20,895 / 44,997;
+//   crossing, best start point: 10,542 / 19,980 / 39,065 -> 10,367 / 19,967
+//     / 38,945 with the way out alone, 10,280 / 19,862 / 38,468 with the
+//     kicks.
+// (Counting the "; Bounds" comment as a move, as the figures before 2
+// January did, adds about 340 mm to each: crossing 11,077 and 10,620 mm at
+// 1x.) Every program with optimisation off the same at every scale
+// (digests, against 03609482). The job build against 03609482 at 16x,
+// counted under callgrind (the build alone, no cache model), which no load
+// moves: scatter default 5,730 -> 6,426 million instructions (+12 %), best
+// start point 10,790 -> 12,983 million (+20 %; 10,855 million without the
+// kicks); crossing default 6,850 -> 7,728 million (+13 %), best start point
+// 11,690 -> 13,991 million (+20 %; 11,881 without the kicks). The job build's CPU at 16x against 03609482, the
+// two binaries in turn (5 rounds each, one build a process, load average 17
+// to 57), fastest and median: scatter default 0.648 and 0.691 s before,
+// 0.765 and 0.810 s after (+18 and +17 %); scatter best start point 1.254 and
+// 1.295 s, 1.411 and 1.476 s (+13 and +14 %); crossing default 0.717 and
+// 0.724 s, 0.812 and 0.826 s (+13 and +14 %); crossing best start point
+// 1.118 and 1.179 s, 1.266 and 1.368 s (+13 and +16 %).
+// Tried the same day and left out, on the crossing drawing with the best
+// start point at 1x (10,367 mm and 0.077 s CPU before the kicks): kicks from
+// cuts drawn at random in place of the longest legs (a quarter of the cuts:
+// 10,295 mm, 0.096 s); kicks after every cut, with 40 steps and stretches of
+// up to 12 cuts (10,082 mm, 0.239 s; at 16x a tenth of the cuts twice over
+// took the build from 1.2 to 1.5 s); more kicks (a quarter of the cuts:
+// 10,226 mm, 0.101 s, and at 16x some 27 % more time); five steps a kick
+// (10,332 mm); kicks given up at once when the bridge itself loses more than
+// the leg it breaks (10,359 mm: the kicks that pay are those the search
+// repairs). By layer, the polylines' layer gains about as much as the
+// circles' layer (a quarter of the cuts kicked in one layer only: 10,295 and
+// 10,297 mm), the polylines' for a fifth of the time. The crossing drawing
+// with the best start point stays 280 mm (3 %) above 10,000 mm; even a kick
+// after every cut, at three times the build's time, ended at 10,082 mm.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

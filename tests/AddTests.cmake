@@ -16,8 +16,10 @@ function(corvane_add_tests target)
   set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
   set(results "${PROJECT_BINARY_DIR}/test-results/${target}")
   if(own)
+    # NO_PRETTY_VALUES: a case of a named parameter is "Suite.Case/Name", its results file's name,
+    # with no "# GetParam() = ..." after it.
     gtest_discover_tests(${target} TEST_FILTER "${own}" DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         XML_OUTPUT_DIR "${results}" PROPERTIES ENVIRONMENT "${environment}")
+                         XML_OUTPUT_DIR "${results}" NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
   endif()
   set(program "$<TARGET_FILE:${target}>")
   set(tests "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -26,7 +28,8 @@ function(corvane_add_tests target)
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 else()
   if(NOT EXISTS [==[${tests}]==] OR NOT [==[${tests}]==] IS_NEWER_THAN [==[${program}]==] OR
-     NOT [==[${tests}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+     NOT [==[${tests}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR
+     NOT [==[${tests}]==] IS_NEWER_THAN [==[${corvane_suite_tests_script}]==])
     include([==[${corvane_suite_tests_script}]==])
     corvane_write_suite_tests(PROGRAM [==[${program}]==] TESTS_FILE [==[${tests}]==]
       OWN_PROCESS [==[${own}]==] SHARD_CASES ${CORVANE_SUITE_SHARD_CASES}
@@ -43,11 +46,14 @@ endfunction()
 # in an order shuffled by a seed GoogleTest takes from the clock and prints: a case that passes
 # only after, or only without, another shows here, where one process per suite hides it. Run for
 # the kit's, the core's and the camera library's programs (tests/CMakeLists.txt); the program's
-# whole run is timed in tests/README.md.
-function(corvane_add_shuffled_run target)
+# whole run is timed in tests/README.md. SECONDS: about how long the run takes (tests/README.md);
+# CTest starts the longest tests first, so that they run beside the short ones instead of after
+# them (a clean build has no record of earlier runs' times).
+function(corvane_add_shuffled_run target seconds)
   list(TRANSFORM corvane_own_process_suites APPEND ".*" OUTPUT_VARIABLE own)
   string(JOIN ":" own ${own})
   add_test(NAME ${target}.Shuffled COMMAND ${target} --gtest_shuffle --gtest_random_seed=0 "--gtest_filter=-${own}")
   # The whole program on one core takes longer than a suite: past ./test's limit for one test.
-  set_tests_properties(${target}.Shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" TIMEOUT 2700)
+  set_tests_properties(${target}.Shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" TIMEOUT 2700
+                       COST ${seconds})
 endfunction()

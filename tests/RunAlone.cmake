@@ -1,25 +1,29 @@
 # Read by ctest after the test programs have listed their tests.
 # The firmware road runs Grbl's own simulator at real speed; its timer and
 # serial threads race when the machine is loaded, and the firmware then stops
-# answering. It runs with no other test beside it.
+# answering. It runs with no other test beside it. Each of these tests has a
+# COST above every other test's, so CTest runs them first, one by one, while
+# nothing else waits for its turn: a test that must run alone, left for later,
+# makes CTest wait for every running test to end before it starts.
+set(corvane_cost_of_a_test_run_alone 1000)
 set_tests_properties(GrblFirmwareRoad.AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaserModeQuestion
                      GrblFirmwareRoad.AnIgnoredSizeNoticeStaysAwayAcrossAReconnectAndTheConsoleSends
-                     PROPERTIES RUN_SERIAL TRUE)
+                     PROPERTIES RUN_SERIAL TRUE COST ${corvane_cost_of_a_test_run_alone})
 # So do the firmware's cases of user text.
 set_tests_properties(GrblFirmwareText.AHostileStartScriptRunsTheJobAtFullOverrides
                      GrblFirmwareText.AMacroThatSaysGoDoesNotHoldTheMachine
-                     PROPERTIES RUN_SERIAL TRUE)
+                     PROPERTIES RUN_SERIAL TRUE COST ${corvane_cost_of_a_test_run_alone})
 # So do the firmware's cases of Stop and Start, and its rows of Stop under faults.
 set_tests_properties(GrblFirmwareStop.StartInAlarmSendsNoJobLine
                      GrblFirmwareStop.AfterAMissingListingPollingResumesAndStopWritesTheSoftReset
-                     PROPERTIES RUN_SERIAL TRUE)
+                     PROPERTIES RUN_SERIAL TRUE COST ${corvane_cost_of_a_test_run_alone})
 set_tests_properties(Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_LostReplyStopPressed
                      Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_SilentControllerStopPressed
                      Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_ReplyCutAsStopIsPressedStopPressed
                      Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_Quit
                      Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_Sigterm
                      Rows/StopReachesTheMachine.UnderEveryFaultAndOnEveryWayOut/GrblFirmware_DeviceChange
-                     PROPERTIES RUN_SERIAL TRUE)
+                     PROPERTIES RUN_SERIAL TRUE COST ${corvane_cost_of_a_test_run_alone})
 # The Ruida window road binds the controller's real ports on loopback.
 set_tests_properties(RuidaWindowRoad.StartRunsTheDrawingAndSendStoresItUnderTheTypedName
                      PROPERTIES RESOURCE_LOCK "udp40200;udp50200")

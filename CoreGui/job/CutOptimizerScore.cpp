@@ -987,6 +987,10 @@ void ScoreTour::run()
         improver.emplace(opt.weightX, opt.weightY);
         improver->start = startPosition;
         improver->finish = opt.finish;
+        // The best start point is the slower, shorter choice: kicks after
+        // the tenth of the cuts with the longest legs.
+        if (has(CutOptimizer::OptimalEntryPoint))
+            improver->kicksPerCut = 0.1;
         improver->reserve(paths);
     }
 

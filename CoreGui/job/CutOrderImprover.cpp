@@ -257,8 +257,9 @@ void CutOrderImprover::queue(int c)
     }
 }
 
-// Enters the loop in this slot where the travel in and out is shortest.
-bool CutOrderImprover::reEnter(int at)
+// Enters the loop in this slot where the travel in and out is shortest;
+// returns the travel saved.
+double CutOrderImprover::reEnter(int at)
 {
     const int number = cutAt(at);
     Cut& cut = cuts[number];
@@ -268,7 +269,8 @@ bool CutOrderImprover::reEnter(int at)
     auto cost = [&](const Point2& v) { return distance(before, v) + (next ? distance(v, *next) : 0.0); };
     int best = cut.entry;
     const std::span<const Point2> entries = entriesOf(cut);
-    double bestCost = cost(entries[size_t(best)]) - minimumGain;
+    const double present = cost(entries[size_t(best)]);
+    double bestCost = present - minimumGain;
     for (int e = 0; e < int(entries.size()); ++e) {
         const double c = cost(entries[size_t(e)]);
         if (c < bestCost) {
@@ -277,12 +279,13 @@ bool CutOrderImprover::reEnter(int at)
         }
     }
     if (best == cut.entry)
-        return false;
+        return 0.0;
+    note({Undo::Kind::Entry, number, number, cut.entry});
     cut.entry = best;
     settle(number);
     queue(order.previous(number));
     queue(following);
-    return true;
+    return present - bestCost;
 }
 
 // Once the tour stands, each run of Reenterable loops along it is entered
@@ -537,6 +540,7 @@ void CutOrderImprover::applyTwoOpt(int i, int j)
     const int after = order.next(last);
     rewritten += order.reverse(first, last);
     flip(i, j);
+    note({Undo::Kind::Reverse, last, first, 0});
     for (int c : {before, last, first, after})
         queue(c);
 }
@@ -551,12 +555,15 @@ void CutOrderImprover::applyOrOpt(const Move& m)
     const int behind = m.j < 0 ? SlotTour::none : cutAt(m.j);
     const int ahead = m.j < 0 ? order.first() : order.next(behind);
     rewritten += order.move(first, last, behind);
+    note({Undo::Kind::MoveBack, first, last, gapBefore});
     if (m.reversed) {
         rewritten += order.reverse(first, last);
         std::swap(first, last);
         flip(slotOf(first), slotOf(last));
+        note({Undo::Kind::Reverse, first, last, 0});
     }
     if (m.entry >= 0) {
+        note({Undo::Kind::Entry, first, first, cuts[first].entry});
         cuts[first].entry = m.entry;
         settle(first);
     }
@@ -601,16 +608,23 @@ void CutOrderImprover::improve()
         const int c = pending.front();
         pending.pop_front();
         isPending[size_t(c)] = 0;
-        bool changed = ends[size_t(c)].freedom == CutFreedom::Rotatable && reEnter(slotOf(c));
-        const Move m = bestMoveFor(c);
-        if (m.gain > minimumGain) {
-            applyMove(m);
-            changed = true;
-        }
-        if (changed)
-            queue(c);
+        step(c);
     }
+    kickAll();
     enterLoopsBetween();
+}
+
+double CutOrderImprover::step(int c)
+{
+    double gain = ends[size_t(c)].freedom == CutFreedom::Rotatable ? reEnter(slotOf(c)) : 0.0;
+    const Move m = bestMoveFor(c);
+    if (m.gain > minimumGain) {
+        applyMove(m);
+        gain += m.gain;
+    }
+    if (gain > 0.0)
+        queue(c);
+    return gain;
 }
 
 void CutOrderImprover::applyMove(const Move& m)

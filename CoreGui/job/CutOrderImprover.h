@@ -37,7 +37,8 @@ enum class CutFreedom : int {
 // order of two related cuts (inner before outer, dependency edges). The
 // search ends at a local optimum (no move gains) or when its work budget is
 // spent: a budget of steps, not of time, so that the result is the same on a
-// busy machine. apply then puts the result on the paths.
+// busy machine; kicks, where asked for, then look past that optimum. apply
+// then puts the result on the paths.
 class CutOrderImprover
 {
 public:
@@ -78,6 +79,13 @@ public:
     int workPerCut = 16;
     int rewriteUnit = 256;
     int neighbourCount = 10; // candidates per cut
+    // After the search, kicks after this share of the cuts, those with the
+    // longest legs (CutOrderImproverKicks.cpp): two short stretches after the
+    // leg change places and the search runs around them; the tour is kept
+    // when it came out shorter.
+    double kicksPerCut = 0.0;
+    int kickWork = 10;    // the search's steps after a kick
+    int kickStretch = 4;  // the longest stretch a kick moves
 
 private:
     struct Cut {
@@ -236,7 +244,7 @@ private:
     static Sites sitesOf(const Cut& c);
     double siteDistance(const Sites& a, const Sites& b) const;
     void queue(int cut);
-    bool reEnter(int slot);
+    double reEnter(int slot);
     void enterLoopsBetween();
     void enterAt(int cut, int e);
     Move bestMoveFor(int cut) const;
@@ -265,6 +273,25 @@ private:
     // The cuts whose order against this one stands.
     std::span<const int> relatedTo(int cut) const { return relations.of(size_t(cut)); }
     void applyMove(const Move& m);
+    // One step of the search: the cut's best move, and its entry for a
+    // Rotatable one; the travel it saved.
+    double step(int cut);
+    // Kicks (CutOrderImproverKicks.cpp). While a kick's search runs, each
+    // change is written down, so that a kick that did not pay is undone.
+    struct Undo {
+        enum class Kind : int { Reverse, MoveBack, Entry } kind = Kind::Entry;
+        int first = 0; // Reverse, MoveBack: the cuts; Entry: the cut
+        int last = 0;
+        int value = 0; // MoveBack: the cut to go behind; Entry: the entry
+    };
+    void note(const Undo& u)
+    {
+        if (journaling)
+            journal.push_back(u);
+    }
+    void kickAll();
+    bool kick(int from, int bLength, int cLength);
+    void undoJournal();
     void applyTwoOpt(int i, int j);
     void applyOrOpt(const Move& m);
     void flip(int from, int to);
@@ -289,4 +316,6 @@ private:
     std::deque<int> pending;   // cuts whose neighbourhood changed
     std::vector<char> isPending;
     qint64 rewritten = 0;      // places of the tour written by moves
+    std::vector<Undo> journal;
+    bool journaling = false;
 };

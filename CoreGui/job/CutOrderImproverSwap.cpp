@@ -119,6 +119,7 @@ void CutOrderImprover::applySwap(const Move& m)
         rewritten += order.move(bFirst, bLast, cLast);
     else
         rewritten += order.move(cFirst, cLast, before);
+    note({Undo::Kind::MoveBack, bFirst, bLast, before});
     for (int c : {before, bFirst, bLast, cFirst, cLast, after})
         queue(c);
 }

@@ -59,7 +59,8 @@ protected:
     }
 
     // Selects a connected driver of that kind as the current one, with short
-    // command waits and no status polling.
+    // command polls and no status polling. An answer may take its time on a
+    // loaded machine: no case here wants a command's wait to run out.
     template <class Driver>
     void connectDriver()
     {
@@ -70,6 +71,7 @@ protected:
         driver.reset(made);
         GCodeTiming timing;
         timing.commandPollMs = 20;
+        timing.commandPolls = 250;
         made->setTiming(timing);
         made->ApplySettings(&record);
         serial.setPortSpec(fake.devicePath());

@@ -199,7 +199,7 @@ TEST(CutOrderImprover, RelatedCutsAndStretchesKeepTheirOrder)
 // changes a path only as its freedom allows and is never longer.
 TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
 {
-    for (float weightY : {1.0f, 1.5f}) {
+    for (auto [weightY, kicks] : {std::pair{1.0f, 0.0}, {1.5f, 0.0}, {1.5f, 1.0}}) {
         std::mt19937 random(5);
         std::uniform_real_distribution<float> coord(0.0f, 100.0f), size(0.5f, 4.0f);
         std::uniform_int_distribution<int> kind(0, 4);
@@ -239,6 +239,7 @@ TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
             }
         }
         const double before = travelThrough(improver.start, given, weightY);
+        improver.kicksPerCut = kicks;
         improver.improve();
         const double modelled = improver.travel();
         const QList<PathShape*> order = improver.apply();
@@ -374,4 +375,60 @@ TEST(CutOrderImprover, TheTourEndsTowardTheFinish)
             starts.append(startOf(p));
         EXPECT_EQ(starts, c.expectedStarts) << c.name;
     }
+}
+
+// Kicks after the longest legs look past the search's local optimum: the
+// tour comes out shorter than the search alone leaves it, is what the
+// improver says it is (every kick that did not pay undone in full), and is
+// the same each time it is computed.
+TEST(CutOrderImprover, KicksLookPastTheSearchsLocalOptimum)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coord(0.0f, 100.0f), size(0.5f, 4.0f);
+    QList<std::pair<Point2, bool>> cuts; // where, and whether a loop (else an open line)
+    for (int i = 0; i < 400; ++i)
+        cuts.append({Point2(coord(random), coord(random)), i % 3 != 0});
+    auto search = [&](double kicks, double& travel) {
+        Paths paths;
+        CutOrderImprover improver(1.0f, 1.5f);
+        for (const auto& [at, loop] : cuts) {
+            if (loop)
+                improver.addCut(paths.loop(pathfix::regularPolygon(6, at, 2.0f)), CutFreedom::Rotatable, 0);
+            else
+                improver.addCut(paths.line(at, at + Point2(3.0f, 1.0f)), CutFreedom::Reversible, 0);
+        }
+        improver.kicksPerCut = kicks;
+        improver.improve();
+        travel = improver.travel();
+        const QList<PathShape*> order = improver.apply();
+        EXPECT_NEAR(travelThrough(improver.start, order, 1.5f), travel, 1e-2) << kicks;
+        return xsOf(order);
+    };
+    double searched = 0.0, kicked = 0.0, again = 0.0;
+    search(0.0, searched);
+    const QList<float> once = search(0.5, kicked);
+    EXPECT_LT(kicked, searched - 1.0);
+    EXPECT_EQ(search(0.5, again), once);
+    EXPECT_EQ(again, kicked);
+
+    // Squares in a diagonal row from the start have one shortest tour: each
+    // entered at its corner on the diagonal, the travel that of the straight
+    // line to the last. No kick pays, and each is undone without a trace.
+    const double diagonal = 300.0 * std::hypot(1.0, 1.5);
+    auto row = [diagonal](double kicks) {
+        Paths paths;
+        CutOrderImprover improver(1.0f, 1.5f);
+        for (int i = 30; i >= 1; --i) {
+            const float at = 10.0f * float(i);
+            improver.addCut(paths.loop(pathfix::square(at, at, 2.0f)), CutFreedom::Rotatable, 0);
+        }
+        improver.kicksPerCut = kicks;
+        improver.improve();
+        EXPECT_NEAR(improver.travel(), diagonal, 1e-3) << kicks;
+        QList<Point2> starts;
+        for (const PathShape* p : improver.apply())
+            starts.append(startOf(p));
+        return starts;
+    };
+    EXPECT_EQ(row(1.0), row(0.0));
 }

@@ -7,6 +7,7 @@
 #include "app/context/FakeAppContext.h"
 #include "app/machine/ConnectedMachine.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "app/messages/ProgramEndGuard.h"
 
 #include "ChildTestEnvironment.h"
 #include "files/AutosaveKeeper.h"
@@ -62,6 +63,11 @@ QList<QByteArray> afterTheJob(const QList<QByteArray>& traffic)
 }
 
 // --- The routine in this process, over the real GRBL driver ---
+
+// How long the child waits for each step of the machine (connected, firing, streaming): a
+// loaded machine starves a program of a sanitizer build for many seconds; the parent waits
+// for its "ready" longer still.
+constexpr int childStepMs = 30000;
 
 // How long a test lets the routine run before it ends the event loop itself.
 constexpr int routineGuardMs = 20000;
@@ -124,6 +130,8 @@ protected:
         ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
     }
 
+    // Undone after every other member: the routine ends the program, after which no box opens.
+    ProgramEndGuard programEnd;
     QTemporaryDir folder;
     ProjectDocument project;
     std::unique_ptr<AutosaveKeeper> keeper;
@@ -245,7 +253,7 @@ TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
     windowParts(*window).devices().selectDevice(grbl, qEnvironmentVariable(portVariable), true);
     Protocol* driver = windowParts(*window).protocol();
     ASSERT_NE(driver, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, childStepMs));
     const QByteArray state = qgetenv(stateVariable);
     if (state == "fire") {
         windowParts(*window).machineControl()->toggleLaserFire();
@@ -255,10 +263,10 @@ TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
         // or its Stop drops the fire before it was written.
         auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
         ASSERT_NE(gcode, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return gcode->done.load() && !driver->IsBusy(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return gcode->done.load() && !driver->IsBusy(); }, childStepMs));
     } else {
         ASSERT_EQ(driver->SendJob(jobText(3000), 0, false), TransferOk);
-        ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, childStepMs));
     }
     // "Close anyway" to the question a busy driver asks.
     MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&Yes"))});
@@ -310,7 +318,7 @@ TEST(LaserShutdownProcess, EveryWayOutSwitchesTheBeamOffBeforeTheProgramEnds)
         EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
 
         // Only the child wrote to the port: what arrives now left it before it ended.
-        waitUntil([&] { return afterTheJob(fake.traffic()).endsWith(c.expected.last()); }, 3000);
+        waitUntil([&] { return afterTheJob(fake.traffic()).endsWith(c.expected.last()); }, 15000);
         const QList<QByteArray> traffic = fake.traffic();
         QList<QByteArray> after = afterTheJob(traffic);
         if (QByteArray(c.state) == "fire") {

@@ -9,6 +9,7 @@
 #include "canvas/PreviewDialog.h"
 
 #include "base/UserQuestions.h"
+#include "theme/SettingsFolder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -56,7 +57,10 @@ TEST_F(JobStart, StartStreamsTheRectangleAndLogsTheJob)
                                 [&](const Point2& p) { return std::hypot(p.x - corner.x, p.y - corner.y) < tolerance; }))
             << corner.x << ", " << corner.y;
     const QStringList log = jobLogLines();
-    ASSERT_EQ(log.size(), 2);
+    // Where the log went when it is not where the case looks (seen once on a loaded machine).
+    ASSERT_EQ(log.size(), 2) << "the program's documents folder: " << documentsFolderPath().toStdString()
+                             << "; the case's holds: " << QDir(documents()).entryList(QDir::Files).join(", ").toStdString()
+                             << "; the controller got: " << joinedLines(lines);
     EXPECT_EQ(log[0], "Timestamp,Device,Project,Sent File");
     EXPECT_TRUE(log[1].endsWith(",\"Shop laser\",\"\",\"\"")) << log[1].toStdString();
 }

@@ -169,7 +169,8 @@ TEST_F(ProgramFirstStart, ClosedThroughItsWindowItEndsWellWithEitherCameraCaptur
         }
         ASSERT_TRUE(windowShows(QStringLiteral("<untitled>"))) << windowTree().toStdString();
         ASSERT_TRUE(pressInWindow(QStringLiteral("^<untitled>"), {"ctrl+q"}));
-        ASSERT_TRUE(program.waitForFinished(3000)) << windowTree().toStdString();
+        // A program that hangs never ends; one that ends slowly on a loaded machine is well.
+        ASSERT_TRUE(program.waitForFinished(windowTimeoutMs)) << windowTree().toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
     }

@@ -53,7 +53,9 @@ TEST(KitTimer, ThreadSleepGoesThroughTheLibraryWideFunction)
 
 TEST(KitTimer, CountsInItsUnitAndCopiesReadOnTheirOwn)
 {
-    Timer millis(utils::TimerStart::instance), micros(utils::TimerStart::instance, Timer::Unit::Microsecond);
+    // The microseconds start first and are read last, so that they cover the milliseconds' span
+    // however long the thread waits between the two.
+    Timer micros(utils::TimerStart::instance, Timer::Unit::Microsecond), millis(utils::TimerStart::instance);
     utils::Thread::sleep(20);
     const uint64_t ms = millis.count(), us = micros.count();
     EXPECT_GE(ms, 20u);
