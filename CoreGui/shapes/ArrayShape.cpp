@@ -120,6 +120,12 @@ bool ArrayShape::IsLayerOutput() const
     return false;
 }
 
+void ArrayShape::worldMoved(const Point2& by)
+{
+    Shape::worldMoved(by);
+    invalidate();
+}
+
 void ArrayShape::NotifyDependents()
 {
     needsRegenerate = true;

@@ -36,6 +36,8 @@ public:
     void ClearDirty() override {}
     bool IsFillable() override { return false; }
     void NotifyDependents() override;
+    // The copies' placements are made again: a move invalidates.
+    void worldMoved(const Point2& by) override;
 
     // Adds a source; an auxiliary one (the path of a text source, the crop
     // outline of an image source) is held but not placed in the grid.

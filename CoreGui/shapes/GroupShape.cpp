@@ -145,6 +145,12 @@ void GroupShape::OnChanged()
     });
 }
 
+void GroupShape::worldMoved(const Point2& by)
+{
+    Shape::worldMoved(by);
+    forEachChild(children, [&by](Shape* c) { c->worldMoved(by); });
+}
+
 void GroupShape::MarkDirty()
 {
     if (cutSetting)

@@ -26,6 +26,8 @@ public:
     bool IsLayerOutput() const override;
     // Every shape below rebuilds its caches under the new placement.
     void OnChanged() override;
+    // Every shape below moves with it.
+    void worldMoved(const Point2& by) override;
     // Mark (clear) the tab state of the descendants on this group's layer.
     void MarkDirty() override;
     void ClearDirty() override;

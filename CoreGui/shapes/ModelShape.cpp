@@ -150,6 +150,12 @@ void ModelShape::RebuildOutline()
     outline->powerScale = powerScale;
 }
 
+void ModelShape::worldMoved(const Point2& by)
+{
+    Shape::worldMoved(by);
+    invalidate();
+}
+
 void ModelShape::NotifyDependents()
 {
     projectedBoxStale = true;

@@ -41,6 +41,8 @@ public:
     bool IsVector() const override { return false; }
     bool IsFillable() override { return false; }
     void NotifyDependents() override;
+    // The projection is made again under the new placement: a move invalidates.
+    void worldMoved(const Point2& by) override;
     bool PropertyInfo(int, ShapePropertyInfo&) const override { return false; }
     bool GetPropertyFloat(int, float&) const override { return false; }
     bool GetPropertyInt(int, int&) const override { return false; }

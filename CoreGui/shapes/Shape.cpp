@@ -68,10 +68,41 @@ void Shape::Translate(const Point2& offset)
 {
     transform.dx += offset.x;
     transform.dy += offset.y;
-    // Moved at once for readers that skip the stale check; rebuilt on the next read anyway.
-    bounds.x += offset.x;
-    bounds.y += offset.y;
-    invalidate();
+    translated(offset);
+}
+
+void Shape::TranslateTo(const Point2& at)
+{
+    const Point2 from(transform.dx, transform.dy);
+    Translate(at - from);
+    // from + (at - from) may round off `at`.
+    if (transform.dx != from.x || transform.dy != from.y) {
+        transform.dx = at.x;
+        transform.dy = at.y;
+    }
+}
+
+void Shape::translated(const Point2& offset)
+{
+    cacheFlags |= InverseStale;
+    // The own offset is in the parent's frame; the world moves by its image there.
+    if (!parent) {
+        worldMoved(offset);
+        return;
+    }
+    const XForm p = parent->GetWorldTransform();
+    worldMoved({offset.x * p.m11 + offset.y * p.m21, offset.x * p.m12 + offset.y * p.m22});
+}
+
+void Shape::worldMoved(const Point2& by)
+{
+    // Moved also while stale, for readers that skip the stale check.
+    bounds.x += by.x;
+    bounds.y += by.y;
+    controlBounds.x += by.x;
+    controlBounds.y += by.y;
+    MarkDirty();
+    NotifyDependents();
 }
 
 void Shape::MarkDirty()

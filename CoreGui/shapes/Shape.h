@@ -119,8 +119,18 @@ public:
     virtual bool IsLayerOutput() const;
     virtual void OnChanged() {}
     virtual void SetTransform(const XForm& xf);
-    // Moves the transform and the cached bounds by the offset, then invalidates.
+    // Moves the transform by the offset (in the parent's frame). A move changes
+    // no outline, closed state or tab point (all local): the world rectangles
+    // are moved with it, not rebuilt (worldMoved).
     virtual void Translate(const Point2& offset);
+    // Translates so that the own offset is exactly `at` (a shape that a move
+    // leaves where it is, a text on a path, stays).
+    void TranslateTo(const Point2& at);
+    // The shape's world placement moved by the vector: the cached world
+    // rectangles move with it and the change is told as a change is. Groups
+    // move their children's; a kind whose caches a move does not only shift
+    // invalidates instead.
+    virtual void worldMoved(const Point2& by);
     // Tab points of this shape (and of its whole layer) need rebuilding.
     virtual void MarkDirty();
     virtual void ClearDirty();
@@ -236,6 +246,11 @@ protected:
     // The child list of a group, for the walks of the base (use counts,
     // primitive counts); none for every other kind.
     virtual const MinList* childShapes() const { return nullptr; }
+
+protected:
+    // What every Translate ends with: the inverse made stale and the world
+    // caches moved by the offset as the parents place it.
+    void translated(const Point2& offset);
 
 private:
     // The caches in stale made stale, and the change told to the shape's dependents.

@@ -5,19 +5,31 @@
 #include "undo/UndoClock.h"
 #include "undo/UndoTransformRule.h"
 
+#include <QHash>
+
 UndoMoveShapes::UndoMoveShapes(const QList<Shape*>& shapes, const Point2& delta)
     : shapes(shapes), delta(delta), stamp(undoClockMs())
 {
+    starts.reserve(shapes.size());
+    for (const Shape* s : shapes)
+        starts.append(s ? Point2(s->transform.dx, s->transform.dy) : Point2());
     redo();
 }
 
 UndoMoveShapes::UndoMoveShapes(Shape* shape, const Point2& delta) : UndoMoveShapes(QList<Shape*>{shape}, delta) {}
 
-void UndoMoveShapes::apply(const Point2& offset) const
+void UndoMoveShapes::setOffset(const Point2& offset)
 {
-    for (Shape* s : shapes) {
+    delta = offset;
+    redo();
+}
+
+void UndoMoveShapes::placeAt(const Point2& offset) const
+{
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        Shape* s = shapes[i];
         if (s && !transformPassesOver(s))
-            s->Translate(offset);
+            s->TranslateTo(starts[i] + offset);
     }
     sendLaserEvent(LE_TransformsChanged);
     sendLaserEvent(LE_ShapesChanged);
@@ -30,9 +42,22 @@ bool UndoMoveShapes::mergeWith(UndoNode* previous)
     auto* p = static_cast<UndoMoveShapes*>(previous);
     if (!withinUndoMergeWindow(p->stamp, stamp) || p->shapes.size() != shapes.size())
         return false;
-    for (Shape* s : std::as_const(shapes)) {
-        if (!p->shapes.contains(s))
-            return false;
+    // Placed from where the shapes were before the first of the moves.
+    if (p->shapes == shapes) {
+        starts = p->starts;
+    } else {
+        QHash<const Shape*, qsizetype> earlier;
+        for (qsizetype i = 0; i < p->shapes.size(); ++i)
+            earlier.insert(p->shapes[i], i);
+        QList<Point2> merged;
+        merged.reserve(shapes.size());
+        for (const Shape* s : std::as_const(shapes)) {
+            const auto it = earlier.constFind(s);
+            if (it == earlier.cend())
+                return false;
+            merged.append(p->starts[*it]);
+        }
+        starts = merged;
     }
     delta = {p->delta.x + delta.x, p->delta.y + delta.y};
     return true;

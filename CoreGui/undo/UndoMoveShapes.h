@@ -7,8 +7,11 @@
 
 class Shape;
 
-// Moves shapes by an offset. Moves of the same shapes pushed within the merge
-// window (a drag) become one entry whose offset is their sum.
+// Moves shapes by an offset. Each shape is placed from where it started
+// (its own offset then plus the move), never by adding to where it is: undo
+// puts it back exactly, and a drag that changes the offset at every step
+// ends where its last step put it. Moves of the same shapes pushed within
+// the merge window (nudges) become one entry whose offset is their sum.
 class UndoMoveShapes : public UndoNode
 {
 public:
@@ -16,17 +19,20 @@ public:
     UndoMoveShapes(Shape* shape, const Point2& delta);
 
     QString name() const override { return QStringLiteral("Move selection"); }
-    void undo() override { apply({-delta.x, -delta.y}); }
-    void redo() override { apply(delta); }
+    void undo() override { placeAt({}); }
+    void redo() override { placeAt(delta); }
     int typeId() const override { return UndoType_MoveShapes; }
     bool mergeWith(UndoNode* previous) override;
 
     Point2 offset() const { return delta; }
+    // Moves the shapes by another offset from where they started (a drag's next step).
+    void setOffset(const Point2& offset);
 
 private:
-    void apply(const Point2& offset) const;
+    void placeAt(const Point2& offset) const;
 
     QList<Shape*> shapes;
+    QList<Point2> starts; // each shape's own offset before the move
     Point2 delta;
     qint64 stamp;
 };

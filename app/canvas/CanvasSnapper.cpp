@@ -32,13 +32,13 @@ bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document
     // Locked shapes offer no points; everything else offers all it has.
     const int options = SnapPoint::SkipLocked;
     const QSet<const Shape*>& skipped = excludedSet(exclude);
+    // The bounds first: a drag excludes what it moves, often most of the drawing, and a
+    // look-up in the set for every shape would cost more than the walk.
     for (MinNode* n = document.shapes.head; n; n = n->next) {
         auto* s = static_cast<Shape*>(n);
-        if (skipped.contains(s) || s->IsLayerHidden())
-            continue;
         Rect2 near = s->Bounds();
         near.inflate(radius);
-        if (near.contains(point))
+        if (near.contains(point) && !skipped.contains(s) && !s->IsLayerHidden())
             s->FindSnap(point, radius, candidates, options);
     }
     float best = radius;

@@ -25,6 +25,8 @@ public:
     void commit(UndoHistory& history);
     void cancel();
     bool active() const { return pending != nullptr; }
+    // The pending command, for a change in place that is cheaper than making it again.
+    UndoNode* command() const { return pending; }
 
 private:
     void dropPending();

@@ -16,11 +16,11 @@ namespace {
 constexpr double SameLinear = 1e-5;
 constexpr double SameOffsetMm = 1e-3;
 
-bool sameMove(const QTransform& a, const QTransform& b)
+bool sameMove(const XForm& a, const XForm& b)
 {
-    return std::abs(a.m11() - b.m11()) < SameLinear && std::abs(a.m12() - b.m12()) < SameLinear &&
-           std::abs(a.m21() - b.m21()) < SameLinear && std::abs(a.m22() - b.m22()) < SameLinear &&
-           std::abs(a.dx() - b.dx()) < SameOffsetMm && std::abs(a.dy() - b.dy()) < SameOffsetMm;
+    return std::abs(a.m11 - b.m11) < SameLinear && std::abs(a.m12 - b.m12) < SameLinear &&
+           std::abs(a.m21 - b.m21) < SameLinear && std::abs(a.m22 - b.m22) < SameLinear &&
+           std::abs(a.dx - b.dx) < SameOffsetMm && std::abs(a.dy - b.dy) < SameOffsetMm;
 }
 
 } // namespace
@@ -30,15 +30,17 @@ void MovingLayer::begin(DrawItems prepared, QSize pixels, qreal ratio)
     items = std::move(prepared);
     references.clear();
     strayTops.clear();
+    QSet<const Shape*> referenced;
     for (const DrawItem& item : items) {
         // An array copy's placement is the array's, not its source's: its top cannot be followed.
         if (item.copy)
             strayTops.insert(item.top);
-        else if (!references.contains(item.top))
-            references.insert(item.top, {item.leaf, item.world.inverted()});
+        else if (!referenced.contains(item.top)) {
+            referenced.insert(item.top);
+            references.push_back({item.top, item.leaf, XForm(item.world).inverted()});
+        }
     }
-    for (const Shape* top : std::as_const(strayTops))
-        references.remove(top);
+    std::erase_if(references, [this](const Reference& r) { return strayTops.contains(r.top); });
     image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
@@ -54,30 +56,28 @@ void MovingLayer::clear()
     paintedTo = 0;
 }
 
-QTransform MovingLayer::moveOf(const Reference& reference)
+XForm MovingLayer::moveOf(const Reference& reference)
 {
-    return reference.inverse * reference.leaf->GetWorldTransform().toQTransform();
+    return reference.inverse * reference.leaf->GetWorldTransform();
 }
 
 QTransform MovingLayer::follow(const QTransform& view)
 {
-    if (references.isEmpty())
+    if (references.empty())
         return QTransform();
-    const QTransform move = moveOf(*references.cbegin());
-    QList<const Shape*> gone;
-    for (auto it = references.cbegin(); it != references.cend(); ++it)
-        if (!sameMove(moveOf(*it), move))
-            gone.append(it.key());
-    if (!gone.isEmpty()) {
+    const XForm move = moveOf(references.front());
+    const auto moved = std::erase_if(references, [&](const Reference& r) {
+        if (sameMove(moveOf(r), move))
+            return false;
+        strayTops.insert(r.top);
+        return true;
+    });
+    if (moved > 0) {
         // Painted again without them, from the start.
-        for (const Shape* top : gone) {
-            strayTops.insert(top);
-            references.remove(top);
-        }
         image.fill(Qt::transparent);
         paintedTo = 0;
     }
-    return view.inverted() * move * view;
+    return view.inverted() * move.toQTransform() * view;
 }
 
 void MovingLayer::advance(PictureRaster& raster, const FrameBudget& budget, double share, double nsPerWeight,

@@ -2,7 +2,8 @@
 
 #include "canvas/DrawItem.h"
 
-#include <QHash>
+#include "geometry/XForm.h"
+
 #include <QImage>
 #include <QList>
 #include <QSet>
@@ -41,15 +42,19 @@ public:
     void paint(QPainter& painter, const QTransform& shift) const;
 
 private:
+    // One leaf of each top-level shape, whose placement stands for the top's.
     struct Reference {
+        const Shape* top = nullptr;
         const Shape* leaf = nullptr;
-        QTransform inverse; // of its placement when prepared
+        XForm inverse; // of its placement when prepared
     };
     // The reference's move: its placement now after the one it was prepared under.
-    static QTransform moveOf(const Reference& reference);
+    static XForm moveOf(const Reference& reference);
 
     DrawItems items;
-    QHash<const Shape*, Reference> references; // per top-level shape
+    // Read at every frame: single precision and side by side, so that a drag
+    // of tens of thousands of shapes stays cheap to check.
+    std::vector<Reference> references;
     QSet<const Shape*> strayTops;
     QImage image;
     qsizetype paintedTo = 0;

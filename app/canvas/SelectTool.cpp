@@ -191,6 +191,13 @@ void SelectTool::moveTo(const CanvasMouse& m)
     Point2 delta = canvas.snapPoint(m.point(), m.modifiers, dragged) - press.point();
     if (m.shift())
         delta = constrainedToOctant(delta);
+    // A move under way places its shapes afresh from where they started: one
+    // pass over them, where taking it back and moving again would be two.
+    UndoNode* pending = edit.command();
+    if (pending && pending->typeId() == UndoType_MoveShapes && delta != Point2()) {
+        static_cast<UndoMoveShapes*>(pending)->setOffset(delta);
+        return;
+    }
     edit.replace([&]() -> UndoNode* {
         if (delta == Point2())
             return nullptr;

@@ -191,11 +191,9 @@ void TextShape::Translate(const Point2& offset)
         return;
     transform.dx += offset.x;
     transform.dy += offset.y;
-    bounds.x += offset.x;
-    bounds.y += offset.y;
     if (backupPath)
         backupPath->Translate(offset);
-    invalidate();
+    translated(offset);
 }
 
 void TextShape::NotifyDependents()

@@ -96,14 +96,18 @@ TEST(Shape, TransformChangesInvalidateAndTranslateMovesCachedBounds)
     EXPECT_EQ(p->Bounds(), Rect2(5, 0, 10, 10));
     EXPECT_EQ(p->InverseTransform().dx, -5.0f);
 
+    p->calls.clear();
     p->Translate(Point2(1, 2));
     EXPECT_EQ(p->bounds, Rect2(6, 2, 10, 10)); // moved at once
-    EXPECT_TRUE(p->cacheFlags & Shape::BoundsStale);
+    // A move changes nothing local: the rectangles are moved, not built again.
+    EXPECT_FALSE(p->cacheFlags & (Shape::BoundsStale | Shape::ControlBoundsStale));
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"MarkDirty", "NotifyDependents"}));
     EXPECT_TRUE(p->cacheFlags & Shape::InverseStale);
     EXPECT_EQ(p->InverseTransform().dy, -2.0f);
     const int before = p->updates;
     EXPECT_EQ(p->ControlBounds(), Rect2(6, 2, 10, 10));
-    EXPECT_EQ(p->updates, before + 1);
+    EXPECT_EQ(p->Bounds(), Rect2(6, 2, 10, 10));
+    EXPECT_EQ(p->updates, before);
 }
 
 TEST(Shape, WorldTransformComposesParents)

@@ -148,6 +148,41 @@ TEST_F(CanvasEditing, EscapeDuringADragLeavesTheDocumentAsItWas)
     EXPECT_FALSE(appStartupRecord().interactiveDragActive);
 }
 
+// A drag of many steps at a zoom where the steps are not whole float
+// fractions: undo puts every shape back bit for bit, redo where the drag left it.
+TEST_F(CanvasEditing, ALongDragUndoesAndRedoesExactly)
+{
+    prefs->setGridSnapEnabled(false);
+    canvas->zoomBy(3.7 / canvas->zoom());
+    auto* ring = new EllipseShape;
+    ring->halfSize = {7.3f, 4.1f};
+    ring->SetTransform(XForm(Point2(100.3f, 70.7f)));
+    document->AddShape(ring, true);
+    auto* corner = new RectShape;
+    corner->halfSize = {5.0f, 3.0f};
+    corner->SetTransform(XForm(Point2(83.17f, 91.9f)));
+    document->AddShape(corner, true);
+    select({ring, corner});
+    const DocumentSnapshot before = snap();
+
+    QPointF p = canvas->mapToWidget(QPointF(100.3 + 7.3, 70.7));
+    send(QEvent::MouseButtonPress, p.toPoint(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    for (int step = 0; step < 60; ++step) {
+        p += QPointF(step % 7 - 2, 3 - step % 5);
+        send(QEvent::MouseMove, p.toPoint(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    }
+    send(QEvent::MouseButtonRelease, p.toPoint(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    const DocumentSnapshot dropped = snap();
+    ASSERT_NE(dropped, before);
+
+    ASSERT_TRUE(canvas->undo());
+    EXPECT_EQ(snap(), before);
+    ASSERT_TRUE(canvas->redo());
+    EXPECT_EQ(snap(), dropped);
+    ASSERT_TRUE(canvas->undo());
+    EXPECT_EQ(snap(), before);
+}
+
 TEST_F(CanvasEditing, ArrowKeysNudgeByThePreferenceIncrements)
 {
     Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});

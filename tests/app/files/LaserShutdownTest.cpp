@@ -7,6 +7,7 @@
 #include "app/context/FakeAppContext.h"
 #include "app/machine/ConnectedMachine.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "app/messages/ProgramEndGuard.h"
 
 #include "ChildTestEnvironment.h"
 #include "files/AutosaveKeeper.h"
@@ -129,6 +130,8 @@ protected:
         ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
     }
 
+    // Undone after every other member: the routine ends the program, after which no box opens.
+    ProgramEndGuard programEnd;
     QTemporaryDir folder;
     ProjectDocument project;
     std::unique_ptr<AutosaveKeeper> keeper;
