@@ -42,6 +42,24 @@
 // step of the group's drag, half the time is the circles making their
 // outlines again after the move (EllipseShape::Update, profiled), not the
 // frame. Drops 11-26 ms, whole again within 435 ms at most.
+//
+// Drag steps after a move shifts the shapes' cached bounds instead of
+// rebuilding them, places each step in one pass from the shapes' starting
+// offsets, and the moving layer checks its shapes in single precision
+// (release build, 2 Jan 2027 10:41-10:49 UTC, load 10 falling to 1; every
+// case drag_stale 0), BM_CanvasDragImport, median / max of the 40 steps, and
+// the drop:
+//   drawing   ratio 1 steps  drop   ratio 2 steps  drop   load (1 / 2)
+//   project   19.1 / 64.4    14.8   26.6 / 54.8    26.5   10 / 1
+//   crossing   3.8 / 10.1    11.8   15.1 / 20.7    23.0    4 / 2
+//   heavy      2.0 / 3.7     11.3    7.4 / 21.9    22.0    4 / 3
+//   group     16.3 / 43.2    11.3   20.4 / 61.3    21.9    2 / 5
+// The goal (16 / 25 ms) is met by the crossing and heavy drawings; the
+// 56,000-shape drawings still miss it: a step walks all of them several
+// times (placing them, the moving layer's check of their placements, the
+// picture's walk that leaves them out, the selection bar's readouts), each
+// walk a few milliseconds of cache misses (profiled); the longest step,
+// 43-64 ms, is not yet traced.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -6,6 +6,7 @@
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,9 @@ bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document
     // Locked shapes offer no points; everything else offers all it has.
     const int options = SnapPoint::SkipLocked;
     const QSet<const Shape*>& skipped = excludedSet(exclude);
+    // A drag of the whole drawing leaves nothing to snap to: no walk over it.
+    if (excludedTops > 0 && excludedTops == qsizetype(document.shapes.count))
+        return false;
     // The bounds first: a drag excludes what it moves, often most of the drawing, and a
     // look-up in the set for every shape would cost more than the walk.
     for (MinNode* n = document.shapes.head; n; n = n->next) {
@@ -61,6 +65,7 @@ const QSet<const Shape*>& CanvasSnapper::excludedSet(const QList<Shape*>& exclud
     if (exclude.constData() != excludedList.constData() || exclude.size() != excludedList.size()) {
         excludedList = exclude;
         excluded = QSet<const Shape*>(exclude.cbegin(), exclude.cend());
+        excludedTops = std::count_if(excluded.cbegin(), excluded.cend(), [](const Shape* s) { return !s->parent; });
     }
     return excluded;
 }

@@ -33,6 +33,7 @@ private:
     QList<SnapPoint> candidates;
     QList<Shape*> excludedList; // shares its items with the list the set was made of
     QSet<const Shape*> excluded;
+    qsizetype excludedTops = 0; // of them, shapes at the top level
     qsizetype taken = -1;
 };
 

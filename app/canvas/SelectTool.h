@@ -29,7 +29,12 @@ public:
     void paint(QPainter& painter) override;
     QCursor cursorAt(const QPointF& widgetPoint) const override;
     void cancel() override;
-    void projectChanged() override { placeHandles(); }
+    // A drag places the handles after each of its steps itself.
+    void projectChanged() override
+    {
+        if (drag == Drag::None || drag == Drag::Pending || drag == Drag::Band)
+            placeHandles();
+    }
     void viewChanged() override { placeHandles(); }
     bool isBusy() const override { return drag != Drag::None; }
     bool repeatLastMove() override;
