@@ -372,6 +372,11 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
         EXPECT_LT(lastJobLine, lines.size() - 1) << "the job did not run to its end";
         QList<QByteArray> after = traffic.mid(lastJobLine + 1);
         after.removeAll(QByteArray());
+        // The driver's status polls go on after the stop; on a loaded machine some arrive before
+        // the traffic is read. After the laser-off they may stand, nothing else.
+        const QList<QByteArray> polls = (driver->StatusQueryCommand() + driver->PositionQueryCommand()).split('\n');
+        while (after.size() > row.afterJob.size() && polls.contains(after.last()))
+            after.removeLast();
         EXPECT_EQ(after, row.afterJob) << after.join(" | ").toStdString();
 
         QStringList errors;
