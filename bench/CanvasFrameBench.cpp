@@ -60,6 +60,28 @@
 // picture's walk that leaves them out, the selection bar's readouts), each
 // walk a few milliseconds of cache misses (profiled); the longest step,
 // 43-64 ms, is not yet traced.
+//
+// Then the frames' fixed costs were found with a trace of each frame: at
+// 56,000 shapes one leaf of a frame took 7 ms where the picture's item vector
+// moved its 32,768 items as it grew and 2.3-5 ms where the outline hash grew
+// at 32,768 entries (the 20 ms frames); a zigzag of the heavy drawing was
+// estimated at 0.7 ms and took 7 ms on one thread (its rows in one band);
+// after an import the other widgets paint 4 ms in the canvas's first update.
+// Now items never move, the outline cache grows a few entries per look-up,
+// a long outline is weighed by its stroke and stroked in strips of rows
+// within the budget, bands divide the painted items' rows, and the budget at
+// ratio 2 is 12 ms. Three runs (release build, 2 Jan 2027 10:47 UTC, cores
+// 1-7, load 2.7 to 4.0 with a build of ours on cores 8-10), ratio 1 / 2:
+//   drawing   longest ms (first)        whole ms               repaint ms (max)
+//   project   13.8-14.5 / 20.5-22.1     197-218 / 239-276      9.6-9.8 (10.1) / 15.7-16.2 (17.7)
+//   crossing  13.1-13.3 / 20.2-21.1      96-111 / 271-314      1.5-2.8 (3.3) / 5.3-5.9 (6.8)
+//   heavy     13.0-13.8 / 20.8-23.0      63-126 / 78-114       0.33-0.36 (0.74) / 3.5-4.1 (4.5)
+//   group     12.7-14.6 / 20.1-22.0     272-440 / 323-357      9.7-10.0 (10.3) / 15.6-16.6 (16.9)
+// Every longest frame was the first after the import but the group's 14.6.
+// BM_CanvasDragImport once (load 4.3 to 4.5), ratio 1 / 2: no stale frame;
+// drag steps median / max 21.2 / 69.9 and 29.7 / 58.7 ms (project), 5.4 / 9.7
+// and 14.7 / 20.4 (crossing), 1.8 / 4.5 and 7.0 / 22.1 (heavy), 11.0 / 39.7
+// and 20.7 / 59.8 (group); drops 10.7-23.2 ms, whole again within 421 ms.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
@@ -203,7 +225,10 @@ template <typename Part> void runCase(benchmark::State& state, Part part)
             state.SkipWithError("no screen of the pixel ratio, or the canvas did not get 1920 x 1080");
             return;
         }
-        window.framesUntilWhole(WholeTimeoutMs); // the empty window settled
+        // The empty window settled: a frame asked for, in case the window's
+        // first paint came before the timing (then nothing else would paint).
+        window.canvas().update();
+        window.framesUntilWhole(WholeTimeoutMs);
         if (!importAndShow(state, window, path))
             return;
         part(window);

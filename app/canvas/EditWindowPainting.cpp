@@ -99,8 +99,11 @@ quint64 floatBits(float value)
 qint64 EditWindow::frameBudgetNs(qreal devicePixelRatio)
 {
     // What a frame may spend on its picture: the rest of its goal (16 ms at
-    // ratio 1, 25 ms at 2) goes to showing it, the tool and the flush.
-    return devicePixelRatio > 1.5 ? 14'000'000 : 9'000'000;
+    // ratio 1, 25 ms at 2) goes to showing it, the tool, the flush and, in
+    // the frame after an import, the other widgets that paint in the same
+    // window update (measured at 2.5 ms for the picture at ratio 2 and 4 ms
+    // for the others).
+    return devicePixelRatio > 1.5 ? 12'000'000 : 9'000'000;
 }
 
 const QList<Shape*>& EditWindow::selectedTops()

@@ -30,8 +30,8 @@ double PictureContent::weightOf(const DrawItem& item)
 {
     // Painting costs per element of the outline and per pixel of its extent,
     // or of its stroke where that is longer (a long zigzag crosses its extent
-    // many times).
-    const double extent = std::max(item.bounds.width() + item.bounds.height(), item.strokePixels);
+    // many times: a pixel of stroke costs about an eighth of a pixel of extent).
+    const double extent = std::max(item.bounds.width() + item.bounds.height(), item.strokePixels / 8.0);
     double weight = 16.0 + extent / 4.0 + 4.0 * item.tabs.size();
     switch (item.kind) {
     case DrawItem::Kind::Outline:
@@ -325,13 +325,26 @@ bool PictureContent::repair(const Step& step)
         ++unitsThisFrame;
     }
     const qsizetype end = qsizetype(items.size());
+    // An outline begun in strips goes on; one too long for the time left is begun so.
+    if (stripRow >= 0) {
+        if (!paintStrips(step, repairAt, clip))
+            return false;
+        ++repairAt;
+    }
     qsizetype to = repairAt;
     double weight = 0.0;
     while (to < end) {
         const DrawItem& item = items[size_t(to)];
         if (item.bounds.intersects(damage)) {
             const double w = weightOf(item);
-            if (unitsThisFrame > 0 && !step.budget.fits(qint64((weight + w) * nsPerWeight)))
+            const bool fits = step.budget.fits(qint64((weight + w) * nsPerWeight));
+            if (!fits && to == repairAt && item.kind != DrawItem::Kind::Bitmap) {
+                if (!paintStrips(step, repairAt, clip))
+                    return false;
+                repairAt = ++to;
+                continue;
+            }
+            if (!fits && unitsThisFrame > 0)
                 break;
             weight += w;
             ++unitsThisFrame;
@@ -378,11 +391,12 @@ bool PictureContent::paintQueued(const Step& step)
     while (queuedFrom < end) {
         qsizetype to = queuedFrom;
         double weight = 0.0;
+        // One batch, up to an item too long on its own for the time left.
         while (stripRow < 0 && to < end) {
-            const double ns = (weight + weightOf(items[size_t(to)])) * nsPerWeight;
-            if (ns > lightNs && !step.budget.fits(qint64(ns)))
+            const double w = weightOf(items[size_t(to)]);
+            if (w * nsPerWeight > lightNs && !step.budget.fits(qint64((weight + w) * nsPerWeight)))
                 break;
-            weight += weightOf(items[size_t(to)]);
+            weight += w;
             ++to;
         }
         if (to > queuedFrom) {
@@ -391,7 +405,7 @@ bool PictureContent::paintQueued(const Step& step)
             ++unitsThisFrame;
             continue;
         }
-        if (!paintStrips(step))
+        if (!paintStrips(step, queuedFrom, QRect()))
             return false;
         ++queuedFrom;
     }
@@ -399,13 +413,13 @@ bool PictureContent::paintQueued(const Step& step)
     return true;
 }
 
-bool PictureContent::paintStrips(const Step& step)
+bool PictureContent::paintStrips(const Step& step, qsizetype index, const QRect& clip)
 {
     // Pictures are painted whole (PictureRaster): they cost a few milliseconds at most.
-    const DrawItem& item = items[size_t(queuedFrom)];
-    const QRect rows = deviceRect(item.bounds);
+    const DrawItem& item = items[size_t(index)];
+    const QRect rows = clip.isEmpty() ? deviceRect(item.bounds) : deviceRect(item.bounds).intersected(clip);
     if (item.kind == DrawItem::Kind::Bitmap || rows.isEmpty()) {
-        paintItems(step, queuedFrom, queuedFrom + 1, QRect());
+        paintItems(step, index, index + 1, clip);
         ++unitsThisFrame;
         return true;
     }
@@ -422,7 +436,7 @@ bool PictureContent::paintStrips(const Step& step)
             count = unit; // every frame moves the picture on
         }
         count = std::min(count, rows.bottom() + 1 - stripRow);
-        paintItems(step, queuedFrom, queuedFrom + 1, QRect(rows.left(), stripRow, rows.width(), count),
+        paintItems(step, index, index + 1, QRect(rows.left(), stripRow, rows.width(), count),
                    double(count) / double(rows.height()));
         stripRow += count;
         ++unitsThisFrame;

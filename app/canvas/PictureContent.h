@@ -109,10 +109,11 @@ private:
     // Paints the prepared items as far as the frame's time allows; false
     // when it stopped before or inside one.
     bool paintQueued(const Step& step);
-    // The first queued item, too long for the time left, a strip of its rows
-    // at a time while they fit (one at least in a frame that did nothing
-    // else); false when the frame stopped inside it.
-    bool paintStrips(const Step& step);
+    // An item too long for the time left, within the clip (device pixels;
+    // empty: all), a strip of its rows at a time while they fit (one at
+    // least in a frame that did nothing else); false when the frame stopped
+    // inside it. Pictures are painted whole.
+    bool paintStrips(const Step& step, qsizetype index, const QRect& clip);
     // Gives up the queue: what it had not painted is repaired instead.
     void dropQueue();
     // Paints the items in [from, to) that meet the clip (device pixels;
@@ -129,7 +130,7 @@ private:
     Walk walk;
     qsizetype queuedFrom = 0;  // items prepared, not painted yet
     double queuedWeight = 0.0;
-    int stripRow = -1;         // the next device row of the first queued item; -1: not begun
+    int stripRow = -1;         // the next device row of the item painted in strips; -1: none
     QRectF damage;             // widget pixels to repair
     qsizetype repairAt = -1;   // the next item to repaint; -1: the backdrop first
     double nsPerWeight = 400.0; // on the safe side until painting has been measured

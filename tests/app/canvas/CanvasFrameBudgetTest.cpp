@@ -59,12 +59,13 @@ protected:
 
     // One outline far too long to stroke in a frame: a zigzag of nearly
     // upright lines, 160 mm wide, between y = 20 and 130 mm, so that every
-    // widget row between them crosses it many times.
+    // widget row between them crosses it many times. Its frames run on a
+    // clock of 2 ms a reading: a few readings a frame.
     static constexpr float ZigzagLow = 20.0f;
     static constexpr float ZigzagHigh = 130.0f;
     static PathShape* zigzag()
     {
-        constexpr int Points = 4000;
+        constexpr int Points = 12000;
         QList<Point2> points;
         for (int i = 0; i < Points; ++i)
             points.append({20.0f + 160.0f * float(i) / Points, i % 2 == 0 ? ZigzagLow : ZigzagHigh});
@@ -129,6 +130,7 @@ TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetWhateverItDraws)
 // strips make the picture a fresh canvas paints.
 TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetInsideOneLongOutline)
 {
+    stepFrameClock(2'000'000);
     doc().AddShape(tagged(zigzag(), 1, 1), true);
     const QImage first = frame();
     EXPECT_FALSE(canvas->pictureComplete());
@@ -144,10 +146,34 @@ TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetInsideOneLongOutline)
     EXPECT_EQ(whole, freshFrame());
 }
 
+// A change of such an outline repaints it in strips as well: some frame of
+// the repair shows it in part, and the repair ends in the picture a fresh
+// canvas paints.
+TEST_F(CanvasFrameBudget, ARepairOfALongOutlineStopsInsideIt)
+{
+    stepFrameClock(2'000'000);
+    PathShape* zig = tagged(zigzag(), 1, 1);
+    doc().AddShape(zig, true);
+    EXPECT_EQ(zigzagRows(completeFrame()).size(), zigzagHeight());
+    zig->transform.translate({1.0f, 0.0f});
+    zig->invalidate();
+    int partial = 0;
+    int frames = 0;
+    do {
+        const qsizetype rows = zigzagRows(frame()).size();
+        partial += rows > 0 && rows < zigzagHeight() ? 1 : 0;
+    } while (!canvas->pictureComplete() && ++frames < 2000);
+    EXPECT_GT(partial, 0);
+    const QImage whole = frame();
+    EXPECT_EQ(zigzagRows(whole).size(), zigzagHeight());
+    EXPECT_EQ(whole, freshFrame());
+}
+
 // A drag that starts while such an outline is half stroked takes the
 // dragged shape out and leaves the outline whole all the same.
 TEST_F(CanvasFrameBudget, ADragStartedInsideALongOutlineLeavesItWhole)
 {
+    stepFrameClock(2'000'000);
     doc().AddShape(tagged(zigzag(), 1, 1), true);
     PathShape* dragged = tagged(groupfix::square(100, 140, 5), 2, 2);
     doc().AddShape(dragged, true);
