@@ -52,8 +52,8 @@ void SelectTool::placeHandles()
         kindHandle.clear();
         return;
     }
-    handles.place(draggedBounds(selected).value_or(shapeListBounds(selected)), canvas.viewMapping(),
-                  CanvasSettings::current());
+    const std::optional<Rect2> dragged = draggedBounds(selected);
+    handles.place(dragged ? *dragged : shapeListBounds(selected), canvas.viewMapping(), CanvasSettings::current());
     kindHandle.place(selected.size() == 1 ? selected.first() : nullptr, canvas.viewMapping());
 }
 
