@@ -32,7 +32,7 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
     // The drag's own picture first: it is what the user moves.
     QTransform shift;
     if (layer.active()) {
-        shift = layer.follow(frame.key.view);
+        shift = layer.follow(frame.key.view, frame.uniformDrag);
         if (!layer.complete())
             layer.advance(raster, *frame.budget, LayerShare, current.paintNsPerWeight(), frame.key.style.antialias);
     }

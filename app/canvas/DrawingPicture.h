@@ -55,6 +55,7 @@ public:
         QRectF visible; // millimetres
         std::function<void(QPainter&)> paintBackdrop; // hook-given: the canvas, with each frame
         const FrameBudget* budget = nullptr; // hook-given: the canvas, with each frame
+        quint64 uniformDrag = 0; // the tool's drag that moves its shapes as one (MovingLayer::follow)
     };
     struct Shown {
         bool complete = false; // false: an older or partial picture, another frame should follow

@@ -144,6 +144,7 @@ void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings,
     frame.visible = mapping().visibleDocumentRect();
     frame.paintBackdrop = [&](QPainter& p) { paintBackdrop(p, settings); };
     frame.budget = &budget;
+    frame.uniformDrag = tool ? tool->uniformDrag() : 0;
     const DrawingPicture::Shown shown = picture.paint(painter, frame, drawing);
     if (!shown.live.isEmpty())
         drawing.drawList(painter, shown.live, key.view, frame.visible, key.style);

@@ -30,6 +30,7 @@ void MovingLayer::begin(DrawItems prepared, QSize pixels, qreal ratio)
     items = std::move(prepared);
     references.clear();
     strayTops.clear();
+    checkedDrag = 0;
     QSet<const Shape*> referenced;
     for (const DrawItem& item : items) {
         // An array copy's placement is the array's, not its source's: its top cannot be followed.
@@ -52,6 +53,7 @@ void MovingLayer::clear()
     items.clear();
     references.clear();
     strayTops.clear();
+    checkedDrag = 0;
     image = QImage();
     paintedTo = 0;
 }
@@ -61,11 +63,14 @@ XForm MovingLayer::moveOf(const Reference& reference)
     return reference.inverse * reference.leaf->GetWorldTransform();
 }
 
-QTransform MovingLayer::follow(const QTransform& view)
+QTransform MovingLayer::follow(const QTransform& view, quint64 uniformDrag)
 {
     if (references.empty())
         return QTransform();
     const XForm move = moveOf(references.front());
+    // The steps of a uniform drag keep shapes that moved as one moving as one.
+    if (uniformDrag != 0 && uniformDrag == checkedDrag)
+        return view.inverted() * move.toQTransform() * view;
     const auto moved = std::erase_if(references, [&](const Reference& r) {
         if (sameMove(moveOf(r), move))
             return false;
@@ -77,6 +82,9 @@ QTransform MovingLayer::follow(const QTransform& view)
         image.fill(Qt::transparent);
         paintedTo = 0;
     }
+    // Seen at rest, the shapes the drag moves and those it leaves alone look the same.
+    if (!sameMove(move, XForm()))
+        checkedDrag = uniformDrag;
     return view.inverted() * move.toQTransform() * view;
 }
 

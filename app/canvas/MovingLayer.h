@@ -36,7 +36,10 @@ public:
     // The move of the shapes since they were prepared, in widget pixels, from
     // the view (millimetres to widget pixels); the shapes that moved otherwise
     // are taken out of the image (to be drawn as they are: `strays`).
-    QTransform follow(const QTransform& view);
+    // `uniformDrag`, when not 0, names a drag that moves every shape it moves
+    // by one same translation at each of its steps: once its shapes were seen
+    // to move as one, only the first is checked at the following frames.
+    QTransform follow(const QTransform& view, quint64 uniformDrag = 0);
     const QSet<const Shape*>& strays() const { return strayTops; }
     // Draws the image moved by the shift over the painter's picture.
     void paint(QPainter& painter, const QTransform& shift) const;
@@ -56,6 +59,7 @@ private:
     // of tens of thousands of shapes stays cheap to check.
     std::vector<Reference> references;
     QSet<const Shape*> strayTops;
+    quint64 checkedDrag = 0; // the uniform drag whose shapes were seen moving as one
     QImage image;
     qsizetype paintedTo = 0;
 };

@@ -257,3 +257,45 @@ TEST_F(CanvasFrameBudget, ADragOfManyShapesShowsNoneWhereItWas)
 }
 
 } // namespace
+
+// A move of more shapes than a frame can draw, a locked one among them,
+// whose first frame comes with the pointer back where it was pressed (all of
+// them at rest): at every frame the locked square shows where it stays and
+// no moved one where it was, and the drop leaves the picture a fresh canvas paints.
+TEST_F(CanvasFrameBudget, ALockedShapeInAMovedSelectionStaysWhereItIsAtEveryFrame)
+{
+    constexpr int Count = 1000;
+    const QList<Shape*> made = squares(Count);
+    addAll(made);
+    constexpr int LockedIndex = 3 * GridColumns + 5; // clear of the handles
+    made[LockedIndex]->stateFlags |= Shape::Locked;
+    const Point2 lockedCorner = cornerOf(LockedIndex);
+    completeFrame();
+    canvas->setToolMode(Tool_Select);
+    select(made);
+    // The left side of a square inside the selection, clear of its handles.
+    const Point2 grab = cornerOf(GridColumns + 1) + Point2(0.0f, 1.0f);
+    send(QEvent::MouseButtonPress, at(grab.x, grab.y), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, at(grab.x, grab.y + 6.0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, at(grab.x, grab.y), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(appStartupRecord().interactiveDragActive);
+    frame(); // the drag's first, with all of it at rest
+    // Each offset clear of the squares' old places (the pitch is 4 mm).
+    for (const float total : {2.0f, 6.0f, 10.0f}) {
+        SCOPED_TRACE(total);
+        send(QEvent::MouseMove, at(grab.x, grab.y + total), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(boundsNear(made[0]->Bounds(), {cornerOf(0).x, cornerOf(0).y + total, 2, 2}));
+        const QImage shown = frame();
+        EXPECT_FALSE(canvas->lastFrameShowedStalePlaces());
+        EXPECT_TRUE(shows(shown, lockedCorner));
+        EXPECT_FALSE(shows(shown, lockedCorner + Point2(0.0f, total)));
+        // Of the old places, only the locked one's (the selection's left side
+        // runs down the first column's, its handles on it).
+        int oldPlaces = 0;
+        for (int i = 0; i < Count; ++i)
+            oldPlaces += i % GridColumns != 0 && shows(shown, cornerOf(i)) ? 1 : 0;
+        EXPECT_EQ(oldPlaces, 1);
+    }
+    send(QEvent::MouseButtonRelease, at(grab.x, grab.y + 10.0), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(completeFrame(), freshFrame());
+}
