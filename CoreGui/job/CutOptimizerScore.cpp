@@ -222,9 +222,6 @@ private:
     SpatialEntrySet found;
     float clumpHalf = clumpStep / 2; // of the clump's square at r = 1
     int picks = 0;
-    qint64 searchNs = 0;
-    qint64 lookupNs = 0;
-    qint64 applyNs = 0;
     qsizetype paths = 0; // candidates with a path to cut
     Point2 startPosition;
     QList<Candidate*> pickOrder;
@@ -739,8 +736,6 @@ namespace {
 // entry points indexed, one entry per path.
 bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QList<Candidate*>& out)
 {
-    QElapsedTimer t;
-    t.start();
     out.clear();
     placesMet.beginRound();
     foundPlaces.clear();
@@ -767,10 +762,7 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
         if (!c.picked)
             out.append(&c);
     }
-    searchNs += t.nsecsElapsed();
-    t.restart();
     prefetchPaths(out, has(CutOptimizer::OptimalEntryPoint | CutOptimizer::HideBacklash));
-    lookupNs += t.nsecsElapsed();
     return !out.isEmpty();
 }
 
@@ -1018,9 +1010,13 @@ void ScoreTour::run()
     sinceProgress.start();
     QList<Candidate*> clump;
     bool broken = false;
+    // The clock is read every few clumps: at 56,000 paths reading it for
+    // every clump cost more than the progress it reports.
+    constexpr unsigned clumpsPerClockRead = 64;
+    unsigned clumps = 0;
 
     while (remaining > 0 && !broken) {
-        if (opt.progress && sinceProgress.elapsed() >= progressIntervalMs) {
+        if (opt.progress && ++clumps % clumpsPerClockRead == 0 && sinceProgress.elapsed() >= progressIntervalMs) {
             sinceProgress.restart();
             opt.progress->report(int(double(end - first - remaining) / double(items.size()) * opt.progressRange)
                                    + opt.progressBase);
@@ -1065,11 +1061,8 @@ void ScoreTour::run()
             }
             if (clumpPicks > 0 && bestScore > 1.25f * clumpScoreSum / float(clumpPicks))
                 break; // the clump turned poor: look again around the head
-            QElapsedTimer t;
-            t.start();
             enterPickNearest(best);
             apply(best);
-            applyNs += t.nsecsElapsed();
             clump.removeOne(best.candidate);
             --remaining;
             ++clumpPicks;
@@ -1091,8 +1084,6 @@ void ScoreTour::run()
         if (!c.picked)
             opt.values[size_t(c.index)] = next++;
     }
-    qDebug() << "search:" << searchNs / 1000000 << "ms  hashTime:" << lookupNs / 1000000
-             << "ms  finalize:" << applyNs / 1000000 << "ms";
     if (total.elapsed() >= 1)
         qDebug() << "Optimize by score:" << total.elapsed() << "ms";
 }

@@ -1,17 +1,6 @@
 #include "shapes/CellGrid.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
-
-namespace {
-
-int cellIndex(float q)
-{
-    return std::isfinite(q) && q >= float(INT_MIN) && q < float(INT_MAX) ? int(q) : INT_MIN;
-}
-
-} // namespace
 
 CellGrid::CellGrid(const Rect2& area, int perAxis) : region(area), side(std::max(0, perAxis))
 {
@@ -19,16 +8,6 @@ CellGrid::CellGrid(const Rect2& area, int perAxis) : region(area), side(std::max
         width = (area.w + 1.0f) / float(side);
         height = (area.h + 1.0f) / float(side);
     }
-}
-
-int CellGrid::column(float x) const
-{
-    return cellIndex((x - region.x) / width);
-}
-
-int CellGrid::row(float y) const
-{
-    return cellIndex((y - region.y) / height);
 }
 
 int CellGrid::cellOf(const Point2& p) const

@@ -3,6 +3,9 @@
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
 
+#include <climits>
+#include <cmath>
+
 // N x N cells over a rectangle made one millimetre wider and taller, so that
 // points on its far edges fall in the last cells. A cell's number is
 // column + row * N. Columns and rows of points outside may lie outside
@@ -25,8 +28,10 @@ public:
         }
     };
 
-    int column(float x) const;
-    int row(float y) const;
+    // Defined here, so that they inline: an index files and finds every
+    // vertex of a drawing through them, millions of calls a job.
+    int column(float x) const { return cellIndex((x - region.x) / width); }
+    int row(float y) const { return cellIndex((y - region.y) / height); }
     bool holds(int column, int row) const { return column >= 0 && column < side && row >= 0 && row < side; }
     // The number of the cell that holds p, -1 outside the grid.
     int cellOf(const Point2& p) const;
@@ -41,6 +46,11 @@ public:
     float cellHeight() const { return height; }
 
 private:
+    static int cellIndex(float q)
+    {
+        return std::isfinite(q) && q >= float(INT_MIN) && q < float(INT_MAX) ? int(q) : INT_MIN;
+    }
+
     Rect2 region;
     float width = 0.0f;
     float height = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 Shape* EllipseShape::Clone(CloneObserver* observer) const
 {
@@ -82,13 +83,35 @@ void EllipseShape::forEachSample(const XForm& m, F f) const
     }
 }
 
+// Bit for bit: the span is of these very samples.
+bool EllipseShape::SampleSpan::holds(const XForm& under, const Point2& halfSize) const
+{
+    return known && std::memcmp(&m, &under, sizeof m) == 0 && std::memcmp(&half, &halfSize, sizeof half) == 0;
+}
+
+// The span starts at the centre, which lies between opposite samples.
+template <typename F>
+void EllipseShape::sampleAndSpan(const XForm& m, F f)
+{
+    Point2 low = m.map({0.0f, 0.0f});
+    Point2 high = low;
+    bool numbers = !std::isnan(low.x) && !std::isnan(low.y);
+    forEachSample(m, [&](const Point2& p) {
+        f(p);
+        numbers = numbers && !std::isnan(p.x) && !std::isnan(p.y);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    });
+    span = {m, halfSize, low, high, numbers};
+}
+
 void EllipseShape::Update()
 {
     const XForm world = GetWorldTransform();
     const Point2 centre = world.map({0.0f, 0.0f});
     if (cacheFlags & BoundsStale) {
         bounds = Rect2(centre);
-        forEachSample(world, [&](const Point2& p) { bounds.include(p); });
+        sampleAndSpan(world, [&](const Point2& p) { bounds.include(p); });
     }
     if (cacheFlags & ControlBoundsStale) {
         controlBounds = Rect2(centre);
@@ -105,8 +128,15 @@ void EllipseShape::Update()
 void EllipseShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
                                    bool ignoreFrameFlag)
 {
-    addCentredOutputBounds(extra, acc, started, ignoreOutputFlag, ignoreFrameFlag,
-                           [this](const XForm& m, auto add) { forEachSample(m, add); });
+    if (!countsForOutput(ignoreOutputFlag, ignoreFrameFlag))
+        return;
+    const XForm m = GetWorldTransform() * extra;
+    // Including points that acc holds changes nothing.
+    if (started && span.holds(m, halfSize) && acc.contains(span.low) && acc.contains(span.high))
+        return;
+    if (!started)
+        grow(acc, started, m.map({0.0f, 0.0f}));
+    sampleAndSpan(m, [&](const Point2& p) { acc.include(p); });
 }
 
 void EllipseShape::keyPoints(const XForm& world, QList<SnapPoint>& points, int options)

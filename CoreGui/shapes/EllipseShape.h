@@ -28,4 +28,23 @@ private:
     // The 4 x 129 points on the outline that bound it tightly, under m.
     template <typename F>
     void forEachSample(const XForm& m, F f) const;
+
+    // The least and greatest coordinates of the samples under the transform
+    // and half size they were found for. Bounds grown over a drawing soon
+    // hold most of its ellipses: a job measures every shape's output bounds
+    // two or three times, and an ellipse that lies within them adds nothing,
+    // which its span tells without mapping the 516 points again.
+    struct SampleSpan {
+        XForm m;
+        Point2 half;
+        Point2 low;
+        Point2 high;
+        bool known = false; // no transform yet, or a sample was not a number
+        bool holds(const XForm& under, const Point2& halfSize) const;
+    };
+    // Maps every sample under m into f, and notes their span.
+    template <typename F>
+    void sampleAndSpan(const XForm& m, F f);
+
+    SampleSpan span;
 };

@@ -41,6 +41,11 @@ void SpatialQuery::clear()
     starts = {};
     live = {};
     overflow = {};
+    builtShapes = {};
+    builtEntries = {};
+    builtFrom = {};
+    builtStanding = {};
+    builtTrusted = false;
     grid = CellGrid(grid.area(), 0);
 }
 
@@ -87,15 +92,21 @@ void SpatialQuery::buildCells(const QList<Shape*>& shapes, int mode, bool entryP
     // cell by cell in the order they came (a counting sort).
     const size_t cellCount = size_t(perAxis) * size_t(perAxis);
     starts.assign(cellCount + 1, 0); // the grid has cells from here on
-    std::vector<std::pair<int, SpatialEntry>> found;
+    std::vector<std::pair<int, SpatialEntry>>& found = builtEntries;
     found.reserve(size_t(shapes.size()) * 2);
+    builtFrom.reserve(size_t(shapes.size()) + 1);
     for (qsizetype i = 0; i < shapes.size(); ++i) {
         prefetchPathsAhead(shapes, i, shapes.size());
+        builtFrom.push_back(int(found.size()));
         forEachEntry(shapes[i], int(i), [&](int c, int r, const SpatialEntry& e) {
             if (grid.holds(c, r))
                 found.emplace_back(c + r * perAxis, e);
         });
     }
+    builtFrom.push_back(int(found.size()));
+    builtShapes = shapes;
+    builtStanding.assign(size_t(shapes.size()), true);
+    builtTrusted = true;
     for (const auto& f : found)
         ++starts[size_t(f.first) + 1];
     for (size_t i = 0; i < cellCount; ++i)
@@ -240,14 +251,39 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
 
 void SpatialQuery::insert(Shape* shape, int tag)
 {
+    if (atBuiltPlace(shape, tag))
+        builtStanding[size_t(tag)] = false;
     forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
         if (grid.holds(c, r))
             add(size_t(c + r * perAxis), e);
     });
 }
 
+bool SpatialQuery::atBuiltPlace(const Shape* shape, int tag)
+{
+    if (!builtTrusted)
+        return false;
+    if (tag >= 0 && tag < builtShapes.size() && builtShapes[tag] == shape)
+        return true;
+    builtTrusted = false;
+    return false;
+}
+
+// The entries the build filed for the shape at its place, while they stand.
+bool SpatialQuery::takeBuilt(Shape* shape, int tag)
+{
+    if (!atBuiltPlace(shape, tag) || !builtStanding[size_t(tag)])
+        return false;
+    builtStanding[size_t(tag)] = false;
+    for (int k = builtFrom[size_t(tag)]; k < builtFrom[size_t(tag) + 1]; ++k)
+        take(size_t(builtEntries[size_t(k)].first), builtEntries[size_t(k)].second);
+    return true;
+}
+
 void SpatialQuery::remove(Shape* shape, int tag)
 {
+    if (takeBuilt(shape, tag))
+        return;
     forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
         if (grid.holds(c, r))
             take(size_t(c + r * perAxis), e);

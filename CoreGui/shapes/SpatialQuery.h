@@ -137,4 +137,18 @@ private:
     std::vector<int> live;           // the entries at the front of each cell's room
     // Each cell's entries beyond its room; empty until an insert needs one.
     std::vector<std::vector<SpatialEntry>> overflow;
+    // What the build filed for each place of its list, place by place, so
+    // that a shape removed at its place is taken out of the cells without
+    // working them out again from every vertex. A place's entries stand until
+    // a remove or insert at the place; an insert or remove of a shape not at
+    // its built place (or at none) stops every place's, as it may have
+    // filed a shape's entries again elsewhere.
+    QList<Shape*> builtShapes;
+    std::vector<std::pair<int, SpatialEntry>> builtEntries; // cell and entry
+    std::vector<int> builtFrom;                             // each place's first entry, and the end
+    std::vector<bool> builtStanding;
+    bool builtTrusted = false;
+    // Whether shape is the build's at tag; when not, the built entries no longer count.
+    bool atBuiltPlace(const Shape* shape, int tag);
+    bool takeBuilt(Shape* shape, int tag);
 };

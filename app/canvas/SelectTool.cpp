@@ -7,6 +7,7 @@
 #include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
+#include "shapes/ShapeList.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoMoveShapes.h"
 #include "undo/UndoRotateShapes.h"
@@ -30,21 +31,6 @@ constexpr double RotationStep = std::numbers::pi / 12.0;
 // Scale factors closer to zero than this would flatten the shapes for good.
 constexpr float MinScale = 1e-4f;
 
-Rect2 boundsOf(const QList<Shape*>& shapes)
-{
-    Rect2 out;
-    bool started = false;
-    for (Shape* s : shapes) {
-        if (started) {
-            out.unite(s->Bounds());
-        } else {
-            out = s->Bounds();
-            started = true;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 SelectTool::SelectTool(EditWindow& canvas) : UITool(canvas)
@@ -66,7 +52,8 @@ void SelectTool::placeHandles()
         kindHandle.clear();
         return;
     }
-    handles.place(boundsOf(selected), canvas.viewMapping(), CanvasSettings::current());
+    const std::optional<Rect2> dragged = draggedBounds(selected);
+    handles.place(dragged ? *dragged : shapeListBounds(selected), canvas.viewMapping(), CanvasSettings::current());
     kindHandle.place(selected.size() == 1 ? selected.first() : nullptr, canvas.viewMapping());
 }
 
@@ -118,6 +105,8 @@ void SelectTool::mousePress(const CanvasMouse& m)
                : grabbed.kind == SelectionHandles::Rotate ? Drag::Rotate
                : grabbed.kind == SelectionHandles::Shear  ? Drag::Shear
                                                           : Drag::Move;
+        if (drag == Drag::Move)
+            startMove();
         appStartupRecord().interactiveDragActive = true;
         return;
     }
@@ -150,11 +139,25 @@ void SelectTool::startDrag(const CanvasMouse&)
     if (pressedShape && pressedSelected) {
         drag = Drag::Move;
         dragged = canvas.selection();
+        startMove();
         appStartupRecord().interactiveDragActive = true;
     } else {
         drag = Drag::Band;
         handles.clear();
     }
+}
+
+void SelectTool::startMove()
+{
+    // One walk at the start: the steps' handles and readouts shift its bounds.
+    movedBounds.begin(dragged);
+}
+
+std::optional<Rect2> SelectTool::draggedBounds(const QList<Shape*>& shapes) const
+{
+    if (drag != Drag::Move || shapes != dragged)
+        return std::nullopt;
+    return movedBounds.bounds();
 }
 
 void SelectTool::dragTo(const CanvasMouse& m)
@@ -191,6 +194,8 @@ void SelectTool::moveTo(const CanvasMouse& m)
     Point2 delta = canvas.snapPoint(m.point(), m.modifiers, dragged) - press.point();
     if (m.shift())
         delta = constrainedToOctant(delta);
+    // Before the shapes move: what their move announces reads it.
+    movedBounds.setOffset(delta);
     // A move under way places its shapes afresh from where they started: one
     // pass over them, where taking it back and moving again would be two.
     UndoNode* pending = edit.command();
@@ -330,6 +335,7 @@ void SelectTool::endDrag()
     drag = Drag::None;
     band = QRectF();
     dragged.clear();
+    movedBounds.clear();
     pressedShape = nullptr;
     if (existingAppStartupRecord())
         appStartupRecord().interactiveDragActive = false;
@@ -338,6 +344,8 @@ void SelectTool::endDrag()
 
 void SelectTool::cancel()
 {
+    // Back where they started before the shapes go back: what that announces reads it.
+    movedBounds.setOffset(Point2());
     edit.cancel();
     endDrag();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/DraggedEdit.h"
+#include "canvas/MovedSelectionBounds.h"
 #include "canvas/SelectionHandles.h"
 #include "canvas/ShapeKindHandle.h"
 #include "canvas/ToolId.h"
@@ -38,12 +39,14 @@ public:
     void viewChanged() override { placeHandles(); }
     bool isBusy() const override { return drag != Drag::None; }
     bool repeatLastMove() override;
+    std::optional<Rect2> draggedBounds(const QList<Shape*>& shapes) const override;
 
 private:
     enum class Drag { None, Pending, Band, Move, Scale, Rotate, Shear, KindHandle };
 
     void placeHandles();
     void startDrag(const CanvasMouse& m);
+    void startMove();
     void dragTo(const CanvasMouse& m);
     void moveTo(const CanvasMouse& m);
     void scaleTo(const CanvasMouse& m);
@@ -63,6 +66,7 @@ private:
     Drag drag = Drag::None;
     DraggedEdit edit;
     QList<Shape*> dragged;
+    MovedSelectionBounds movedBounds; // of `dragged`, while they are moved
     CanvasMouse press;
     CanvasMouse last;
     Shape* pressedShape = nullptr;

@@ -2,13 +2,19 @@
 
 #include "canvas/CanvasMouse.h"
 
+#include "geometry/Rect2.h"
+
 #include <QCursor>
+#include <QList>
+
+#include <optional>
 
 class EditWindow;
 class QKeyEvent;
 class QPainter;
 class QString;
 class QToolBar;
+class Shape;
 
 // The current tool of the canvas: it receives the canvas's mouse and key
 // events, draws its own marks over the drawing and answers the main window's
@@ -65,6 +71,13 @@ public:
     // The text tool takes pasted text.
     virtual bool takePastedText(const QString&) { return false; }
     virtual QToolBar* toolBar() const { return nullptr; }
+    // The bounds of `shapes` where a drag under way has placed them, when the
+    // tool knows them without a walk over the shapes.
+    virtual std::optional<Rect2> draggedBounds(const QList<Shape*>& shapes) const
+    {
+        Q_UNUSED(shapes);
+        return std::nullopt;
+    }
 
 protected:
     // Tells the main window the tool is done (it selects the selection tool).

@@ -8,6 +8,8 @@
 #include "move/Core_MachineControl.h"
 #include "prefs/Preferences.h"
 #include "arrange/ArrangeSelection.h"
+#include "canvas/EditWindow.h"
+#include "canvas/UITool.h"
 #include "widgets/QNumEntry.h"
 
 #include "base/DisplayUnits.h"
@@ -175,14 +177,25 @@ void SelectionBar::retranslate()
     rotate->setLabel(windowTr("Rotate"));
 }
 
-Point2 SelectionBar::selectionAnchor() const
+Rect2 SelectionBar::selectionBounds() const
+{
+    const QList<Shape*>& shapes = context.selection().list.shapes;
+    // A drag's every step announces its move: its tool knows the bounds without a walk over the shapes.
+    if (const EditWindow* canvas = context.canvas())
+        if (const UITool* tool = canvas->currentTool())
+            if (const std::optional<Rect2> dragged = tool->draggedBounds(shapes))
+                return *dragged;
+    return shapeListBounds(shapes);
+}
+
+Point2 SelectionBar::anchorOf(const Rect2& bounds) const
 {
     int h = ALIGN_CENTER;
     int v = ALIGN_MIDDLE;
     anchorSelector->getOrigin(h, v);
     if (const Preferences* prefs = context.preferences())
         prefs->mirrorAlignment(h, v);
-    return shapeListBounds(context.selection().list.shapes).anchorPoint(h, v);
+    return bounds.anchorPoint(h, v);
 }
 
 void SelectionBar::numEditChanged(QNumEdit* source, float value)
@@ -258,8 +271,8 @@ void SelectionBar::updateControls()
     const bool editable = !toolIdle || toolIdle();
     const QList<Shape*> shapes = context.selection().list.shapes;
     if (!shapes.isEmpty()) {
-        const Rect2 bounds = shapeListBounds(shapes);
-        const Point2 anchor = selectionAnchor();
+        const Rect2 bounds = selectionBounds();
+        const Point2 anchor = anchorOf(bounds);
         size->setValues(bounds.w, bounds.h, QNumEntry::Millimetres);
         position->setValues(anchor.x, anchor.y, QNumEntry::Millimetres);
         scale->setValue(100.0f, 0);

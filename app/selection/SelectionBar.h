@@ -6,6 +6,7 @@
 
 #include "base/SeamRegistry.h"
 #include "geometry/Point2.h"
+#include "geometry/Rect2.h"
 
 #include <QObject>
 
@@ -125,8 +126,11 @@ private:
     void createBoxes(QToolBar* bar);
     void connectMoveCommands();
     void showMoveMenu();
+    // The selection's bounds; during a drag where the canvas's tool has placed it.
+    Rect2 selectionBounds() const;
     // The point of the selection's bounds the anchor selector picks (mirrored sides swapped).
-    Point2 selectionAnchor() const;
+    Point2 selectionAnchor() const { return anchorOf(selectionBounds()); }
+    Point2 anchorOf(const Rect2& bounds) const;
     void showAnchor();
     void resizeSelection(bool width, float value);
     void scaleSelection(bool x, float factor);

@@ -1,6 +1,9 @@
 #include "app/ShapeWindowFixture.h"
 #include "window/UnitControls.h"
 
+#include "canvas/EditWindow.h"
+#include "shapes/ShapeList.h"
+
 #include "move/OriginWidget.h"
 #include "move/QXYControl.h"
 #include "widgets/ClickableLabel.h"
@@ -54,6 +57,38 @@ TEST_F(SelectionControls, BoxesFollowTheSelectionAndAnEmptySelectionDisablesTheA
     EXPECT_FALSE(windowParts(*window).selectionBar()->editOriginWidget()->isEnabled());
     // The boxes keep what they showed.
     EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->sizeControl()->xEntry()->currentValue(), 40.0f);
+}
+
+// The boxes show the selection where each step of a drag put it, a locked
+// shape in it kept where it stays, and where it was again after Escape.
+TEST_F(SelectionControls, BoxesFollowEveryStepOfADragAndEscapeShowsTheStartAgain)
+{
+    RectShape* moved = addRect(10, 20, 40, 30);
+    RectShape* locked = addRect(60, 20, 10, 10);
+    locked->stateFlags |= Shape::Locked;
+    select({moved, locked});
+    EditWindow* canvas = window->canvas();
+    canvas->zoomToRect(QPointF(0, 0), QSizeF(100, 100));
+    SelectionBar* bar = windowParts(*window).selectionBar();
+    const auto expectShown = [&](const Rect2& box, const char* when) {
+        EXPECT_NEAR(bar->sizeControl()->xEntry()->currentValue(), box.w, 1e-3f) << when;
+        EXPECT_NEAR(bar->sizeControl()->yEntry()->currentValue(), box.h, 1e-3f) << when;
+        EXPECT_NEAR(bar->positionControl()->xEntry()->currentValue(), box.x + box.w / 2.0f, 1e-3f) << when;
+        EXPECT_NEAR(bar->positionControl()->yEntry()->currentValue(), box.y + box.h / 2.0f, 1e-3f) << when;
+    };
+    // Grabbed by the moved shape's lower side, away from the handles.
+    const QPoint from = canvas->mapToWidget(QPointF(25, 20)).toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint step : {QPoint(-30, 0), QPoint(-60, 10), QPoint(45, -20)}) {
+        QTest::mouseMove(canvas, from + step);
+        ASSERT_TRUE(boundsAre(locked, {60, 20, 10, 10}));
+        ASSERT_FALSE(boundsAre(moved, {10, 20, 40, 30})) << "the step moved the shape";
+        expectShown(shapeListBounds({moved, locked}), "mid-drag");
+    }
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(45, -20));
+    EXPECT_TRUE(boundsAre(moved, {10, 20, 40, 30}));
+    expectShown(Rect2(10, 20, 60, 30), "after Escape");
 }
 
 TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)

@@ -1,3 +1,4 @@
+#include "cutsettings/CutSetting.h"
 #include "geometry/CubicBezier.h"
 #include "shapes/EllipseShape.h"
 #include "shapes/PolygonShape.h"
@@ -138,6 +139,55 @@ TEST(EllipseShape, TightBoundsFollowTheCurve)
     const float half = std::sqrt((100.0f + 16.0f) / 2.0f);
     EXPECT_NEAR(b.w / 2, half, 0.01f);
     EXPECT_GT(e->ControlBounds().w, b.w);
+}
+
+// An ellipse measured again and again, between edits, grows every
+// accumulator exactly as a new ellipse of the same numbers does: what it keeps
+// of an earlier measure must not stand for a moved or resized outline.
+TEST(EllipseShape, OutputBoundsAfterEditsMatchAFreshShape)
+{
+    CutSetting layer;
+    struct Edit {
+        const char* what;
+        XForm transform;
+        Point2 half;
+        XForm extra;
+    };
+    XForm turned(Point2(3, -2));
+    turned.rotate(0.3f);
+    const Edit edits[] = {
+        {"as made", XForm(), {10, 4}, XForm()},
+        {"the same again", XForm(), {10, 4}, XForm()},
+        {"moved past the edge", XForm(Point2(45, 0)), {10, 4}, XForm()},
+        {"turned", turned, {10, 4}, XForm()},
+        {"grown in place", turned, {60, 4}, XForm()},
+        {"under a flip", turned, {60, 4}, XForm(1, 0, 0, -1, 0, 20)},
+        {"back inside", XForm(Point2(1, 1)), {10, 4}, XForm()},
+    };
+    const Rect2 accumulators[] = {Rect2(-50, -50, 100, 100), Rect2(-8, -1, 30, 3), Rect2(40, 40, 1, 1)};
+    auto measured = [&layer](EllipseShape& e, const Edit& edit) {
+        e.cutSetting = &layer;
+        e.SetTransform(edit.transform);
+        e.halfSize = edit.half; // no invalidation: the output bounds must not lean on it
+        return &e;
+    };
+    EllipseShape kept;
+    for (const Edit& edit : edits) {
+        for (const Rect2& start : accumulators) {
+            for (bool wasStarted : {true, false}) {
+                SCOPED_TRACE(edit.what);
+                EllipseShape fresh;
+                Rect2 expected = start;
+                bool expectedStarted = wasStarted;
+                measured(fresh, edit)->AddOutputBounds(edit.extra, expected, expectedStarted, false, false);
+                Rect2 got = start;
+                bool started = wasStarted;
+                measured(kept, edit)->AddOutputBounds(edit.extra, got, started, false, false);
+                EXPECT_TRUE(started);
+                EXPECT_EQ(got, expected) << start.x << " " << start.y << " " << wasStarted;
+            }
+        }
+    }
 }
 
 TEST(StarShape, VerticesAlternateTipsAndInnerPoints)

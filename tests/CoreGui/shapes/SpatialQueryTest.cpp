@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
 namespace {
 
 QList<int> indicesOf(const SpatialEntrySet& set, const PathShape* path)
@@ -233,4 +237,59 @@ TEST(SpatialQuery, VertexCellsFileALoopOnceForEachRunOfVerticesInACell)
     q.queryRect(q.bounds(), found);
     EXPECT_TRUE(indicesOf(found, loop.get()).isEmpty());
     EXPECT_FALSE(indicesOf(found, corner.get()).isEmpty());
+}
+
+// A shape removed at its place in the built list gives up what the build
+// filed for it; once it was filed again (at its place, elsewhere or at none)
+// its removal must find what it is now. An index handled only without
+// places, which works every removal out from the vertices, answers the same
+// after every step.
+TEST(SpatialQuery, RemovalAtAPlaceTakesWhatTheShapeNowFiled)
+{
+    auto a = pathfix::polyline({{0, 0}, {10, 0}, {10, 10}}, false);
+    auto b = pathfix::polyline(pathfix::square(20, 20, 10), true);
+    auto c = pathfix::polyline({{90, 90}, {95, 95}}, false);
+    const QList<Shape*> list{a.get(), b.get(), c.get()};
+    SpatialQuery placed(4);
+    SpatialQuery plain(4);
+    for (SpatialQuery* q : {&placed, &plain}) {
+        q->logging = false;
+        q->build(list, SpatialAllVertices, false);
+    }
+    auto cells = [](const SpatialQuery& q) {
+        QList<std::tuple<int, const PathShape*, int>> out;
+        q.visitCells([&](int cell, const SpatialEntry& e) { out.append({cell, e.path, e.index}); });
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto moved = [](PathShape* p) { p->SetTransform(XForm(Point2(50, 50))); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        PathShape* shape;
+        int place; // -1: none, in both indices
+        bool insert;
+    };
+    const Step steps[] = {
+        {"moved, then filed again at its place", [&] { moved(a.get()); }, a.get(), 0, true},
+        {"removed at its place", [] {}, a.get(), 0, false},
+        {"removed at none", [] {}, b.get(), -1, false},
+        {"moved, then filed at none", [&] { moved(b.get()); }, b.get(), -1, true},
+        {"removed at its place after that", [] {}, b.get(), 1, false},
+        {"removed at another's place", [] {}, c.get(), 0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        if (step.insert) {
+            placed.insert(step.shape, step.place);
+            plain.insert(step.shape);
+        } else {
+            placed.remove(step.shape, step.place);
+            plain.remove(step.shape);
+        }
+        EXPECT_EQ(cells(placed), cells(plain));
+    }
+    // What stands is the first filing of the shape filed twice.
+    EXPECT_EQ(cells(plain).size(), 3);
 }

@@ -6,6 +6,7 @@
 #include "shapes/EllipseShape.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/RectShape.h"
+#include "shapes/ShapeList.h"
 
 #include <numbers>
 
@@ -146,6 +147,38 @@ TEST_F(CanvasEditing, EscapeDuringADragLeavesTheDocumentAsItWas)
     send(QEvent::MouseButtonRelease, from + QPoint(40, 0), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_EQ(snap(), before);
     EXPECT_FALSE(appStartupRecord().interactiveDragActive);
+}
+
+// At every step of a drag the handles stand around the selection where the
+// step put it: the moved shape shifted, the locked one where it stays; Escape
+// puts them back around the selection as it was.
+TEST_F(CanvasEditing, HandlesStandAroundTheSelectionAtEveryStepOfADrag)
+{
+    Shape* moved = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    Shape* locked = draw(Tool_Rectangle, {70, 20}, {80, 30});
+    locked->stateFlags |= Shape::Locked;
+    select({moved, locked});
+    // The scale handles in the middle of the left and right sides of the bounds.
+    const auto expectSideHandlesAround = [&](const Rect2& box, const char* when) {
+        const double middle = box.y + box.h / 2.0;
+        for (double x : {double(box.x), double(box.x + box.w)}) {
+            const QPointF handle = canvas->mapToWidget(QPointF(x, middle));
+            EXPECT_EQ(canvas->currentTool()->cursorAt(handle).shape(), Qt::SizeHorCursor) << when << " x " << x;
+        }
+    };
+    // Grabbed by the moved shape's lower side, away from the handles.
+    const QPoint from = at(30, 20);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    for (const QPoint step : {QPoint(-20, 0), QPoint(-40, 0), QPoint(-40, -12), QPoint(28, 8)}) {
+        send(QEvent::MouseMove, from + step, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        ASSERT_TRUE(boundsNear(locked->Bounds(), {70, 20, 10, 10}));
+        expectSideHandlesAround(shapeListBounds({moved, locked}), "mid-drag");
+    }
+    EXPECT_TRUE(boundsNear(moved->Bounds(), {27, 18, 40, 30}));
+    QTest::keyClick(canvas.get(), Qt::Key_Escape);
+    send(QEvent::MouseButtonRelease, from + QPoint(28, 8), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_TRUE(boundsNear(moved->Bounds(), {20, 20, 40, 30}));
+    expectSideHandlesAround(Rect2(20, 20, 60, 30), "after Escape");
 }
 
 // A drag of many steps at a zoom where the steps are not whole float
