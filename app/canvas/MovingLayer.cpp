@@ -25,26 +25,37 @@ bool sameMove(const XForm& a, const XForm& b)
 
 } // namespace
 
-void MovingLayer::begin(DrawItems prepared, QSize pixels, qreal ratio)
+void MovingLayer::begin(PictureRaster& raster, DrawItems prepared, QSize pixels, qreal ratio)
 {
     items = std::move(prepared);
     references.clear();
     strayTops.clear();
-    QSet<const Shape*> referenced;
+    checkedDrag = 0;
+    // A top's items lie side by side: one reference each (a second one of
+    // the same top would only be checked twice).
+    references.reserve(items.size());
+    const Shape* lastTop = nullptr;
     for (const DrawItem& item : items) {
         // An array copy's placement is the array's, not its source's: its top cannot be followed.
         if (item.copy)
             strayTops.insert(item.top);
-        else if (!referenced.contains(item.top)) {
-            referenced.insert(item.top);
+        else if (item.top != lastTop)
             references.push_back({item.top, item.leaf, XForm(item.world).inverted()});
-        }
+        lastTop = item.top;
     }
-    std::erase_if(references, [this](const Reference& r) { return strayTops.contains(r.top); });
+    if (!strayTops.isEmpty())
+        std::erase_if(references, [this](const Reference& r) { return strayTops.contains(r.top); });
     image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    raster.clear(image);
     paintedTo = 0;
+}
+
+DrawItems MovingLayer::release()
+{
+    DrawItems out = std::move(items);
+    clear();
+    return out;
 }
 
 void MovingLayer::clear()
@@ -52,6 +63,7 @@ void MovingLayer::clear()
     items.clear();
     references.clear();
     strayTops.clear();
+    checkedDrag = 0;
     image = QImage();
     paintedTo = 0;
 }
@@ -61,11 +73,14 @@ XForm MovingLayer::moveOf(const Reference& reference)
     return reference.inverse * reference.leaf->GetWorldTransform();
 }
 
-QTransform MovingLayer::follow(const QTransform& view)
+QTransform MovingLayer::follow(const QTransform& view, quint64 uniformDrag)
 {
     if (references.empty())
         return QTransform();
     const XForm move = moveOf(references.front());
+    // The steps of a uniform drag keep shapes that moved as one moving as one.
+    if (uniformDrag != 0 && uniformDrag == checkedDrag)
+        return view.inverted() * move.toQTransform() * view;
     const auto moved = std::erase_if(references, [&](const Reference& r) {
         if (sameMove(moveOf(r), move))
             return false;
@@ -77,6 +92,9 @@ QTransform MovingLayer::follow(const QTransform& view)
         image.fill(Qt::transparent);
         paintedTo = 0;
     }
+    // Seen at rest, the shapes the drag moves and those it leaves alone look the same.
+    if (!sameMove(move, XForm()))
+        checkedDrag = uniformDrag;
     return view.inverted() * move.toQTransform() * view;
 }
 

@@ -26,9 +26,11 @@ class Shape;
 class MovingLayer
 {
 public:
-    // From the moving shapes' items, prepared before they moved.
-    void begin(DrawItems items, QSize pixels, qreal ratio);
+    // From the moving shapes' items, prepared before they moved; the raster clears its image.
+    void begin(PictureRaster& raster, DrawItems items, QSize pixels, qreal ratio);
     void clear();
+    // Clears it and hands over its items (to be let go later).
+    DrawItems release();
     bool active() const { return !image.isNull(); }
     bool complete() const { return active() && paintedTo >= qsizetype(items.size()); }
     // Paints more of it while the budget allows `share` of it to have been spent.
@@ -36,7 +38,10 @@ public:
     // The move of the shapes since they were prepared, in widget pixels, from
     // the view (millimetres to widget pixels); the shapes that moved otherwise
     // are taken out of the image (to be drawn as they are: `strays`).
-    QTransform follow(const QTransform& view);
+    // `uniformDrag`, when not 0, names a drag that moves every shape it moves
+    // by one same translation at each of its steps: once its shapes were seen
+    // to move as one, only the first is checked at the following frames.
+    QTransform follow(const QTransform& view, quint64 uniformDrag = 0);
     const QSet<const Shape*>& strays() const { return strayTops; }
     // Draws the image moved by the shift over the painter's picture.
     void paint(QPainter& painter, const QTransform& shift) const;
@@ -56,6 +61,7 @@ private:
     // of tens of thousands of shapes stays cheap to check.
     std::vector<Reference> references;
     QSet<const Shape*> strayTops;
+    quint64 checkedDrag = 0; // the uniform drag whose shapes were seen moving as one
     QImage image;
     qsizetype paintedTo = 0;
 };

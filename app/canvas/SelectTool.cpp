@@ -14,6 +14,7 @@
 #include "undo/UndoScaleShapes.h"
 #include "undo/UndoShearShapes.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineF>
@@ -151,6 +152,13 @@ void SelectTool::startMove()
 {
     // One walk at the start: the steps' handles and readouts shift its bounds.
     movedBounds.begin(dragged);
+    moveNumber = quint64(QDeadlineTimer::current().deadlineNSecs());
+}
+
+quint64 SelectTool::uniformDrag() const
+{
+    // Each moved shape is placed at its start plus the offset; known bounds: all at the top level.
+    return drag == Drag::Move && movedBounds.bounds() ? moveNumber : 0;
 }
 
 std::optional<Rect2> SelectTool::draggedBounds(const QList<Shape*>& shapes) const
@@ -336,6 +344,7 @@ void SelectTool::endDrag()
     band = QRectF();
     dragged.clear();
     movedBounds.clear();
+    moveNumber = 0;
     pressedShape = nullptr;
     if (existingAppStartupRecord())
         appStartupRecord().interactiveDragActive = false;

@@ -40,6 +40,7 @@ public:
     bool isBusy() const override { return drag != Drag::None; }
     bool repeatLastMove() override;
     std::optional<Rect2> draggedBounds(const QList<Shape*>& shapes) const override;
+    quint64 uniformDrag() const override;
 
 private:
     enum class Drag { None, Pending, Band, Move, Scale, Rotate, Shear, KindHandle };
@@ -67,6 +68,7 @@ private:
     DraggedEdit edit;
     QList<Shape*> dragged;
     MovedSelectionBounds movedBounds; // of `dragged`, while they are moved
+    quint64 moveNumber = 0;           // of the move under way: the clock when it began
     CanvasMouse press;
     CanvasMouse last;
     Shape* pressedShape = nullptr;

@@ -71,6 +71,10 @@ public:
     // The text tool takes pasted text.
     virtual bool takePastedText(const QString&) { return false; }
     virtual QToolBar* toolBar() const { return nullptr; }
+    // Not 0 while a drag moves every shape it moves by one same translation at
+    // each step, the shapes of the drawing's top level it moves fixed: the
+    // drag's own number, another for every drag.
+    virtual quint64 uniformDrag() const { return 0; }
     // The bounds of `shapes` where a drag under way has placed them, when the
     // tool knows them without a walk over the shapes.
     virtual std::optional<Rect2> draggedBounds(const QList<Shape*>& shapes) const

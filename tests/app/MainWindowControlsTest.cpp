@@ -33,6 +33,8 @@
 #include "undo/UndoHistory.h"
 #include "profiles/ProgramCopies.h"
 
+#include "ScopedVariable.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
@@ -331,10 +333,8 @@ TEST_F(MainWindowControls, TabsChangedMarksTheProjectAndStartsAutosave)
 TEST_F(MainWindowControls, DebugLogActionOpensAndClosesTheLog)
 {
     // The log goes to the documents folder of a home of our own.
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", temp.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+    const ScopedVariable home("HOME", temp.path().toLocal8Bit());
+    const ScopedVariable config("XDG_CONFIG_HOME", path("config").toLocal8Bit());
     ASSERT_TRUE(QDir().mkpath(path("Documents")));
     const QString log = debugLogFilePath();
     ASSERT_TRUE(log.startsWith(temp.path())) << log.toStdString();
@@ -343,11 +343,6 @@ TEST_F(MainWindowControls, DebugLogActionOpensAndClosesTheLog)
     EXPECT_TRUE(debugLogFlag());
     form().actionEnable_Debug_Log->setChecked(false);
     EXPECT_FALSE(debugLogFlag());
-    qputenv("HOME", home);
-    if (config.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", config);
     EXPECT_TRUE(QFile::exists(log));
 }
 

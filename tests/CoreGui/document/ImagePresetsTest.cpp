@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -170,10 +171,10 @@ TEST(ImagePresets, FilesReadBackAsWrittenAndBadOnesSayWhy)
 TEST(ImagePresets, ImportNamesUseEnglishMonthsWhateverTheLocale)
 {
     const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
     QLocale::setDefault(QLocale(QLocale::German));
     const QDateTime when(QDate(2026, 12, 15), QTime(16, 2, 9));
     EXPECT_EQ(ImagePresets::importName(QStringLiteral("Basic"), when), QStringLiteral("Basic (Dec 15, 16:02:09)"));
     EXPECT_EQ(ImagePresets::importName(QStringLiteral("x"), QDateTime(QDate(2026, 3, 5), QTime(9, 0, 0))),
               QStringLiteral("x (Mar 5, 09:00:00)"));
-    QLocale::setDefault(before);
 }

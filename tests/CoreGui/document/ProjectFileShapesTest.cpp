@@ -8,6 +8,7 @@
 #include "CoreGui/image/ImageFixtures.h"
 #include "cutsettings/LayerTables.h"
 #include "MessageCapture.h"
+#include "ScopedCurrent.h"
 #include "document/ModelElementKind.h"
 #include "shapes/ModelShape.h"
 #include "shapes/path/PathShape.h"
@@ -250,7 +251,7 @@ TEST_F(ProjectFileShapesTest, EveryKindRoundTripsThroughProjectFilesAndTheClipbo
     for (int version : {0, 1}) {
         SCOPED_TRACE(version);
         ProjectDocument doc;
-        setCurrentImageDocument(&doc);
+        const ScopedCurrent<ImageDocument> imageDocument(currentImageDocument, setCurrentImageDocument, &doc);
         fill(doc);
         const QByteArray bytes = save(doc, version);
         EXPECT_TRUE(wellFormed(bytes));
@@ -269,7 +270,6 @@ TEST_F(ProjectFileShapesTest, EveryKindRoundTripsThroughProjectFilesAndTheClipbo
         ASSERT_TRUE(readBlock(pasted, mime.data("Corvane/shapeList")));
         EXPECT_EQ(describe(pasted), describe(doc));
         EXPECT_EQ(pasted.shapes.count, 5u);
-        setCurrentImageDocument(nullptr);
     }
 }
 
@@ -378,7 +378,7 @@ TEST_F(ProjectFileShapesTest, EqualBitmapsShareOneDataBlock)
         SCOPED_TRACE(c.version * 10 + c.cacheOn);
         setImageSharingEnabled(true);
         ProjectDocument doc;
-        setCurrentImageDocument(&doc);
+        const ScopedCurrent<ImageDocument> imageDocument(currentImageDocument, setCurrentImageDocument, &doc);
         doc.AddShape(bitmap(jpeg), true);
         doc.AddShape(bitmap(first), true);
         doc.AddShape(bitmap(first), true);
@@ -401,14 +401,13 @@ TEST_F(ProjectFileShapesTest, EqualBitmapsShareOneDataBlock)
             EXPECT_EQ(b2->sourceImage.constBits(), b3->sourceImage.constBits());
         }
         EXPECT_EQ(back.imageCache.size(), c.cacheOn ? 2 : 0);
-        setCurrentImageDocument(nullptr);
     }
 }
 
 TEST_F(ProjectFileShapesTest, CachedImagesAreNumberedByContentHash)
 {
     ProjectDocument doc;
-    setCurrentImageDocument(&doc);
+    const ScopedCurrent<ImageDocument> imageDocument(currentImageDocument, setCurrentImageDocument, &doc);
     QList<QString> hashes;
     for (int seed : {5, 9, 2}) {
         BitmapShape* b = bitmap(png(seed));
@@ -425,7 +424,6 @@ TEST_F(ProjectFileShapesTest, CachedImagesAreNumberedByContentHash)
     for (qsizetype at = bytes.indexOf("SourceHash="); at >= 0; at = bytes.indexOf("SourceHash=", at + 1))
         found += bytes.mid(at, bytes.indexOf('"', at + 12) - at + 1);
     EXPECT_EQ(found, expected);
-    setCurrentImageDocument(nullptr);
 }
 
 TEST_F(ProjectFileShapesTest, BitmapDataEdgeCases)
@@ -451,7 +449,7 @@ TEST_F(ProjectFileShapesTest, BitmapDataEdgeCases)
     MessageCapture quiet; // the missing files are reported
     ProjectDocument doc;
     doc.fileName = projectFile.fileName();
-    setCurrentImageDocument(&doc);
+    const ScopedCurrent<ImageDocument> imageDocument(currentImageDocument, setCurrentImageDocument, &doc);
     ASSERT_TRUE(loadProjectFile(doc, projectFile.fileName()).ok);
     ASSERT_EQ(doc.shapes.count, 4u);
     auto* fromFile = static_cast<BitmapShape*>(doc.shapes.head);
@@ -466,7 +464,6 @@ TEST_F(ProjectFileShapesTest, BitmapDataEdgeCases)
     const QByteArray saved = save(doc, 1);
     EXPECT_TRUE(saved.contains(R"(W="100")"));
     EXPECT_TRUE(saved.contains("Data=\"" + undecodable + '"')); // kept for the next save
-    setCurrentImageDocument(nullptr);
 }
 
 TEST_F(ProjectFileShapesTest, BarCodeMigrations)
@@ -572,11 +569,13 @@ TEST_F(ProjectFileShapesTest, DamagedFilesNeverCrash)
 {
     MessageCapture quiet;
     ProjectDocument doc;
-    setCurrentImageDocument(&doc);
-    fill(doc);
-    doc.AddShape(bitmap(png(1)), true); // a second user of one image: a reference
-    const QByteArray full = save(doc, 1);
-    setCurrentImageDocument(nullptr);
+    QByteArray full;
+    {
+        const ScopedCurrent<ImageDocument> imageDocument(currentImageDocument, setCurrentImageDocument, &doc);
+        fill(doc);
+        doc.AddShape(bitmap(png(1)), true); // a second user of one image: a reference
+        full = save(doc, 1);
+    }
     const qsizetype rootEnd = full.indexOf('>', full.indexOf("<CorvaneProject"));
     for (int cut = 1; cut < 80; ++cut) {
         const QByteArray prefix = full.left(full.size() * cut / 80);
@@ -603,7 +602,7 @@ TEST_F(ProjectFileShapesTest, DamagedFilesNeverCrash)
 TEST_F(ProjectFileShapesTest, AttachedPathsAndCropsKeepTheirLinks)
 {
     ProjectDocument doc;
-    setCurrentImageDocument(&doc);
+    const ScopedCurrent<ImageDocument> imageDocument(currentImageDocument, setCurrentImageDocument, &doc);
     auto* path = new PathShape;
     path->verts = PooledVertList({PathVert(Point2{0, 0}), PathVert(Point2{50, 0}), PathVert(Point2{25, 30})});
     path->prims = PooledPrimList({{0, 0, 1}, {0, 1, 2}, {0, 2, 0}});
@@ -631,5 +630,4 @@ TEST_F(ProjectFileShapesTest, AttachedPathsAndCropsKeepTheirLinks)
     EXPECT_EQ(shapes[3]->AttachedShape(), shapes[2]);
     EXPECT_EQ(shapes[0]->attachedOwner, shapes[1]);
     EXPECT_TRUE(shapes[2]->stateFlags & Shape::Attached);
-    setCurrentImageDocument(nullptr);
 }

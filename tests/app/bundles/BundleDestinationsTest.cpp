@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -132,9 +133,11 @@ TEST(BundleDestinations, AReplacedFileKeepsItsPermissions)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
     // A new file gets what the umask leaves.
-    const mode_t mask = ::umask(022);
-    ASSERT_TRUE(replaceFileSafely(temp.filePath("new.json"), "new"));
-    ::umask(mask);
+    {
+        const mode_t mask = ::umask(022);
+        const auto restore = qScopeGuard([mask] { ::umask(mask); });
+        ASSERT_TRUE(replaceFileSafely(temp.filePath("new.json"), "new"));
+    }
     ASSERT_EQ(::stat(QFile::encodeName(temp.filePath("new.json")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }

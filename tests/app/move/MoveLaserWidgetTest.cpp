@@ -2,6 +2,7 @@
 #include "app/machine/ConnectedMachine.h"
 #include "Screenshots.h"
 #include "NextModalDialog.h"
+#include "ScopedCurrent.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/transport/ConnectionKindNames.h"
 #include "move/Core_MachineControl.h"
@@ -243,7 +244,7 @@ TEST_F(MovePanel, OverridesCountOnlyAcceptedSteps)
 TEST_F(MovePanel, DriverWithoutOverridesDisablesTheButtons)
 {
     Protocol_Marlin marlin;
-    setCurrentProtocol(&marlin);
+    const ScopedCurrent<Protocol> current(currentProtocol, setCurrentProtocol, &marlin);
     openPanel();
     panel()->showAdjustPage();
     for (QPushButton* b : {child<QPushButton>("pbSpeedAdd10"), child<QPushButton>("pbSpeedReset"), child<QPushButton>("pbPowerSub1"), child<QPushButton>("pbPowerSub10")})
@@ -251,7 +252,6 @@ TEST_F(MovePanel, DriverWithoutOverridesDisablesTheButtons)
     panel()->on_pbSpeedAdd10_clicked();
     EXPECT_EQ(child<QLabel>("lblSpeedPercent")->text(), "100%");
     dock.reset();
-    setCurrentProtocol(nullptr);
 }
 
 TEST_F(MovePanel, FireFollowsTheHeadAndALostLinkUnchecksIt)
@@ -275,12 +275,11 @@ TEST_F(MovePanel, FireFollowsTheHeadAndALostLinkUnchecksIt)
 TEST_F(MovePanel, FireRefusedWhileDisconnected)
 {
     Protocol_Marlin marlin; // never connected
-    setCurrentProtocol(&marlin);
+    const ScopedCurrent<Protocol> current(currentProtocol, setCurrentProtocol, &marlin);
     openPanel();
     QTest::mouseClick(child<QPushButton>("pbFire"), Qt::LeftButton);
     EXPECT_FALSE(child<QPushButton>("pbFire")->isChecked());
     dock.reset();
-    setCurrentProtocol(nullptr);
 }
 
 TEST_F(MovePanel, HidingOrDestroyingTheDockStopsTheFire)

@@ -45,26 +45,28 @@ TEST_F(PreferencesTransfer, NoOfferWhereThereIsNothingToTransfer)
         const char* name;
         std::function<void()> prepare;
         QString channel;
+        std::optional<QByteArray> forcedFolder;
     };
     const QList<Case> cases = {
-        {"a release build", [] {}, "Release"},
-        {"a forced settings folder", [] { qputenv("QV_SETTINGSFOLDER", "/elsewhere"); },
-         "Beta"},
+        {"a release build", [] {}, "Release", {}},
+        {"a forced settings folder", [] {}, "Beta", "/elsewhere"},
         {"a backup of its own",
          [this] { writeTestFile(current() + "/backup/prefs/20240101_000000.qvprefs", "{}"); },
-         "Beta"},
+         "Beta", {}},
         {"preferences of its own", [this] { writeTestFile(current() + "/prefs.ini", "{}"); },
-         "Beta"},
+         "Beta", {}},
         {"no release preferences", [this] { QFile::remove(release() + "/prefs.ini"); },
-         "Beta"},
+         "Beta", {}},
     };
     for (const Case& c : cases) {
         QDir(current()).removeRecursively();
         writeTestFile(release() + "/prefs.ini", fontDocument("Release"));
         c.prepare();
         const MessageBoxDriver driver({MessageBoxDriver::close()});
-        transferPreferences(c.channel, release());
-        qunsetenv("QV_SETTINGSFOLDER");
+        {
+            const ScopedVariable forced("QV_SETTINGSFOLDER", c.forcedFolder);
+            transferPreferences(c.channel, release());
+        }
         EXPECT_TRUE(driver.seen().isEmpty()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(current() + "/presets.old")) << c.name;
     }

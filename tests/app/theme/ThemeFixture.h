@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlobalStateFixture.h"
+#include "app/theme/ScopedAppearance.h"
 #include "theme/Core_Theme.h"
 
 #include <QApplication>
@@ -12,8 +13,8 @@
 #include <QTemporaryDir>
 
 // A fresh global state with its settings folder in a temporary folder. The
-// application palette and the desktop icon theme are put back afterwards,
-// since applying a theme changes them for every later test.
+// application's look is put back afterwards (ScopedAppearance), since applying
+// a theme changes it for every later case in the process.
 class ThemeFixture : public GlobalStateFixture
 {
 protected:
@@ -22,16 +23,6 @@ protected:
         GlobalStateFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
         appStartupRecord().settingsFolderCache = folder.path();
-        savedPalette = QApplication::palette();
-        savedIconTheme = QIcon::themeName();
-        savedFallbackIconTheme = QIcon::fallbackThemeName();
-    }
-    void TearDown() override
-    {
-        QApplication::setPalette(savedPalette);
-        QIcon::setThemeName(savedIconTheme);
-        QIcon::setFallbackThemeName(savedFallbackIconTheme);
-        GlobalStateFixture::TearDown();
     }
 
     static QJsonObject builtInJson(bool dark)
@@ -54,8 +45,6 @@ protected:
         return writeTheme(fileName, QJsonDocument(theme).toJson());
     }
 
+    const ScopedAppearance appearance;
     QTemporaryDir folder;
-    QPalette savedPalette;
-    QString savedIconTheme;
-    QString savedFallbackIconTheme;
 };
