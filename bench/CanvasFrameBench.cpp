@@ -108,6 +108,15 @@
 // the picture takes the dragged shapes out. A step of the group's drag walks
 // its 56,000 members to shift their bounds (GroupShape::worldMoved, 4.3 ms a
 // step, profiled), besides the picture's walk. The medians swing with the load.
+// With the picture's side below too (main 5e30ff97, three runs, 2 Jan 2027
+// 12:53-12:55 UTC, cores 7-10, load 30 falling to 26; drag_stale 0), ratio
+// 1 / ratio 2, median / max of the steps, and the drop, ranges over the runs:
+// project 7.0-8.1 / 30.1-33.8, drop 12.9-14.0 | 12.2-17.5 / 31.5-36.1, drop
+// 21.5-24.1; crossing 5.7-6.1 / 8.7-9.7, 11.6-12.0 | 14.0-14.8 / 18.1-18.9,
+// 20.2-21.3; heavy 2.3-2.8 / 4.2-5.1, 11.5-11.6 | 6.9-8.9 / 10.0-13.2,
+// 19.5-20.3; group 9.3-12.2 / 12.9-17.3, 11.1-12.0 | 15.6-19.6 / 24.8-27.2,
+// 20.3-21.5. Over the goal: the project drawing's first step at both ratios
+// and, at ratio 2 in two runs, the group's longest step.
 //
 // The picture's side of a drag, then (traced per frame, project drawing,
 // ratio 1): the first drag frame took the dragged shapes out of the picture
