@@ -82,6 +82,57 @@
 // drag steps median / max 21.2 / 69.9 and 29.7 / 58.7 ms (project), 5.4 / 9.7
 // and 14.7 / 20.4 (crossing), 1.8 / 4.5 and 7.0 / 22.1 (heavy), 11.0 / 39.7
 // and 20.7 / 59.8 (group); drops 10.7-23.2 ms, whole again within 421 ms.
+//
+// A move drag's own work at each step, then (profiled on the project
+// drawing, perf, ratio 1): of 243 ms in the 40 steps' mouse moves, the
+// placement of the shapes (the transform rule asked again of every shape,
+// 101 ms, and the move itself, 57 ms) and the handles' walk of the
+// selection's bounds (70 ms); the selection bar's two walks; and, in the
+// frames, the moving layer's check of every shape's placement (227 ms).
+// Now the handles and the bar's boxes shift the bounds taken at the drag's
+// start, the steps place the shapes the first step's rule let through, and
+// the moving layer, once it saw the shapes of a move of top-level shapes
+// move as one, checks only the first (71 ms left, in the frames that check
+// all: before the shapes have left their start and after the drop). Three
+// runs (release build, 2 Jan 2027 12:33-12:35 UTC, cores 7-10, load 25
+// falling to 17; drag_stale 0 in every run), BM_CanvasDragImport, median /
+// max of the 40 steps, and the drop, ranges over the runs:
+//   drawing   ratio 1 steps            drop         ratio 2 steps            drop
+//   project    7.2-18.4 / 63.7-73.8    14.1-16.5    16.9-21.0 / 58.0-72.1    23.4-26.2
+//   crossing   5.4-7.1 / 10.2-11.2     11.1-11.4    14.3-15.2 / 18.6-29.7    20.1-21.8
+//   heavy      1.9-2.7 / 3.3-4.3       11.5-11.6     6.9-8.5 / 12.3-13.1     19.2-19.7
+//   group     14.9-18.7 / 43.6-45.9    11.0-11.9    18.7-22.9 / 60.2-62.4    19.7-20.7
+// The longest step is still the first, where the picture takes the dragged
+// shapes out; the group's steps (one top-level shape: nothing of the above
+// walked its members) were not profiled again. The medians swing with the load.
+//
+// The picture's side of a drag, then (traced per frame, project drawing,
+// ratio 1): the first drag frame took the dragged shapes out of the picture
+// by moving all 56,000 items into new lists (24.6 ms) and filled the moving
+// layer's image and a set of its shapes (13 ms); every later frame walked
+// all the dragged leaves to leave them out (7 ms); the drop's last frame let
+// the drag's items go at once (7.7 ms). Now the taken items leave empty
+// places (the kept ones stay where they are), a drag of everything hands
+// over the items whole, the walk passes over a dragged top-level shape at
+// once and over nothing when everything moves, the layer's image is cleared
+// a band a thread, and the items are let go over frames. Three runs
+// (release build, 2 Jan 2027 12:43-12:46 UTC, cores 7-10, load 10-11;
+// drag_stale 0 in every run), BM_CanvasDragImport, median / max of the 40
+// steps, the drop, ranges over the runs:
+//   drawing   ratio 1 steps          drop         ratio 2 steps            drop
+//   project   4.9-8.4 / 26.4-41.5    14.3-15.7    11.9-15.7 / 30.0-31.7    23.7-25.6
+//   crossing  4.8-5.6 / 7.8-8.9      11.0-11.6    11.7-13.6 / 15.4-17.4    19.8-22.0
+//   heavy     1.8-2.2 / 3.3-4.0      11.0-11.8     6.8-8.5 / 11.0-13.1     18.9-20.4
+//   group    10.9-12.1 / 12.4-15.8   11.0-11.9    15.8-17.6 / 25.1-32.1    20.2-20.6
+// After the drop every frame until the drawing is whole: 11.1-12.6 ms at
+// ratio 1, 19.9-26.0 at ratio 2; whole again within 540 / 730 ms.
+// BM_CanvasImportFrames, three runs (load 11-13): longest frame (the first)
+// 13.2-15.4 / 20.9-23.3 ms; whole 110-522 / 121-442 ms (the group's 522 in
+// one run); repaints as before. Still over the goal: the first step of the
+// project drawing's drag (taking the 56,000 shapes out, the layer's set-up
+// and the step's own first placement) and, at ratio 2, the group's. The
+// drop of one shape out of the project drawing (BM_CanvasDragOneShape, load
+// 13-15) took 32-78 ms at ratio 1, not traced yet.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

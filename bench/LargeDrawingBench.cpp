@@ -839,6 +839,44 @@
 // 10,297 mm), the polylines' for a fifth of the time. The crossing drawing
 // with the best start point stays 280 mm (3 %) above 10,000 mm; even a kick
 // after every cut, at three times the build's time, ended at 10,082 mm.
+// Measured on 2 January 2027 (release build, cores 0-6 shared with other
+// builds, load average 15 to 32), 03609482, the build before (61f4a7de) and
+// the build after the job's bounds checks passed over each ellipse that the
+// bounds grown so far hold (its samples' span kept with the transform it was
+// found under), the tour's index took each pick out by the cells its build
+// filed, cell columns and rows were worked out inline, the tour read the
+// clock every 64 clumps (not three times a query and twice a pick), scored a
+// candidate's closedness from the candidate and a flattened copy's distinct
+// positions were told apart in one pass over a small table: the job build's
+// fastest CPU (s; 6 rounds of 03609482 and the build before, 3 of each
+// step after, one build a process, the binaries in turn) at 1x / 16x:
+//   scatter default: 0.033 / 0.664, before 0.039 / 0.762 (+15 % at 16x),
+//     after 0.035 / 0.680 to 0.708 (+2 to +7 %);
+//   scatter best start point: 0.072 / 1.239, before 0.084 / 1.402 (+13 %),
+//     after 0.081 / 1.296 to 1.342 (+5 to +8 %);
+//   crossing default: 0.031 / 0.734, before 0.036 / 0.826 (+13 %), after
+//     0.033 / 0.739 to 0.747 (+1 to +2 %);
+//   crossing best start point: 0.069 / 1.157, before 0.083 / 1.330 (+15 %),
+//     after 0.079 / 1.239 to 1.279 (+7 to +11 %).
+// By stage under perf, one build each at load average 24 to 31 (ms, before ->
+// after, 1x / 16x): the job road's two passes over the shapes' output bounds
+// 4.4 to 8.0 / 85 to 90 -> 1.6 to 2.6 / 27 to 32 (their rest is the list of
+// every shape and the polylines' points); the others within the spread of
+// the load: gathering 5.8 to 7.8 / 104 to 111 -> 5.5 to 10.9 / 108 to 125,
+// duplicate check 0.7 / 9 to 11, tree 1.4 to 2.1 / 28 to 33, split 0.3 to
+// 0.6 / 6 to 8, graph 0.3 to 0.7 / 10 to 14, containment edges 0.2 to 0.4 / 7
+// to 9, finish 0.5 / 6 to 8; the tour around the improver, default 5.9 to 8.5
+// / 119 to 153 -> 2.1 to 7.4 / 128 to 169, best start point 14.1 to 19.6 /
+// 327 to 411 -> 17.6 to 20.4 / 312 to 391 (at 16x with the best start
+// point its index's removals 47 to 59 -> 44 to 46 ms, its clock reads 7 -> 0
+// ms; the ellipses' output bounds in the road 62 to 66 -> 2 to 4 ms); the
+// improver 29 to 31 / 459 to 482 default, 78 to 94 / 812 to 875 best start
+// point (not changed). Every G-code program (optimisation off, on, best start
+// point, both drawings), RD file and parent the same at every scale
+// (digests). Tried and not built: skipping the vertices of a loop whose
+// distance alone exceeds the best entry so far (the best entry's score holds
+// the start's penalties and its change of direction, so almost no vertex
+// would be passed over).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

@@ -370,7 +370,7 @@ void ScoreTour::enterPickNearest(Choice& choice)
     if (!path || isFixed(path))
         return;
     focus(path);
-    const bool closedLoop = c.treeClosed && path->IsClosed();
+    const bool closedLoop = c.closedLoop;
     const bool hasStart = path->StartV >= 0 && path->StartV < verts->size();
     if (!closedLoop || hasStart || n == 0)
         return;
@@ -500,8 +500,10 @@ bool ScoreTour::evaluateOnPath(Candidate& c, float best, Choice& out)
     const Point2& pos = opt.position;
     if (beyondDirectionBound(c, best))
         return false;
-    const bool treeClosed = c.node && c.node->closed;
-    const bool closedLoop = treeClosed && path->IsClosed();
+    const bool treeClosed = c.treeClosed;
+    // Found when the candidate was made: a path waiting to be picked keeps
+    // its shape, and asking the path again reads its lists.
+    const bool closedLoop = c.closedLoop;
     // Rotating an open path would cut it from a vertex in its middle with a
     // jump back to its start, so only closed loops are rotated.
     const bool rotatable = closedLoop && !fixed;

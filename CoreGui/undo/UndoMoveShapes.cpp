@@ -21,16 +21,25 @@ UndoMoveShapes::UndoMoveShapes(Shape* shape, const Point2& delta) : UndoMoveShap
 void UndoMoveShapes::setOffset(const Point2& offset)
 {
     delta = offset;
-    redo();
+    if (!stepped)
+        stepped = placedNow();
+    placeEach(*stepped, delta);
 }
 
-void UndoMoveShapes::placeAt(const Point2& offset) const
+QList<qsizetype> UndoMoveShapes::placedNow() const
 {
-    for (qsizetype i = 0; i < shapes.size(); ++i) {
-        Shape* s = shapes[i];
-        if (s && !transformPassesOver(s))
-            s->TranslateTo(starts[i] + offset);
-    }
+    QList<qsizetype> placed;
+    placed.reserve(shapes.size());
+    for (qsizetype i = 0; i < shapes.size(); ++i)
+        if (shapes[i] && !transformPassesOver(shapes[i]))
+            placed.append(i);
+    return placed;
+}
+
+void UndoMoveShapes::placeEach(const QList<qsizetype>& indices, const Point2& offset) const
+{
+    for (const qsizetype i : indices)
+        shapes[i]->TranslateTo(starts[i] + offset);
     sendLaserEvent(LE_TransformsChanged);
     sendLaserEvent(LE_ShapesChanged);
 }

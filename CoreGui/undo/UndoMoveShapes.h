@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class Shape;
 
 // Moves shapes by an offset. Each shape is placed from where it started
@@ -29,7 +31,14 @@ public:
     void setOffset(const Point2& offset);
 
 private:
-    void placeAt(const Point2& offset) const;
+    void placeAt(const Point2& offset) const { placeEach(placedNow(), offset); }
+    // The indices of the shapes the transform rule lets the move place now.
+    QList<qsizetype> placedNow() const;
+    void placeEach(const QList<qsizetype>& indices, const Point2& offset) const;
+
+    // Those a drag's steps place: the rule's answers at its first step hold for
+    // the next ones, as nothing locks a shape or attaches a text meanwhile.
+    std::optional<QList<qsizetype>> stepped;
 
     QList<Shape*> shapes;
     QList<Point2> starts; // each shape's own offset before the move

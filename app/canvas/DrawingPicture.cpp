@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Looking at one leaf that is left outside the view, as drawing a moving shape does.
@@ -38,7 +41,8 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
     }
     const PictureContent::Step step{*frame.key.document, drawing,        raster,
                                     *frame.budget,        frame.key.view, frame.visible,
-                                    frame.key.style,      movingSet(frame.key.moving), frame.paintBackdrop};
+                                    frame.key.style,      movingSet(frame.key.moving), everythingMoving(frame),
+                                    frame.paintBackdrop};
     current.advance(step);
     if (current.complete()) {
         last = QImage();
@@ -46,9 +50,10 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
         if (frame.key.moving.isEmpty() && !overlay.isEmpty()) {
             overlay.clear();
             overlaySet.clear();
-            layer.clear();
+            retireLayer();
         }
     }
+    letRetiredGo(*frame.budget);
     showPicture(painter, frame, shown);
     if (!overlay.isEmpty()) {
         if (layer.active())
@@ -58,7 +63,28 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
                 shown.live.append(s);
     }
     shown.complete = current.complete() && (overlay.isEmpty() || !layer.active() || layer.complete());
+    shown.tidying = !retired.empty();
     return shown;
+}
+
+void DrawingPicture::retireLayer()
+{
+    DrawItems items = layer.release();
+    if (retired.empty())
+        retired = std::move(items);
+    else
+        std::move(items.begin(), items.end(), std::back_inserter(retired));
+}
+
+void DrawingPicture::letRetiredGo(const FrameBudget& budget)
+{
+    // Letting tens of thousands of items go at once is several milliseconds:
+    // a part a frame, while its time lasts (a little at least).
+    constexpr qsizetype Batch = 256;
+    do {
+        for (qsizetype i = 0; i < Batch && !retired.empty(); ++i)
+            retired.pop_front();
+    } while (!retired.empty() && !budget.spent());
 }
 
 void DrawingPicture::clear()
@@ -71,6 +97,7 @@ void DrawingPicture::clear()
     overlay.clear();
     overlaySet.clear();
     layer.clear();
+    retired.clear();
 }
 
 void DrawingPicture::start(const Frame& frame)
@@ -119,7 +146,7 @@ void DrawingPicture::followMoving(const Frame& frame)
     const double liveNs = weight * current.paintNsPerWeight() + double(out.leaves) * LookNsPerLeaf;
     if (liveNs <= LiveShare * double(frame.budget->totalNs()))
         return;
-    layer.begin(std::move(out.items), (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize(),
+    layer.begin(raster, std::move(out.items), (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize(),
                 frame.key.devicePixelRatio);
 }
 
@@ -145,6 +172,22 @@ const QSet<const Shape*>& DrawingPicture::movingSet(const QList<Shape*>& list)
     if (list.constData() != movingList.constData() || list.size() != movingList.size()) {
         movingList = list;
         moving = QSet<const Shape*>(list.cbegin(), list.cend());
+        movingChecked = false;
     }
     return moving;
+}
+
+bool DrawingPicture::everythingMoving(const Frame& frame)
+{
+    const ProjectDocument& document = *frame.key.document;
+    if (moving.isEmpty() || moving.size() != qsizetype(document.shapes.count))
+        return false;
+    // Whether they are all the document's is asked once a moving set.
+    if (!movingChecked || movingCheckedIn != &document) {
+        movingChecked = true;
+        movingCheckedIn = &document;
+        movingAllTop = std::all_of(moving.cbegin(), moving.cend(),
+                                   [&](const Shape* s) { return document.ContainsShape(s); });
+    }
+    return movingAllTop;
 }

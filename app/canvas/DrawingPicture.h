@@ -61,6 +61,7 @@ public:
         bool complete = false; // false: an older or partial picture, another frame should follow
         QList<Shape*> live;    // to draw over it, in this order (moving shapes drawn as they are)
         bool stale = false;    // it showed a moving shape where it was before
+        bool tidying = false;  // a drag's items are still being let go: another frame should follow
     };
 
     // A moving selection is drawn as it is at every frame while that is
@@ -83,6 +84,11 @@ private:
     void followMoving(const Frame& frame);
     void showPicture(QPainter& painter, const Frame& frame, Shown& shown);
     const QSet<const Shape*>& movingSet(const QList<Shape*>& moving);
+    // The moving layer's items are let go over frames (letRetiredGo).
+    void retireLayer();
+    void letRetiredGo(const FrameBudget& budget);
+    // Whether the moving set (made first) holds every top-level shape of the frame's document.
+    bool everythingMoving(const Frame& frame);
 
     PictureContent current;
     Key currentKey;
@@ -93,6 +99,10 @@ private:
     QList<Shape*> overlay;
     QSet<const Shape*> overlaySet;
     MovingLayer layer;
+    DrawItems retired; // a finished drag's items, let go a part a frame
     QList<Shape*> movingList; // the list the set was made of (shares its items)
     QSet<const Shape*> moving;
+    bool movingChecked = false; // whether movingAllTop was found for this set and document
+    const ProjectDocument* movingCheckedIn = nullptr;
+    bool movingAllTop = false;
 };

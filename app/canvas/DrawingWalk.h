@@ -34,6 +34,8 @@ public:
     bool startAt(Shape* top);
     // The next leaf; false after the last.
     bool next(Leaf& leaf);
+    // Passes over the rest of the leaves of the top-level shape the last leaf came from.
+    void skipTop() { levels.clear(); }
     // The top-level shape the last leaf came from.
     Shape* currentTop() const { return top; }
 

@@ -113,8 +113,16 @@ const QList<Shape*>& EditWindow::selectedTops()
     if (selected.constData() == topsOf.constData() && selected.size() == topsOf.size())
         return tops;
     topsOf = selected;
+    // Top-level shapes all (a selection of tens of thousands): the list as it
+    // is, without a set of them (one listed twice is only drawn twice).
+    if (std::none_of(selected.cbegin(), selected.cend(), [](const Shape* s) { return s->parent; })) {
+        tops = selected;
+        return tops;
+    }
     tops.clear();
+    tops.reserve(selected.size());
     QSet<const Shape*> seen;
+    seen.reserve(selected.size());
     for (Shape* s : selected) {
         while (s->parent)
             s = s->parent;
@@ -150,7 +158,7 @@ void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings,
         drawing.drawList(painter, shown.live, key.view, frame.visible, key.style);
     pictureShownComplete = shown.complete;
     pictureShownStale = shown.stale;
-    if (!shown.complete)
+    if (!shown.complete || shown.tidying)
         pictureTimer.start();
 }
 

@@ -25,27 +25,37 @@ bool sameMove(const XForm& a, const XForm& b)
 
 } // namespace
 
-void MovingLayer::begin(DrawItems prepared, QSize pixels, qreal ratio)
+void MovingLayer::begin(PictureRaster& raster, DrawItems prepared, QSize pixels, qreal ratio)
 {
     items = std::move(prepared);
     references.clear();
     strayTops.clear();
     checkedDrag = 0;
-    QSet<const Shape*> referenced;
+    // A top's items lie side by side: one reference each (a second one of
+    // the same top would only be checked twice).
+    references.reserve(items.size());
+    const Shape* lastTop = nullptr;
     for (const DrawItem& item : items) {
         // An array copy's placement is the array's, not its source's: its top cannot be followed.
         if (item.copy)
             strayTops.insert(item.top);
-        else if (!referenced.contains(item.top)) {
-            referenced.insert(item.top);
+        else if (item.top != lastTop)
             references.push_back({item.top, item.leaf, XForm(item.world).inverted()});
-        }
+        lastTop = item.top;
     }
-    std::erase_if(references, [this](const Reference& r) { return strayTops.contains(r.top); });
+    if (!strayTops.isEmpty())
+        std::erase_if(references, [this](const Reference& r) { return strayTops.contains(r.top); });
     image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    raster.clear(image);
     paintedTo = 0;
+}
+
+DrawItems MovingLayer::release()
+{
+    DrawItems out = std::move(items);
+    clear();
+    return out;
 }
 
 void MovingLayer::clear()

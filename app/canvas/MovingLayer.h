@@ -26,9 +26,11 @@ class Shape;
 class MovingLayer
 {
 public:
-    // From the moving shapes' items, prepared before they moved.
-    void begin(DrawItems items, QSize pixels, qreal ratio);
+    // From the moving shapes' items, prepared before they moved; the raster clears its image.
+    void begin(PictureRaster& raster, DrawItems items, QSize pixels, qreal ratio);
     void clear();
+    // Clears it and hands over its items (to be let go later).
+    DrawItems release();
     bool active() const { return !image.isNull(); }
     bool complete() const { return active() && paintedTo >= qsizetype(items.size()); }
     // Paints more of it while the budget allows `share` of it to have been spent.

@@ -31,6 +31,8 @@ double PictureContent::weightOf(const DrawItem& item)
     // Painting costs per element of the outline and per pixel of its extent,
     // or of its stroke where that is longer (a long zigzag crosses its extent
     // many times: a pixel of stroke costs about an eighth of a pixel of extent).
+    if (item.kind == DrawItem::Kind::Nothing && item.tabs.isEmpty())
+        return 0.0; // the place of an item taken out
     const double extent = std::max(item.bounds.width() + item.bounds.height(), item.strokePixels / 8.0);
     double weight = 16.0 + extent / 4.0 + 4.0 * item.tabs.size();
     switch (item.kind) {
@@ -99,11 +101,16 @@ bool PictureContent::walkOn(const Step& step)
         }
     }
     walk.started = true;
+    // Everything moves: nothing is left in the picture to look at.
+    if (step.everythingMoving)
+        return true;
     ShapeDrawing::Session session(step.drawing, nullptr, step.view, step.visible, step.style);
     DrawingWalk::Leaf leaf;
     while (leaves.next(leaf)) {
-        if (!step.moving.isEmpty() && step.moving.contains(leaf.top))
+        if (!step.moving.isEmpty() && step.moving.contains(leaf.top)) {
+            leaves.skipTop(); // its other leaves are not looked at either
             continue;
+        }
         if (leaf.top != walk.top) {
             walk.top = leaf.top;
             walk.topFirst = walk.done;
@@ -279,27 +286,25 @@ void PictureContent::finishWalk()
 PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops)
 {
     dropQueue();
-    TakenOut out;
-    std::vector<Stamp> keptStamps;
-    DrawItems keptItems;
-    keptStamps.reserve(stamps.size());
-    for (Stamp s : stamps) {
-        if (tops.contains(s.top)) {
-            ++out.leaves;
-            if (s.item >= 0) {
-                damage |= items[size_t(s.item)].bounds;
-                out.items.push_back(std::move(items[size_t(s.item)]));
-            }
-            continue;
+    // Which stamps go, looked up once per top-level shape (its leaves are side by side).
+    std::vector<char> taken(stamps.size(), 0);
+    qsizetype takenCount = 0;
+    const Shape* lastTop = nullptr;
+    bool lastTaken = false;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        if (i == 0 || stamps[i].top != lastTop) {
+            lastTop = stamps[i].top;
+            lastTaken = tops.contains(lastTop);
         }
-        if (s.item >= 0) {
-            keptItems.push_back(std::move(items[size_t(s.item)]));
-            s.item = qint32(keptItems.size() - 1);
-        }
-        keptStamps.push_back(s);
+        taken[i] = lastTaken ? 1 : 0;
+        takenCount += lastTaken ? 1 : 0;
     }
-    stamps = std::move(keptStamps);
-    items = std::move(keptItems);
+    TakenOut out;
+    out.leaves = takenCount;
+    if (takenCount > 0 && takenCount == qsizetype(stamps.size()))
+        takeAll(out);
+    else if (takenCount > 0)
+        takeSome(taken, out);
     walk = {};
     queuedFrom = qsizetype(items.size());
     queuedWeight = 0.0;
@@ -308,6 +313,43 @@ PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops)
         repairAt = -1;
     }
     return out;
+}
+
+void PictureContent::takeAll(TakenOut& out)
+{
+    // The items go as they are, in one piece; the picture keeps its backdrop only.
+    for (const DrawItem& item : items)
+        damage |= item.bounds;
+    out.items = std::move(items);
+    items = DrawItems();
+    stamps.clear();
+}
+
+void PictureContent::takeSome(const std::vector<char>& taken, TakenOut& out)
+{
+    // The kept items stay where they are (moving them costs more than a
+    // frame has at tens of thousands): the taken ones leave empty items
+    // behind, which paint nothing and go at the next walk that makes the
+    // items afresh, or at once from the end.
+    size_t kept = 0;
+    qsizetype keptItems = 0;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        const Stamp& s = stamps[i];
+        if (!taken[i]) {
+            stamps[kept++] = s;
+            if (s.item >= 0)
+                keptItems = s.item + 1;
+            continue;
+        }
+        if (s.item < 0)
+            continue;
+        DrawItem& item = items[size_t(s.item)];
+        damage |= item.bounds;
+        out.items.push_back(std::move(item));
+        item = DrawItem();
+    }
+    stamps.resize(kept);
+    items.resize(size_t(keptItems));
 }
 
 bool PictureContent::repair(const Step& step)

@@ -47,6 +47,7 @@ public:
         QRectF visible;
         ShapeDrawing::Style style;
         const QSet<const Shape*>& moving;
+        bool everythingMoving; // every top-level shape of the document is in `moving`
         std::function<void(QPainter&)> paintBackdrop; // hook-given: the canvas, with each frame
     };
 
@@ -54,7 +55,8 @@ public:
     void begin(QImage backdrop);
     void advance(const Step& step);
     // Takes the leaves of the top-level shapes out at once and repaints
-    // what they covered without them in the next step.
+    // what they covered without them in the next steps; what it costs grows
+    // with the stamps and the items taken, not with the items kept.
     struct TakenOut {
         DrawItems items;
         qsizetype leaves = 0;
@@ -101,6 +103,8 @@ private:
     void prepareInto(ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top, Stamp& stamp,
                      DrawItems& into);
     void startDiff(qsizetype at);
+    void takeAll(TakenOut& out);
+    void takeSome(const std::vector<char>& taken, TakenOut& out);
     qsizetype findOld(const Shape* shape) const;
     void finishWalk();
     bool repair(const Step& step);

@@ -39,6 +39,17 @@ PictureRaster::~PictureRaster()
 
 void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, const Items& items)
 {
+    run(image, clip, antialias, items, false);
+}
+
+void PictureRaster::clear(QImage& image)
+{
+    static const Items nothing = [](const std::function<void(const DrawItem&)>&) {};
+    run(image, QRect(), false, nothing, true);
+}
+
+void PictureRaster::run(QImage& image, const QRect& clip, bool antialias, const Items& items, bool clearFirst)
+{
     if (image.isNull())
         return;
     Job next;
@@ -51,6 +62,7 @@ void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, cons
     next.clip = clip.isEmpty() ? image.rect() : clip.intersected(image.rect());
     next.antialias = antialias;
     next.items = &items;
+    next.clearFirst = clearFirst;
     if (next.clip.isEmpty())
         return;
     quint32 mine = 0;
@@ -161,6 +173,11 @@ void PictureRaster::paintBand(const Job& job, int band) const
     // The clip in device pixels: the device scale undone, then rounded back exactly.
     painter.setWorldTransform(QTransform::fromScale(1.0 / job.ratio, 1.0 / job.ratio));
     painter.setClipRect(mine);
+    if (job.clearFirst) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(mine, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     painter.setRenderHint(QPainter::Antialiasing, job.antialias);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, job.antialias);
     const QRectF area(mine.x() / job.ratio, mine.y() / job.ratio, mine.width() / job.ratio, mine.height() / job.ratio);

@@ -36,6 +36,9 @@ public:
     // image) every item `items` offers whose bounds meet a band. The bands
     // share the clip's rows, so a clip around a few items keeps every thread busy.
     void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
+    // Makes the whole image transparent, a band a thread: a new image of
+    // the view at pixel ratio 2 is tens of milliseconds of first touches on one.
+    void clear(QImage& image);
     // Paints items [from, to) that `wanted` takes (none given: all), in order:
     // runs of outlines in bands within the clip and the run's bounds, each
     // picture by one painter with no clip (a clip shifts the antialiased edges
@@ -58,7 +61,9 @@ private:
         QRect clip;
         bool antialias = true;
         const Items* items = nullptr;
+        bool clearFirst = false; // each band made transparent before its items
     };
+    void run(QImage& image, const QRect& clip, bool antialias, const Items& items, bool clearFirst);
     void work();
     // Paints bands of the call `generation` while any is left; false once none is.
     bool takeBand(const Job& job, quint32 generation);

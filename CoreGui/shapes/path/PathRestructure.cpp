@@ -47,6 +47,31 @@ quint64 positionKey(const VertKey& k)
     return (quint64(k.bits[0]) << 32) | k.bits[1];
 }
 
+// Whether no two keys are equal, filed in an open-addressed table of at
+// least twice their count: one pass, where sorting the keys of each of a
+// large drawing's paths took longer.
+bool keysDistinct(const quint64* keys, qsizetype count)
+{
+    int bits = 4;
+    while ((qsizetype(1) << bits) < 2 * count)
+        ++bits;
+    const qsizetype size = qsizetype(1) << bits;
+    QVarLengthArray<quint64, 128> table(size);
+    QVarLengthArray<bool, 128> used(size);
+    std::fill(used.begin(), used.end(), false);
+    for (qsizetype i = 0; i < count; ++i) {
+        const quint64 key = keys[i];
+        qsizetype at = qsizetype((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        for (; used[at]; at = (at + 1) & (size - 1)) {
+            if (table[at] == key)
+                return false;
+        }
+        used[at] = true;
+        table[at] = key;
+    }
+    return true;
+}
+
 // A single chain starts at its break; closed loops and several chains at 0.
 int chainStart(const QList<PathPrim>& prims)
 {
@@ -331,8 +356,7 @@ bool compactionOnlyRenumbers(const PathGeometry& g)
     positions.reserve(count);
     for (const PathVert& v : g.verts)
         positions.append(positionKey(VertKey(v)));
-    std::sort(positions.begin(), positions.end());
-    if (std::adjacent_find(positions.begin(), positions.end()) == positions.end())
+    if (keysDistinct(positions.data(), positions.size()))
         return true;
     return CompactionPlan(g).onlyRenumbers(g);
 }

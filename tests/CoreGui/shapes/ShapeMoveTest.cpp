@@ -6,6 +6,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/RectShape.h"
 #include "shapes/text/TextShape.h"
+#include "undo/UndoMoveShapes.h"
 #include "CoreGui/image/ImageFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "GlobalStateFixture.h"
@@ -206,6 +207,32 @@ TEST_P(ShapeMoveTest, MovedShapeAnswersAsOneBuiltAtItsPlace)
         moved->Translate(step);
     built->SetTransform(moved->transform);
     expectSameAsBuilt(moved.get(), built.get());
+}
+
+// A drag's command placed afresh at each step (its offset from the start
+// given anew) leaves the shape where one move by the last offset would, its
+// offset exactly the start's plus the last offset; undo puts it back exactly.
+TEST_P(ShapeMoveTest, ADragsStepsLeaveTheShapeWhereOneMoveByTheLastOffsetWould)
+{
+    const std::unique_ptr<Shape> moved = GetParam().make();
+    warmCaches(moved.get());
+    const XForm start = moved->transform;
+    const std::unique_ptr<Shape> built(moved->Clone());
+    Point2 offset;
+    std::unique_ptr<UndoMoveShapes> drag;
+    for (const Point2& step : DragMoves) {
+        offset = offset + step;
+        if (drag)
+            drag->setOffset(offset);
+        else
+            drag = std::make_unique<UndoMoveShapes>(moved.get(), offset);
+    }
+    built->Translate(offset);
+    EXPECT_EQ(moved->transform.dx, start.dx + offset.x);
+    EXPECT_EQ(moved->transform.dy, start.dy + offset.y);
+    expectSameAsBuilt(moved.get(), built.get());
+    drag->undo();
+    EXPECT_EQ(moved->transform, start);
 }
 
 // A member of a scaled, turned group moves by its offset as the group places it.

@@ -256,6 +256,112 @@ TEST_F(CanvasFrameBudget, ADragOfManyShapesShowsNoneWhereItWas)
     EXPECT_EQ(completeFrame(), freshFrame());
 }
 
+// A drag with the select tool of more shapes than a frame can draw, as a
+// user selects them: some shapes of their own among others, everything, one
+// group of everything, a group among other shapes; dropped or given up with
+// Escape. No drag frame shows a dragged shape where it was; once the drag's
+// picture is whole every one shows where it is; from the drop (or Escape)
+// on, every frame shows each where it ends up, none missing, until the
+// picture is whole again and the one a fresh canvas paints.
+TEST_F(CanvasFrameBudget, ADragOfEveryKindOfSelectionEndsInAFreshPicture)
+{
+    constexpr int Count = 800;
+    enum class Chosen { SomeOfTheirOwn, Everything, GroupOfEverything, GroupAmongOthers };
+    struct Case {
+        const char* what;
+        Chosen chosen;
+        bool escape;
+    };
+    const Case cases[] = {
+        {"some of their own, dropped", Chosen::SomeOfTheirOwn, false},
+        {"some of their own, Escape", Chosen::SomeOfTheirOwn, true},
+        {"everything, dropped", Chosen::Everything, false},
+        {"everything, Escape", Chosen::Everything, true},
+        {"a group of everything, dropped", Chosen::GroupOfEverything, false},
+        {"a group of everything, Escape", Chosen::GroupOfEverything, true},
+        {"a group among others, dropped", Chosen::GroupAmongOthers, false},
+        {"a group among others, Escape", Chosen::GroupAmongOthers, true},
+    };
+    // The tool's handles off: every pixel probed is the drawing's.
+    prefs->ShowMoveHandles = prefs->ShowScaleHandles = prefs->ShowRotateHandles = prefs->ShowShearHandles = false;
+    canvas->setToolMode(Tool_Select);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select({});
+        canvas->projectChanged();
+        for (Shape* s : documentShapes()) {
+            doc().RemoveShape(s, true);
+            delete s;
+        }
+        EXPECT_EQ(completeFrame(), empty);
+        const QList<Shape*> made = squares(Count);
+        QList<int> dragged; // the squares that move
+        if (c.chosen == Chosen::SomeOfTheirOwn) {
+            addAll(made);
+            QList<Shape*> chosen;
+            for (int i = 0; i < Count; i += 3) {
+                dragged.append(i);
+                chosen.append(made[i]);
+            }
+            select(chosen);
+        } else if (c.chosen == Chosen::Everything) {
+            addAll(made);
+            for (int i = 0; i < Count; ++i)
+                dragged.append(i);
+            select(made);
+        } else {
+            const int grouped = c.chosen == Chosen::GroupOfEverything ? Count : Count / 2;
+            GroupShape* g = group(1, made.mid(0, grouped));
+            addAll(made.mid(grouped));
+            for (int i = 0; i < grouped; ++i)
+                dragged.append(i);
+            select({g});
+        }
+        completeFrame();
+        const auto showsAll = [&](const QImage& image, float up) {
+            int n = 0;
+            for (int i : std::as_const(dragged))
+                n += shows(image, cornerOf(i) + Point2(0.0f, up)) ? 1 : 0;
+            return n == int(dragged.size());
+        };
+        const auto showsNone = [&](const QImage& image) {
+            for (int i : std::as_const(dragged))
+                if (shows(image, cornerOf(i)))
+                    return false;
+            return true;
+        };
+        // Grabbed by the top side of a dragged square, then moved up the bed
+        // by 2 and 6 mm: clear of every square's old place.
+        const Point2 grab = cornerOf(dragged[dragged.size() / 3]) + Point2(1.0f, 2.0f);
+        QPoint pointer = at(grab.x, grab.y);
+        send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        send(QEvent::MouseButtonPress, pointer, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        for (const float up : {2.0f, 6.0f}) {
+            SCOPED_TRACE(up);
+            pointer = at(grab.x, grab.y + up);
+            send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            ASSERT_TRUE(appStartupRecord().interactiveDragActive);
+            const QImage shown = frame();
+            EXPECT_FALSE(canvas->lastFrameShowedStalePlaces());
+            EXPECT_TRUE(showsNone(shown));
+        }
+        EXPECT_TRUE(showsAll(completeFrame(), 6.0f));
+        if (c.escape)
+            QTest::keyClick(canvas.get(), Qt::Key_Escape);
+        send(QEvent::MouseButtonRelease, pointer, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        EXPECT_FALSE(appStartupRecord().interactiveDragActive);
+        const float end = c.escape ? 0.0f : 6.0f;
+        int frames = 0;
+        bool everyFrameShowedThem = true;
+        do {
+            everyFrameShowedThem = everyFrameShowedThem && showsAll(frame(), end);
+        } while (!canvas->pictureComplete() && ++frames < 2000);
+        EXPECT_TRUE(everyFrameShowedThem);
+        EXPECT_TRUE(showsAll(frame(), end));
+        EXPECT_EQ(frame(), freshFrame());
+    }
+}
+
 } // namespace
 
 // A move of more shapes than a frame can draw, a locked one among them,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace pathops;
 using namespace pathfixtures;
 
@@ -119,6 +121,13 @@ TEST(ReduceLineSegments, TheQuickTestNeverMissesACleaning)
     PathGeometry openFromTheMiddle = polyline({{0, 0}, {5, 5}, {10, 0}, {15, 5}});
     openFromTheMiddle.prims = {PathPrim(PathPrim::Line, 2, 3), PathPrim(PathPrim::Line, 0, 1),
                                PathPrim(PathPrim::Line, 1, 2)};
+    // Past the room of a short list, with a far pair of equal records.
+    QList<Point2> round;
+    for (int i = 0; i < 300; ++i)
+        round.append(Point2(50.0f * std::cos(float(i) * 0.0209f), 50.0f * std::sin(float(i) * 0.0209f)));
+    PathGeometry longLoop = polyline(round);
+    PathGeometry longLoopEqualRecords = longLoop;
+    longLoopEqualRecords.verts[250] = longLoopEqualRecords.verts[3];
     struct Case {
         const char* name;
         PathGeometry g;
@@ -134,6 +143,8 @@ TEST(ReduceLineSegments, TheQuickTestNeverMissesACleaning)
         {"unused vertex", unused, true},
         {"short primitive", polyline({{0, 0}, {5, 5}, {5.001f, 5}, {10, 0}}), true},
         {"open chain listed from its middle", openFromTheMiddle, true},
+        {"long chain", longLoop, false},
+        {"long chain with equal records far apart", longLoopEqualRecords, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mayReduceLineSegments(c.g, 0.0025f), c.quick) << c.name;
