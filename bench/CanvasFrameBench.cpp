@@ -88,23 +88,35 @@
 // placement of the shapes (the transform rule asked again of every shape,
 // 101 ms, and the move itself, 57 ms) and the handles' walk of the
 // selection's bounds (70 ms); the selection bar's two walks; and, in the
-// frames, the moving layer's check of every shape's placement (227 ms).
+// frames, the moving layer's check of every shape's placement (227 ms); the
+// drop walked the bounds for the handles twice (3.5 ms at ratio 2).
 // Now the handles and the bar's boxes shift the bounds taken at the drag's
-// start, the steps place the shapes the first step's rule let through, and
-// the moving layer, once it saw the shapes of a move of top-level shapes
-// move as one, checks only the first (71 ms left, in the frames that check
-// all: before the shapes have left their start and after the drop). Three
-// runs (release build, 2 Jan 2027 12:33-12:35 UTC, cores 7-10, load 25
-// falling to 17; drag_stale 0 in every run), BM_CanvasDragImport, median /
-// max of the 40 steps, and the drop, ranges over the runs:
+// start, the steps place the shapes the first step's rule let through, the
+// moving layer, once it saw the shapes of a move of top-level shapes move as
+// one, checks only the first (71 ms left, in the frames that check all:
+// before the shapes have left their start and after the drop), and the drop
+// places the handles once. Three runs (release build, 2 Jan 2027
+// 12:44-12:46 UTC, cores 7-10, load 11 to 12; drag_stale 0 in every run),
+// BM_CanvasDragImport (before the picture's side below), median / max of
+// the 40 steps, and the drop, ranges over the runs:
 //   drawing   ratio 1 steps            drop         ratio 2 steps            drop
-//   project    7.2-18.4 / 63.7-73.8    14.1-16.5    16.9-21.0 / 58.0-72.1    23.4-26.2
-//   crossing   5.4-7.1 / 10.2-11.2     11.1-11.4    14.3-15.2 / 18.6-29.7    20.1-21.8
-//   heavy      1.9-2.7 / 3.3-4.3       11.5-11.6     6.9-8.5 / 12.3-13.1     19.2-19.7
-//   group     14.9-18.7 / 43.6-45.9    11.0-11.9    18.7-22.9 / 60.2-62.4    19.7-20.7
-// The longest step is still the first, where the picture takes the dragged
-// shapes out; the group's steps (one top-level shape: nothing of the above
-// walked its members) were not profiled again. The medians swing with the load.
+//   project    6.6-8.8 / 63.1-66.8     12.4-12.8    15.4-20.6 / 51.8-64.8    21.0-21.8
+//   crossing   1.7-5.0 / 8.0-9.2       10.8-10.9    11.0-14.5 / 17.3-27.8    19.4-20.6
+//   heavy      1.7-2.3 / 3.2-4.2       11.2-12.4     6.8-10.4 / 12.5-21.8    18.9-20.3
+//   group      5.9-20.0 / 37.2-45.5    10.9-11.1    20.3-29.6 / 59.7-68.9    19.8-21.8
+// Every drop is within its goal. The longest step is still the first, where
+// the picture takes the dragged shapes out. A step of the group's drag walks
+// its 56,000 members to shift their bounds (GroupShape::worldMoved, 4.3 ms a
+// step, profiled), besides the picture's walk. The medians swing with the load.
+// With the picture's side below too (main 5e30ff97, three runs, 2 Jan 2027
+// 12:53-12:55 UTC, cores 7-10, load 30 falling to 26; drag_stale 0), ratio
+// 1 / ratio 2, median / max of the steps, and the drop, ranges over the runs:
+// project 7.0-8.1 / 30.1-33.8, drop 12.9-14.0 | 12.2-17.5 / 31.5-36.1, drop
+// 21.5-24.1; crossing 5.7-6.1 / 8.7-9.7, 11.6-12.0 | 14.0-14.8 / 18.1-18.9,
+// 20.2-21.3; heavy 2.3-2.8 / 4.2-5.1, 11.5-11.6 | 6.9-8.9 / 10.0-13.2,
+// 19.5-20.3; group 9.3-12.2 / 12.9-17.3, 11.1-12.0 | 15.6-19.6 / 24.8-27.2,
+// 20.3-21.5. Over the goal: the project drawing's first step at both ratios
+// and, at ratio 2 in two runs, the group's longest step.
 //
 // The picture's side of a drag, then (traced per frame, project drawing,
 // ratio 1): the first drag frame took the dragged shapes out of the picture

@@ -876,7 +876,60 @@
 // (digests). Tried and not built: skipping the vertices of a loop whose
 // distance alone exceeds the best entry so far (the best entry's score holds
 // the start's penalties and its change of direction, so almost no vertex
-// would be passed over).
+// would be passed over). Then the job's bounds walked the document's shapes
+// in place instead of listing them first: under perf at 16x (crossing
+// default, two builds each, load average 6 to 9) the bounds pass 15.5 to 16.5
+// -> 9.0 to 9.5 ms, the road's checks 27.5 to 28.5 -> 19 to 22 ms; every
+// program, RD file and parent the same (digests).
+// Measured on 2 January 2027 (release build, 15 cores shared with other
+// sessions, load average 10 to 26), the rapid travel (mm) at 1x / 4x / 16x
+// before and after the improver found an open path's nearest cuts about
+// each of its ends (up to ten about each; ranked by the nearer end alone, a
+// path whose start lay among many cuts had few or none about the end it is
+// left by, where the cut that follows it must lie):
+//   scatter, default: 9,195 / 18,005 / 38,839 -> 8,988 / 17,950 / 38,792;
+//   scatter, best start point: 7,822 / 14,946 / 29,913 -> 7,506 / 14,835 /
+//     29,881;
+//   crossing, default: 10,737 / 20,895 / 44,997 -> 10,761 / 20,734 / 44,483;
+//   crossing, best start point: 10,280 / 19,862 / 38,468 -> 10,251 / 19,482
+//     / 38,106.
+// Every program with optimisation off the same at every scale (digests).
+// Counted under callgrind (the job build's calls, no cache model; these
+// counts hold 995 million more than the figures above in each case, work
+// those did not count), at 16x, main before the change -> the
+// change alone -> the change with the job build's lighter passes over
+// ellipses and tour index that landed beside it (million instructions):
+// scatter default 7,422 -> 7,861 (+6 %) -> 6,896; best start point 13,979 ->
+// 15,085 (+8 %) -> 13,964; crossing default 8,723 -> 9,513 (+9 %) -> 8,549;
+// best start point 14,986 -> 15,221 (+2 %) -> 14,099. Against 03609482, by the
+// ratios recorded above, the build as landed: scatter default +4 %, best
+// start point +20 %, crossing default +11 %, best start point +13 % (the
+// change alone would have taken the scatter drawing's best start point to
+// +30 %). The lists an open path's moves read are up to twice as long: the
+// Or-opt places and swaps about each end are what costs.
+// Tried the same day and left out: five to eight cuts about each end in
+// place of ten (crossing best start point 10,220 to 10,320 mm at 1x, scatter
+// 7,499 to 7,822 mm, crossing default 10,681 to 10,762 mm: no count shorter
+// on every figure). With the best start point (1x figures
+// against 10,280 / 7,822 mm crossing / scatter and 0.086 s CPU): a stretch
+// cut backwards scored with the Rotatable loops at its two ends entered
+// anew for their new neighbours (10,295 / 7,622 mm, 0.10 s; at 16x crossing
+// 38,390 mm for 9 % more instructions: a tour of loops alone is already
+// about as short as that move makes it, the gain is where loops and open
+// paths mix); Or-opt moves scored with the loops beside the place entered
+// anew as well (10,160 mm, twice the build's time; most of it the
+// polylines' layer starting elsewhere); the loops' entries weighed four at
+// a time in single precision (no fewer instructions: the bounds before the
+// scan answer most places); kicks after every cut of a tour of up to 4,000
+// cuts (10,158 / 7,581 mm at 1x, 19,639 mm at 4x, 0.18 s; at 16x the
+// polylines' layer of 8,000 cuts then takes 3,200 kicks more, 14 % more
+// instructions); kicks after every cut with the loops at a stretch's ends
+// entered anew (10,025 mm; with 40 steps and stretches of up to 12 a kick
+// 9,981 mm at 0.28 s, over three times the build's time). The crossing drawing's polylines' layer
+// travels 3,188 to 3,345 weighted mm depending on where the circles' layer
+// leaves the head, so any change of the circles' tour moves the figure by
+// about 1 %; 10,000 mm at 1x is reached only with kicks that cost the
+// build three times its time.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

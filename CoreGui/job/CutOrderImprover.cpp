@@ -179,7 +179,7 @@ CutOrderImprover::Runs CutOrderImprover::fileByCell(const CellGrid& grid, float 
 
 // Each cut's nearest cuts: around each of its sites the cells of a square
 // give the cuts with an end or an entry vertex in them, the square grown
-// until it holds enough of them; the nearest by site distance are kept. The
+// until it holds enough of them; the nearest to each site are kept. The
 // cells are filed from the cuts' own copies of their ends and entries, not
 // from the paths spread over memory, and a grown square reads only the
 // cells it added.
@@ -236,13 +236,25 @@ void CutOrderImprover::findNeighbours()
                     break;
             }
         }
-        ranked.clear();
-        for (int other : near)
-            ranked.emplace_back(siteDistance(sites[size_t(c)], sites[size_t(other)]), other);
-        const auto keep = ranked.begin() + qsizetype(std::min(ranked.size(), size_t(neighbourCount)));
-        std::partial_sort(ranked.begin(), keep, ranked.end());
-        for (auto it = ranked.begin(); it != keep; ++it)
-            neighbours.items.push_back(it->second);
+        // An open path is entered at one end and left at the other: the
+        // cuts nearest either end are what its moves join it to, and ranked
+        // by the nearer end alone, a path whose other end lies in a crowd
+        // would have no neighbour at the end it is left by.
+        const int first = neighbours.start.back();
+        const Sites& own = sites[size_t(c)];
+        for (int k = 0; k < own.count; ++k) {
+            const Sites site{{own.boxes[size_t(k)], own.boxes[size_t(k)]}, 1};
+            ranked.clear();
+            for (int other : near)
+                ranked.emplace_back(siteDistance(site, sites[size_t(other)]), other);
+            const auto keep = ranked.begin() + qsizetype(std::min(ranked.size(), size_t(neighbourCount)));
+            std::partial_sort(ranked.begin(), keep, ranked.end());
+            for (auto it = ranked.begin(); it != keep; ++it) {
+                std::vector<int>& items = neighbours.items;
+                if (k == 0 || std::find(items.begin() + first, items.end(), it->second) == items.end())
+                    items.push_back(it->second);
+            }
+        }
         neighbours.start.push_back(int(neighbours.items.size()));
     }
 }

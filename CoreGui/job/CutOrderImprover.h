@@ -78,7 +78,7 @@ public:
     // make room for them).
     int workPerCut = 16;
     int rewriteUnit = 256;
-    int neighbourCount = 10; // candidates per cut
+    int neighbourCount = 10; // candidates per cut, and per end of an open path
     // After the search, kicks after this share of the cuts, those with the
     // longest legs (CutOrderImproverKicks.cpp): two short stretches after the
     // leg change places and the search runs around them; the tour is kept
@@ -196,7 +196,8 @@ private:
             forEach([&](size_t key, int item) { items[size_t(next[key]++)] = item; });
         }
     };
-    // The cut's nearest cuts, nearest first.
+    // The cut's nearest cuts, nearest first (an open path's: its start's,
+    // then the rest of its end's).
     std::span<const int> neighboursOf(int cut) const { return neighbours.of(size_t(cut)); }
     int cutAt(int slot) const { return order.cutAt(slot); }
     int slotOf(int cut) const { return order.slotOf(cut); }

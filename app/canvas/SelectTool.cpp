@@ -294,7 +294,8 @@ void SelectTool::mouseRelease(const CanvasMouse& m)
         edit.commit(canvas.project().undo());
         break;
     }
-    endDrag();
+    // The canvas's news places the handles for the dropped selection.
+    leaveDrag();
     canvas.projectChanged();
 }
 
@@ -340,6 +341,12 @@ void SelectTool::finishBand(const CanvasMouse& m)
 
 void SelectTool::endDrag()
 {
+    leaveDrag();
+    placeHandles();
+}
+
+void SelectTool::leaveDrag()
+{
     drag = Drag::None;
     band = QRectF();
     dragged.clear();
@@ -348,7 +355,6 @@ void SelectTool::endDrag()
     pressedShape = nullptr;
     if (existingAppStartupRecord())
         appStartupRecord().interactiveDragActive = false;
-    placeHandles();
 }
 
 void SelectTool::cancel()

@@ -59,6 +59,7 @@ private:
     // The selection with `picked` added (Shift), removed (Ctrl) or alone.
     QList<Shape*> combined(const QList<Shape*>& picked, Qt::KeyboardModifiers modifiers) const;
     void endDrag();
+    void leaveDrag(); // the drag's state let go, the handles left to place
 
     SelectionHandles handles;
     ShapeKindHandle kindHandle;

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // Frames of drawings too large for one frame, measured on a clock that moves
@@ -75,16 +77,21 @@ protected:
     int zigzagTop() const { return std::min(at(100, ZigzagLow).y(), at(100, ZigzagHigh).y()) + 2; }
     int zigzagBottom() const { return std::max(at(100, ZigzagLow).y(), at(100, ZigzagHigh).y()) - 2; }
     int zigzagHeight() const { return zigzagBottom() - zigzagTop() + 1; }
-    // The probed rows that show any of it.
+    // The probed rows that show any of it. The frames are premultiplied ARGB like the empty one,
+    // in which two pixels differ exactly when their words do: rows are compared a word at a time,
+    // since a repair's test reads thousands of frames.
     QList<int> zigzagRows(const QImage& image) const
     {
+        const int left = at(20, 0).x();
+        const int right = at(180, 0).x() + 1;
+        const int bottom = zigzagBottom();
         QList<int> rows;
-        for (int y = zigzagTop(); y <= zigzagBottom(); ++y)
-            for (int x = at(20, 0).x(); x <= at(180, 0).x(); ++x)
-                if (image.pixel(x, y) != empty.pixel(x, y)) {
-                    rows.append(y);
-                    break;
-                }
+        for (int y = zigzagTop(); y <= bottom; ++y) {
+            const auto* shown = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            const auto* blank = reinterpret_cast<const QRgb*>(empty.constScanLine(y));
+            if (!std::equal(shown + left, shown + right, blank + left))
+                rows.append(y);
+        }
         return rows;
     }
 

@@ -11,6 +11,7 @@
 
 #include "AccessibleProgramRun.h"
 #include "FakeMjpegCamera.h"
+#include "MatPictures.h"
 #include "SyntheticCameraScene.h"
 #include "SyntheticTruthRecords.h"
 #include "TestFiles.h"
@@ -26,7 +27,6 @@
 #include <QTest>
 
 #include <opencv2/calib3d.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 using namespace Qt::StringLiterals;
@@ -57,10 +57,8 @@ protected:
             }
         }
         scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
-        std::vector<uchar> jpeg;
-        cv::imencode(".jpg", scene.render(), jpeg, {cv::IMWRITE_JPEG_QUALITY, 90});
         FakeMjpegCamera::Stream stream;
-        stream.picture = QByteArray(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size()));
+        stream.picture = jpegOfMat(scene.render(), 90);
         stream.size = QSize(scene.lens().size.width, scene.lens().size.height);
         network.setStream("/video", stream);
         writeSettings();
@@ -143,7 +141,7 @@ TEST_F(CameraOverlayRoad, AltCPlacesTheCameraPictureAndSaveBackgroundCaptureWrit
     ASSERT_TRUE(press(saveDialog, "Return"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(target); }, 15000)) << windowTree().toStdString();
     QTest::qWait(300);
-    const cv::Mat picture = cv::imread(target.toStdString(), cv::IMREAD_GRAYSCALE);
+    const cv::Mat picture = greyMatOfFile(target);
     ASSERT_FALSE(picture.empty());
     EXPECT_GE(picture.cols, 100);
     EXPECT_GE(picture.rows, 100);

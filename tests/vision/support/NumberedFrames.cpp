@@ -1,7 +1,8 @@
 #include "NumberedFrames.h"
 
+#include "MatPictures.h"
+
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
@@ -41,10 +42,7 @@ cv::Mat numberedColourMat(int number, QSize size, int channels)
 
 QByteArray numberedJpeg(int number, QSize size)
 {
-    const cv::Mat colour = numberedColourMat(number, size, 3);
-    std::vector<uchar> bytes;
-    cv::imencode(".jpg", colour, bytes, {cv::IMWRITE_JPEG_QUALITY, 90});
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return jpegOfMat(numberedColourMat(number, size, 3), 90);
 }
 
 int pictureNumber(const QImage& picture)

@@ -11,7 +11,7 @@
 QImage numberedPicture(int number, QSize size);
 // The picture as an OpenCV matrix of 3 (BGR) or 4 (BGRA) channels.
 cv::Mat numberedColourMat(int number, QSize size, int channels);
-// The picture's JPEG bytes, made by OpenCV's encoder.
+// The picture's JPEG bytes (in colour).
 QByteArray numberedJpeg(int number, QSize size);
 // The number the picture carries; -1 for a null picture.
 int pictureNumber(const QImage& picture);

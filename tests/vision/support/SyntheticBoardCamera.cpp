@@ -136,22 +136,10 @@ BoardPose SyntheticBoardCamera::poseAt(cv::Point2d pixel, double distanceMm, cv:
 
 cv::Mat SyntheticBoardCamera::render(const BoardPose& pose) const
 {
-    const cv::Matx33d toBoard = boardToRay(pose).inv();
-    cv::Mat mapX(model.size, CV_32FC1);
-    cv::Mat mapY(model.size, CV_32FC1);
-    for (int y = 0; y < model.size.height; ++y) {
-        const cv::Vec2f* ray = rays.ptr<cv::Vec2f>(y);
-        float* mx = mapX.ptr<float>(y);
-        float* my = mapY.ptr<float>(y);
-        for (int x = 0; x < model.size.width; ++x) {
-            const cv::Vec3d p = toBoard * cv::Vec3d(ray[x][0], ray[x][1], 1.0);
-            mx[x] = float((p[0] / p[2] + margin) * texelsPerMm - 0.5);
-            my[x] = float((p[1] / p[2] + margin) * texelsPerMm - 0.5);
-        }
-    }
-    cv::Mat view;
-    cv::remap(texture, view, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
-    return view;
+    // Texels of the board picture: (mm + margin) * texelsPerMm - 0.5, the centre of texel 0 at 0.
+    const double shift = margin * texelsPerMm - 0.5;
+    const cv::Matx33d toTexel(texelsPerMm, 0, shift, 0, texelsPerMm, shift, 0, 0, 1);
+    return viewOfPlane(rays, toTexel * boardToRay(pose).inv(), texture, 255);
 }
 
 std::vector<cv::Point2f> SyntheticBoardCamera::projectTag(const BoardPose& pose, int id) const
@@ -180,4 +168,13 @@ cv::Mat SyntheticLens::pixelRays() const
         cv::undistortPoints(pixels, rays, cameraMatrix, coefficients, cv::noArray(), cv::noArray(),
                             {cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 50, 1e-9});
     return cv::Mat(rays, true).reshape(2, size.height);
+}
+
+cv::Mat viewOfPlane(const cv::Mat& rays, const cv::Matx33d& rayToTexel, const cv::Mat& picture, double border)
+{
+    cv::Mat texels;
+    cv::perspectiveTransform(rays, texels, cv::Mat(rayToTexel));
+    cv::Mat view;
+    cv::remap(picture, view, texels, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(border));
+    return view;
 }

@@ -25,6 +25,12 @@ struct SyntheticLens {
     cv::Mat pixelRays() const;
 };
 
+// What a camera sees of a plane: rays are its pixels' normalised rays (pixelRays), rayToTexel takes
+// a ray (x, y, 1) to the homogeneous point of the plane's picture where it meets the plane, and
+// pixels whose point lies outside the picture show border. The points are worked out by OpenCV's
+// own routine: a loop over matrix products in the test build takes seconds a frame.
+cv::Mat viewOfPlane(const cv::Mat& rays, const cv::Matx33d& rayToTexel, const cv::Mat& picture, double border);
+
 struct BoardPose {
     cv::Vec3d rotation;    // Rodrigues vector
     cv::Vec3d translation; // mm

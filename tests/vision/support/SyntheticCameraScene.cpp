@@ -110,28 +110,15 @@ cv::Matx33d SyntheticCameraScene::planeToRay() const
 
 cv::Mat SyntheticCameraScene::render() const
 {
-    const cv::Matx33d toPlane = planeToRay().inv();
-    cv::Mat mapX(model.size, CV_32FC1);
-    cv::Mat mapY(model.size, CV_32FC1);
-    for (int y = 0; y < model.size.height; ++y) {
-        const cv::Vec2f* ray = rays.ptr<cv::Vec2f>(y);
-        float* mx = mapX.ptr<float>(y);
-        float* my = mapY.ptr<float>(y);
-        for (int x = 0; x < model.size.width; ++x) {
-            const cv::Vec3d p = toPlane * cv::Vec3d(ray[x][0], ray[x][1], 1.0);
-            mx[x] = float(p[0] / p[2] * bedScale - 0.5);
-            my[x] = float(p[1] / p[2] * bedScale - 0.5);
-        }
-    }
     // A camera pixel covers several texels: the picture is smoothed to about that footprint first,
     // as a lens would, so that point sampling does not alias the tag edges.
     const double footprint = bedScale / pixelsPerMmAtCentre();
     cv::Mat source = bedPicture;
     if (footprint > 1.5)
         cv::GaussianBlur(bedPicture, source, cv::Size(), 0.5 * footprint);
-    cv::Mat view;
-    cv::remap(source, view, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(40));
-    return view;
+    // Texels of the bed picture: mm * bedScale - 0.5, the centre of texel 0 at 0.
+    const cv::Matx33d toTexel(bedScale, 0, -0.5, 0, bedScale, -0.5, 0, 0, 1);
+    return viewOfPlane(rays, toTexel * planeToRay().inv(), source, 40);
 }
 
 FakeCaptureBackend::FrameMaker SyntheticCameraScene::frameMaker() const

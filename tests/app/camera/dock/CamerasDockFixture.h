@@ -16,13 +16,13 @@
 
 #include "FakeCaptureBackend.h"
 #include "FakeMjpegCamera.h"
+#include "MatPictures.h"
 #include "SyntheticCameraScene.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <functional>
@@ -49,11 +49,9 @@ protected:
             return new RTVisionDeviceSource(std::make_shared<RTVisionAPI>(shared));
         });
         FakeMjpegCamera::Stream stream;
-        std::vector<uchar> jpeg;
         cv::Mat small;
         cv::resize(view, small, cv::Size(320, 240), 0, 0, cv::INTER_AREA);
-        cv::imencode(".jpg", small, jpeg, {cv::IMWRITE_JPEG_QUALITY, 85});
-        stream.picture = QByteArray(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size()));
+        stream.picture = jpegOfMat(small, 85);
         stream.size = QSize(320, 240);
         network.setStream("/video", stream);
         MainWindowFixture::SetUp();

@@ -3,10 +3,10 @@
 // AprilTag search finds every tag of the board, in its place and at its size.
 #include "camera/wizards/CalibrationBoardPdf.h"
 
+#include "MatPictures.h"
 #include "ScopedFileSizeLimit.h"
 
 #include <opencv2/aruco.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ TEST(CalibrationBoardPdf, APrinterFindsEveryTagAtItsSizeAndPlace)
     popplerOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
                                                QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
                                                folder.filePath(QStringLiteral("page"))});
-    const cv::Mat page = cv::imread(folder.filePath(QStringLiteral("page.png")).toStdString(), cv::IMREAD_GRAYSCALE);
+    const cv::Mat page = greyMatOfFile(folder.filePath(QStringLiteral("page.png")));
     ASSERT_FALSE(page.empty());
     std::vector<int> ids;
     std::vector<std::vector<cv::Point2f>> corners;
