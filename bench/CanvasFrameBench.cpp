@@ -144,7 +144,12 @@
 // project drawing's drag (taking the 56,000 shapes out, the layer's set-up
 // and the step's own first placement) and, at ratio 2, the group's. The
 // drop of one shape out of the project drawing (BM_CanvasDragOneShape, load
-// 13-15) took 32-78 ms at ratio 1, not traced yet.
+// 13-15) took 32-78 ms at ratio 1: the walk that found it back copied the
+// 54,332 unchanged items before it in one frame (20.6 ms, traced). Now a
+// walk leaves the unchanged part before its first change in place; once
+// (12:57 UTC, load 11-13), BM_CanvasDragOneShape ratio 1 / 2: the project
+// drawing's drop 11.7 / 17.3 ms, whole again after 40 / 39 ms; the other
+// drops 6.9-11.8 / 10.4-19.8 ms.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

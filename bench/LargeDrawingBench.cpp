@@ -876,7 +876,11 @@
 // (digests). Tried and not built: skipping the vertices of a loop whose
 // distance alone exceeds the best entry so far (the best entry's score holds
 // the start's penalties and its change of direction, so almost no vertex
-// would be passed over).
+// would be passed over). Then the job's bounds walked the document's shapes
+// in place instead of listing them first: under perf at 16x (crossing
+// default, two builds each, load average 6 to 9) the bounds pass 15.5 to 16.5
+// -> 9.0 to 9.5 ms, the road's checks 27.5 to 28.5 -> 19 to 22 ms; every
+// program, RD file and parent the same (digests).
 // Measured on 2 January 2027 (release build, 15 cores shared with other
 // sessions, load average 10 to 26), the rapid travel (mm) at 1x / 4x / 16x
 // before and after the improver found an open path's nearest cuts about

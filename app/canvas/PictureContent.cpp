@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 
 namespace {
@@ -175,7 +176,7 @@ void PictureContent::matchLeaf(const Step&, ShapeDrawing::Session& session, Shap
             // Unchanged and still above what it was above: its item stays.
             if (kept.item >= 0) {
                 walk.items.push_back(items[size_t(kept.item)]);
-                kept.item = qint32(walk.items.size() - 1);
+                kept.item = qint32(walk.prefixItems + qsizetype(walk.items.size()) - 1);
             }
             walk.stamps.push_back(kept);
             return;
@@ -184,14 +185,14 @@ void PictureContent::matchLeaf(const Step&, ShapeDrawing::Session& session, Shap
             damage |= items[size_t(kept.item)].bounds;
     }
     Stamp fresh;
-    prepareInto(session, leaf, extra, top, fresh, walk.items);
+    prepareInto(session, leaf, extra, top, fresh, walk.items, walk.prefixItems);
     if (fresh.item >= 0)
-        damage |= walk.items[size_t(fresh.item)].bounds;
+        damage |= walk.items[size_t(fresh.item - walk.prefixItems)].bounds;
     walk.stamps.push_back(fresh);
 }
 
 void PictureContent::prepareInto(ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top,
-                                 Stamp& stamp, DrawItems& into)
+                                 Stamp& stamp, DrawItems& into, qsizetype base)
 {
     ShapeDrawing::Look look;
     DrawItem item;
@@ -202,27 +203,28 @@ void PictureContent::prepareInto(ShapeDrawing::Session& session, Shape* leaf, co
     item.top = top;
     item.measure();
     into.push_back(std::move(item));
-    stamp.item = qint32(into.size() - 1);
+    stamp.item = qint32(base + qsizetype(into.size()) - 1);
 }
 
 void PictureContent::startDiff(qsizetype at)
 {
-    // Items are copied (their data is shared), never moved: the picture's
-    // own lists stay whole while the walk lasts, so a walk given up (a drag
-    // taking shapes out, the shape it stopped in gone) loses nothing.
+    // The items after the change are copied (their data is shared), never
+    // moved, and those before it are left alone: the picture's own lists
+    // stay whole while the walk lasts, so a walk given up (a drag taking
+    // shapes out, the shape it stopped in gone) loses nothing.
     dropQueue();
     walk.diffing = true;
     walk.matched.assign(stamps.size(), 0);
-    walk.stamps.reserve(stamps.size());
-    for (qsizetype i = 0; i < at; ++i) {
-        Stamp kept = stamps[size_t(i)];
-        if (kept.item >= 0) {
-            walk.items.push_back(items[size_t(kept.item)]);
-            kept.item = qint32(walk.items.size() - 1);
+    std::fill_n(walk.matched.begin(), at, char(1));
+    // The unchanged part before `at` stays where it is: the walk makes the rest afresh.
+    walk.prefixStamps = at;
+    walk.prefixItems = 0;
+    for (qsizetype i = at - 1; i >= 0; --i)
+        if (stamps[size_t(i)].item >= 0) {
+            walk.prefixItems = stamps[size_t(i)].item + 1;
+            break;
         }
-        walk.stamps.push_back(kept);
-        walk.matched[size_t(i)] = 1;
-    }
+    walk.stamps.reserve(stamps.size() - size_t(at));
     walk.lastMatched = at - 1;
 }
 
@@ -250,8 +252,10 @@ void PictureContent::finishWalk()
         for (size_t i = 0; i < stamps.size(); ++i)
             if (!walk.matched[i] && stamps[i].item >= 0)
                 damage |= items[size_t(stamps[i].item)].bounds;
-        stamps = std::move(walk.stamps);
-        items = std::move(walk.items);
+        stamps.resize(size_t(walk.prefixStamps));
+        stamps.insert(stamps.end(), walk.stamps.begin(), walk.stamps.end());
+        items.resize(size_t(walk.prefixItems));
+        std::move(walk.items.begin(), walk.items.end(), std::back_inserter(items));
     } else if (walk.done < qsizetype(stamps.size())) {
         // Leaves gone from the end.
         qsizetype keptItems = 0;

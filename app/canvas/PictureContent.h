@@ -85,6 +85,10 @@ private:
         bool started = false;
         bool diffing = false;     // a change was met: stamps are being made afresh
         bool prepared = false;    // it added leaves: a later walk must look at them all again
+        // A diff keeps the stamps and items before its first change in
+        // place: its own lists hold what follows, its items numbered on from those.
+        qsizetype prefixStamps = 0;
+        qsizetype prefixItems = 0;
         std::vector<Stamp> stamps;
         DrawItems items;
         std::vector<char> matched; // of the old stamps
@@ -101,7 +105,7 @@ private:
     void matchLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top,
                    quint64 look);
     void prepareInto(ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top, Stamp& stamp,
-                     DrawItems& into);
+                     DrawItems& into, qsizetype base = 0);
     void startDiff(qsizetype at);
     void takeAll(TakenOut& out);
     void takeSome(const std::vector<char>& taken, TakenOut& out);

@@ -4,6 +4,7 @@
 #include "cutsettings/CutType.h"
 #include "document/ProjectDocument.h"
 #include "shapes/ArrayShape.h"
+#include "shapes/GroupShape.h"
 #include "shapes/Shape.h"
 
 namespace {
@@ -17,6 +18,21 @@ QList<ArrayShape*> arraysFedBy(const QList<Shape*>& shapes)
         if (shape->arrayUser && !arrays.contains(shape->arrayUser))
             arrays.append(shape->arrayUser);
     return arrays;
+}
+
+// Every shape that is not a group, depth first, as AllShapes(false) lists
+// them: walked in place, a large drawing's shapes are read once, not listed
+// first and read again.
+template <typename Visit>
+void forEachLeaf(const MinList& list, Visit visit)
+{
+    for (MinNode* node = list.head; node; node = node->next) {
+        auto* shape = static_cast<Shape*>(node);
+        if (shape->GetType() == ShapeKind::Group)
+            forEachLeaf(static_cast<GroupShape*>(shape)->children, visit);
+        else
+            visit(shape);
+    }
 }
 
 } // namespace
@@ -75,16 +91,16 @@ bool JobOutput::bounds(Rect2& out, bool wholeDocument, bool checkWorkArea, bool*
         addSelection(out, started);
         return started;
     }
-    for (Shape* shape : document->AllShapes(false)) {
+    forEachLeaf(document->shapes, [&](Shape* shape) {
         if (!wholeDocument && !countsForFrame(shape))
-            continue;
+            return;
         if (checkWorkArea && !workArea.contains(shape->Bounds(), edgeTolerance)) {
             if (outside)
                 *outside = true;
-            continue;
+            return;
         }
         // The whole document counts every shape; the job only output layers that frame.
         shape->AddOutputBounds(marker, out, started, wholeDocument, false);
-    }
+    });
     return started;
 }
