@@ -210,12 +210,14 @@ void Protocol_EZCad3_Thread::StartupSequence()
     SendStartupParamsStd();
     if (linkError.load())
         return; // the next pass resets the link and starts again
-    linkState.store(Ez3LinkState::Ready);
-    report(QT_TRANSLATE_NOOP("ezc3_fiber_thread", "Found DLC_2D"));
     ready.store(true);
     busy.store(false);
     request.store(Ez3Request::None); // a request made during start-up is dropped
     done.store(true);
+    // Shown last: a request made once the link reads Ready is never dropped by
+    // the reset above.
+    linkState.store(Ez3LinkState::Ready);
+    report(QT_TRANSLATE_NOOP("ezc3_fiber_thread", "Found DLC_2D"));
 }
 
 void Protocol_EZCad3_Thread::readyPass()

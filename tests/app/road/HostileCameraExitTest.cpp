@@ -1,7 +1,10 @@
 // The Corvane program with a machine whose network camera, a fake camera at
 // 127.0.0.1, states a picture of 2^63 - 1 bytes: the camera is stopped (the
 // debug log says why, nothing asks the camera again) and Ctrl+Q still ends
-// the program within 2 s, its capture thread free.
+// the program without waiting for its capture thread: the thread is free and
+// ends, so the program's join never runs into its limit. How long the exit
+// takes is the machine's (the address checker's leak scan at exit takes
+// seconds on a loaded one); only a hang reaches the run's limit.
 #include "OneMachinePrefs.h"
 
 #include "device/CameraTypes.h"
@@ -12,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -20,8 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kExitLimitMs = 2000;
 
 class HostileCameraExit : public ::testing::Test, protected ProgramRun
 {
@@ -63,11 +63,12 @@ TEST_F(HostileCameraExit, ACameraStatingAHugePictureIsStoppedAndTheProgramStillE
     EXPECT_TRUE(debugLogShows(u"VISION: device health 2"_s)) << "the stop's reason reached the camera's panel";
     EXPECT_EQ(camera.requestCount("/grab"), 1) << "a stopped camera is not asked again";
 
-    QElapsedTimer closing;
-    closing.start();
     ASSERT_TRUE(press(main, "ctrl+q"));
-    ASSERT_TRUE(program.waitForFinished(kExitLimitMs + 3000)) << "the program did not end";
-    EXPECT_LT(closing.elapsed(), kExitLimitMs);
+    ASSERT_TRUE(program.waitForFinished(timeoutMs)) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+    // The worker was destroyed on its thread, and the thread ended within the join's limit.
+    const QString log = debugLog();
+    EXPECT_TRUE(log.contains(u"VISION_HTTP: destroy worker: HTTP:hostile1"_s)) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"the camera capture thread did not end"_s)) << log.toStdString();
 }

@@ -47,7 +47,23 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
     MachineSession machineSession; // the program's, whose driver the fixture sets
     Core_MachineControl control(machineSession, context.project());
     LaserShutdown shutdown(context, control);
-    {
+    // Whether the controller has answered the fire when the shutdown comes is
+    // the machine's timing: both ways get the abort first and the off texts.
+    struct Case {
+        const char* name;
+        bool answered;
+        QList<QByteArray> lines;
+    };
+    const Case cases[] = {
+        // The unanswered fire keeps the driver busy: its stop's laser-off follows the abort.
+        {"unanswered", false, {"fire 20", "M5", "fire off", "fire 0"}},
+        // An idle driver's stop is the abort byte alone.
+        {"answered", true, {"fire 20", "fire off", "fire 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRecord();
+        fake.setReply("fire 20", c.answered ? QList<QByteArray>{"ok"} : QList<QByteArray>{});
         Vexlar2TestFire dialog(context.machine());
         dialog.protocol = driver.get();
         dialog.device = &record;
@@ -55,15 +71,18 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
         dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
         dialog.findChild<QPushButton*>("pbFireLaser")->click();
         ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+        ASSERT_EQ(waitUntil([&] { return driver->IsIdle(); }, c.answered ? 5000 : 300), c.answered)
+            << "the fire's answer decides the driver's state";
         shutdown.bringMachineToRest();
-        // The abort first (the unanswered fire keeps the driver busy, so its
-        // stop's laser-off follows); the off texts went with the wait flag:
-        // the controller has them now.
-        EXPECT_TRUE(fake.realtimeBytes().contains('\x18'));
-        EXPECT_EQ(fromTheFire(fake.lines(), "fire 20"), (QList<QByteArray>{"fire 20", "M5", "fire off", "fire 0"}));
+        // The off texts went with the wait flag: the controller has them now.
+        EXPECT_EQ(fromTheFire(fake.lines(), "fire 20"), c.lines);
+        const QList<QByteArray> traffic = fake.traffic();
+        const qsizetype abort = traffic.indexOf(QByteArray(1, '\x18'));
+        ASSERT_GE(abort, 0) << joinedLines(traffic);
+        EXPECT_LT(abort, traffic.indexOf(c.lines.at(1))) << "the abort first: " << joinedLines(traffic);
         EXPECT_EQ(dialog.findChild<QPushButton*>("pbFireLaser")->text(), "Laser off");
     }
-    // The dialog is gone: its stop is not run again.
+    // The dialogs are gone: their stops are not run again.
     fake.clearRecord();
     shutdown.bringMachineToRest();
     EXPECT_EQ(commands(), QList<QByteArray>{"fire 0"});

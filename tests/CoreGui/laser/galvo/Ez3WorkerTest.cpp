@@ -10,7 +10,7 @@
 namespace ez3workertest {
 
 constexpr int kDoorBit = 2;
-constexpr quint16 kStartList = 0x03, kStopList = 0x04, kPauseList = 0x05, kResumeList = 0x06;
+constexpr quint16 kStartList = 0x03, kStopList = 0x04, kPauseList = 0x05, kResumeList = 0x06, kReadInputs = 0x5A;
 
 QJsonObject doorKeys()
 {
@@ -108,7 +108,10 @@ TEST(Ez3Worker, AJobRequestedBeforeItsFirstListStartsWithIt)
     w.marking.store(true);
     w.done.store(false);
     ASSERT_TRUE(w.postIfIdle(Ez3Request::StartJob));
-    QThread::msleep(100);
+    // Each pass of the worker reads the inputs before it looks at the request:
+    // with two reads after the post, a whole pass saw the request without a list.
+    const int reads = run.count(kReadInputs);
+    ASSERT_TRUE(waitUntil([&] { return run.count(kReadInputs) >= reads + 2; }));
     EXPECT_EQ(w.linkState.load(), Ez3LinkState::Ready) << "no list yet: the request waits";
     EXPECT_EQ(w.request.load(), Ez3Request::StartJob);
     const int before = int(run.board->traffic().size());
