@@ -412,11 +412,18 @@ bool PictureContent::repair(const Step& step)
 void PictureContent::holdPictures()
 {
     // Pictures are painted whole (PictureRaster), so the region takes in every one it meets.
+    // Each is taken in once: a region kept as corner and size may fall a rounding short of
+    // the far edge it took in, so it would never be seen to hold that picture.
+    std::vector<const DrawItem*> outside;
+    for (const DrawItem& item : items)
+        if (item.kind == DrawItem::Kind::Bitmap)
+            outside.push_back(&item);
     for (bool grown = true; grown;) {
         grown = false;
-        for (const DrawItem& item : items)
-            if (item.kind == DrawItem::Kind::Bitmap && item.bounds.intersects(damage) && !damage.contains(item.bounds)) {
-                damage |= item.bounds;
+        for (const DrawItem*& picture : outside)
+            if (picture && picture->bounds.intersects(damage)) {
+                damage |= picture->bounds;
+                picture = nullptr;
                 grown = true;
             }
     }

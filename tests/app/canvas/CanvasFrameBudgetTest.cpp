@@ -176,6 +176,36 @@ TEST_F(CanvasFrameBudget, ARepairOfALongOutlineStopsInsideIt)
     EXPECT_EQ(whole, freshFrame());
 }
 
+// A repair whose region meets a picture takes the whole picture in and
+// ends with the picture a fresh canvas paints. The square reaches past the
+// canvas's left side and the view is at a zoom of no round pixel size: at
+// some of these places the region grown over the picture falls a rounding
+// short of the picture's far edge.
+TEST_F(CanvasFrameBudget, ARepairThatMeetsAPictureEnds)
+{
+    constexpr int Places = 8;
+    canvas->zoomBy(1.1); // widget pixels with every bit of their mantissa
+    for (int k = 0; k < Places; ++k) {
+        SCOPED_TRACE(k);
+        for (Shape* s : documentShapes()) {
+            doc().RemoveShape(s, true);
+            delete s;
+        }
+        const float shift = 0.0371f * float(k);
+        // The square covers the picture's left part; moved, it repaints it.
+        BitmapShape* picture = tagged(blackPicture(Point2(18.0f + shift, 55.0f)), 1, 1);
+        PathShape* square = tagged(groupfix::square(5.0f + shift / 3.0f, 50.0f, 10.0f), 2, 2);
+        doc().AddShape(picture, true);
+        doc().AddShape(square, true);
+        completeFrame();
+        square->transform.translate({-1.0f, 0.0f});
+        square->invalidate();
+        const QImage repaired = completeFrame();
+        ASSERT_TRUE(canvas->pictureComplete());
+        EXPECT_EQ(repaired, freshFrame());
+    }
+}
+
 // A drag that starts while such an outline is half stroked takes the
 // dragged shape out and leaves the outline whole all the same.
 TEST_F(CanvasFrameBudget, ADragStartedInsideALongOutlineLeavesItWhole)
