@@ -147,8 +147,28 @@ void GroupShape::OnChanged()
 
 void GroupShape::worldMoved(const Point2& by)
 {
+    if (moves.canDefer(*this)) {
+        // Shape::worldMoved on the group itself: its MarkDirty marks only
+        // the shapes below, which the kept move does.
+        shiftWorldRects(by);
+        moves.defer(by);
+        NotifyDependents();
+        return;
+    }
+    if (moves.pending())
+        moves.handOn(*this);
     Shape::worldMoved(by);
     forEachChild(children, [&by](Shape* c) { c->worldMoved(by); });
+}
+
+void GroupShape::settleMoves(bool forget)
+{
+    if (parent)
+        parent->settleMoves(forget);
+    if (forget)
+        moves.forget();
+    if (moves.pending())
+        moves.handOn(*this);
 }
 
 void GroupShape::MarkDirty()
@@ -175,6 +195,7 @@ void GroupShape::AdvanceSerials(int n)
 
 void GroupShape::InsertChild(Shape* child, Shape* after, bool notify)
 {
+    settleMoves(true); // the moves kept so far are not the new child's
     children.insertAfter(after, child);
     child->parent = this;
     if (notify)
@@ -188,6 +209,7 @@ void GroupShape::AddChild(Shape* child, bool notify)
 
 void GroupShape::RemoveChild(Shape* child, bool notify)
 {
+    settleMoves(true);
     children.remove(child);
     child->parent = nullptr;
     child->invalidate(); // stale under its old placement
@@ -227,6 +249,7 @@ bool GroupShape::ContainsDescendant(const Shape* shape) const
 
 void GroupShape::OrderChildrenNearestFirst(float xSide, float ySide)
 {
+    settleMoves(false); // before the children leave the list
     const Rect2 b = Bounds();
     QList<Shape*> work;
     while (children.head)
