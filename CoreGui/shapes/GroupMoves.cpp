@@ -16,42 +16,47 @@ bool onlyShiftedByMoves(const Shape& s)
     return s.GetType() == ShapeKind::Group || s.IsBasicKind();
 }
 
-// Walks the shapes below the group (groups included) until test fails.
-template <typename F>
-bool allBelow(const GroupShape& group, F test)
-{
-    for (MinNode* n = group.children.head; n; n = n->next) {
-        prefetchNext(n);
-        const Shape* s = static_cast<const Shape*>(n);
-        if (!test(*s))
-            return false;
-        if (s->GetType() == ShapeKind::Group && !allBelow(*static_cast<const GroupShape*>(s), test))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-bool GroupMoves::canDefer(const GroupShape& group)
+void GroupMoves::Learning::addLayer(CutSetting* layer)
 {
-    if (known == Known::Nothing)
-        known = learn(group) ? Known::Deferrable : Known::NotDeferrable;
-    return known == Known::Deferrable;
+    // Neighbours mostly share a layer: the last one is looked at first.
+    if (layer && std::find(layers.rbegin(), layers.rend(), layer) == layers.rend())
+        layers.push_back(layer);
 }
 
-bool GroupMoves::learn(const GroupShape& group)
+void GroupMoves::Learning::take(const Shape& child)
 {
-    layers.clear();
-    return allBelow(group, [this](const Shape& s) {
-        if (!onlyShiftedByMoves(s))
-            return false;
-        // A group marks its layer through the shapes below it.
-        if (s.GetType() != ShapeKind::Group && s.cutSetting
-            && std::find(layers.rbegin(), layers.rend(), s.cutSetting) == layers.rend())
-            layers.push_back(s.cutSetting);
-        return true;
-    });
+    if (!deferrable)
+        return;
+    if (!onlyShiftedByMoves(child)) {
+        deferrable = false;
+        return;
+    }
+    if (child.GetType() != ShapeKind::Group) {
+        addLayer(child.cutSetting);
+        return;
+    }
+    // A group marks its layer through the shapes below it.
+    const GroupMoves& below = static_cast<const GroupShape&>(child).moves;
+    if (below.unknown()) {
+        complete = false;
+        return;
+    }
+    if (!below.deferrable()) {
+        deferrable = false;
+        return;
+    }
+    for (CutSetting* layer : below.layers)
+        addLayer(layer);
+}
+
+void GroupMoves::learnt(Learning&& learning)
+{
+    if (learning.deferrable && !learning.complete)
+        return;
+    known = learning.deferrable ? Known::Deferrable : Known::NotDeferrable;
+    layers = std::move(learning.layers);
 }
 
 void GroupMoves::defer(const Point2& by)
@@ -68,8 +73,7 @@ void GroupMoves::handOn(GroupShape& group)
     for (MinNode* n = group.children.head; n; n = n->next) {
         prefetchNext(n);
         Shape* c = static_cast<Shape*>(n);
-        for (const Point2& by : moves)
-            c->shiftWorldRects(by);
+        c->shiftWorldRects(moves);
         if (c->GetType() == ShapeKind::Group) {
             GroupMoves& below = static_cast<GroupShape*>(c)->moves;
             below.moves.insert(below.moves.end(), moves.begin(), moves.end());

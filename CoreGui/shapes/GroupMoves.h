@@ -8,6 +8,7 @@
 
 class CutSetting;
 class GroupShape;
+class Shape;
 
 // The moves of a group that its members have not taken yet. A move of a
 // group shifts the cached world rectangles of every shape below it; in a
@@ -17,12 +18,34 @@ class GroupShape;
 // hands them on, in order and each as the move itself would have, when a
 // shape below is read or changed (Shape::settleGroupMoves). What shapes
 // elsewhere see of a move (the layers' changed flags) happens at once.
+//
+// Whether the moves can wait is learnt on a walk that reaches every shape
+// below anyway (the group's rectangles built again, or a move that reaches
+// them), so that learning costs no walk of its own.
 class GroupMoves
 {
 public:
-    // Whether the group's next move can wait. The first call after forget
-    // learns the shapes below (one walk).
-    bool canDefer(const GroupShape& group);
+    // What the walk of one move learns, child by child.
+    class Learning
+    {
+    public:
+        // Learns of one child; a child group tells what it learnt of its own.
+        void take(const Shape& child);
+
+    private:
+        friend class GroupMoves;
+        void addLayer(CutSetting* layer);
+        bool deferrable = true;
+        bool complete = true; // false while a child group knows nothing yet
+        std::vector<CutSetting*> layers;
+    };
+
+    // Whether the group's next move can wait.
+    bool deferrable() const { return known == Known::Deferrable; }
+    // Whether a walk over the children should learn (nothing known since forget).
+    bool unknown() const { return known == Known::Nothing; }
+    // What the walk learnt; nothing when a child group knew nothing.
+    void learnt(Learning&& learning);
     // Keeps the world move by and marks the layers of the shapes below as a
     // move of each of them would.
     void defer(const Point2& by);
@@ -34,7 +57,6 @@ public:
 
 private:
     enum class Known : quint8 { Nothing, Deferrable, NotDeferrable };
-    bool learn(const GroupShape& group);
 
     Known known = Known::Nothing;
     std::vector<CutSetting*> layers; // of the shapes below, each once

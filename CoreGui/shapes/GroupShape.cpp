@@ -72,7 +72,8 @@ Shape* GroupShape::Clone(CloneObserver* observer) const
     return copy;
 }
 
-// Children's rectangles are already in world coordinates.
+// Children's rectangles are already in world coordinates. The walk also
+// learns whether the group's moves can wait, when nothing is known.
 void GroupShape::Update()
 {
     bounds = Rect2();
@@ -82,11 +83,21 @@ void GroupShape::Update()
     first->updateBounds();
     bounds = first->bounds;
     controlBounds = first->controlBounds;
-    forEachChild(children, [&](Shape* c) {
+    const auto unite = [this](Shape* c) {
         c->updateBounds();
         bounds.unite(c->bounds);
         controlBounds.unite(c->controlBounds);
+    };
+    if (!moves.unknown()) {
+        forEachChild(children, unite);
+        return;
+    }
+    GroupMoves::Learning learning;
+    forEachChild(children, [&](Shape* c) {
+        unite(c);
+        learning.take(*c);
     });
+    moves.learnt(std::move(learning));
 }
 
 void GroupShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
@@ -147,7 +158,7 @@ void GroupShape::OnChanged()
 
 void GroupShape::worldMoved(const Point2& by)
 {
-    if (moves.canDefer(*this)) {
+    if (moves.deferrable()) {
         // Shape::worldMoved on the group itself: its MarkDirty marks only
         // the shapes below, which the kept move does.
         shiftWorldRects(by);
@@ -158,7 +169,16 @@ void GroupShape::worldMoved(const Point2& by)
     if (moves.pending())
         moves.handOn(*this);
     Shape::worldMoved(by);
-    forEachChild(children, [&by](Shape* c) { c->worldMoved(by); });
+    if (!moves.unknown()) {
+        forEachChild(children, [&by](Shape* c) { c->worldMoved(by); });
+        return;
+    }
+    GroupMoves::Learning learning;
+    forEachChild(children, [&](Shape* c) {
+        c->worldMoved(by);
+        learning.take(*c);
+    });
+    moves.learnt(std::move(learning));
 }
 
 void GroupShape::settleMoves(bool forget)

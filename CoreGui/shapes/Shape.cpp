@@ -112,6 +112,21 @@ void Shape::shiftWorldRects(const Point2& by)
     controlBounds.y += by.y;
 }
 
+void Shape::shiftWorldRects(std::span<const Point2> moves)
+{
+    float x = bounds.x, y = bounds.y, cx = controlBounds.x, cy = controlBounds.y;
+    for (const Point2& by : moves) {
+        x += by.x;
+        y += by.y;
+        cx += by.x;
+        cy += by.y;
+    }
+    bounds.x = x;
+    bounds.y = y;
+    controlBounds.x = cx;
+    controlBounds.y = cy;
+}
+
 void Shape::settleGroupMoves()
 {
     if (parent)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <span>
 #include <vector>
 
 class ArrayShape;
@@ -133,6 +134,9 @@ public:
     virtual void worldMoved(const Point2& by);
     // The cached world rectangles shifted by the vector, nothing else.
     void shiftWorldRects(const Point2& by);
+    // Shifted by each vector in order, each added on its own as a move of
+    // its own would add it (the rectangles come out bit for bit the same).
+    void shiftWorldRects(std::span<const Point2> moves);
     // Brings what a move changes of this shape (world rectangles, tab state,
     // an outline's placement) up to date with the moves that the groups
     // above kept (GroupMoves); every reader and writer of them calls it.
