@@ -150,6 +150,21 @@
 // (12:57 UTC, load 11-13), BM_CanvasDragOneShape ratio 1 / 2: the project
 // drawing's drop 11.7 / 17.3 ms, whole again after 40 / 39 ms; the other
 // drops 6.9-11.8 / 10.4-19.8 ms.
+//
+// A drag of the group drawing, then: each step's move walked the 56,000
+// members to shift their bounds (5.3-5.8 ms a step, traced). Now the group
+// keeps its moves and its members take them, each on its own, when next
+// read (at the drop, in one pass), and the group learns whether its moves
+// may wait on walks it makes anyway, so no step walks the members. Three
+// runs each (release build, cores 9-12, 2 Jan 2027 16:07-16:11 UTC, a test
+// build of ours on cores 0-8; drag_stale 0 in every run), main 1c269a8c
+// (load 10-11) -> this change (load 8-10), median / max of the 40 steps and
+// the drop, ranges over the runs:
+//   drag of the import  r1 10.7-11.4 / 14.2-16.0, drop 10.9-11.0 -> 2.8-4.0 / 8.4-9.0, drop 10.8-11.3
+//                       r2 14.3-16.3 / 20.3-23.8, drop 19.1-20.5 -> 10.7-11.4 / 18.2-19.6, drop 20.2-20.8
+//   drag of one shape   r1 8.7-10.1 / 12.6-15.1, drop 10.8-11.1 -> 1.9-3.9 / 8.9-10.3, drop 11.3-11.4
+//                       r2 13.7-16.1 / 24.6-26.5, drop 19.2-22.0 -> 7.3-11.3 / 14.9-20.4, drop 20.2-20.5
+// Every step and drop of the group drawing is now within its goal.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
