@@ -14,8 +14,10 @@
 //   beside the bed took the selection away (the group as a whole, in the
 //   drawing of one group): drag_ms / drag_max_ms, 40 drag steps from the
 //   mouse event to the flush of the frame that shows it, median and largest;
-//   drag_stale, the drag frames that showed a dragged shape at an earlier
-//   place; drag_release_ms, the drop from the mouse event to the flush of its
+//   drag_first_ms, the first of them; drag_press_ms, the press that grabs
+//   (no frame of its own: it shows nothing new); drag_stale, the drag
+//   frames that showed a dragged shape at an earlier place;
+//   drag_release_ms, the drop from the mouse event to the flush of its
 //   frame; drag_release_whole_ms and drag_release_longest_ms, until a frame
 //   shows the whole drawing again and its longest frame.
 // The goals: every frame under 16 ms at ratio 1 and 25 ms at ratio 2, the
@@ -229,7 +231,7 @@ bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& g
 {
     const auto set = [&](const char* name, double value) { state.counters[what + "_" + name] = value; };
     const UndoNode* before = undoHistory().newestUndo();
-    window.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    const double pressMs = window.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     QList<CanvasWindow::Frame> steps;
     int stale = 0;
     QPointF at = grab;
@@ -253,6 +255,8 @@ bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& g
     }
     set("ms", medianMs(steps));
     set("max_ms", longestMs(steps));
+    set("first_ms", steps.first().ms);
+    set("press_ms", pressMs);
     set("stale", double(stale));
     set("release_ms", releaseMs + drop.ms);
     set("release_whole_ms", wholeMs);
