@@ -76,8 +76,8 @@ protected:
         int valueEvery = 1; // the progress value moves every this many packets
         bool* longWait = nullptr;
         std::function<qsizetype(qsizetype at)> send;
-        std::function<void()> refused; // after a refused packet was reported
-        std::function<void()> sent;    // after the last packet, before the done message
+        std::function<void()> refused = {}; // after a refused packet was reported
+        std::function<void()> sent = {};    // after the last packet, before the done message
     };
     // The packet loop the DSP transfers share. A refused packet ends it at
     // once: the long wait off, no transfer progress, the failure reported,

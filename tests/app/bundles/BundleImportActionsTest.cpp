@@ -313,9 +313,10 @@ TEST_F(BundleImportActions, HotkeysThatPutStartOnAnotherCommandsKeyAreShown)
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
         EXPECT_EQ(importHotkeysItem(*reader, item, context), ItemImportResult::Imported);
         ASSERT_EQ(boxes.seen().size(), shown ? 1 : 0) << offered.toStdString();
-        if (shown)
+        if (shown) {
             EXPECT_TRUE(boxes.seen()[0].text.contains("Start: Ctrl+S, which Save had"))
                 << boxes.seen()[0].text.toStdString();
+        }
     }
 }
 

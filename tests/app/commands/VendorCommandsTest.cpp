@@ -120,8 +120,9 @@ TEST_F(VendorCommands, TheMakersPagesOpenTheBuildsAddressesInTheBrowser)
         const CommandRow* row = windowParts(*window).commandTable().row(name);
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(row->built);
-        if (link.action->isVisible())
+        if (link.action->isVisible()) {
             EXPECT_TRUE(link.action->isEnabled());
+        }
         runCommand(qPrintable(name));
         expected.append(QUrl(link.page));
         EXPECT_EQ(browser.opened, expected);

@@ -101,8 +101,9 @@ TEST_F(GalvoLaserSourcePanelTest, TheTypeDecidesWhatIsEnabled)
             EXPECT_EQ(enabled(name), c.pwm) << name;
         const bool kqw = std::string(c.kind) == "KQWFiber";
         EXPECT_EQ(shown("cbEnableAnalogOut"), kqw);
-        if (kqw)
+        if (kqw) {
             EXPECT_EQ(enabled("cbEnableAnalogOut"), c.analog);
+        }
         EXPECT_EQ(enabled("sbUVMaxPulse"), c.uv);
         EXPECT_EQ(enabled("sbSPISimmer"), c.spi);
         const int index = combo("cbLaserType")->currentIndex();

@@ -84,8 +84,9 @@ TEST_F(GalvoPortsPanelTest, ARecordWithoutPortKeysShowsNoneAndHighAndOkWritesThe
                                   {"RedLightBlanking", false}, {"RedLightJumpDelay", 100}};
         for (auto key = options.begin(); key != options.end(); ++key)
             EXPECT_EQ(saved.value(key.key()), key.value()) << key.key().toStdString();
-        if (!driver.answers.secondLaserPort)
+        if (!driver.answers.secondLaserPort) {
             EXPECT_FALSE(saved.contains("ChooseLaser2PortBit"_L1));
+        }
     }
 }
 

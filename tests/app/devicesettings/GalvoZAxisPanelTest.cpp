@@ -93,8 +93,9 @@ TEST_F(GalvoZAxisPanelTest, JogMovesByTheScaledDistanceFromThePositionTheBoardRe
         driver.motorPosition = c.from;
         driver.motorPositionReadable = c.readable;
         openWith(ez3, withZ({{"ZStepsPerUnit", c.stepsPerUnit}, {"ZStepsUnits", c.unitCount}, {"ZMotorIndex", 1}}));
-        if (c.stepsPerUnit == 200)
+        if (c.stepsPerUnit == 200) {
             EXPECT_EQ(child<QDoubleSpinBox>("sbZStepsPer_mm")->text(), u"6.67"_s);
+        }
         if (c.reversed)
             click("rbJogReversed");
         click(c.up ? "pbZUp" : "pbZDown");

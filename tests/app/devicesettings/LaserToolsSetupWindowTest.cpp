@@ -137,7 +137,7 @@ TEST_F(LaserToolsSetupWindow, SplitMarkingStoresTheBoxOnOkAndTheStateBeforeOnCan
             box->setChecked(row.box);
             if (row.test) {
                 child<QPushButton>(d, "pbTest")->click();
-                QTest::qWaitFor([&] { return !d.testRunning(); }, 10000);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !d.testRunning(); }, 10000)) << "the test never ended";
             }
             press(d, row.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         }));

@@ -157,8 +157,9 @@ TEST_F(RotarySetupDialogGalvoTest, MotorChoiceByBoardAndStoredMotor)
         open();
         EXPECT_EQ(shown("gbRotMotorFlags"), row.motorList);
         EXPECT_EQ(shown("cbMotorSelect"), row.motorList);
-        if (row.motorList)
+        if (row.motorList) {
             EXPECT_EQ(find<QComboBox>("cbMotorSelect")->currentIndex(), 0);
+        }
         if (row.click)
             find<QRadioButton>(row.click)->click();
         EXPECT_TRUE(accept());
@@ -312,8 +313,9 @@ TEST_F(RotarySetupDialogGalvoTest, AKqwTestTurnsWithTheBoxesDriveCurrent)
     EXPECT_EQ(order, (QStringList{"SetRotaryDriveCurrent", "MoveMotor", "MoveMotor", "LoadRotaryDriveSettings"}));
     ASSERT_EQ(galvo.count("SetRotaryDriveCurrent"), 1);
     for (const auto& call : galvo.calls)
-        if (call.op == "SetRotaryDriveCurrent")
+        if (call.op == "SetRotaryDriveCurrent") {
             EXPECT_EQ(call.args, (QVariantList{1, 80, 20, 15, 60}));
+        }
 }
 
 TEST_F(RotarySetupDialogGalvoTest, NoSpeedNoTest)

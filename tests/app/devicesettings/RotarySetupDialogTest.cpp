@@ -115,8 +115,9 @@ TEST_F(RotarySetupDialogTest, EachDriverShowsItsAxesAndStatus)
         open();
         EXPECT_EQ(shown("lblStatus"), row.status);
         EXPECT_EQ(shown("pbReadSettings"), row.status);
-        if (row.status)
+        if (row.status) {
             EXPECT_EQ(find<QLabel>("lblStatus")->text(), "Error: Settings could not be read from controller");
+        }
         const char* axes[] = {"rb_AxisY", "rb_AxisZ", "rb_AxisAU", "rb_AxisBV"};
         for (int n = 0; n < 4; ++n) {
             EXPECT_EQ(find(axes[n])->isEnabled(), row.enabled[n]) << axes[n];
@@ -214,15 +215,17 @@ TEST_F(RotarySetupDialogTest, TheCalculatorWorksInTheControlUnits)
             find<QRadioButton>("rbRollerRotary")->click();
         type(row.edit, row.value);
         EXPECT_EQ(text("sbDiameter"), row.diameter);
-        if (row.objectDiameter)
+        if (row.objectDiameter) {
             EXPECT_EQ(text("sbDiameter_2"), row.objectDiameter);
+        }
         EXPECT_EQ(text("sbCircumference"), row.circumference);
         press(d, QDialogButtonBox::Ok);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         // Stored in millimetres whatever is shown.
         const double diameterMm = device->Settings.value("rotaryDiameter").toDouble();
-        if (row.inches)
+        if (row.inches) {
             EXPECT_NEAR(diameterMm, 50.0, 1e-3);
+        }
         EXPECT_EQ(device->Settings.value("rotaryIsChuck").toBool(), !row.roller);
         dialog.reset();
         controlUnits() = keptUnits;

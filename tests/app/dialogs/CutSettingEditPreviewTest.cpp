@@ -105,15 +105,6 @@ double meanDifference(const QImage& a, const QImage& b)
     return sum / (3.0 * x.width() * x.height());
 }
 
-double meanLightness(const QImage& image)
-{
-    double sum = 0.0;
-    for (int row = 0; row < image.height(); ++row)
-        for (int column = 0; column < image.width(); ++column)
-            sum += QColor(image.pixel(column, row)).lightness();
-    return sum / (image.width() * image.height());
-}
-
 } // namespace
 
 TEST_F(CutSettingEditPreviewTest, FillPatternTurnsWithTheAngleAndFollowsAMirroredAxis)

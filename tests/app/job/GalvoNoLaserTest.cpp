@@ -99,8 +99,9 @@ TEST_F(GalvoNoLaser, EveryButtonThatNeedsTheLaserSaysSoWhereItWasPressed)
         }
         EXPECT_EQ(marker.count("GenerateCuts"), 0) << marker.ops().join(' ').toStdString();
         EXPECT_EQ(framesOpened, 0);
-        if (wizard)
+        if (wizard) {
             EXPECT_EQ(wizard->currentId(), GalvoCorrectionWizard::SettingsPage) << "the wizard stays on its page";
+        }
         frame.reset();
         wizard.reset();
     }

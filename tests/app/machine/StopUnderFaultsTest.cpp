@@ -85,9 +85,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(takeWay(row.way, *driver));
         // The fault strikes a reply of the job or Stop's own: a row whose
         // fault never struck proves nothing about Stop.
-        if (row.fault != StopFault::None)
+        if (row.fault != StopFault::None) {
             ASSERT_TRUE(waitUntil([&] { return timesStruck(row.fault) > struckBefore; }, kRestWaitMs))
                 << "the fault never struck a reply";
+        }
         // A stream thread writes the abort on its next turn: waited for, then timed.
         waitUntil([&] { return rig->firstAbortFrom(from) >= 0; }, kRestWaitMs);
         const qint64 abort = rig->firstAbortFrom(from);

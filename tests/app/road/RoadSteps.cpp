@@ -75,7 +75,7 @@ void clickMessageButton(QMessageBox& box, const QString& text)
 QMessageBox* waitingBox(const QString& title, int timeoutMs)
 {
     QMessageBox* found = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 auto* box = qobject_cast<QMessageBox*>(top);

@@ -52,8 +52,9 @@ TEST(CommandPortSquatter, AnotherAccountThatHeldThePortFirstStartsNoJob)
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
     // Others may pass through the folder, as a careless one lets them.
-    if (anotherAccount)
+    if (anotherAccount) {
         ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
+    }
     const quint16 listenPort = CommandPortLink::freePort();
     RecordingCommandHandler program;
     CommandPort port(program, nullptr, listenPort, runtime.path());
@@ -80,8 +81,9 @@ TEST(CommandPortSquatter, AnotherAccountThatHeldThePortFirstStartsNoJob)
     ASSERT_FALSE(port.isBound()) << "the squatter holds the port";
     ASSERT_TRUE(port.isListeningLocally());
     // The socket file lets others in too: the peer's user id still keeps them out.
-    if (anotherAccount)
+    if (anotherAccount) {
         ASSERT_EQ(::chmod(QFile::encodeName(port.localServerPath()).constData(), 0777), 0);
+    }
 
     CommandPortLink client;
     client.send(clientStart(runtime.path()), listenPort);

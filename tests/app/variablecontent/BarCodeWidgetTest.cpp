@@ -133,8 +133,9 @@ TEST_F(BarCodeEditor, ABarCodeLeavingTheDrawingClosesItsEditorAsCancelledAndIsNe
         EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr) << c.name;
         EXPECT_TRUE(doc().ContainsShape(kept)) << c.name;
         EXPECT_EQ(undoSteps(), steps + (c.redo ? -1 : 1)) << c.name << ": only the user's own step";
-        if (c.redo)
+        if (c.redo) {
             EXPECT_EQ(undoHistory().redoText(), QLatin1String(c.redo)) << c.name;
+        }
 
         undoHistory().clear(); // frees the barcode
         if (!editor.isNull()) {

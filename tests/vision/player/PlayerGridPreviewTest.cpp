@@ -113,7 +113,7 @@ std::optional<Picture> await(StreamPlayer& player, const VisionFrame& frame)
         player.alignWithGridAsync(frame, [&](QPixmap p) { result = p; });
     else
         player.alignLumaWithGridAsync(frame, [&](QImage p) { result = p; });
-    QTest::qWaitFor([&] { return result.has_value(); }, playerWaitMs);
+    (void)QTest::qWaitFor([&] { return result.has_value(); }, playerWaitMs); // the caller checks result
     return result;
 }
 

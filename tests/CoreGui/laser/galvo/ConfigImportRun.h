@@ -63,8 +63,9 @@ inline void expectMappingRows(const QMap<QString, GalvoConfigMapping>& mapping,
         EXPECT_EQ(m.target, row.target) << row.key;
         EXPECT_EQ(m.kind, row.kind) << row.key;
         EXPECT_EQ(m.unit, row.unit) << row.key;
-        if (!row.label.isEmpty())
+        if (!row.label.isEmpty()) {
             EXPECT_EQ(m.label, row.label) << row.key;
+        }
     }
 }
 

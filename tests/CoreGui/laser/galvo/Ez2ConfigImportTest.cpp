@@ -175,8 +175,9 @@ TEST_F(Ez2Import, TheLaserTypeDecidesTheRowsAndWhetherTheImportIsAccepted)
         EXPECT_EQ(result.summary.contains(typeRow), !c.typeRow.isEmpty()) << c.what << result.summary.toStdString();
         const bool fiberShown = result.summary.contains("Fiber Source Type");
         EXPECT_EQ(fiberShown, !c.fiberRow.isEmpty()) << c.what;
-        if (fiberShown)
+        if (fiberShown) {
             EXPECT_TRUE(result.summary.contains("<li><b>Fiber Source Type</b>: " + c.fiberRow + " </li>")) << c.what;
+        }
         for (const QString& label : co2Labels)
             EXPECT_EQ(result.summary.contains("<b>" + label + "</b>"), c.co2Rows)
                 << c.what << ": " << label.toStdString();
@@ -276,8 +277,9 @@ TEST_F(Ez2Import, TheCorrectionFileIsFoundCopiedAndChecked)
         QFile::remove(ezcad + "/lens.cor");
         QFile::remove(ezcad + "/plug/lens.cor");
         const QString placed = c.placed.isEmpty() ? QString() : QDir(ezcad).filePath(c.placed);
-        if (!placed.isEmpty())
+        if (!placed.isEmpty()) {
             ASSERT_TRUE(c.file.writeTo(placed)) << c.what;
+        }
         const QString written = c.written.isEmpty() ? placed : c.written;
         const Run result = run(head + "CORFILE=" + written.toUtf8() + "\n");
         const QJsonObject& s = result.device.settings;
@@ -289,8 +291,9 @@ TEST_F(Ez2Import, TheCorrectionFileIsFoundCopiedAndChecked)
             EXPECT_TRUE(result.summary.contains("<li><b>Correction File</b>: lens.cor </li>")) << c.what;
             EXPECT_TRUE(result.summary.contains(QStringLiteral("<li><b>Field Size</b>: %1 mm</li>").arg(c.size)))
                 << c.what;
-            if (debianToolMissing("cmp").isEmpty())
+            if (debianToolMissing("cmp").isEmpty()) {
                 EXPECT_EQ(runDebianTool("cmp", {placed, copy}).exitCode, 0) << c.what;
+            }
             continue;
         }
         EXPECT_FALSE(s.contains("CorrectionFile")) << c.what;

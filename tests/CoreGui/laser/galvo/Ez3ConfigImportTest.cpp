@@ -123,8 +123,9 @@ TEST_F(Ez3Import, TheLaserKindAndFibreSourceDecideTheRowsAndWhetherTheImportIsAc
             << c.what << "\n" << summary.toStdString();
         EXPECT_EQ(summary.contains("Laser Type"), !c.typeText.isEmpty()) << c.what;
         EXPECT_EQ(summary.contains("Fiber Source Type"), !c.fiberText.isEmpty()) << c.what;
-        if (!c.fiberText.isEmpty())
+        if (!c.fiberText.isEmpty()) {
             EXPECT_TRUE(summary.contains(summaryRow("Fiber Source Type", c.fiberText))) << c.what;
+        }
         for (const QString& label : co2Labels)
             EXPECT_EQ(summary.contains("<b>" + label + "</b>"), c.co2Rows) << c.what << ": " << label.toStdString();
         EXPECT_EQ(result.errors, c.error) << c.what;

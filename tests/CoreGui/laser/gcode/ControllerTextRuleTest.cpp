@@ -119,8 +119,9 @@ TEST(ControllerTextRule, SendsOnlyPrintableAsciiAndTabOutsideCommentsAndNoRealti
         const bool realtime = c == u'?' || c == u'!' || c == u'~';
         const ControllerTextRule::Lines outside = grbl.lines(between);
         EXPECT_EQ(outside.ok(), printable && !realtime) << int(c);
-        if (outside.ok())
+        if (outside.ok()) {
             EXPECT_EQ(outside.lines, QList<QByteArray>{between.toLatin1()}) << int(c);
+        }
         const ControllerTextRule::Lines inside = grbl.lines(QStringLiteral("G0 ;") + between);
         ASSERT_TRUE(inside.ok()) << int(c);
         ASSERT_EQ(inside.lines.size(), 1);

@@ -302,8 +302,9 @@ TEST_F(AlignmentWizardPage, TheSizeBoxesShowWhatTheProcedureAllows)
         EXPECT_EQ(heightWrites.size(), typed == "height" ? 1 : 0) << c.what;
         EXPECT_EQ(tagWrites.size(), typed == "tag" ? 1 : 0) << c.what;
         EXPECT_TRUE(scaleSignals.isEmpty()) << c.what;
-        if (typed == "height")
+        if (typed == "height") {
             EXPECT_DOUBLE_EQ(view->patternScaleY(), 1.0) << c.what;
+        }
         // The layout follows what the page shows.
         const UserDeviceCameraAlignmentLayout& layout = camera->AlignmentLayout;
         EXPECT_NEAR(layout.ZoneSize.width(), 600.0 * view->patternScaleX(), 1e-6) << c.what;

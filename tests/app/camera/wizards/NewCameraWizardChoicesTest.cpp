@@ -521,19 +521,22 @@ TEST_F(NewCameraWizardChoicesTest, RemovalAsksAndReturnsToThePlaceholder)
             Box boxes({Box::clickButton(c.answer)});
             child<QPushButton>(c.button)->click();
             ASSERT_EQ(boxes.seen().size(), 1);
-            if (!c.question.isEmpty())
+            if (!c.question.isEmpty()) {
                 EXPECT_EQ(boxText(boxes.seen()[0]), c.question);
+            }
         }
         EXPECT_EQ(record->LensCalibrations.size(), c.lenses);
         EXPECT_EQ(record->ImageAlignments.size(), c.alignments);
         const bool lensGone = c.lenses == 1;
         const bool alignmentGone = c.alignments == 0;
-        if (lensGone)
+        if (lensGone) {
             EXPECT_FALSE(record->LensCalibrations.contains(removedLens)) << "the selected one went";
+        }
         EXPECT_EQ(child<QComboBox>("calibsComboBox")->currentIndex(), lensGone ? 0 : 2);
         EXPECT_EQ(child<QComboBox>("alignsComboBox")->currentIndex(), alignmentGone ? 0 : 1);
-        if (alignmentGone)
+        if (alignmentGone) {
             EXPECT_FALSE(player->getCurrentAlignment()) << "the stream shows no alignment";
+        }
         wizard->hide();
     }
 }

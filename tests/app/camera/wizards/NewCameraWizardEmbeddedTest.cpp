@@ -332,8 +332,9 @@ TEST_F(EmbeddedWizards, BackOnTheCalibrationPageFollowsTheStep)
         QTest::qWait(20);
         EXPECT_EQ(page(), row.page);
         EXPECT_EQ(calibration().step(), row.stepAfter);
-        if (row.step == 1)
+        if (row.step == 1) {
             EXPECT_NE(calibration().capturedViews(), viewsBefore) << "the captures were restarted";
+        }
     }
 }
 
