@@ -197,17 +197,19 @@
 // A drag of the group drawing, then: each step's move walked the 56,000
 // members to shift their bounds (5.3-5.8 ms a step, traced). Now the group
 // keeps its moves and its members take them, each on its own, when next
-// read (at the drop, in one pass), and the group learns whether its moves
-// may wait on walks it makes anyway, so no step walks the members. Three
-// runs each (release build, cores 9-12, 2 Jan 2027 16:07-16:11 UTC, a test
-// build of ours on cores 0-8; drag_stale 0 in every run), main 1c269a8c
-// (load 10-11) -> this change (load 8-10), median / max of the 40 steps and
-// the drop, ranges over the runs:
-//   drag of the import  r1 10.7-11.4 / 14.2-16.0, drop 10.9-11.0 -> 2.8-4.0 / 8.4-9.0, drop 10.8-11.3
-//                       r2 14.3-16.3 / 20.3-23.8, drop 19.1-20.5 -> 10.7-11.4 / 18.2-19.6, drop 20.2-20.8
-//   drag of one shape   r1 8.7-10.1 / 12.6-15.1, drop 10.8-11.1 -> 1.9-3.9 / 8.9-10.3, drop 11.3-11.4
-//                       r2 13.7-16.1 / 24.6-26.5, drop 19.2-22.0 -> 7.3-11.3 / 14.9-20.4, drop 20.2-20.5
-// Every step and drop of the group drawing is now within its goal.
+// read (at the drop, in one pass of 7.2-7.5 ms at ratio 2), and the group
+// learns whether its moves may wait on walks it makes anyway, so no step
+// walks the members (a step's move 0.1-0.3 ms). Three runs each way, taken
+// in turn (release build, cores 9-12, 2 Jan 2027 16:28-16:32 UTC, load 9
+// falling to 3; drag_stale 0 in every run), main 5b88842a -> this change,
+// median / max of the 40 steps (the max was the first step in every run but
+// two of main's at ratio 2), then the drop, ranges over the runs:
+//   drag of the import  r1 11.8-13.1 / 15.2-17.0, drop 11.0-12.0 -> 2.0-4.3 / 8.3-9.0, drop 11.6-13.6
+//                       r2 19.2-23.8 / 26.0-30.2, drop 22.4-24.1 -> 12.7-15.9 / 20.3-23.0, drop 20.5-23.0
+//   drag of one shape   r1 11.0-12.5 / 15.4-16.7, drop 11.0-11.8 -> 2.8-5.0 / 8.4-9.6, drop 11.6-12.0
+//                       r2 19.5-24.9 / 27.6-30.1, drop 20.7-24.8 -> 14.5-15.2 / 21.3-23.2, drop 21.5-22.0
+// Every step and drop of the group drawing is now within its goal; what is
+// left of a step at ratio 2 is its frame (13-20 ms in the first steps).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
