@@ -14,8 +14,10 @@
 //   beside the bed took the selection away (the group as a whole, in the
 //   drawing of one group): drag_ms / drag_max_ms, 40 drag steps from the
 //   mouse event to the flush of the frame that shows it, median and largest;
-//   drag_stale, the drag frames that showed a dragged shape at an earlier
-//   place; drag_release_ms, the drop from the mouse event to the flush of its
+//   drag_first_ms, the first of them; drag_press_ms, the press that grabs
+//   (no frame of its own: it shows nothing new); drag_stale, the drag
+//   frames that showed a dragged shape at an earlier place;
+//   drag_release_ms, the drop from the mouse event to the flush of its
 //   frame; drag_release_whole_ms and drag_release_longest_ms, until a frame
 //   shows the whole drawing again and its longest frame.
 // The goals: every frame under 16 ms at ratio 1 and 25 ms at ratio 2, the
@@ -150,6 +152,47 @@
 // (12:57 UTC, load 11-13), BM_CanvasDragOneShape ratio 1 / 2: the project
 // drawing's drop 11.7 / 17.3 ms, whole again after 40 / 39 ms; the other
 // drops 6.9-11.8 / 10.4-19.8 ms.
+//
+// The first step of a drag of many shapes (release build, 2 Jan 2027
+// 15:44-16:12 UTC, cores 9-12). Traced, the project drawing's first step
+// walked all 56,000 shapes a few times over on top of a later step's work:
+// the selection's bounds for the handles, the snapper's set of the dragged
+// shapes, the picture's moving set and its check that everything moves, the
+// moving layer's clearing of its whole image and its check of every shape;
+// and every step of a one-shape drag followed the drawing's list link by
+// link to snap (4-7 ms). Now a press on the selection or a handle does the
+// walks a move would need at its first step (a change announced before
+// the drag starts has them done again; the press has no frame and shows
+// nothing new: drag_press_ms), the snapper steps through a copy of the
+// drawing's order with the next shapes fetched ahead (taken again when a
+// shape comes or goes), the layer clears and checks a part a frame before
+// it paints it, and the move command makes no index list when it moves
+// everything. Left out: taking the picture's items without looking
+// each top up when everything moves (a stale item of a deleted shape would
+// follow the drag). Before (main 1c269a8c, load 20-23) and after (two runs,
+// load 9-11), drag_ms / drag_max_ms / drag_first_ms, then the drop; no stale
+// frame in any run:
+//   case         drawing  before                                  after
+//   import r1    project  5.3-6.5 / 27.1-29.4 / 27.1, 12.9-13.8   4.7-5.0 / 12.0 / 12.0, 12.9-13.3
+//                crossing 2.8-4.3 / 7.1-8.5 / 7.1, 10.7-11.6      5.1 / 6.6-7.4 / 6.6-7.4, 10.7-11.0
+//                heavy    1.5-2.5 / 5.2-5.4 / 3.0, 11.5           1.6-2.1 / 3.9-4.3 / 2.8-3.2, 11.3-11.7
+//                group    7.5-9.4 / 14.4-14.7 / 14.4, 10.8-11.5   8.6-8.8 / 13.1-14.2 / 13.1-13.7, 10.4-11.1
+//   import r2    project  11.4-12.0 / 28.8-30.6 / 28.8, 21.6-23.2 12.1-15.2 / 17.4-20.9 / 16.8-17.4, 21.6-21.9
+//                crossing 12.2-12.4 / 16.4-17.9 / 16.4, 19.6-20.3 9.8-12.8 / 12.6-17.0 / 12.6-17.0, 19.5-20.3
+//                heavy    6.3-6.7 / 9.6-12.0 / 8.5, 18.3-19.6     6.2-6.8 / 9.3-10.8 / 8.0-8.2, 17.8-18.1
+//                group    14.4-17.2 / 23.1-25.2 / 25.2, 20.2-20.5 13.7-17.4 / 23.7-24.6 / 23.7-24.6, 18.9-19.3
+//   one shape r1 project  11.5-13.8 / 16.5-17.6 / 15.6, 12.0-13.5 10.8-11.1 / 12.1-12.5 / 12.1-12.5, 13.5-14.3
+//                crossing 5.0-6.4 / 14.6-15.0 / 13.2, 8.5-8.6     5.4-5.6 / 15.2-15.5 / 13.2-15.0, 8.5-8.7
+//                heavy    1.4-1.6 / 5.6-5.8 / 5.6, 5.8-6.5        1.5-1.8 / 5.8-5.9 / 5.8-5.9, 4.8-5.0
+//                group    9.1-9.5 / 14.0-14.1 / 14.1, 10.7-11.1   6.9-8.5 / 12.2-14.3 / 12.2-14.3, 10.4-10.9
+//   one shape r2 project  20.7-22.2 / 24.7 / 24.7, 3.8-16.1       16.9-17.4 / 19.2-19.7 / 19.2-19.7, 16.2-16.4
+//                crossing 9.4-9.8 / 20.5-21.3 / 21.0, 14.0-15.9   10.2-11.0 / 22.7-24.2 / 21.0-24.2, 14.9-20.6
+//                heavy    4.9-5.1 / 10.0-10.3 / 10.0, 9.8-10.2    5.2-5.4 / 10.2-10.9 / 10.1-10.2, 10.5-11.0
+//                group    13.1-13.4 / 22.5-30.9 / 22.5, 19.4-19.6 13.3-13.4 / 23.9-24.1 / 23.9-24.1, 19.4-20.0
+// The press of the project drawing's drags takes 5.7-8.4 ms (0.2-0.9
+// before). Three runs each way of the crossing drawing's one-shape drag at
+// one load (8): its longest step, not the first, 13.5-15.1 / 21.4-25.7 ms
+// before and 14.5-15.1 / 20.1-22.8 after, near the goal either way.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
@@ -229,7 +272,7 @@ bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& g
 {
     const auto set = [&](const char* name, double value) { state.counters[what + "_" + name] = value; };
     const UndoNode* before = undoHistory().newestUndo();
-    window.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    const double pressMs = window.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
     QList<CanvasWindow::Frame> steps;
     int stale = 0;
     QPointF at = grab;
@@ -253,6 +296,8 @@ bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& g
     }
     set("ms", medianMs(steps));
     set("max_ms", longestMs(steps));
+    set("first_ms", steps.first().ms);
+    set("press_ms", pressMs);
     set("stale", double(stale));
     set("release_ms", releaseMs + drop.ms);
     set("release_whole_ms", wholeMs);

@@ -13,7 +13,10 @@
 #include "device/UserDevice.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,6 +100,12 @@ void ProjectDocument::markChanged(Shape* shape)
         shape->cutSetting->changed = true;
 }
 
+void ProjectDocument::topLevelChanged()
+{
+    // The clock's nanoseconds: later than any value of a document that was at this address before.
+    topLevelVersion = std::max(topLevelVersion + 1, quint64(QDeadlineTimer::current().deadlineNSecs()));
+}
+
 void ProjectDocument::AddShape(Shape* shape, bool addReferences)
 {
     InsertShape(shape, addReferences, asShape(shapes.tail));
@@ -114,6 +123,7 @@ void ProjectDocument::InsertShape(Shape* shape, bool addReferences, Shape* after
     }
     shapes.insertAfter(after, shape);
     topLevel.insert(shape);
+    topLevelChanged();
     if (addReferences)
         shape->AddCutRef(1);
     markChanged(shape);
@@ -127,6 +137,7 @@ CutSetting* ProjectDocument::RemoveShape(Shape* shape, bool takeReferences)
     }
     shapes.remove(shape);
     topLevel.remove(shape);
+    topLevelChanged();
     if (takeReferences)
         shape->AddCutRef(-1);
     markChanged(shape);

@@ -57,6 +57,10 @@ public:
     Shape* FirstShape() const;
     Shape* LastShape() const;
     bool ContainsShape(const Shape* shape) const;
+    // Changes whenever a shape is linked into or out of `shapes`, never to a
+    // value it or a document deleted before it had: a copy of the list made
+    // under one value is still the list while the value holds.
+    quint64 TopLevelVersion() const { return topLevelVersion; }
     // Every shape at every depth, depth first, a group before its children;
     // groups themselves only when asked.
     QList<Shape*> AllShapes(bool includeGroups) const;
@@ -203,6 +207,7 @@ public:
 
 private:
     void markChanged(Shape* shape);
+    void topLevelChanged();
     template <typename Match>
     QList<Shape*> shapesForDeletion(Match onLayer, QList<Shape*>* insideGroups) const;
     template <typename Test>
@@ -211,6 +216,7 @@ private:
     // The members of `shapes`, so that membership is one lookup; a pointer to a
     // deleted shape is answered by value, never followed.
     QSet<const Shape*> topLevel;
+    quint64 topLevelVersion = 0;
 };
 
 // The open project, null while none is open (or before the global state

@@ -10,10 +10,27 @@
 UndoMoveShapes::UndoMoveShapes(const QList<Shape*>& shapes, const Point2& delta)
     : shapes(shapes), delta(delta), stamp(undoClockMs())
 {
+    // Every start read before any shape moves (a shape listed twice starts
+    // where it was); then the rule asked and each shape placed while it is
+    // at hand: the rule's answers are those of the steps that follow.
     starts.reserve(shapes.size());
     for (const Shape* s : shapes)
         starts.append(s ? Point2(s->transform.dx, s->transform.dy) : Point2());
-    redo();
+    QList<qsizetype> placed;
+    placed.reserve(shapes.size());
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        Shape* s = shapes[i];
+        if (!s || transformPassesOver(s))
+            continue;
+        placed.append(i);
+        s->TranslateTo(starts[i] + delta);
+    }
+    // Kept for the steps only when some shape stays: a history of moves of everything keeps no lists.
+    if (placed.size() == shapes.size())
+        steppedAll = true;
+    else
+        stepped = std::move(placed);
+    announce();
 }
 
 UndoMoveShapes::UndoMoveShapes(Shape* shape, const Point2& delta) : UndoMoveShapes(QList<Shape*>{shape}, delta) {}
@@ -21,9 +38,13 @@ UndoMoveShapes::UndoMoveShapes(Shape* shape, const Point2& delta) : UndoMoveShap
 void UndoMoveShapes::setOffset(const Point2& offset)
 {
     delta = offset;
-    if (!stepped)
-        stepped = placedNow();
-    placeEach(*stepped, delta);
+    if (steppedAll) {
+        for (qsizetype i = 0; i < shapes.size(); ++i)
+            shapes[i]->TranslateTo(starts[i] + delta);
+        announce();
+        return;
+    }
+    placeEach(stepped, delta);
 }
 
 QList<qsizetype> UndoMoveShapes::placedNow() const
@@ -40,6 +61,11 @@ void UndoMoveShapes::placeEach(const QList<qsizetype>& indices, const Point2& of
 {
     for (const qsizetype i : indices)
         shapes[i]->TranslateTo(starts[i] + offset);
+    announce();
+}
+
+void UndoMoveShapes::announce()
+{
     sendLaserEvent(LE_TransformsChanged);
     sendLaserEvent(LE_ShapesChanged);
 }

@@ -5,8 +5,6 @@
 
 #include <QList>
 
-#include <optional>
-
 class Shape;
 
 // Moves shapes by an offset. Each shape is placed from where it started
@@ -35,10 +33,13 @@ private:
     // The indices of the shapes the transform rule lets the move place now.
     QList<qsizetype> placedNow() const;
     void placeEach(const QList<qsizetype>& indices, const Point2& offset) const;
+    static void announce();
 
-    // Those a drag's steps place: the rule's answers at its first step hold for
-    // the next ones, as nothing locks a shape or attaches a text meanwhile.
-    std::optional<QList<qsizetype>> stepped;
+    // Those a drag's steps place: the rule's answers when the shapes were first
+    // placed hold for the next steps, as nothing locks a shape or attaches a
+    // text meanwhile. All of them, or those listed.
+    bool steppedAll = false;
+    QList<qsizetype> stepped;
 
     QList<Shape*> shapes;
     QList<Point2> starts; // each shape's own offset before the move

@@ -32,17 +32,24 @@ bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document
 {
     // Locked shapes offer no points; everything else offers all it has.
     const int options = SnapPoint::SkipLocked;
-    const QSet<const Shape*>& skipped = excludedSet(exclude);
+    follow(exclude);
     // A drag of the whole drawing leaves nothing to snap to: no walk over it.
-    if (excludedTops > 0 && excludedTops == qsizetype(document.shapes.count))
+    if (coversDocument(document))
         return false;
     // The bounds first: a drag excludes what it moves, often most of the drawing, and a
     // look-up in the set for every shape would cost more than the walk.
-    for (MinNode* n = document.shapes.head; n; n = n->next) {
-        auto* s = static_cast<Shape*>(n);
+    const QList<Shape*>& order = topsOf(document);
+    constexpr qsizetype Ahead = 16;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (i + Ahead < order.size()) {
+            const Shape* next = order[i + Ahead];
+            __builtin_prefetch(&next->cacheFlags);
+            __builtin_prefetch(&next->bounds);
+        }
+        Shape* s = order[i];
         Rect2 near = s->Bounds();
         near.inflate(radius);
-        if (near.contains(point) && !skipped.contains(s) && !s->IsLayerHidden())
+        if (near.contains(point) && !excludes(s) && !s->IsLayerHidden())
             s->FindSnap(point, radius, candidates, options);
     }
     float best = radius;
@@ -60,14 +67,68 @@ bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document
     return true;
 }
 
-const QSet<const Shape*>& CanvasSnapper::excludedSet(const QList<Shape*>& exclude)
+void CanvasSnapper::prepare(const ProjectDocument* document, const QList<Shape*>& exclude)
 {
-    if (exclude.constData() != excludedList.constData() || exclude.size() != excludedList.size()) {
-        excludedList = exclude;
-        excluded = QSet<const Shape*>(exclude.cbegin(), exclude.cend());
-        excludedTops = std::count_if(excluded.cbegin(), excluded.cend(), [](const Shape* s) { return !s->parent; });
+    const CanvasSettings settings = CanvasSettings::current();
+    if (!document || !settings.objectSnapEnabled || settings.objectSnap <= 0.0f)
+        return;
+    follow(exclude);
+    if (!coversDocument(*document))
+        topsOf(*document);
+}
+
+void CanvasSnapper::follow(const QList<Shape*>& exclude)
+{
+    if (exclude.constData() == excludedList.constData() && exclude.size() == excludedList.size())
+        return;
+    excludedList = exclude;
+    excluded.clear();
+    excludedMade = false;
+    excludedTops = -1;
+}
+
+bool CanvasSnapper::coversDocument(const ProjectDocument& document)
+{
+    // Only a list at least as long as the drawing can cover it: a drag of a
+    // few shapes is never counted.
+    const qsizetype count = qsizetype(document.shapes.count);
+    if (count == 0 || excludedList.size() < count)
+        return false;
+    if (excludedTops < 0) {
+        const auto isTop = [](const Shape* s) { return !s->parent; };
+        excludedTops = std::count_if(excludedList.cbegin(), excludedList.cend(), isTop);
+        // Counted once a shape: the set tells a shape listed twice from two.
+        if (excludedTops >= count)
+            excludedTops = std::count_if(excludedSet().cbegin(), excludedSet().cend(), isTop);
+    }
+    return excludedTops == count;
+}
+
+bool CanvasSnapper::excludes(const Shape* shape)
+{
+    return !excludedList.isEmpty() && excludedSet().contains(shape);
+}
+
+const QSet<const Shape*>& CanvasSnapper::excludedSet()
+{
+    if (!excludedMade) {
+        excluded = QSet<const Shape*>(excludedList.cbegin(), excludedList.cend());
+        excludedMade = true;
     }
     return excluded;
+}
+
+const QList<Shape*>& CanvasSnapper::topsOf(const ProjectDocument& document)
+{
+    if (topsDocument == &document && topsVersion == document.TopLevelVersion())
+        return tops;
+    tops.clear();
+    tops.reserve(qsizetype(document.shapes.count));
+    for (MinNode* n = document.shapes.head; n; n = n->next)
+        tops.append(static_cast<Shape*>(n));
+    topsDocument = &document;
+    topsVersion = document.TopLevelVersion();
+    return tops;
 }
 
 Point2 constrainedToOctant(const Point2& d)

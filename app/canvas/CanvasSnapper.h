@@ -20,20 +20,37 @@ public:
     // `exclude` (those being dragged) offer no points.
     Point2 snap(const Point2& point, const ProjectDocument* document, double pixelsPerMm,
                 const QList<Shape*>& exclude = {});
+    // Does ahead what the snaps of a drag that excludes `exclude` (the same
+    // list, as the drag will hand it in) would do at their first: a press
+    // calls it, before the pointer has moved far enough to drag.
+    void prepare(const ProjectDocument* document, const QList<Shape*>& exclude);
     // The candidate taken by the last snap, if it was a shape's.
     const SnapPoint* lastObjectSnap() const { return taken >= 0 ? &candidates.at(taken) : nullptr; }
 
 private:
     bool snapToObjects(Point2& point, const ProjectDocument& document, float radius, const QList<Shape*>& exclude);
-    // The list as a set, made again only for another list: a drag hands in
-    // the same one at every step, and a search of the list for every shape
-    // of the drawing would take the square of their numbers.
-    const QSet<const Shape*>& excludedSet(const QList<Shape*>& exclude);
+    // What is known of the excluded list is kept while the same list comes
+    // (a drag hands in the same one at every step).
+    void follow(const QList<Shape*>& exclude);
+    // Whether the list holds every top-level shape of the document.
+    bool coversDocument(const ProjectDocument& document);
+    // A look-up in the list as a set: a search of the list for every shape
+    // near the pointer would take the product of their numbers.
+    bool excludes(const Shape* shape);
+    const QSet<const Shape*>& excludedSet();
+    // The document's top-level shapes in drawing order, taken again only
+    // when its list changed: stepping through them side by side, the next
+    // ones fetched ahead, costs a fraction of following the list's links.
+    const QList<Shape*>& topsOf(const ProjectDocument& document);
 
     QList<SnapPoint> candidates;
-    QList<Shape*> excludedList; // shares its items with the list the set was made of
+    QList<Shape*> excludedList; // shares its items with the caller's list
     QSet<const Shape*> excluded;
-    qsizetype excludedTops = 0; // of them, shapes at the top level
+    bool excludedMade = false;
+    qsizetype excludedTops = -1; // of them, shapes at the top level; -1 not counted yet
+    QList<Shape*> tops;
+    const ProjectDocument* topsDocument = nullptr;
+    quint64 topsVersion = 0;
     qsizetype taken = -1;
 };
 

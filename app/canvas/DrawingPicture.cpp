@@ -35,13 +35,14 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
     // The drag's own picture first: it is what the user moves.
     QTransform shift;
     if (layer.active()) {
-        shift = layer.follow(frame.key.view, frame.uniformDrag);
+        shift = layer.follow(frame.key.view, *frame.budget, frame.uniformDrag);
         if (!layer.complete())
             layer.advance(raster, *frame.budget, LayerShare, current.paintNsPerWeight(), frame.key.style.antialias);
     }
     const PictureContent::Step step{*frame.key.document, drawing,        raster,
                                     *frame.budget,        frame.key.view, frame.visible,
-                                    frame.key.style,      movingSet(frame.key.moving), everythingMoving(frame),
+                                    frame.key.style,      movingSet(frame.key.moving),
+                                    everythingMoving(frame.key.moving, *frame.key.document),
                                     frame.paintBackdrop};
     current.advance(step);
     if (current.complete()) {
@@ -140,14 +141,23 @@ void DrawingPicture::followMoving(const Frame& frame)
     overlay = frame.key.moving;
     overlaySet = now;
     PictureContent::TakenOut out = current.takeOut(now);
-    double weight = 0.0;
-    for (const DrawItem& item : out.items)
-        weight += PictureContent::weightOf(item);
-    const double liveNs = weight * current.paintNsPerWeight() + double(out.leaves) * LookNsPerLeaf;
-    if (liveNs <= LiveShare * double(frame.budget->totalNs()))
+    if (drawnLive(out, *frame.budget))
         return;
-    layer.begin(raster, std::move(out.items), (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize(),
+    layer.begin(std::move(out.items), (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize(),
                 frame.key.devicePixelRatio);
+}
+
+bool DrawingPicture::drawnLive(const PictureContent::TakenOut& out, const FrameBudget& budget) const
+{
+    // Weighed only until they are too many: a drag of tens of thousands is decided in a few hundred.
+    const double allowedNs = LiveShare * double(budget.totalNs());
+    double ns = double(out.leaves) * LookNsPerLeaf;
+    for (const DrawItem& item : out.items) {
+        if (ns > allowedNs)
+            return false;
+        ns += PictureContent::weightOf(item) * current.paintNsPerWeight();
+    }
+    return ns <= allowedNs;
 }
 
 void DrawingPicture::showPicture(QPainter& painter, const Frame& frame, Shown& shown)
@@ -167,27 +177,34 @@ void DrawingPicture::showPicture(QPainter& painter, const Frame& frame, Shown& s
     painter.restore();
 }
 
+void DrawingPicture::prepareMoving(const QList<Shape*>& tops, const ProjectDocument& document)
+{
+    everythingMoving(tops, document);
+}
+
 const QSet<const Shape*>& DrawingPicture::movingSet(const QList<Shape*>& list)
 {
+    // Kept over the frames without a drag: a press readies it for the drag it may start.
+    if (list.isEmpty())
+        return noShapes;
     if (list.constData() != movingList.constData() || list.size() != movingList.size()) {
         movingList = list;
         moving = QSet<const Shape*>(list.cbegin(), list.cend());
-        movingChecked = false;
+        movingCheckedIn = nullptr;
     }
     return moving;
 }
 
-bool DrawingPicture::everythingMoving(const Frame& frame)
+bool DrawingPicture::everythingMoving(const QList<Shape*>& list, const ProjectDocument& document)
 {
-    const ProjectDocument& document = *frame.key.document;
-    if (moving.isEmpty() || moving.size() != qsizetype(document.shapes.count))
+    const QSet<const Shape*>& set = movingSet(list);
+    if (set.isEmpty() || set.size() != qsizetype(document.shapes.count))
         return false;
-    // Whether they are all the document's is asked once a moving set.
-    if (!movingChecked || movingCheckedIn != &document) {
-        movingChecked = true;
+    // Asked again only for another set or when the document's shapes changed.
+    if (movingCheckedIn != &document || movingCheckedVersion != document.TopLevelVersion()) {
         movingCheckedIn = &document;
-        movingAllTop = std::all_of(moving.cbegin(), moving.cend(),
-                                   [&](const Shape* s) { return document.ContainsShape(s); });
+        movingCheckedVersion = document.TopLevelVersion();
+        movingAllTop = std::all_of(set.cbegin(), set.cend(), [&](const Shape* s) { return document.ContainsShape(s); });
     }
     return movingAllTop;
 }

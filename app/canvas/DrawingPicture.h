@@ -72,6 +72,9 @@ public:
 
     // Paints the drawing for the frame, building more of its picture first.
     Shown paint(QPainter& painter, const Frame& frame, ShapeDrawing& drawing);
+    // Readies the frames of a drag of these top-level shapes of the document
+    // (the list the frames' keys will hold) before its first frame.
+    void prepareMoving(const QList<Shape*>& tops, const ProjectDocument& document);
     // Lets the shapes' looks go; the last complete image stays only to be
     // shown, scaled, until a new one is complete.
     void clear();
@@ -82,13 +85,15 @@ private:
     void start(const Frame& frame);
     // Follows the moving shapes: a drag's start takes them out of the picture.
     void followMoving(const Frame& frame);
+    // Whether the shapes taken out are cheap enough to draw as they are at every frame.
+    bool drawnLive(const PictureContent::TakenOut& out, const FrameBudget& budget) const;
     void showPicture(QPainter& painter, const Frame& frame, Shown& shown);
     const QSet<const Shape*>& movingSet(const QList<Shape*>& moving);
     // The moving layer's items are let go over frames (letRetiredGo).
     void retireLayer();
     void letRetiredGo(const FrameBudget& budget);
-    // Whether the moving set (made first) holds every top-level shape of the frame's document.
-    bool everythingMoving(const Frame& frame);
+    // Whether the list's set (made first) holds every top-level shape of the document.
+    bool everythingMoving(const QList<Shape*>& list, const ProjectDocument& document);
 
     PictureContent current;
     Key currentKey;
@@ -102,7 +107,9 @@ private:
     DrawItems retired; // a finished drag's items, let go a part a frame
     QList<Shape*> movingList; // the list the set was made of (shares its items)
     QSet<const Shape*> moving;
-    bool movingChecked = false; // whether movingAllTop was found for this set and document
+    QSet<const Shape*> noShapes;
+    // The document and its version movingAllTop was found for with this set; none: not yet.
     const ProjectDocument* movingCheckedIn = nullptr;
+    quint64 movingCheckedVersion = 0;
     bool movingAllTop = false;
 };

@@ -380,6 +380,13 @@ Point2 EditWindow::snapPoint(const Point2& point, Qt::KeyboardModifiers modifier
     return snapper.snap(point, document(), view.zoom(), exclude);
 }
 
+void EditWindow::prepareDrag(const QList<Shape*>& dragged)
+{
+    snapper.prepare(document(), dragged);
+    if (const ProjectDocument* doc = document())
+        picture.prepareMoving(selectedTops(), *doc);
+}
+
 void EditWindow::selectNeighbour(int step)
 {
     ProjectDocument* doc = document();

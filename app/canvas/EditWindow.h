@@ -107,6 +107,9 @@ public:
     std::function<void(bool isCut)> deleteCommand;
     // The pointer position snapped as the preferences say; Ctrl held suppresses it.
     Point2 snapPoint(const Point2& point, Qt::KeyboardModifiers modifiers, const QList<Shape*>& exclude = {});
+    // Readies a drag of the selection that may start (the list as the tool
+    // will hand it to snapPoint): its snaps and its first frame's set-up.
+    void prepareDrag(const QList<Shape*>& dragged);
 
     // State set from outside.
     // The layer list flashes the selected layer: `count` ticks of the canvas

@@ -18,6 +18,7 @@ void include(std::optional<Rect2>& into, const Rect2& r)
 void MovedSelectionBounds::begin(const QList<Shape*>& shapes)
 {
     clear();
+    measured = shapes;
     known = true;
     for (Shape* s : shapes) {
         if (!s)
@@ -33,6 +34,7 @@ void MovedSelectionBounds::begin(const QList<Shape*>& shapes)
 
 void MovedSelectionBounds::clear()
 {
+    measured.clear();
     known = false;
     following.reset();
     staying.reset();

@@ -19,12 +19,18 @@ class MovedSelectionBounds
 public:
     // Walks the shapes once, as they stand before the move.
     void begin(const QList<Shape*>& shapes);
+    // Whether it was begun on this list (the same list, not only the same shapes).
+    bool measures(const QList<Shape*>& shapes) const
+    {
+        return shapes.constData() == measured.constData() && shapes.size() == measured.size();
+    }
     void clear();
     void setOffset(const Point2& to) { offset = to; }
     // The bounds with the shapes moved by the offset; none when unknown.
     std::optional<Rect2> bounds() const;
 
 private:
+    QList<Shape*> measured; // shares its items with the list it was begun on
     bool known = false;
     std::optional<Rect2> following;
     std::optional<Rect2> staying;

@@ -7,6 +7,7 @@
 #include "shapes/Shape.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -15,6 +16,8 @@ namespace {
 // Moves of two shapes closer than this are the same move (placements are floats).
 constexpr double SameLinear = 1e-5;
 constexpr double SameOffsetMm = 1e-3;
+// Tops checked between two readings of the clock.
+constexpr int CheckBatch = 256;
 
 bool sameMove(const XForm& a, const XForm& b)
 {
@@ -25,30 +28,30 @@ bool sameMove(const XForm& a, const XForm& b)
 
 } // namespace
 
-void MovingLayer::begin(PictureRaster& raster, DrawItems prepared, QSize pixels, qreal ratio)
+void MovingLayer::begin(DrawItems prepared, QSize pixels, qreal ratio)
 {
     items = std::move(prepared);
-    references.clear();
+    references.reset();
     strayTops.clear();
     checkedDrag = 0;
-    // A top's items lie side by side: one reference each (a second one of
-    // the same top would only be checked twice).
-    references.reserve(items.size());
-    const Shape* lastTop = nullptr;
-    for (const DrawItem& item : items) {
-        // An array copy's placement is the array's, not its source's: its top cannot be followed.
-        if (item.copy)
-            strayTops.insert(item.top);
-        else if (item.top != lastTop)
-            references.push_back({item.top, item.leaf, XForm(item.world).inverted()});
-        lastTop = item.top;
+    checkedTo = 0;
+    first.reset();
+    // An array copy's placement is the array's, not its source's: its top cannot be followed.
+    for (qsizetype at = 0; at < qsizetype(items.size()) && !first;) {
+        const qsizetype end = topEnd(at);
+        if (copiedIn(at, end))
+            strayTops.insert(items[size_t(at)].top);
+        else
+            first = referenceOf(items[size_t(at)]);
+        at = end;
     }
-    if (!strayTops.isEmpty())
-        std::erase_if(references, [this](const Reference& r) { return strayTops.contains(r.top); });
-    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    // A new image costs the first touch of every page of it: the last drag's is used again.
+    if (image.size() != pixels || !image.isDetached())
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    raster.clear(image);
+    shown = QRect();
     paintedTo = 0;
+    running = true;
 }
 
 DrawItems MovingLayer::release()
@@ -61,11 +64,19 @@ DrawItems MovingLayer::release()
 void MovingLayer::clear()
 {
     items.clear();
-    references.clear();
+    references.reset();
     strayTops.clear();
+    first.reset();
     checkedDrag = 0;
-    image = QImage();
+    checkedTo = 0;
+    shown = QRect();
     paintedTo = 0;
+    running = false;
+}
+
+MovingLayer::Reference MovingLayer::referenceOf(const DrawItem& item)
+{
+    return {item.top, item.leaf, XForm(item.world).inverted()};
 }
 
 XForm MovingLayer::moveOf(const Reference& reference)
@@ -73,35 +84,121 @@ XForm MovingLayer::moveOf(const Reference& reference)
     return reference.inverse * reference.leaf->GetWorldTransform();
 }
 
-QTransform MovingLayer::follow(const QTransform& view, quint64 uniformDrag)
+qsizetype MovingLayer::topEnd(qsizetype from) const
 {
-    if (references.empty())
-        return QTransform();
-    const XForm move = moveOf(references.front());
-    // The steps of a uniform drag keep shapes that moved as one moving as one.
-    if (uniformDrag != 0 && uniformDrag == checkedDrag)
-        return view.inverted() * move.toQTransform() * view;
-    const auto moved = std::erase_if(references, [&](const Reference& r) {
+    const Shape* top = items[size_t(from)].top;
+    qsizetype end = from + 1;
+    while (end < qsizetype(items.size()) && items[size_t(end)].top == top)
+        ++end;
+    return end;
+}
+
+bool MovingLayer::copiedIn(qsizetype from, qsizetype end) const
+{
+    for (qsizetype i = from; i < end; ++i)
+        if (items[size_t(i)].copy)
+            return true;
+    return false;
+}
+
+bool MovingLayer::checkOn(const XForm& move, qsizetype to, const FrameBudget* budget)
+{
+    const qsizetype count = qsizetype(items.size());
+    const qint64 allowed = budget ? qint64(CheckShare * double(budget->totalNs())) : 0;
+    bool paintedStrayed = false;
+    int batch = 0;
+    while (checkedTo < count) {
+        if (checkedTo >= to && (!budget || (++batch % CheckBatch == 0 && budget->elapsedNs() > allowed)))
+            break;
+        const qsizetype end = topEnd(checkedTo);
+        const DrawItem& item = items[size_t(checkedTo)];
+        if (!strayTops.contains(item.top) && (copiedIn(checkedTo, end) || !sameMove(moveOf(referenceOf(item)), move))) {
+            strayTops.insert(item.top);
+            paintedStrayed = paintedStrayed || checkedTo < paintedTo;
+        }
+        checkedTo = end;
+    }
+    return paintedStrayed;
+}
+
+bool MovingLayer::checkAll(const XForm& move)
+{
+    if (!references) {
+        references.emplace();
+        for (qsizetype at = 0; at < qsizetype(items.size());) {
+            const qsizetype end = topEnd(at);
+            const DrawItem& item = items[size_t(at)];
+            if (copiedIn(at, end))
+                strayTops.insert(item.top);
+            else if (!strayTops.contains(item.top))
+                references->push_back(referenceOf(item));
+            at = end;
+        }
+    }
+    const auto moved = std::erase_if(*references, [&](const Reference& r) {
         if (sameMove(moveOf(r), move))
             return false;
         strayTops.insert(r.top);
         return true;
     });
-    if (moved > 0) {
-        // Painted again without them, from the start.
-        image.fill(Qt::transparent);
-        paintedTo = 0;
-    }
+    return moved > 0;
+}
+
+void MovingLayer::restart()
+{
+    // What was painted is no longer shown; each part is made transparent again as it is painted.
+    shown = QRect();
+    paintedTo = 0;
+}
+
+QTransform MovingLayer::follow(const QTransform& view, const FrameBudget& budget, quint64 uniformDrag)
+{
+    if (!first)
+        return QTransform();
+    const XForm move = moveOf(*first);
+    const QTransform shift = view.inverted() * move.toQTransform() * view;
     // Seen at rest, the shapes the drag moves and those it leaves alone look the same.
-    if (!sameMove(move, XForm()))
+    const bool atRest = sameMove(move, XForm());
+    if (uniformDrag == 0) {
+        if (checkAll(move))
+            restart();
+        return shift;
+    }
+    if (atRest)
+        return shift;
+    // What was painted at rest is checked whole; the rest a part a frame, before it is painted.
+    const qsizetype painted = uniformDrag == checkedDrag ? 0 : paintedTo;
+    if (uniformDrag != checkedDrag) {
         checkedDrag = uniformDrag;
-    return view.inverted() * move.toQTransform() * view;
+        checkedTo = 0;
+    }
+    if (checkOn(move, painted, &budget))
+        restart();
+    return shift;
+}
+
+void MovingLayer::clearFor(PictureRaster& raster, qsizetype from, qsizetype to)
+{
+    QRectF reach;
+    for (qsizetype i = from; i < to; ++i)
+        reach |= items[size_t(i)].bounds;
+    const qreal ratio = image.devicePixelRatio();
+    const QRect device = QRectF(reach.x() * ratio, reach.y() * ratio, reach.width() * ratio, reach.height() * ratio)
+                             .toAlignedRect()
+                             .intersected(image.rect());
+    if (device.isEmpty() || shown.contains(device))
+        return;
+    const QRect grown = shown.united(device);
+    for (const QRect& part : QRegion(grown).subtracted(QRegion(shown)))
+        raster.clear(image, part);
+    shown = grown;
 }
 
 void MovingLayer::advance(PictureRaster& raster, const FrameBudget& budget, double share, double nsPerWeight,
                           bool antialias)
 {
-    const qsizetype end = qsizetype(items.size());
+    // A uniform drag that has moved paints only checked shapes.
+    const qsizetype end = checkedDrag != 0 ? checkedTo : qsizetype(items.size());
     const qint64 allowed = qint64(share * double(budget.totalNs()));
     qsizetype to = paintedTo;
     double weight = 0.0;
@@ -115,6 +212,7 @@ void MovingLayer::advance(PictureRaster& raster, const FrameBudget& budget, doub
     if (to == paintedTo)
         return;
     const qsizetype from = paintedTo;
+    clearFor(raster, from, to);
     raster.paintRange(image, QRect(), antialias, items, from, to,
                       [this](const DrawItem& item) { return !strayTops.contains(item.top); });
     paintedTo = to;
@@ -122,7 +220,7 @@ void MovingLayer::advance(PictureRaster& raster, const FrameBudget& budget, doub
 
 void MovingLayer::paint(QPainter& painter, const QTransform& shift) const
 {
-    if (image.isNull())
+    if (!running || shown.isEmpty())
         return;
     painter.save();
     const qreal ratio = image.devicePixelRatio();
@@ -134,6 +232,7 @@ void MovingLayer::paint(QPainter& painter, const QTransform& shift) const
         painter.setTransform(shift);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     }
-    painter.drawImage(QPointF(0, 0), image);
+    const QRectF target(shown.x() / ratio, shown.y() / ratio, shown.width() / ratio, shown.height() / ratio);
+    painter.drawImage(target, image, QRectF(shown));
     painter.restore();
 }

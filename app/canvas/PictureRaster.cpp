@@ -42,10 +42,10 @@ void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, cons
     run(image, clip, antialias, items, false);
 }
 
-void PictureRaster::clear(QImage& image)
+void PictureRaster::clear(QImage& image, const QRect& clip)
 {
     static const Items nothing = [](const std::function<void(const DrawItem&)>&) {};
-    run(image, QRect(), false, nothing, true);
+    run(image, clip, false, nothing, true);
 }
 
 void PictureRaster::run(QImage& image, const QRect& clip, bool antialias, const Items& items, bool clearFirst)

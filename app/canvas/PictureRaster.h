@@ -36,9 +36,10 @@ public:
     // image) every item `items` offers whose bounds meet a band. The bands
     // share the clip's rows, so a clip around a few items keeps every thread busy.
     void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
-    // Makes the whole image transparent, a band a thread: a new image of
-    // the view at pixel ratio 2 is tens of milliseconds of first touches on one.
-    void clear(QImage& image);
+    // Makes the image transparent within the clip (device pixels; empty: the
+    // whole image), a band a thread: a new image of the view at pixel ratio 2
+    // is tens of milliseconds of first touches on one.
+    void clear(QImage& image, const QRect& clip = QRect());
     // Paints items [from, to) that `wanted` takes (none given: all), in order:
     // runs of outlines in bands within the clip and the run's bounds, each
     // picture by one painter with no clip (a clip shifts the antialiased edges

@@ -108,6 +108,7 @@ void SelectTool::mousePress(const CanvasMouse& m)
                                                           : Drag::Move;
         if (drag == Drag::Move)
             startMove();
+        canvas.prepareDrag(dragged);
         appStartupRecord().interactiveDragActive = true;
         return;
     }
@@ -119,6 +120,18 @@ void SelectTool::mousePress(const CanvasMouse& m)
         pressedSelected = true;
     }
     drag = Drag::Pending;
+    if (pressedShape && pressedSelected)
+        prepareMove();
+}
+
+void SelectTool::prepareMove()
+{
+    // What a move's first step would take from the shapes is taken while the
+    // pointer is held short of the drag threshold, so that the first step
+    // costs no more than the next ones.
+    const QList<Shape*> selected = canvas.selection();
+    movedBounds.begin(selected);
+    canvas.prepareDrag(selected);
 }
 
 void SelectTool::mouseMove(const CanvasMouse& m)
@@ -150,8 +163,11 @@ void SelectTool::startDrag(const CanvasMouse&)
 
 void SelectTool::startMove()
 {
-    // One walk at the start: the steps' handles and readouts shift its bounds.
-    movedBounds.begin(dragged);
+    // One walk at the start (or at the press, when it was of this list): the
+    // steps' handles and readouts shift its bounds.
+    if (!movedBounds.measures(dragged))
+        movedBounds.begin(dragged);
+    movedBounds.setOffset(Point2());
     moveNumber = quint64(QDeadlineTimer::current().deadlineNSecs());
 }
 

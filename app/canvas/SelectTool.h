@@ -33,6 +33,9 @@ public:
     // A drag places the handles after each of its steps itself.
     void projectChanged() override
     {
+        // What the press measured for a move may have changed.
+        if (drag == Drag::Pending)
+            movedBounds.clear();
         if (drag == Drag::None || drag == Drag::Pending || drag == Drag::Band)
             placeHandles();
     }
@@ -46,6 +49,8 @@ private:
     enum class Drag { None, Pending, Band, Move, Scale, Rotate, Shear, KindHandle };
 
     void placeHandles();
+    // A press on the selection: the set-up of the move it may start.
+    void prepareMove();
     void startDrag(const CanvasMouse& m);
     void startMove();
     void dragTo(const CanvasMouse& m);
@@ -68,7 +73,7 @@ private:
     Drag drag = Drag::None;
     DraggedEdit edit;
     QList<Shape*> dragged;
-    MovedSelectionBounds movedBounds; // of `dragged`, while they are moved
+    MovedSelectionBounds movedBounds; // of `dragged` while they are moved; from a press on them
     quint64 moveNumber = 0;           // of the move under way: the clock when it began
     CanvasMouse press;
     CanvasMouse last;

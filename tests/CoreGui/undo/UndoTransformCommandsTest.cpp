@@ -71,6 +71,36 @@ TEST_F(UndoTransformCommandsTest, MovesMergeWithinTheWindowOnly)
     }
 }
 
+// A drag's command given a new offset at each step places every shape from
+// where it started, whether it moves them all or a locked one stays among
+// them, and a shape listed twice too; undo puts each back exactly.
+TEST_F(UndoTransformCommandsTest, ADragsStepsPlaceEachShapeFromItsStart)
+{
+    for (const bool withLocked : {false, true}) {
+        SCOPED_TRACE(withLocked ? "a locked one among them" : "all free");
+        PathShape* a = path(1);
+        PathShape* b = path(2);
+        PathShape* c = path(3);
+        if (withLocked)
+            c->stateFlags |= Shape::Locked;
+        const XForm aStart = a->transform;
+        const XForm bStart = b->transform;
+        const XForm cStart = c->transform;
+        UndoMoveShapes drag({a, b, a, c}, Point2(1.0f, 2.0f));
+        drag.setOffset(Point2(5.0f, -3.0f));
+        drag.setOffset(Point2(7.0f, 4.0f));
+        for (const auto& [shape, start] : {std::pair{a, aStart}, std::pair{b, bStart}}) {
+            EXPECT_EQ(shape->transform.dx, start.dx + 7.0f);
+            EXPECT_EQ(shape->transform.dy, start.dy + 4.0f);
+        }
+        EXPECT_EQ(c->transform.dx, cStart.dx + (withLocked ? 0.0f : 7.0f));
+        drag.undo();
+        EXPECT_EQ(a->transform, aStart);
+        EXPECT_EQ(b->transform, bStart);
+        EXPECT_EQ(c->transform, cStart);
+    }
+}
+
 TEST_F(UndoTransformCommandsTest, LockedShapesAndTextsOnPathsStayPut)
 {
     using Make = std::function<UndoNode*(const QList<Shape*>&)>;

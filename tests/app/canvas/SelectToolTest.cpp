@@ -24,6 +24,26 @@ float rotationOf(const Shape* s)
     return angle;
 }
 
+// A rectangle of w x h mm with its lower-left corner at (x, y), added to the document.
+RectShape* addRect(ProjectDocument& document, float x, float y, float w, float h)
+{
+    auto* rect = new RectShape;
+    rect->halfSize = {w / 2, h / 2};
+    rect->SetTransform(XForm(Point2(x + w / 2, y + h / 2)));
+    document.AddShape(rect, true);
+    return rect;
+}
+
+// The scale handles in the middle of the left and right sides of the box.
+void expectSideHandlesAround(EditWindow& canvas, const Rect2& box, const char* when)
+{
+    const double middle = box.y + box.h / 2.0;
+    for (double x : {double(box.x), double(box.x + box.w)}) {
+        const QPointF handle = canvas.mapToWidget(QPointF(x, middle));
+        EXPECT_EQ(canvas.currentTool()->cursorAt(handle).shape(), Qt::SizeHorCursor) << when << " x " << x;
+    }
+}
+
 // The whole path a user takes: two shapes drawn, band-selected, dragged,
 // scaled and rotated by their handles; then every step undone and redone.
 TEST_F(CanvasEditing, DrawSelectMoveScaleRotateAndStepBackThroughEachEdit)
@@ -158,27 +178,85 @@ TEST_F(CanvasEditing, HandlesStandAroundTheSelectionAtEveryStepOfADrag)
     Shape* locked = draw(Tool_Rectangle, {70, 20}, {80, 30});
     locked->stateFlags |= Shape::Locked;
     select({moved, locked});
-    // The scale handles in the middle of the left and right sides of the bounds.
-    const auto expectSideHandlesAround = [&](const Rect2& box, const char* when) {
-        const double middle = box.y + box.h / 2.0;
-        for (double x : {double(box.x), double(box.x + box.w)}) {
-            const QPointF handle = canvas->mapToWidget(QPointF(x, middle));
-            EXPECT_EQ(canvas->currentTool()->cursorAt(handle).shape(), Qt::SizeHorCursor) << when << " x " << x;
-        }
-    };
     // Grabbed by the moved shape's lower side, away from the handles.
     const QPoint from = at(30, 20);
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     for (const QPoint step : {QPoint(-20, 0), QPoint(-40, 0), QPoint(-40, -12), QPoint(28, 8)}) {
         send(QEvent::MouseMove, from + step, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         ASSERT_TRUE(boundsNear(locked->Bounds(), {70, 20, 10, 10}));
-        expectSideHandlesAround(shapeListBounds({moved, locked}), "mid-drag");
+        expectSideHandlesAround(*canvas, shapeListBounds({moved, locked}), "mid-drag");
     }
     EXPECT_TRUE(boundsNear(moved->Bounds(), {27, 18, 40, 30}));
     QTest::keyClick(canvas.get(), Qt::Key_Escape);
     send(QEvent::MouseButtonRelease, from + QPoint(28, 8), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_TRUE(boundsNear(moved->Bounds(), {20, 20, 40, 30}));
-    expectSideHandlesAround(Rect2(20, 20, 60, 30), "after Escape");
+    expectSideHandlesAround(*canvas, Rect2(20, 20, 60, 30), "after Escape");
+}
+
+// A press on the selection measures it for the move it may start; a change
+// announced before the pointer has gone past the drag threshold has the move
+// measure it again. Either way the handles stand around the selection at
+// every step, and the drop leaves each shape moved by the same offset.
+TEST_F(CanvasEditing, AMoveEndsAlikeWhetherThePressMeasuredTheSelectionOrNot)
+{
+    for (const bool changedAfterPress : {false, true}) {
+        SCOPED_TRACE(changedAfterPress ? "changed after the press" : "measured at the press");
+        const float y = changedAfterPress ? 80.0f : 20.0f; // each case its own pair
+        RectShape* grabbed = addRect(doc(), 20, y, 40, 30);
+        RectShape* other = addRect(doc(), 70, y, 10, 10);
+        select({grabbed, other});
+        // Grabbed by the lower side, away from the handles.
+        const QPoint from = at(30, y);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        const float shifted = changedAfterPress ? 20.0f : 0.0f;
+        if (changedAfterPress) {
+            other->TranslateTo(Point2(other->transform.dx + shifted, other->transform.dy));
+            canvas->projectChanged();
+        }
+        for (const QPoint step : {QPoint(-20, 0), QPoint(-40, -12), QPoint(28, 8)}) {
+            send(QEvent::MouseMove, from + step, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            expectSideHandlesAround(*canvas, shapeListBounds({grabbed, other}), "mid-drag");
+        }
+        send(QEvent::MouseButtonRelease, from + QPoint(28, 8), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        EXPECT_TRUE(boundsNear(grabbed->Bounds(), {27, y - 2, 40, 30}));
+        EXPECT_TRUE(boundsNear(other->Bounds(), {77 + shifted, y - 2, 10, 10}));
+        expectSideHandlesAround(*canvas, shapeListBounds({grabbed, other}), "dropped");
+    }
+}
+
+// Snapping while a shape is dragged takes the points of the shapes that
+// stay, never the dragged shape's own, and follows the shapes added to the
+// drawing or taken out of it since the last snap, unannounced.
+TEST_F(CanvasEditing, ADragSnapsToTheShapesThatStayAsTheDrawingIsNow)
+{
+    prefs->setObjectSnapEnabled(true);
+    prefs->setGridSnapEnabled(false);
+    RectShape* dragged = addRect(doc(), 20, 60, 40, 30);
+    RectShape* target = addRect(doc(), 100, 60, 20, 20);
+    select({dragged});
+    // Grabbed by its lower or upper side 10 mm from the left (away from the
+    // handles, and from where the last drag snapped it); where its corner
+    // goes when nothing is near enough.
+    const auto dragBy = [&](bool upperSide, const QPoint& to) {
+        const Rect2 b = dragged->Bounds();
+        const float side = upperSide ? b.h : 0.0f;
+        drag(at(b.x + 10, b.y + side), to);
+        const QPointF p = canvas->mapToDocument(QPointF(to));
+        return Rect2(float(p.x()) - 10, float(p.y()) - side, 40, 30);
+    };
+    // 2 mm up: its own side, 2 mm below the pointer, does not hold it.
+    EXPECT_TRUE(boundsNear(dragged->Bounds(), dragBy(false, at(30, 62))));
+    EXPECT_TRUE(boundsNear(dragged->Bounds(), {20, 62, 40, 30}));
+    dragBy(true, at(100, 60) + QPoint(2, -2));
+    EXPECT_TRUE(boundsNear(dragged->Bounds(), {90, 30, 40, 30}));
+    addRect(doc(), 160, 100, 20, 20);
+    dragBy(false, at(160, 100) + QPoint(2, -2));
+    EXPECT_TRUE(boundsNear(dragged->Bounds(), {150, 100, 40, 30}));
+    doc().RemoveShape(target, true);
+    delete target;
+    const Rect2 besideTheGap = dragBy(true, at(100, 60) + QPoint(2, -2));
+    EXPECT_TRUE(boundsNear(dragged->Bounds(), besideTheGap));
+    EXPECT_NE(besideTheGap.x, 90.0f);
 }
 
 // A drag of many steps at a zoom where the steps are not whole float
