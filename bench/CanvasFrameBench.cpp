@@ -193,6 +193,15 @@
 // before). Three runs each way of the crossing drawing's one-shape drag at
 // one load (8): its longest step, not the first, 13.5-15.1 / 21.4-25.7 ms
 // before and 14.5-15.1 / 20.1-22.8 after, near the goal either way.
+// Then the picture takes the dragged shapes out without a look-up for each
+// top as far as the dragged list keeps to the drawing's order (the first
+// frame's takeOut 3.0-3.6 -> 1.9-2.7 ms, traced). The figures swing with what
+// else runs more than with the load: back to back with main, the project
+// drawing's first step at ratio 1 / 2 was 34.2-34.5 / 37.0-39.0 ms before
+// and 14.9-15.3 / 20.3-22.1 after (16:16-16:20 UTC, load 2), and 35.5-47.2 /
+// 42.3-49.7 before and 17.4-23.6 / 25.6-26.6 after with three builds of
+// others on cores 0-8 (16:29-16:32, load 3-4), when the later steps took
+// 12-18 ms too (the move itself, placing 56,000 shapes, 5 ms of each step).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

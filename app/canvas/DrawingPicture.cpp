@@ -140,7 +140,7 @@ void DrawingPicture::followMoving(const Frame& frame)
     layer.clear();
     overlay = frame.key.moving;
     overlaySet = now;
-    PictureContent::TakenOut out = current.takeOut(now);
+    PictureContent::TakenOut out = current.takeOut(now, frame.key.moving);
     if (drawnLive(out, *frame.budget))
         return;
     layer.begin(std::move(out.items), (QSizeF(frame.key.size) * frame.key.devicePixelRatio).toSize(),

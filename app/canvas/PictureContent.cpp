@@ -287,18 +287,24 @@ void PictureContent::finishWalk()
     repairAt = -1;
 }
 
-PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops)
+PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops, const QList<Shape*>& order)
 {
     dropQueue();
-    // Which stamps go, looked up once per top-level shape (its leaves are side by side).
+    // Which stamps go, looked up once per top-level shape (its leaves are
+    // side by side); the next top of the order is one without a look-up.
     std::vector<char> taken(stamps.size(), 0);
     qsizetype takenCount = 0;
+    qsizetype next = 0;
     const Shape* lastTop = nullptr;
     bool lastTaken = false;
     for (size_t i = 0; i < stamps.size(); ++i) {
         if (i == 0 || stamps[i].top != lastTop) {
             lastTop = stamps[i].top;
-            lastTaken = tops.contains(lastTop);
+            lastTaken = next < order.size() && order[next] == lastTop;
+            if (lastTaken)
+                ++next;
+            else
+                lastTaken = tops.contains(lastTop);
         }
         taken[i] = lastTaken ? 1 : 0;
         takenCount += lastTaken ? 1 : 0;

@@ -61,7 +61,9 @@ public:
         DrawItems items;
         qsizetype leaves = 0;
     };
-    TakenOut takeOut(const QSet<const Shape*>& tops);
+    // `order`, when given, lists the same tops: as far as it keeps to the
+    // drawing's order, it answers for them without a look-up in the set.
+    TakenOut takeOut(const QSet<const Shape*>& tops, const QList<Shape*>& order = {});
 
     const QImage& image() const { return picture; }
     QImage& image() { return picture; }
