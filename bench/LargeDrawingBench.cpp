@@ -930,6 +930,55 @@
 // leaves the head, so any change of the circles' tour moves the figure by
 // about 1 %; 10,000 mm at 1x is reached only with kicks that cost the
 // build three times its time.
+// Measured on 2 January 2027 (release build, 15 cores shared with other
+// sessions, load average 4 to 23), the rapid travel (mm) at 1x / 4x / 16x
+// before and after the improver, with the best start point, followed its
+// first round of kicks with deeper rounds from a count of kicks fixed for
+// the whole job (KickBudget: 5,000, the first rounds included, shared among
+// the job's tours by their cuts, at most two a cut, so that a tiny job's
+// build stays in proportion to its size): rounds after the 30 % of the cuts
+// with the longest legs, ranked again each round, each kick moving
+// stretches of up to 16 cuts with 80 steps of the search after it, and
+// Or-opt moving a loop alone while they run. The first rounds at 16x
+// take 5,600 kicks, more than the count, so that drawing gets no deeper
+// kick; at 4x the tours get 3,600 and at 1x 4,650.
+//   scatter, default: 8,988 / 17,950 / 38,792 (the same);
+//   scatter, best start point: 7,506 / 14,835 / 29,881 -> 7,188 / 14,607 /
+//     29,881;
+//   crossing, default: 10,761 / 20,734 / 44,483 (the same);
+//   crossing, best start point: 10,251 / 19,482 / 38,106 -> 9,810 / 19,185
+//     / 38,106.
+// Every program at 16x and every one without the best start point the same
+// byte for byte, with optimisation off at every scale (digests, against a
+// build of 1c269a8c). The job build with the best start point, scatter /
+// crossing, at 1x 0.086 / 0.075 s CPU before and about 0.21 / 0.18 s after,
+// at 4x 0.40 / 0.35 -> 0.50 / 0.42 s.
+// At 16x against 03609482 (its benchmark given the crossing drawing), under
+// callgrind (the job build's calls, no cache model), million instructions:
+// scatter default 6,727 -> 6,843 (+2 %), best start point 11,787 -> 13,913
+// (+18 %; main before the change 13,880); crossing default 7,845 -> 8,497
+// (+8 %), best start point 12,686 -> 14,054 (+11 %). Timed (cores 13-14,
+// the two binaries in turn, 5 rounds each, one build a process, load
+// average 4 to 10), fastest and median CPU: scatter default 0.686 and 0.803
+// -> 0.872 and 0.931 s (+27 and +16 %; 03609482's fastest round an outlier,
+// its others 0.80 to 0.86 s), best start point 1.454 and 1.541 -> 1.737 and
+// 1.761 s (+19 and +14 %); crossing default 0.855 and 0.857 -> 0.929 and
+// 1.001 s (+9 and +17 %), best start point 1.359 and 1.426 -> 1.469 and
+// 1.509 s (+8 and +6 %). Main before the change against the change the
+// same way (3 rounds, load average 4 to 13), fastest: 0.887 -> 0.933, 1.751
+// -> 1.797, 0.980 -> 0.938, 1.478 -> 1.464 s (within the rounds' spread:
+// at 16x the build runs the same code as before).
+// Tried the same day and left out, at 1x (crossing / scatter, best start
+// point, mm): 40 or 160 steps a deep kick (9,940 / 7,174 and 9,818 /
+// 7,208); stretches of up to 8, 12 or 24 cuts (10,015 / 7,206, 9,982 /
+// 7,212, 9,859 / 7,205); rounds after 10 %, 60 % or all of the cuts (9,832
+// / 7,172, 9,942 / 7,240, 9,889 / 7,164); runs of up to two or three loops
+// moved by Or-opt while the deep rounds run (9,966 / 7,181, 9,865 / 7,185,
+// the build 0.22 and 0.26 s); half the deep kicks (9,918 / 7,267, 0.14 s),
+// 1.5 or 2 times as many (9,787 / 7,135 and 9,763 / 7,115, 0.23 and 0.28
+// s), but a count above 5,600 a job would reach the 16x drawing. Each of
+// these moves the crossing figure by up to 200 mm either way: 9,810 mm
+// stands about 2 % below 10,000.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

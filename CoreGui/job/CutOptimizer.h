@@ -88,6 +88,9 @@ public:
     // Where the head goes after the last item, where the job returns there:
     // the improved tour counts that way out.
     std::optional<Point2> finish;
+    // The shapes of the whole job where items are one block of it (0: items
+    // are the job): the improver's kicks are a count for the job (KickBudget).
+    qsizetype jobSize = 0;
     Point2 lastDirection; // unit direction of the last cut; zero when unknown
     PathTree* tree = nullptr;
     ProgressReporter* progress = nullptr; // not owned

@@ -9,6 +9,7 @@
 #include "cutsettings/CutSetting.h"
 #include "job/CutOrderImprover.h"
 #include "job/DependencyGraph.h"
+#include "job/KickBudget.h"
 #include "shapes/path/PathPrefetch.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
@@ -982,9 +983,12 @@ void ScoreTour::run()
         improver->start = startPosition;
         improver->finish = opt.finish;
         // The best start point is the slower, shorter choice: kicks after
-        // the tenth of the cuts with the longest legs.
-        if (has(CutOptimizer::OptimalEntryPoint))
-            improver->kicksPerCut = 0.1;
+        // the tenth of the cuts with the longest legs, and in a small job
+        // deeper ones.
+        if (has(CutOptimizer::OptimalEntryPoint)) {
+            improver->kicksPerCut = KickBudget::firstShare;
+            improver->deepKicks = KickBudget::deepKicks(paths, opt.jobSize);
+        }
         improver->reserve(paths);
     }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-// The longest run of cuts an Or-opt move takes along.
-constexpr int maxSegment = 3;
 // A neighbour search square grows by half at a time, at most this often.
 constexpr int maxGrowths = 48;
 
@@ -521,7 +519,8 @@ CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
             considerTwoOpt(q, beforeP, best);               // before cut ... d, cut
         }
     }
-    for (int length = 1; length <= maxSegment; ++length) {
+    const int longest = entered(ends[size_t(cut)].freedom) ? loopSegment : maxSegment;
+    for (int length = 1; length <= longest; ++length) {
         considerOrOptAround(p, length, best);
         if (length > 1)
             considerOrOptAround(order.slotAway(p, 1 - length), length, best);

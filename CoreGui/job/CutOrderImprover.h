@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 #include <optional>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -86,6 +87,15 @@ public:
     double kicksPerCut = 0.0;
     int kickWork = 10;    // the search's steps after a kick
     int kickStretch = 4;  // the longest stretch a kick moves
+    // Then this many deeper kicks (KickBudget), in rounds after the
+    // deepShare of the cuts with the longest legs, ranked again each round:
+    // more steps and longer stretches a kick, and while they run Or-opt
+    // moves a loop alone (runs of loops cost the most moves to look at and
+    // gain the least there).
+    qint64 deepKicks = 0;
+    double deepShare = 0.3;
+    int deepWork = 80;
+    int deepStretch = 16;
 
 private:
     struct Cut {
@@ -156,6 +166,8 @@ private:
 
     // Moves must gain more than this (weighted mm): float noise never cycles.
     static constexpr double minimumGain = 1e-3;
+    // The longest run of cuts an Or-opt move takes along.
+    static constexpr int maxSegment = 3;
 
     // Defined here, so that the move scoring inlines it: an out-of-line
     // member of a position-independent build is called every time.
@@ -290,8 +302,17 @@ private:
         if (journaling)
             journal.push_back(u);
     }
+    // A round of kicks: its count, each one's steps and longest stretch, and
+    // the longest run of loops an Or-opt move takes along while it runs.
+    struct KickRound {
+        qint64 kicks = 0;
+        int work = 0;
+        int stretch = 1;
+        int loopSegment = maxSegment;
+    };
     void kickAll();
-    bool kick(int from, int bLength, int cLength);
+    void kickRound(const KickRound& round, std::mt19937& random);
+    bool kick(int from, int bLength, int cLength, int work);
     void undoJournal();
     void applyTwoOpt(int i, int j);
     void applyOrOpt(const Move& m);
@@ -319,4 +340,5 @@ private:
     qint64 rewritten = 0;      // places of the tour written by moves
     std::vector<Undo> journal;
     bool journaling = false;
+    int loopSegment = maxSegment; // the longest run of cuts Or-opt moves from a loop
 };

@@ -9,32 +9,47 @@
 
 #include <algorithm>
 #include <limits>
-#include <random>
 
-// The longest legs, longest first, one kick each.
+// A first round after the longest legs, then the deeper kicks in rounds.
+// One generator for all of them: the first round is the same whether or not
+// deeper kicks follow.
 void CutOrderImprover::kickAll()
 {
     const int n = int(cuts.size());
-    const qint64 kicks = std::min(qint64(kicksPerCut * double(n)), qint64(n));
-    if (kicks <= 0 || n < 4)
+    if (n < 4)
+        return;
+    std::mt19937 random(20270102u);
+    kickRound({std::min(qint64(kicksPerCut * double(n)), qint64(n)), kickWork, kickStretch, maxSegment}, random);
+    const qint64 perRound = std::clamp(qint64(deepShare * double(n)), qint64(1), qint64(n));
+    for (qint64 left = deepKicks; left > 0; left -= perRound)
+        kickRound({std::min(left, perRound), deepWork, deepStretch, 1}, random);
+}
+
+// The round's kicks after the longest legs as they stand, longest first.
+void CutOrderImprover::kickRound(const KickRound& round, std::mt19937& random)
+{
+    const int n = int(cuts.size());
+    if (round.kicks <= 0)
         return;
     std::vector<std::pair<double, int>> legs;
     legs.reserve(size_t(n));
     for (int c = 0; c < n; ++c)
         legs.emplace_back(-legFrom(c), c);
-    std::partial_sort(legs.begin(), legs.begin() + kicks, legs.end());
-    std::mt19937 random(20270102u);
-    const unsigned longest = unsigned(std::max(1, kickStretch));
-    for (qint64 k = 0; k < kicks; ++k) {
+    std::partial_sort(legs.begin(), legs.begin() + round.kicks, legs.end());
+    const unsigned longest = unsigned(std::max(1, round.stretch));
+    loopSegment = round.loopSegment;
+    for (qint64 k = 0; k < round.kicks; ++k) {
         const int bLength = 1 + int(random() % longest);
         const int cLength = 1 + int(random() % longest);
-        kick(legs[size_t(k)].second, bLength, cLength);
+        kick(legs[size_t(k)].second, bLength, cLength, round.work);
     }
+    loopSegment = maxSegment;
 }
 
 // The stretch of bLength cuts after cut `from` and the (at most) cLength
-// cuts after it change places; returns whether the tour was kept.
-bool CutOrderImprover::kick(int from, int bLength, int cLength)
+// cuts after it change places, then `work` steps of the search; returns
+// whether the tour was kept.
+bool CutOrderImprover::kick(int from, int bLength, int cLength, int work)
 {
     const int bFirst = order.next(from);
     if (bFirst == SlotTour::none)
@@ -57,7 +72,7 @@ bool CutOrderImprover::kick(int from, int bLength, int cLength)
     journaling = true;
     applySwap(bridge);
     double gain = bridge.gain;
-    for (int steps = 0; steps < kickWork && !pending.empty(); ++steps) {
+    for (int steps = 0; steps < work && !pending.empty(); ++steps) {
         const int c = pending.front();
         pending.pop_front();
         isPending[size_t(c)] = 0;

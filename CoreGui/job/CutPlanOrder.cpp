@@ -178,6 +178,7 @@ void CutPlanOrder::finalPass(Protocol* driver, PathTree& tree, int base, bool la
     // next block begins wherever its own order starts.
     if (lastBlock)
         opt.finish = plan.finish;
+    opt.jobSize = plan.staging.size(); // a slot for every shape of the job, the blocks taken out
     opt.lastDirection = plan.lastDirection;
     opt.workArea = plan.workArea;
     opt.mirrorX = deviceMirrorX();

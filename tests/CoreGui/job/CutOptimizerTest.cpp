@@ -381,7 +381,11 @@ TEST(CutOptimizer, ChooseBestStartingPointNeverLengthensOpenPaths)
         }
         EXPECT_LE(travel[1], travel[0] + 1e-3) << improve;
         EXPECT_EQ(starts[1].first(), Point2(10, 0)) << improve; // not the V drawn in by its tip
-        EXPECT_EQ(starts[1], starts[0]) << improve;
+        // The scored tour is the same; the improver searches deeper with the
+        // best start point, so the improved tour may only be shorter.
+        if (!improve) {
+            EXPECT_EQ(starts[1], starts[0]);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -199,7 +200,9 @@ TEST(CutOrderImprover, RelatedCutsAndStretchesKeepTheirOrder)
 // changes a path only as its freedom allows and is never longer.
 TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
 {
-    for (auto [weightY, kicks] : {std::pair{1.0f, 0.0}, {1.5f, 0.0}, {1.5f, 1.0}}) {
+    // The weight of Y, the first round's kicks a cut, the deeper kicks.
+    for (auto [weightY, kicks, deep] :
+         {std::tuple{1.0f, 0.0, qint64(0)}, {1.5f, 0.0, qint64(0)}, {1.5f, 1.0, qint64(0)}, {1.5f, 0.1, qint64(900)}}) {
         std::mt19937 random(5);
         std::uniform_real_distribution<float> coord(0.0f, 100.0f), size(0.5f, 4.0f);
         std::uniform_int_distribution<int> kind(0, 4);
@@ -240,6 +243,7 @@ TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
         }
         const double before = travelThrough(improver.start, given, weightY);
         improver.kicksPerCut = kicks;
+        improver.deepKicks = deep;
         improver.improve();
         const double modelled = improver.travel();
         const QList<PathShape*> order = improver.apply();
@@ -378,9 +382,10 @@ TEST(CutOrderImprover, TheTourEndsTowardTheFinish)
 }
 
 // Kicks after the longest legs look past the search's local optimum: the
-// tour comes out shorter than the search alone leaves it, is what the
-// improver says it is (every kick that did not pay undone in full), and is
-// the same each time it is computed.
+// tour comes out shorter than the search alone leaves it, shorter again with
+// deeper kicks after the first round, is what the improver says it is (every
+// kick that did not pay undone in full), and is the same each time it is
+// computed.
 TEST(CutOrderImprover, KicksLookPastTheSearchsLocalOptimum)
 {
     std::mt19937 random(11);
@@ -388,7 +393,7 @@ TEST(CutOrderImprover, KicksLookPastTheSearchsLocalOptimum)
     QList<std::pair<Point2, bool>> cuts; // where, and whether a loop (else an open line)
     for (int i = 0; i < 400; ++i)
         cuts.append({Point2(coord(random), coord(random)), i % 3 != 0});
-    auto search = [&](double kicks, double& travel) {
+    auto search = [&](double kicks, double& travel, qint64 deep = 0) {
         Paths paths;
         CutOrderImprover improver(1.0f, 1.5f);
         for (const auto& [at, loop] : cuts) {
@@ -398,6 +403,7 @@ TEST(CutOrderImprover, KicksLookPastTheSearchsLocalOptimum)
                 improver.addCut(paths.line(at, at + Point2(3.0f, 1.0f)), CutFreedom::Reversible, 0);
         }
         improver.kicksPerCut = kicks;
+        improver.deepKicks = deep;
         improver.improve();
         travel = improver.travel();
         const QList<PathShape*> order = improver.apply();
@@ -410,12 +416,17 @@ TEST(CutOrderImprover, KicksLookPastTheSearchsLocalOptimum)
     EXPECT_LT(kicked, searched - 1.0);
     EXPECT_EQ(search(0.5, again), once);
     EXPECT_EQ(again, kicked);
+    double deeper = 0.0, deeperAgain = 0.0;
+    const QList<float> deep = search(0.5, deeper, 1200);
+    EXPECT_LT(deeper, kicked - 1.0);
+    EXPECT_EQ(search(0.5, deeperAgain, 1200), deep);
+    EXPECT_EQ(deeperAgain, deeper);
 
     // Squares in a diagonal row from the start have one shortest tour: each
     // entered at its corner on the diagonal, the travel that of the straight
     // line to the last. No kick pays, and each is undone without a trace.
     const double diagonal = 300.0 * std::hypot(1.0, 1.5);
-    auto row = [diagonal](double kicks) {
+    auto row = [diagonal](double kicks, qint64 deep = 0) {
         Paths paths;
         CutOrderImprover improver(1.0f, 1.5f);
         for (int i = 30; i >= 1; --i) {
@@ -423,12 +434,14 @@ TEST(CutOrderImprover, KicksLookPastTheSearchsLocalOptimum)
             improver.addCut(paths.loop(pathfix::square(at, at, 2.0f)), CutFreedom::Rotatable, 0);
         }
         improver.kicksPerCut = kicks;
+        improver.deepKicks = deep;
         improver.improve();
-        EXPECT_NEAR(improver.travel(), diagonal, 1e-3) << kicks;
+        EXPECT_NEAR(improver.travel(), diagonal, 1e-3) << kicks << " " << deep;
         QList<Point2> starts;
         for (const PathShape* p : improver.apply())
             starts.append(startOf(p));
         return starts;
     };
     EXPECT_EQ(row(1.0), row(0.0));
+    EXPECT_EQ(row(1.0, 100), row(0.0));
 }
