@@ -202,6 +202,23 @@
 // 42.3-49.7 before and 17.4-23.6 / 25.6-26.6 after with three builds of
 // others on cores 0-8 (16:29-16:32, load 3-4), when the later steps took
 // 12-18 ms too (the move itself, placing 56,000 shapes, 5 ms of each step).
+//
+// A drag of the group drawing, then: each step's move walked the 56,000
+// members to shift their bounds (5.3-5.8 ms a step, traced). Now the group
+// keeps its moves and its members take them, each on its own, when next
+// read (at the drop, in one pass of 7.2-7.5 ms at ratio 2), and the group
+// learns whether its moves may wait on walks it makes anyway, so no step
+// walks the members (a step's move 0.1-0.3 ms). Three runs each way, taken
+// in turn (release build, cores 9-12, 2 Jan 2027 16:28-16:32 UTC, load 9
+// falling to 3; drag_stale 0 in every run), main 5b88842a -> this change,
+// median / max of the 40 steps (the max was the first step in every run but
+// two of main's at ratio 2), then the drop, ranges over the runs:
+//   drag of the import  r1 11.8-13.1 / 15.2-17.0, drop 11.0-12.0 -> 2.0-4.3 / 8.3-9.0, drop 11.6-13.6
+//                       r2 19.2-23.8 / 26.0-30.2, drop 22.4-24.1 -> 12.7-15.9 / 20.3-23.0, drop 20.5-23.0
+//   drag of one shape   r1 11.0-12.5 / 15.4-16.7, drop 11.0-11.8 -> 2.8-5.0 / 8.4-9.6, drop 11.6-12.0
+//                       r2 19.5-24.9 / 27.6-30.1, drop 20.7-24.8 -> 14.5-15.2 / 21.3-23.2, drop 21.5-22.0
+// Every step and drop of the group drawing is now within its goal; what is
+// left of a step at ratio 2 is its frame (13-20 ms in the first steps).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -42,6 +42,7 @@ QString linkProblem(const Shape* user, Shape* target)
 
 void attach(Shape* user, Shape* target)
 {
+    target->linksChanging();
     user->SetAttachedShape(target);
     target->attachedOwner = user;
     target->stateFlags |= Shape::Attached;
@@ -131,8 +132,10 @@ void resolveArraySources(ProjectDocument& doc)
         }
         if (members.isEmpty())
             continue;
-        for (Shape* s : std::as_const(members))
+        for (Shape* s : std::as_const(members)) {
+            s->linksChanging();
             s->arrayUser = array; // claimed now, so a second array with the same id finds them taken
+        }
         array->AddSources(members);
     }
 }

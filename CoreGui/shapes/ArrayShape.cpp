@@ -159,6 +159,7 @@ void ArrayShape::AddSources(QList<Shape*> shapes)
     invalidate();
     needsRegenerate = true;
     for (Shape* s : std::as_const(sources)) {
+        s->linksChanging();
         s->arrayUser = this;
         s->invalidate();
     }
@@ -182,6 +183,7 @@ bool ArrayShape::ReplaceSource(Shape* oldShape, Shape* newShape, bool notify)
     if (i < 0)
         return false;
     sources[i] = newShape;
+    newShape->linksChanging();
     oldShape->arrayUser = nullptr;
     newShape->arrayUser = this;
     newShape->invalidate();
@@ -195,6 +197,7 @@ bool ArrayShape::ReplaceSource(Shape* oldShape, Shape* newShape, bool notify)
 void ArrayShape::AttachSources()
 {
     for (Shape* s : std::as_const(sources)) {
+        s->linksChanging();
         s->arrayUser = this;
         s->invalidate();
     }

@@ -72,7 +72,8 @@ Shape* GroupShape::Clone(CloneObserver* observer) const
     return copy;
 }
 
-// Children's rectangles are already in world coordinates.
+// Children's rectangles are already in world coordinates. The walk also
+// learns whether the group's moves can wait, when nothing is known.
 void GroupShape::Update()
 {
     bounds = Rect2();
@@ -82,11 +83,21 @@ void GroupShape::Update()
     first->updateBounds();
     bounds = first->bounds;
     controlBounds = first->controlBounds;
-    forEachChild(children, [&](Shape* c) {
+    const auto unite = [this](Shape* c) {
         c->updateBounds();
         bounds.unite(c->bounds);
         controlBounds.unite(c->controlBounds);
+    };
+    if (!moves.unknown()) {
+        forEachChild(children, unite);
+        return;
+    }
+    GroupMoves::Learning learning;
+    forEachChild(children, [&](Shape* c) {
+        unite(c);
+        learning.take(*c);
     });
+    moves.learnt(std::move(learning));
 }
 
 void GroupShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
@@ -147,8 +158,37 @@ void GroupShape::OnChanged()
 
 void GroupShape::worldMoved(const Point2& by)
 {
+    if (moves.deferrable()) {
+        // Shape::worldMoved on the group itself: its MarkDirty marks only
+        // the shapes below, which the kept move does.
+        shiftWorldRects(by);
+        moves.defer(by);
+        NotifyDependents();
+        return;
+    }
+    if (moves.pending())
+        moves.handOn(*this);
     Shape::worldMoved(by);
-    forEachChild(children, [&by](Shape* c) { c->worldMoved(by); });
+    if (!moves.unknown()) {
+        forEachChild(children, [&by](Shape* c) { c->worldMoved(by); });
+        return;
+    }
+    GroupMoves::Learning learning;
+    forEachChild(children, [&](Shape* c) {
+        c->worldMoved(by);
+        learning.take(*c);
+    });
+    moves.learnt(std::move(learning));
+}
+
+void GroupShape::settleMoves(bool forget)
+{
+    if (parent)
+        parent->settleMoves(forget);
+    if (forget)
+        moves.forget();
+    if (moves.pending())
+        moves.handOn(*this);
 }
 
 void GroupShape::MarkDirty()
@@ -175,6 +215,7 @@ void GroupShape::AdvanceSerials(int n)
 
 void GroupShape::InsertChild(Shape* child, Shape* after, bool notify)
 {
+    settleMoves(true); // the moves kept so far are not the new child's
     children.insertAfter(after, child);
     child->parent = this;
     if (notify)
@@ -188,6 +229,7 @@ void GroupShape::AddChild(Shape* child, bool notify)
 
 void GroupShape::RemoveChild(Shape* child, bool notify)
 {
+    settleMoves(true);
     children.remove(child);
     child->parent = nullptr;
     child->invalidate(); // stale under its old placement
@@ -227,6 +269,7 @@ bool GroupShape::ContainsDescendant(const Shape* shape) const
 
 void GroupShape::OrderChildrenNearestFirst(float xSide, float ySide)
 {
+    settleMoves(false); // before the children leave the list
     const Rect2 b = Bounds();
     QList<Shape*> work;
     while (children.head)

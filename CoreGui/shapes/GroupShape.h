@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shapes/GroupMoves.h"
 #include "shapes/Shape.h"
 
 // A shape that holds other shapes: the user's groups, an import's result and
@@ -26,7 +27,8 @@ public:
     bool IsLayerOutput() const override;
     // Every shape below rebuilds its caches under the new placement.
     void OnChanged() override;
-    // Every shape below moves with it.
+    // Every shape below moves with it; where GroupMoves lets it, only when
+    // a shape below is next read or changed.
     void worldMoved(const Point2& by) override;
     // Mark (clear) the tab state of the descendants on this group's layer.
     void MarkDirty() override;
@@ -49,10 +51,18 @@ public:
     // xSide > 0, top when ySide > 0). Geometry does not change.
     void OrderChildrenNearestFirst(float xSide, float ySide);
 
+    // Hands the moves this group and the groups above it kept on to the
+    // shapes below; forgetting also makes each learn its shapes again.
+    void settleMoves(bool forget);
+
     MinList children{true}; // drawing order, head first; owned
 
 protected:
     const MinList* childShapes() const override { return &children; }
+
+private:
+    friend class GroupMoves;
+    GroupMoves moves;
 };
 
 // Converts a shape into new line-only path shapes in world * extra

@@ -36,6 +36,7 @@ OutlineShape::~OutlineShape() = default;
 
 PathShape* OutlineShape::GetPath()
 {
+    settleGroupMoves(); // a move sets the outline's placement
     if (cacheFlags & OutlineStale) {
         BuildOutline();
         cacheFlags &= quint8(~OutlineStale);

@@ -60,6 +60,7 @@ bool Shape::IsLayerOutput() const
 
 void Shape::SetTransform(const XForm& xf)
 {
+    settleGroupMoves();
     transform = xf;
     invalidate();
 }
@@ -84,6 +85,7 @@ void Shape::TranslateTo(const Point2& at)
 
 void Shape::translated(const Point2& offset)
 {
+    settleGroupMoves(); // the groups' earlier moves come first
     cacheFlags |= InverseStale;
     // The own offset is in the parent's frame; the world moves by its image there.
     if (!parent) {
@@ -96,13 +98,45 @@ void Shape::translated(const Point2& offset)
 
 void Shape::worldMoved(const Point2& by)
 {
+    shiftWorldRects(by);
+    MarkDirty();
+    NotifyDependents();
+}
+
+void Shape::shiftWorldRects(const Point2& by)
+{
     // Moved also while stale, for readers that skip the stale check.
     bounds.x += by.x;
     bounds.y += by.y;
     controlBounds.x += by.x;
     controlBounds.y += by.y;
-    MarkDirty();
-    NotifyDependents();
+}
+
+void Shape::shiftWorldRects(std::span<const Point2> moves)
+{
+    float x = bounds.x, y = bounds.y, cx = controlBounds.x, cy = controlBounds.y;
+    for (const Point2& by : moves) {
+        x += by.x;
+        y += by.y;
+        cx += by.x;
+        cy += by.y;
+    }
+    bounds.x = x;
+    bounds.y = y;
+    controlBounds.x = cx;
+    controlBounds.y = cy;
+}
+
+void Shape::settleGroupMoves()
+{
+    if (parent)
+        parent->settleMoves(false);
+}
+
+void Shape::linksChanging()
+{
+    if (parent)
+        parent->settleMoves(true);
 }
 
 void Shape::MarkDirty()
@@ -114,6 +148,7 @@ void Shape::MarkDirty()
 
 void Shape::ClearDirty()
 {
+    settleGroupMoves(); // a kept move would mark the tabs again
     stateFlags &= quint8(~TabsStale);
     if (cutSetting)
         cutSetting->changed = false;
@@ -143,6 +178,7 @@ void Shape::invalidateOrder()
 
 void Shape::markChanged(quint8 stale)
 {
+    linksChanging(); // a change may be one of kind, layer or links
     cacheFlags |= stale;
     MarkDirty();
     OnChanged();
@@ -151,6 +187,7 @@ void Shape::markChanged(quint8 stale)
 
 void Shape::invalidateOwner()
 {
+    linksChanging();
     cacheFlags |= OwnerInvalidation;
     MarkDirty();
     NotifyDependents();
@@ -176,6 +213,7 @@ void Shape::UpdateInverseTransform()
 
 void Shape::updateBounds()
 {
+    settleGroupMoves();
     if (cacheFlags & (BoundsStale | ControlBoundsStale)) {
         Update();
         cacheFlags &= quint8(~(BoundsStale | ControlBoundsStale));
@@ -200,6 +238,8 @@ const Rect2& Shape::ControlBounds()
 // stay this shape's own.
 void Shape::CopyBase(const Shape& other)
 {
+    // The rectangles taken are other's own once its groups' moves reached it.
+    const_cast<Shape&>(other).settleGroupMoves();
     transform = other.transform;
     inverseTransform = other.inverseTransform;
     bounds = other.bounds;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <span>
 #include <vector>
 
 class ArrayShape;
@@ -131,6 +132,19 @@ public:
     // move their children's; a kind whose caches a move does not only shift
     // invalidates instead.
     virtual void worldMoved(const Point2& by);
+    // The cached world rectangles shifted by the vector, nothing else.
+    void shiftWorldRects(const Point2& by);
+    // Shifted by each vector in order, each added on its own as a move of
+    // its own would add it (the rectangles come out bit for bit the same).
+    void shiftWorldRects(std::span<const Point2> moves);
+    // Brings what a move changes of this shape (world rectangles, tab state,
+    // an outline's placement) up to date with the moves that the groups
+    // above kept (GroupMoves); every reader and writer of them calls it.
+    void settleGroupMoves();
+    // Before the shape's layer, array-source or attachment links change: the
+    // groups above settle, and learn their shapes again before they next keep
+    // a move.
+    void linksChanging();
     // Tab points of this shape (and of its whole layer) need rebuilding.
     virtual void MarkDirty();
     virtual void ClearDirty();

@@ -114,6 +114,7 @@ void ShapeDuplicator::relinkAttachments()
     for (qsizetype i = 0; i < linkedCopies.size(); ++i) {
         Shape* c = linkedCopies[i];
         Shape* p = linkedPathCopies[i];
+        p->linksChanging();
         c->SetAttachedShape(p);
         c->stateFlags |= Shape::HasAttachment;
         p->stateFlags |= Shape::Attached;

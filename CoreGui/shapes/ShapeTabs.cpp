@@ -30,6 +30,7 @@ void setBit(quint8& flags, quint8 mask, bool on)
 
 QList<Point2> Shape::CurrentTabs(bool useSetA, bool keepWhenDisabled)
 {
+    settleGroupMoves();
     const bool useB = !useSetA && (stateFlags & TabsBActive);
     if (const MinList* children = childShapes()) {
         for (MinNode* c = children->head; c; c = c->next)
@@ -120,6 +121,7 @@ void Shape::GenerateAutoTabs()
 
 void Shape::ResnapManualTabs(bool exact, float maxDistance)
 {
+    settleGroupMoves();
     const bool stale = (stateFlags & TabsStale) || (cutSetting && cutSetting->changed);
     if (!setAManual(*this) || !stale || (stateFlags & TabsBActive) || !cutSetting)
         return;

@@ -138,6 +138,7 @@ void TabGenerator::Run()
         if (!stepFor(outline->PathLength(), e, h))
             continue;
         Shape* owner = owners.value(path);
+        owner->settleGroupMoves();
         const XForm inverse = owner->GetWorldTransform().inverted();
         owner->activeTabs().append(PlaceTabs(outline, e, h, inverse));
         owner->setActiveTabsManual(false);

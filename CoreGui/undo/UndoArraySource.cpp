@@ -20,5 +20,6 @@ void giveArraySource(ArrayShape* array, Shape* shape, qsizetype index)
     const qsizetype at = array->sources.indexOf(shape);
     if (index >= 0 && index < array->sources.size() && at != index)
         array->sources.move(at, index);
+    shape->linksChanging();
     shape->arrayUser = array;
 }

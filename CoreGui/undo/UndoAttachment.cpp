@@ -7,6 +7,7 @@ void attachShape(ProjectDocument* document, Shape* owner, Shape* attached)
 {
     if (!owner || !attached)
         return;
+    attached->linksChanging();
     owner->SetAttachedShape(attached);
     owner->stateFlags |= Shape::HasAttachment;
     attached->attachedOwner = owner;

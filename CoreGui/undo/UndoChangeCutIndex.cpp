@@ -88,6 +88,7 @@ void UndoChangeCutIndex::visit(Shape* shape, bool forward)
             target = oldSettings[leafCounter];
         }
         if (!(keepBitmaps && bitmap)) {
+            shape->linksChanging();
             shape->cutSetting = target;
             if (PathShape* outline = shape->GetPath())
                 outline->cutSetting = target;

@@ -83,6 +83,7 @@ void UndoEditArray::redo()
         for (Shape* s : std::as_const(addedShapes)) {
             const bool free = !s->arrayUser;
             if (free) {
+                s->linksChanging();
                 s->arrayUser = array;
                 array->AddSource(s, true, false);
             }

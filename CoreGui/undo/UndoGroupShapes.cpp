@@ -71,6 +71,7 @@ void UndoGroupShapes::redo()
     }
     if (commonArray) {
         commonArray->AddSource(made, true, false);
+        made->linksChanging();
         made->arrayUser = commonArray;
         commonArray->Regenerate(true);
     }

@@ -41,6 +41,7 @@ void UndoUngroupSingleShapes::redo()
         c.parent->RemoveChild(c.shape, false);
         c.shape->SetTransform(c.transform * c.parent->GetWorldTransform());
         if (c.array) {
+            c.shape->linksChanging();
             c.shape->arrayUser = c.array;
             c.array->AddSource(c.shape, true, false);
         }

@@ -23,6 +23,7 @@ LayerColorTolerance colorTolerance(const Preferences* prefs)
 
 void putOnLayer(Shape* shape, int slot)
 {
+    shape->linksChanging();
     shape->cutSetting = layerSettingAt(slot, shape->GetType() == ShapeKind::Bitmap);
     shape->importColorSlot = 0;
 }

@@ -188,6 +188,7 @@ void SVGTranslator::attachClipPath(const QDomElement& element, const XForm& comp
     target->AddChild(crop, true);
     // Only the two shapes are linked here; the import command enters the
     // pair in the document when it adds the result.
+    crop->linksChanging();
     crop->attachedOwner = bitmap;
     crop->stateFlags |= Shape::Attached;
     bitmap->stateFlags |= Shape::HasAttachment;

@@ -14,6 +14,34 @@ inline PathShape* square(float x, float y, float size)
     return pathfix::polyline(pathfix::square(x, y, size), true).release();
 }
 
+// Scaled, then turned, then placed at the point.
+inline XForm placedAt(float angle, const Point2& at, const Point2& scale = {1.0f, 1.0f})
+{
+    XForm x;
+    x.scale(scale.x, scale.y);
+    x.rotate(angle);
+    x.dx = at.x;
+    x.dy = at.y;
+    return x;
+}
+
+// Every shape from the top down, groups included; not owned.
+inline void collectShapes(Shape* shape, QList<Shape*>& out)
+{
+    out.append(shape);
+    if (shape->GetType() != ShapeKind::Group)
+        return;
+    for (MinNode* n = static_cast<GroupShape*>(shape)->children.head; n; n = n->next)
+        collectShapes(static_cast<Shape*>(n), out);
+}
+
+inline QList<Shape*> allShapesOf(Shape* top)
+{
+    QList<Shape*> out;
+    collectShapes(top, out);
+    return out;
+}
+
 // Stands for a text laid on a path: it keeps an attached path and a serial
 // counter, as the text and barcode kinds do.
 class TextOnPath : public PathShape

@@ -8,6 +8,7 @@
 #include "shapes/text/TextShape.h"
 #include "undo/UndoMoveShapes.h"
 #include "CoreGui/image/ImageFixtures.h"
+#include "CoreGui/shapes/GroupFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "GlobalStateFixture.h"
 
@@ -18,20 +19,12 @@
 
 namespace {
 
+using groupfix::allShapesOf;
+using groupfix::placedAt;
+
 constexpr float MoveToleranceMm = 1e-4f;
 // What a drag does: each step takes the last one back and moves afresh.
 const Point2 DragMoves[] = {{12.5f, -3.25f}, {-12.5f, 3.25f}, {40.1f, 17.3f}, {-40.1f, -17.3f}, {-7.7f, 55.9f}};
-
-// Scaled, then turned, then placed at the point.
-XForm placedAt(float angle, const Point2& at, const Point2& scale = {1.0f, 1.0f})
-{
-    XForm x;
-    x.scale(scale.x, scale.y);
-    x.rotate(angle);
-    x.dx = at.x;
-    x.dy = at.y;
-    return x;
-}
 
 std::unique_ptr<Shape> movableEllipse()
 {
@@ -91,23 +84,6 @@ std::unique_ptr<GroupShape> movableGroup()
     g->AddChild(inner, false);
     g->SetTransform(placedAt(0.3f, {-40.0f, 10.0f}, {1.5f, 0.75f}));
     return g;
-}
-
-// Every shape from the top down, groups included.
-void collectShapes(Shape* shape, QList<Shape*>& out)
-{
-    out.append(shape);
-    if (shape->GetType() != ShapeKind::Group)
-        return;
-    for (MinNode* n = static_cast<GroupShape*>(shape)->children.head; n; n = n->next)
-        collectShapes(static_cast<Shape*>(n), out);
-}
-
-QList<Shape*> allShapesOf(Shape* top)
-{
-    QList<Shape*> out;
-    collectShapes(top, out);
-    return out;
 }
 
 // Reads what a frame, the handles and a hit test read, so that the caches are built.
