@@ -219,6 +219,29 @@
 //                       r2 19.5-24.9 / 27.6-30.1, drop 20.7-24.8 -> 14.5-15.2 / 21.3-23.2, drop 21.5-22.0
 // Every step and drop of the group drawing is now within its goal; what is
 // left of a step at ratio 2 is its frame (13-20 ms in the first steps).
+//
+// All four drawings again on an idle machine, main 7fbbe6c0 (release build,
+// cores 9-12, 2 Jan 2027 17:07-17:35 UTC, load 0.3 to 0.9, nothing else
+// running; two runs of the three cases, ranges over them). drag_stale 0 in
+// every run. Frames, ratio 1 / 2 (ms): the longest of each case 13.5-19.5 /
+// 22.2-29.5, each the first after the import, a drag's first step or the
+// drop's; over the goal were the project drawing's first frame at ratio 1
+// (16.1-16.4), at ratio 2 in the first run the first frames of the crossing,
+// heavy and project drawings (25.3-26.6; 22.8-24.4 in the second), the
+// project drawing's drag (27.9; 21.8 in the second), the crossing drawing's
+// one-shape drag (29.5; 24.1) and the group's drop (26.6; 20.4), and at
+// ratio 1 the one-shape drags' first steps of the project and crossing
+// drawings (16.1-16.6 and 16.5-19.5). Whole after the import (ms): project 310-318 /
+// 349-378, crossing 130-155 / 475-529, heavy 76-131 / 113-198, group
+// 440-2,820 / 514-714 (72 to 269 frames at ratio 1; main 1c269a8c the same,
+// 1,032-6,698 ms in 98 to 635 frames). Under perf, the group drawing's
+// import case spends 66 % of the process's samples in the walk over the
+// drawing's leaves: a frame resumes the walk at the top-level shape it
+// stopped in, and in a drawing of one top-level group that means stepping
+// again over every leaf walked so far, each frame, so the picture's build
+// grows with the square of the group's shapes. A walk that keeps its place
+// inside groups between frames (checked against the document's changes)
+// would remove it; not built yet.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
