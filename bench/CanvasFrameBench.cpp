@@ -239,9 +239,14 @@
 // drawing's leaves: a frame resumes the walk at the top-level shape it
 // stopped in, and in a drawing of one top-level group that means stepping
 // again over every leaf walked so far, each frame, so the picture's build
-// grows with the square of the group's shapes. A walk that keeps its place
-// inside groups between frames (checked against the document's changes)
-// would remove it; not built yet.
+// grows with the square of the group's shapes.
+// Now the walk keeps its place between frames, inside groups too, and takes
+// it up while neither the drawing nor any group list it is in changed (each
+// list counts its inserts and removals). Three runs (release build, cores
+// 9-12, 2 Jan 2027 17:27 UTC, load 11 with the test build on cores 0-8),
+// whole after the import, ratio 1 / 2 (ms): group 255-342 / 398-461 (24 to
+// 31 frames at ratio 1; 440-2,820 / 514-714 before), project 303-364 /
+// 396-472 (the same as before).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

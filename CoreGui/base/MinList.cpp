@@ -29,6 +29,7 @@ void MinList::insertAfter(MinNode* after, MinNode* node)
     if (after == tail)
         tail = node;
     ++count;
+    ++changes;
 }
 
 MinNode* MinList::remove(MinNode* node)
@@ -49,6 +50,7 @@ MinNode* MinList::remove(MinNode* node)
     node->next = nullptr;
     node->prev = nullptr;
     --count;
+    ++changes;
     return node;
 }
 

@@ -52,6 +52,9 @@ public:
 
     bool owns;
     quint32 count = 0;
+    // Counts every insert and removal: a walk that keeps its place in the
+    // list between calls takes it up only while this is unchanged.
+    quint64 changes = 0;
     MinNode* head = nullptr;
     MinNode* tail = nullptr;
 };

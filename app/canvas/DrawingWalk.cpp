@@ -12,6 +12,7 @@ DrawingWalk::DrawingWalk(const ProjectDocument& document) : document(document)
 void DrawingWalk::start()
 {
     levels.clear();
+    pending = {};
     top = nullptr;
     nextTop = document.shapes.head;
 }
@@ -25,8 +26,37 @@ bool DrawingWalk::startAt(Shape* shape)
     return true;
 }
 
+std::optional<DrawingWalk::Place> DrawingWalk::place() const
+{
+    for (const Level& level : levels)
+        if (level.array)
+            return std::nullopt;
+    return Place{document.TopLevelVersion(), document.shapes.changes, nextTop, top, levels, pending};
+}
+
+bool DrawingWalk::resume(const Place& place)
+{
+    // From the top down: a list is read only while the one holding its
+    // group is unchanged, so the group is still linked there, and alive.
+    if (place.topLevelVersion != document.TopLevelVersion() || place.topListChanges != document.shapes.changes)
+        return false;
+    for (const Level& level : place.levels)
+        if (!level.list || level.list->changes != level.changes)
+            return false;
+    nextTop = place.nextTop;
+    top = place.top;
+    levels = place.levels;
+    pending = place.pending;
+    return true;
+}
+
 bool DrawingWalk::next(Leaf& leaf)
 {
+    if (pending.shape) {
+        leaf = pending;
+        pending = {};
+        return true;
+    }
     for (;;) {
         if (levels.empty()) {
             if (!nextTop)
@@ -59,9 +89,12 @@ bool DrawingWalk::visit(Shape* shape, const XForm* extra, Leaf& leaf)
 {
     switch (shape->GetType()) {
     case ShapeKind::Group: {
+        const MinList& children = static_cast<GroupShape*>(shape)->children;
         Level level;
-        level.child = static_cast<GroupShape*>(shape)->children.head;
+        level.child = children.head;
         level.extra = extra;
+        level.list = &children;
+        level.changes = children.changes;
         levels.push_back(level);
         return false;
     }

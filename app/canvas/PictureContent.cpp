@@ -92,7 +92,9 @@ bool PictureContent::walkOn(const Step& step)
     DrawingWalk leaves(step.document);
     qsizetype skip = 0;
     if (walk.started && walk.top) {
-        if (leaves.startAt(walk.top)) {
+        if (walk.place && leaves.resume(*walk.place)) {
+            // Where the last frame stopped.
+        } else if (leaves.startAt(walk.top)) {
             skip = walk.done - walk.topFirst;
         } else {
             // The shape it stopped in is gone: the walk starts over.
@@ -102,6 +104,7 @@ bool PictureContent::walkOn(const Step& step)
         }
     }
     walk.started = true;
+    walk.place.reset();
     // Everything moves: nothing is left in the picture to look at.
     if (step.everythingMoving)
         return true;
@@ -120,12 +123,17 @@ bool PictureContent::walkOn(const Step& step)
             --skip;
             continue;
         }
-        if (!walkLeaf(step, session, leaf.shape, leaf.extra, leaf.top))
+        if (!walkLeaf(step, session, leaf.shape, leaf.extra, leaf.top)) {
+            leaves.putBack(leaf);
+            walk.place = leaves.place();
             return false;
+        }
         ++walk.done;
         ++unitsThisFrame;
-        if (queuedWeight * nsPerWeight >= PaintBatchShare * double(step.budget.totalNs()) && !paintQueued(step))
+        if (queuedWeight * nsPerWeight >= PaintBatchShare * double(step.budget.totalNs()) && !paintQueued(step)) {
+            walk.place = leaves.place();
             return false;
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/DrawItem.h"
+#include "canvas/DrawingWalk.h"
 #include "canvas/FrameBudget.h"
 #include "canvas/ShapeDrawing.h"
 
@@ -10,9 +11,9 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
-class DrawingWalk;
 class PictureRaster;
 class ProjectDocument;
 
@@ -97,6 +98,7 @@ private:
         qsizetype lastMatched = -1;
         QHash<const Shape*, qint32> firstOld; // made when first needed
         std::vector<qint32> nextOld;
+        std::optional<DrawingWalk::Place> place; // where the frame stopped
     };
 
     // The walk over the document's leaves from where it stopped; false when
