@@ -247,6 +247,38 @@
 // whole after the import, ratio 1 / 2 (ms): group 255-342 / 398-461 (24 to
 // 31 frames at ratio 1; 440-2,820 / 514-714 before), project 303-364 /
 // 396-472 (the same as before).
+//
+// The last frames over the goal were drag steps whose mouse move took a
+// share of the frame the picture did not know of: a step of the crossing
+// drawing's one-shape drag spent 2.8-4.5 ms snapping (the shapes' bounds
+// all hold the pointer) and its frame up to 9.9 ms building the picture
+// (traced), 12.9-16.5 ms in all at ratio 1. Now a frame's budget counts the
+// input it answers, and the moving layer's and its check's shares are of
+// what the input left. Before (main 647c6e90, four runs) and after (three
+// runs), release build, cores 9-12, 2 Jan 2027 17:58-18:10 UTC, load 0.9 to
+// 3.0 with nothing else running; drag_stale 0 in every run. Longest drag
+// step (drag_max_ms), ratio 1 / 2, ranges over the runs:
+//   case          drawing   before                   after
+//   drag import   project    9.6-11.0 / 20.7-22.3     7.9-9.9 / 15.5-17.7
+//                 crossing   5.9-7.4 / 15.6-18.4      4.7-7.6 / 16.0-17.9
+//                 heavy      2.4-3.9 / 8.7-9.6        4.0-4.3 / 9.4-10.7
+//                 group      6.9-7.9 / 16.1-18.5      6.8-6.9 / 16.1-16.5
+//   one shape     project   11.9-12.3 / 19.1-19.7     9.7-10.1 / 14.5-15.3
+//                 crossing  14.1-16.5 / 20.5-22.6     9.7-10.2 / 15.3-15.6
+//                 heavy      4.1-5.8 / 10.3-11.0      4.6-5.6 / 10.9-11.7
+//                 group      7.6-8.6 / 17.8-18.5      5.7-7.5 / 13.4-16.1
+// In the runs after, every frame of every case is within its goal: the
+// longest 15.3 ms at ratio 1 (the first after the import, where the other
+// widgets paint as well) and 22.9 at ratio 2; every drawing is whole within
+// 351 ms of the import and within 481 ms of a drop. The work the longest
+// steps held is spread over more steps: some medians rose (the project
+// drawing's drag of the import at ratio 1 from 3.8-6.5 to 6.4-9.1 ms, the
+// crossing drawing's one-shape drag at ratio 2 from 8.9-11.4 to 13.5-14.2),
+// others fell (the project drawing's one-shape drag, 15.9-17.6 to 14.1-14.5
+// at ratio 2); the drops took the same or up to 3 ms less. The crossing
+// drawing's time until whole after the drop of the whole import at ratio 2
+// swings between 245 and 550 ms with either build (four and five runs in
+// turn).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

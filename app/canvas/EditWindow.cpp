@@ -651,7 +651,17 @@ bool EditWindow::event(QEvent* event)
         event->accept();
         return true;
     }
-    return QWidget::event(event);
+    if (!event->isInputEvent())
+        return QWidget::event(event);
+    frameInput.began(frameNow());
+    const bool handled = QWidget::event(event);
+    frameInput.ended(frameNow());
+    return handled;
+}
+
+qint64 EditWindow::frameNow() const
+{
+    return frameClock ? frameClock() : FrameBudget::steadyClock()();
 }
 
 void EditWindow::leaveEvent(QEvent* event)

@@ -5,6 +5,7 @@
 #include "canvas/CanvasSnapper.h"
 #include "canvas/DrawingPicture.h"
 #include "canvas/FrameBudget.h"
+#include "canvas/FrameInput.h"
 #include "canvas/ShapeDrawing.h"
 #include "canvas/ToolId.h"
 #include "canvas/ViewTransform.h"
@@ -197,6 +198,8 @@ private:
     bool zoomKey(QKeyEvent* event);
     bool startsPan(const QMouseEvent* event) const;
     bool nudgeSelection(const QKeyEvent* event);
+    // The frame clock's reading.
+    qint64 frameNow() const;
     void viewChanged();
     void paintWorkspace(QPainter& painter, const CanvasSettings& settings);
     void paintGrid(QPainter& painter, const CanvasSettings& settings);
@@ -254,6 +257,7 @@ private:
 
     DrawingPicture picture;
     FrameBudget::Clock frameClock; // hook-default: the steady clock
+    FrameInput frameInput; // the input the next frame answers, on the frame clock
     QList<Shape*> topsOf; // the selection list `tops` was made of
     QList<Shape*> tops;
     QTimer pictureTimer; // the next frame while the picture is incomplete

@@ -36,7 +36,8 @@ void EditWindow::paintEvent(QPaintEvent*)
 
 void EditWindow::render(QPainter& painter)
 {
-    const FrameBudget budget(frameBudgetNs(painter.device()->devicePixelRatioF()), frameClock);
+    const qint64 budgetNs = frameBudgetNs(painter.device()->devicePixelRatioF());
+    const FrameBudget budget(budgetNs, frameClock, frameInput.takeSpentNs(frameNow(), budgetNs));
     const CanvasSettings settings = CanvasSettings::current();
     ProjectDocument* doc = document();
     if (doc) {
@@ -98,11 +99,11 @@ quint64 floatBits(float value)
 
 qint64 EditWindow::frameBudgetNs(qreal devicePixelRatio)
 {
-    // What a frame may spend on its picture: the rest of its goal (16 ms at
-    // ratio 1, 25 ms at 2) goes to showing it, the tool, the flush and, in
-    // the frame after an import, the other widgets that paint in the same
-    // window update (measured at 2.5 ms for the picture at ratio 2 and 4 ms
-    // for the others).
+    // What a frame may spend on the input it answers (FrameInput) and its
+    // picture: the rest of its goal (16 ms at ratio 1, 25 ms at 2) goes to
+    // showing it, the tool, the flush and, in the frame after an import, the
+    // other widgets that paint in the same window update (measured at 2.5 ms
+    // for the picture at ratio 2 and 4 ms for the others).
     return devicePixelRatio > 1.5 ? 12'000'000 : 9'000'000;
 }
 

@@ -1,9 +1,11 @@
 #include "canvas/FrameBudget.h"
 
+#include <algorithm>
 #include <chrono>
 
-FrameBudget::FrameBudget(qint64 budgetNs, Clock clock)
-    : budget(budgetNs), clock(clock ? std::move(clock) : steadyClock()), started(this->clock())
+FrameBudget::FrameBudget(qint64 budgetNs, Clock clock, qint64 spentNs)
+    : budget(budgetNs), spentBefore(std::clamp(spentNs, qint64(0), budgetNs)),
+      clock(clock ? std::move(clock) : steadyClock()), started(this->clock() - spentBefore)
 {
 }
 

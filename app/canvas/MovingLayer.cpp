@@ -104,7 +104,7 @@ bool MovingLayer::copiedIn(qsizetype from, qsizetype end) const
 bool MovingLayer::checkOn(const XForm& move, qsizetype to, const FrameBudget* budget)
 {
     const qsizetype count = qsizetype(items.size());
-    const qint64 allowed = budget ? qint64(CheckShare * double(budget->totalNs())) : 0;
+    const qint64 allowed = budget ? budget->shareSpentAtNs(CheckShare) : 0;
     bool paintedStrayed = false;
     int batch = 0;
     while (checkedTo < count) {
@@ -199,7 +199,7 @@ void MovingLayer::advance(PictureRaster& raster, const FrameBudget& budget, doub
 {
     // A uniform drag that has moved paints only checked shapes.
     const qsizetype end = checkedDrag != 0 ? checkedTo : qsizetype(items.size());
-    const qint64 allowed = qint64(share * double(budget.totalNs()));
+    const qint64 allowed = budget.shareSpentAtNs(share);
     qsizetype to = paintedTo;
     double weight = 0.0;
     while (to < end) {

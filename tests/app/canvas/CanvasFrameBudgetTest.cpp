@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -130,6 +131,42 @@ TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetWhateverItDraws)
         EXPECT_EQ(shownSquares(whole, Count), Count);
         EXPECT_EQ(whole, freshFrame());
     }
+}
+
+// The input a frame answers takes from its budget: the first frame after a
+// mouse move draws fewer shapes than one without, and one that comes long
+// after the move draws as many. The clock moves on a millisecond at every
+// reading, as the fixture's does, and jumps ahead on request.
+TEST_F(CanvasFrameBudget, AFrameRightAfterAnInputCountsItsTime)
+{
+    constexpr int Count = 600;
+    auto now = std::make_shared<qint64>(0);
+    canvas->setFrameClock([now] { return *now += 1'000'000; });
+    struct Case {
+        const char* what;
+        bool moved;
+        qint64 waitNs; // between the move and the frame
+    };
+    const auto firstFrameShows = [&](const Case& c) {
+        SCOPED_TRACE(c.what);
+        for (Shape* s : documentShapes()) {
+            doc().RemoveShape(s, true);
+            delete s;
+        }
+        completeFrame();
+        addAll(squares(Count));
+        if (c.moved)
+            send(QEvent::MouseMove, at(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        *now += c.waitNs;
+        return shownSquares(frame(), Count);
+    };
+    const int alone = firstFrameShows({"no input", false, 0});
+    ASSERT_GT(alone, 2);
+    const int afterMove = firstFrameShows({"right after a move", true, 0});
+    EXPECT_GT(afterMove, 0);
+    // The move's start and end are two readings: two squares' worth.
+    EXPECT_LE(afterMove, alone - 2);
+    EXPECT_EQ(firstFrameShows({"long after a move", true, 20'000'000}), alone);
 }
 
 // One outline that takes many frames to stroke is stroked a strip of rows
