@@ -77,9 +77,7 @@ void CameraCalibrationWizard::refuseFits(const std::array<std::shared_ptr<Camera
 {
     // Captures that do not pin the lens down are the cause whenever one fit
     // says so: a fit that fails on them, or a lens that cannot exist, follows.
-    const auto aboutPoses = [](LensRefusal r) {
-        return r == LensRefusal::TooFewPoses || r == LensRefusal::TooLittleTilt || r == LensRefusal::TooLittleCoverage;
-    };
+    const auto aboutPoses = isPoseRefusal;
     const bool posesLack = std::any_of(results.begin(), results.end(), [&](const auto& fit) { return aboutPoses(fit->refusal); });
     QStringList reasons;
     for (const auto& fit : results) {
@@ -145,10 +143,11 @@ std::shared_ptr<CameraReproject> CameraCalibrationWizard::fitModel(const CameraR
     if (!fit->isCalibrated)
         return fit;
     fit->heldOutError = float(heldOutCaptureError(*fit));
-    if (fit->heldOutError >= CameraReproject::failedRunError) {
-        fit->isCalibrated = false;
+    if (fit->heldOutError >= CameraReproject::failedRunError)
         fit->refusal = LensRefusal::UnstableFit;
-    }
+    else
+        fit->refusal = judgePrediction(fit->heldOutError, fit->avgReprojectionError);
+    fit->isCalibrated = fit->refusal == LensRefusal::None;
     return fit;
 }
 

@@ -91,8 +91,11 @@ TEST(LensModel, CameraMatrixScalesWithTheFrame)
 {
     CameraReproject lens = calibratedStandardLens();
     const cv::Mat twice = lens.scaledCameraMatrix({1280, 960});
-    for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}})
+    for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {1, 1}})
         EXPECT_DOUBLE_EQ(twice.at<double>(row, column), 2.0 * lens.cameraMatrix.at<double>(row, column));
+    // Pixel centres stay on pixel centres: c' + 0.5 = 2 (c + 0.5).
+    for (const auto& [row, column] : {std::pair{0, 2}, {1, 2}})
+        EXPECT_DOUBLE_EQ(twice.at<double>(row, column), 2.0 * lens.cameraMatrix.at<double>(row, column) + 0.5);
     EXPECT_DOUBLE_EQ(twice.at<double>(2, 2), 1.0);
 
     lens.calibrationSize = {0, 0};

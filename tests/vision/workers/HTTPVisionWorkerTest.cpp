@@ -404,15 +404,122 @@ TEST(HTTPVisionWorker, AStreamThatGoesAwayIsLostUntilItComesBack)
     log.subscription->stop();
     EXPECT_TRUE(rig.release());
 
+    // Silent with its connection open: lost once no image came for 3 s.
     FakeMjpegCamera::Stream silent;
     silent.silentAfterParts = 3;
     camera.setStream("/silent", silent);
+    MessageCapture messages;
     HttpCameraRig quiet(camera.url("/silent"), 10);
     ASSERT_NE(quiet.startAndWait(), nullptr);
     NumberLog frames;
     frames.subscribe(*quiet.device, 10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quiet.device->health() == StreamHealth::Lost; }, cameraWaitMs));
+    EXPECT_TRUE(logged(messages, "VISION_HTTP: no image for 3000 ms, the stream is lost"))
+        << messages.messages().filter("no image").join('\n').toStdString();
     EXPECT_FALSE(frames.numbers.isEmpty());
     frames.subscription->stop();
     EXPECT_TRUE(quiet.release());
+}
+
+// A reply whose header never ends keeps the inactivity time-out from firing
+// (a byte comes every millisecond): the start drops it at its deadline, says
+// so, and asks again; the camera starts once it answers.
+TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
+{
+    const struct {
+        const char* name;
+        FakeMjpegCamera::EndlessHeader form;
+    } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine},
+                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines}};
+    FakeMjpegCamera camera;
+    int path = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = "/endless" + QByteArray::number(path++);
+        camera.setEndlessHeader(name, c.form);
+        MessageCapture messages;
+        HttpCameraRig rig(camera.url(name), 30);
+        rig.worker->setStartDeadline(800);
+        bool started = false;
+        rig.device->start([&](ModeList*) { started = true; });
+        ASSERT_TRUE(logged(messages, "VISION_HTTP: no picture within 800 ms of the start, asking again"));
+        EXPECT_EQ(rig.device->health(), StreamHealth::Lost);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses(name) >= 1; }, cameraWaitMs))
+            << "the reply is dropped, its connection closed";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount(name) >= 2; }, cameraWaitMs));
+        EXPECT_GT(camera.endlessBytesSent(name), 0);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
+
+        camera.setStream(name, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, cameraWaitMs));
+        EXPECT_EQ(rig.device->health(), StreamHealth::Live);
+        EXPECT_TRUE(rig.release());
+    }
+}
+
+// A part header that never ends (one line, or lines without the empty one)
+// stops the camera with its reason once it passes the header limits: the
+// worker holds a few kilobytes of it, not the download limit's worth.
+TEST(HTTPVisionWorker, APartHeaderThatNeverEndsStopsTheCameraHoldingLittle)
+{
+    const struct {
+        const char* name;
+        FakeMjpegCamera::EndlessHeader form;
+    } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine},
+                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines}};
+    FakeMjpegCamera camera;
+    int path = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = "/header" + QByteArray::number(path++);
+        FakeMjpegCamera::Stream endless;
+        endless.partHeader = c.form;
+        camera.setStream(name, endless);
+        MessageCapture messages;
+        HttpCameraRig rig(camera.url(name), 30);
+        bool started = false;
+        rig.device->start([&](ModeList*) { started = true; });
+        ASSERT_TRUE(logged(messages, "VISION_HTTP: a part header does not end, stopping camera"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->state() == VisionDevice::State::Idle; }, cameraWaitMs));
+        EXPECT_EQ(rig.device->health(), StreamHealth::Unreadable);
+        EXPECT_FALSE(started);
+        EXPECT_LT(rig.worker->largestBuffered(), 256 * 1024) << "the download limit is 20 MiB";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses(name) >= 1; }, cameraWaitMs));
+        EXPECT_EQ(camera.requestCount(name), 1) << "a stopped camera is not asked again";
+        EXPECT_TRUE(rig.release());
+    }
+}
+
+// A running camera whose stream request gets a reply header that never ends
+// is lost after the stall wait, and that request is dropped for a new one:
+// frames come again once the camera streams.
+TEST(HTTPVisionWorker, AStreamRequestWhoseReplyHeaderNeverEndsIsDroppedForANewOne)
+{
+    FakeMjpegCamera camera;
+    camera.setStream("/video", {});
+    HttpCameraRig rig(camera.url("/video"), 10);
+    ASSERT_NE(rig.startAndWait(), nullptr);
+    NumberLog log;
+    log.subscribe(*rig.device, 10);
+    ASSERT_TRUE(log.waitFor(2));
+
+    camera.hangUp();
+    camera.setEndlessHeader("/video", FakeMjpegCamera::EndlessHeader::ManyLines);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::Lost; }, cameraWaitMs));
+    const int closesBefore = camera.clientCloses("/video");
+    ASSERT_TRUE(camera.comeBack());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.endlessBytesSent("/video") > 0; }, cameraWaitMs));
+    const int asked = camera.requestCount("/video");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses("/video") > closesBefore; }, cameraWaitMs))
+        << "the endless reply is dropped";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount("/video") > asked; }, cameraWaitMs));
+    EXPECT_EQ(rig.device->health(), StreamHealth::Lost);
+
+    camera.setStream("/video", {});
+    const int before = int(log.numbers.size());
+    ASSERT_TRUE(log.waitFor(before + 2));
+    EXPECT_EQ(rig.device->health(), StreamHealth::Live);
+    log.subscription->stop();
+    EXPECT_TRUE(rig.release());
 }
