@@ -46,8 +46,8 @@ LensRefusal judgePoses(const CalibrationPoses& poses);
 // as well as it fits its own corners (the calibration error, the corner
 // finding's noise): far worse means the captures disagree with each other
 // (another picture size, a board that moved during a capture).
-constexpr double predictionFactorLimit = 4.0;
-constexpr double leastPredictionLimitPx = 1.5;
+constexpr double predictionFactorLimit = 3.0;
+constexpr double leastPredictionLimitPx = 1.0;
 LensRefusal judgePrediction(double heldOutError, double fitError);
 // A refusal that asks for other board poses.
 bool isPoseRefusal(LensRefusal refusal);

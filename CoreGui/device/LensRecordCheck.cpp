@@ -45,11 +45,13 @@ LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record)
     return judgeLensModel(matrix, coefficients, record.fisheye, pictureOf(record, matrix));
 }
 
-QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& list)
+QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& list,
+                                        const QList<std::shared_ptr<UserDeviceCameraCalibration>>& trusted)
 {
     QStringList lines;
-    list.removeIf([&lines](const std::shared_ptr<UserDeviceCameraCalibration>& record) {
-        const LensRefusal refusal = record ? judgeLensRecord(*record) : LensRefusal::None;
+    list.removeIf([&lines, &trusted](const std::shared_ptr<UserDeviceCameraCalibration>& record) {
+        const bool judged = record && !trusted.contains(record);
+        const LensRefusal refusal = judged ? judgeLensRecord(*record) : LensRefusal::None;
         if (refusal == LensRefusal::None)
             return false;
         lines << QStringLiteral("%1: %2").arg(calibrationName(*record), lensRefusalText(refusal));

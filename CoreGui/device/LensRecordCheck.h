@@ -22,9 +22,10 @@ struct UserDeviceCameraCalibration;
 // it was made at (a size not recorded is taken as twice the principal
 // point's). None for a record not valid, which is never applied.
 LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record);
-// Takes the records that fail out of the list; one line for each,
-// "<calibration>: <the wizard's words>".
-QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& list);
+// Takes the records that fail out of the list, but for those trusted (held
+// before the import); one line for each, "<calibration>: <the wizard's words>".
+QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& list,
+                                        const QList<std::shared_ptr<UserDeviceCameraCalibration>>& trusted = {});
 // The same for every camera of the record ("<camera>: <calibration>: ..."),
 // whose selections then follow what is left.
 QStringList dropImplausibleCalibrations(UserDevice& device);
