@@ -57,6 +57,15 @@ struct Bed {
     }
 };
 
+// The scene's bed seen from 650 mm up, tilted 6 degrees, undistorted with the true lens.
+cv::Mat overheadFrame(SyntheticCameraScene& scene)
+{
+    scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
+    cv::Mat out;
+    cv::undistort(scene.render(), out, scene.lens().cameraMatrix, scene.lens().coefficients);
+    return out;
+}
+
 cv::Mat blankFrame()
 {
     return cv::Mat(960, 1280, CV_8UC1, cv::Scalar(200));
@@ -237,20 +246,13 @@ TEST(OverheadAlignCamera, FourTagsOnOneSideOfTheTargetKeepNextDisabled)
             ++id;
         }
     }
-    const auto undistorted = [](SyntheticCameraScene& scene) {
-        scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
-        cv::Mat out;
-        cv::undistort(scene.render(), out, scene.lens().cameraMatrix, scene.lens().coefficients);
-        return out;
-    };
-
     AutoOverheadAlignCamera procedure;
     procedure.imageWidget()->show();
     QSignalSpy info(&procedure, &AlignCamera::infoChanged);
     procedure.init(nullptr);
     procedure.setTargetFeatures(target);
     procedure.setBedSize(QSizeF(400, 300));
-    const cv::Mat fourOnTheLeft = undistorted(leftSide);
+    const cv::Mat fourOnTheLeft = overheadFrame(leftSide);
     procedure.processFrame(fourOnTheLeft);
     procedure.processFrame(fourOnTheLeft);
     EXPECT_EQ(procedure.collectedTags(), 4);
@@ -261,7 +263,7 @@ TEST(OverheadAlignCamera, FourTagsOnOneSideOfTheTargetKeepNextDisabled)
     EXPECT_EQ(procedure.matchedSpread().quartersCovered(), 2);
 
     // The whole target seen: Next is offered.
-    const cv::Mat all = undistorted(whole);
+    const cv::Mat all = overheadFrame(whole);
     procedure.processFrame(all);
     procedure.processFrame(all);
     EXPECT_EQ(procedure.collectedTags(), 12);
@@ -303,9 +305,7 @@ TEST(OverheadAlignCamera, ATargetSpanningLittleOfThePictureIsWarnedOrRefused)
                 scene.drawTag(id++, {x, y}, c.tag);
             }
         }
-        scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
-        cv::Mat frame;
-        cv::undistort(scene.render(), frame, scene.lens().cameraMatrix, scene.lens().coefficients);
+        const cv::Mat frame = overheadFrame(scene);
 
         AutoOverheadAlignCamera procedure;
         procedure.imageWidget()->show();
