@@ -63,7 +63,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_manager; // made on the worker thread
     QNetworkRequest m_request;                        // reused: a JSON content type stays on it
     QPointer<QNetworkReply> m_currentReply;
-    Clock m_clock;
+    Clock m_clock; // hook-default: a steady clock (the constructor's)
 
     QMutex m_resultMutex;
     QWaitCondition m_resultReady;

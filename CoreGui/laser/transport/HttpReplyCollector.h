@@ -41,7 +41,7 @@ private:
     bool pastDeadline = false;
     int deadlineMs;
     qint64 deadlineAt;
-    Clock clock;
-    Done done;
+    Clock clock; // hook-given: the transport's, with the constructor
+    Done done;   // hook-given: with the constructor
     QTimer checker;
 };
