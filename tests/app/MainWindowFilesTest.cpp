@@ -3,6 +3,7 @@
 #include "FifoWatchdog.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
+#include "SocketFolder.h"
 #include "TestFiles.h"
 #include "app/camera/LensRecords.h"
 #include "app/messages/MessageBoxDriver.h"
@@ -514,7 +515,7 @@ protected:
         return askLocalSocket(window->projectFiles().commandPort().localServerPath(), command);
     }
 
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     quint16 listenPort = 0;
     CommandPortLink link;
 };

@@ -36,6 +36,22 @@ QList<QByteArray> fromTheFire(const QList<QByteArray>& lines, const QByteArray& 
     return rest;
 }
 
+// The lines the controller got after the abort that a signal's way out sends first, but the
+// stop's own laser-off (M5, when the abort found the fire unanswered); realtime bytes are no
+// lines. The position polls that went while the dialog fired (G21 and "?") came before it.
+QList<QByteArray> linesOfTheWayOut(const QList<QByteArray>& traffic)
+{
+    const qsizetype abort = traffic.indexOf(QByteArray(1, '\x18'), traffic.indexOf("fire 20"));
+    if (abort < 0)
+        return {};
+    QList<QByteArray> lines = traffic.mid(abort + 1);
+    lines.removeIf([](const QByteArray& line) {
+        const bool realtime = line.size() == 1 && (QByteArray("?!~\x18").contains(line) || uchar(line[0]) >= 0x80);
+        return line.isEmpty() || realtime || line == "M5";
+    });
+    return lines;
+}
+
 using VexlarTestFireWayOut = VendorMachine;
 
 } // namespace
@@ -86,6 +102,34 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
     fake.clearRecord();
     shutdown.bringMachineToRest();
     EXPECT_EQ(commands(), QList<QByteArray>{"fire 0"});
+}
+
+// The routine notices the stop's end late (as a loaded machine's window does): a status poll of
+// the driver's own that fell due meanwhile waits until the beam-off has gone.
+TEST_F(VexlarTestFireWayOut, APollDueWhileTheStopEndsWaitsForTheBeamOff)
+{
+    useDriver<Protocol_Vexlar2>(false);
+    record.PositionTimerEnable = true; // as the program polls
+    driver->ApplySettings(&record);
+    connectDriver();
+    FakeAppContext context;
+    MachineSession machineSession;
+    Core_MachineControl control(machineSession, context.project());
+    // Past the stop's end and the poll interval: the routine looks again only after a poll fell due.
+    LaserShutdown::Limits late;
+    late.pollMs = 1500;
+    LaserShutdown shutdown(context, control, late);
+    fake.setReply("fire 20", {});
+    Vexlar2TestFire dialog(context.machine());
+    dialog.protocol = driver.get();
+    dialog.device = &record;
+    shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
+    dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
+    dialog.findChild<QPushButton*>("pbFireLaser")->click();
+    ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+    shutdown.bringMachineToRest();
+    const QList<QByteArray> traffic = fake.traffic();
+    EXPECT_EQ(linesOfTheWayOut(traffic).value(0), "fire off") << joinedLines(traffic);
 }
 
 // --- A copy of the program, firing when the signal comes ---
@@ -159,13 +203,8 @@ TEST(VexlarTestFireProcess, ASignalWhileFiringGetsFireOffOutBeforeTheProgramEnds
         EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
 
         // Read at once: a line handed over with the wait flag was answered before the program went on.
-        QList<QByteArray> after = fromTheFire(fake.lines(), "fire 20");
-        after.removeAll(QByteArray("?"));
-        // The abort went first; its stop's own laser-off follows it when the
-        // abort found the fire unanswered.
-        EXPECT_TRUE(fake.realtimeBytes().contains('\x18'));
-        after.removeAll(QByteArray("M5"));
-        ASSERT_GE(after.size(), 2) << joinedLines(fake.lines());
-        EXPECT_EQ(after.at(1), "fire off") << "the dialog's beam first: " << joinedLines(after);
+        const QList<QByteArray> traffic = fake.traffic();
+        EXPECT_EQ(linesOfTheWayOut(traffic).value(0), "fire off")
+            << "no line but the beam-off once the signal came: " << joinedLines(traffic);
     }
 }
