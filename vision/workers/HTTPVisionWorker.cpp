@@ -200,10 +200,10 @@ void HTTPVisionWorker::stallTimeout()
         return;
     qDebug() << "VISION_HTTP: no image for" << stallWatch->waitMs() << "ms, the stream is lost";
     reportHealth(StreamHealth::Lost);
-    // A reply still in its header has had the whole wait: its header may
-    // never end (each byte keeps the inactivity time-out off), so it goes
-    // for a new request. One past its header is left to deliver its image.
-    if (!reply || inFlight.mode != active || !headersPending)
+    // A reply still in its header after the start deadline may never end
+    // it (each byte keeps the inactivity time-out off): it goes for a new
+    // request. A slower one, or one past its header, is left to deliver.
+    if (!reply || inFlight.mode != active || !headersPending || sentClock.elapsed() < startDeadlineMs)
         return;
     dropReply();
     if (const Generator generator = generators->value(active))
@@ -276,6 +276,7 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
     delivered = false;
     if (request.mode == -1 && startPending)
         startDeadlineTimer->start(startDeadlineMs);
+    sentClock.start();
     reply = network->get(networkRequest(request.url));
     headersPending = true;
     multipart = false;

@@ -7,6 +7,7 @@
 #include "workers/VisionWorker.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -36,8 +37,8 @@ class TimeStatistics;
 // cancelled. A running mode that hands over no image for a while
 // (StallWatch), or whose request ends without one, is reported lost
 // (StreamHealth) and asked again as before, a request whose reply has not
-// even finished its header being dropped for a new one; the next image
-// reports it live. A picture above the download limit, a part header that
+// finished its header by the start deadline being dropped for a new one;
+// the next image reports it live. A picture above the download limit, a part header that
 // does not end and a login the camera refuses (401) stop the worker,
 // reported first: asking again would fetch the same picture or header, or
 // offer the same login, for ever. All of it runs in the capture thread.
@@ -61,7 +62,8 @@ public:
 
     static constexpr int minimumStartRetryMs = 1000;
     static constexpr int lastFrameReuseMs = 10000;
-    // The start-up request must have given its image within this.
+    // The start-up request must have given its image within this, and no
+    // reply may take longer to end its header.
     static constexpr int defaultStartDeadlineMs = 10000;
 
     HTTPVisionWorker(QString id, QString name, int downloadLimitMb, Generator probe,
@@ -163,4 +165,5 @@ private:
     int startRetryMs = minimumStartRetryMs;
     int startDeadlineMs = defaultStartDeadlineMs;
     std::atomic<qint64> mostBuffered{0};
+    QElapsedTimer sentClock; // since the request in flight was sent
 };

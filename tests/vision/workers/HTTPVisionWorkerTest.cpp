@@ -483,6 +483,7 @@ TEST(HTTPVisionWorker, AStreamRequestWhoseReplyHeaderNeverEndsIsDroppedForANewOn
     FakeMjpegCamera camera;
     camera.setStream("/video", {});
     HttpCameraRig rig(camera.url("/video"), 10);
+    rig.worker->setStartDeadline(800); // no reply header takes longer
     ASSERT_NE(rig.startAndWait(), nullptr);
     NumberLog log;
     log.subscribe(*rig.device, 10);
