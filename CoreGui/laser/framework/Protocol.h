@@ -319,6 +319,11 @@ public:
     virtual bool AbortAtOnce();
     // Whether the driver's abort is such a byte.
     virtual bool HasAbortByte();
+    // While on, the program is leaving this driver (a way out is under way):
+    // the driver sends nothing of its own accord that would change the
+    // machine's state (GRBL's automatic unlock). DriverWayOut turns it on; a
+    // cancelled way out turns it off again.
+    virtual void SetWayOut(bool on);
     virtual bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed,
                                 float powerPercent, bool laserStaysOn, bool wait);
     virtual bool SupportsContinuousFrame();
