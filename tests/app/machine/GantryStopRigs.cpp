@@ -96,7 +96,7 @@ public:
     {
         QByteArray job = "G21\nG90\nM4 S0\n";
         for (int i = 0; i < kStreamingJobLines; ++i)
-            job += "G1 X" + QByteArray(i % 2 == 0 ? "1.000" : "0.000") + " F300 S100\n";
+            job += "G1 X" + QByteArray(i % 2 == 0 ? "1.000" : "0.000") + " F300 S100\n"; // kStreamingLineBytes
         if (driver.SendJob(job, 0, false) != TransferOk)
             return false;
         // Past the planner's first fill: from now on one answer frees room for one line.
@@ -121,10 +121,13 @@ public:
         const qint64 at = link.lastAdditionAt();
         return at < 0 ? -1 : link.programLinesFrom(at);
     }
+    // Fewer bytes in flight than the buffer holds, by character counting.
+    int streamingLinesPerBuffer() const override { return (kGrblReceiveBuffer - 1) / kStreamingLineBytes; }
 
 private:
     static constexpr int kJobLines = 30; // 1 mm each at 5 mm/s
     static constexpr int kStreamingJobLines = 300;
+    static constexpr int kStreamingLineBytes = 20;
     static constexpr int kGrblReceiveBuffer = 128; // the stock board's, as its "[OPT:" line says
     static QByteArray lineTo(int x) { return "G1 X" + QByteArray::number(x) + " F300 S100"; }
     static QByteArray jobOfLines(int count)

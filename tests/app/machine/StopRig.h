@@ -72,8 +72,10 @@ public:
     virtual int peakBuffered() const { return -1; }
     virtual int bufferSize() const { return -1; }
     // Lines that reached the controller after the faults last added bytes to
-    // a reply (-1 before they did).
+    // a reply (-1 before they did), and the most lines of the streaming job
+    // its buffer holds.
     virtual int linesAfterAddition() const { return -1; }
+    virtual int streamingLinesPerBuffer() const { return -1; }
 };
 
 using StopRigMaker = std::function<std::unique_ptr<StopRig>()>;

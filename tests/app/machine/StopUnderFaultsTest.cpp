@@ -193,8 +193,10 @@ protected:
                 return text == QLatin1String("The controller restarted during the job; the job was stopped and its "
                                              "position may be lost.");
             })) << said();
-            // At most the line that was on its way when the greeting came.
-            EXPECT_LE(rig->linesAfterAddition(), 1) << "lines went to a controller that restarted";
+            // Only lines under way as the greeting came, which the count let
+            // go before it: no answer after it frees room for another.
+            EXPECT_LE(rig->linesAfterAddition(), rig->streamingLinesPerBuffer())
+                << "lines went to a controller that restarted";
             break;
         case StopFault::AlarmWhileConnected:
             ASSERT_TRUE(shows([](const QString& text) { return text.contains(QLatin1String("position may be lost")); }))
