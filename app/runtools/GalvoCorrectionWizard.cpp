@@ -192,7 +192,8 @@ void GalvoCorrectionWizard::on_cbMaximizeArea_stateChanged(int)
                               ? tr("The field size stays %1 mm.").arg(after)
                               : tr("The field size goes from %1 mm to %2 mm.")
                                     .arg(QString::number(double(fieldBefore), 'g', 6), after);
-    lblChanges->setText(field + QLatin1Char(' ') + tr("Both galvos take the axis, scale, bulge and trapezoid below."));
+    lblChanges->setText(field + QLatin1Char(' ')
+                        + tr("Galvo 1 and Galvo 2 take the axis, scale, bulge and trapezoid shown below."));
 }
 
 void GalvoCorrectionWizard::on_GalvoCorrectionWizard_finished(int result)

@@ -71,7 +71,7 @@ TEST_F(CameraWizardWithoutCameraRoad, UsbWithNothingAttachedSaysSoAndOffersNoNex
 {
     MultiCameraWidget* dock = MainWindowTestAccess(session->window()).camerasDock();
     ASSERT_NE(dock, nullptr);
-    ModalDialogDriver steps({ModalDialogDriver::on<NewCameraWizard>("USB with nothing attached", [this](NewCameraWizard& wizard) {
+    const auto addUsbCamera = [this](NewCameraWizard& wizard) {
         waitForPage(wizard, NewCameraWizard::ChooseTypePage);
         clickCard(wizard, QStringLiteral("USB"));
         waitForPage(wizard, NewCameraWizard::FindSourcePage);
@@ -89,7 +89,8 @@ TEST_F(CameraWizardWithoutCameraRoad, UsbWithNothingAttachedSaysSoAndOffersNoNex
         chooseByKeys(sources, QStringLiteral("Bench Camera"));
         EXPECT_TRUE(wizard.button(QWizard::NextButton)->isEnabled());
         click(wizard.button(QWizard::CancelButton));
-    })});
+    };
+    ModalDialogDriver steps({ModalDialogDriver::on<NewCameraWizard>("USB with nothing attached", addUsbCamera)});
     click(dock->findChild<QPushButton*>(QStringLiteral("pbAddCamera")));
     walk(steps);
 }

@@ -119,8 +119,10 @@ void expectTheNotice(const Answered& answered, const QWidget* where, const char*
 
 TEST_F(GalvoControlsWithoutBoardRoad, EveryControlThatNeedsTheMarkerSaysNoLaserConnected)
 {
+    using Driver = ModalDialogDriver;
     MainWindow& window = session->window();
-    stage("the rubber-band Frame button", [&] { expectTheNotice(clickAndAnswer(form().pbOFrame), &window, "pbOFrame"); });
+    stage("the rubber-band Frame button",
+          [&] { expectTheNotice(clickAndAnswer(form().pbOFrame), &window, "pbOFrame"); });
     for (const auto& [keys, name] : {std::pair{Qt::AltModifier | Qt::ShiftModifier, "Alt+Shift+R"},
                                      std::pair{Qt::KeyboardModifiers(Qt::AltModifier), "Alt+R"}}) {
         stage(name, [&, keys = keys, name = name] {
@@ -130,47 +132,47 @@ TEST_F(GalvoControlsWithoutBoardRoad, EveryControlThatNeedsTheMarkerSaysNoLaserC
         });
     }
     stage("Repeat Marking", [&] {
+        const auto pressEach = [](RepeatMarking_Galvo& dialog) {
+            for (const char* name : {"pbStart", "pbFrame", "pbJogPos", "pbJogNeg", "pbJogZero", "pbSetZero"})
+                expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, name)), &dialog, name);
+            EXPECT_FALSE(dialog.isRunning());
+            dialog.reject();
+        };
         openFromTheMenus({form().menuLaser_Tools}, *form().actionRepeat_Marking,
-                         {ModalDialogDriver::on<RepeatMarking_Galvo>("press its marking and axis buttons",
-                                                                     [](RepeatMarking_Galvo& dialog) {
-                                                                         for (const char* name :
-                                                                              {"pbStart", "pbFrame", "pbJogPos",
-                                                                               "pbJogNeg", "pbJogZero", "pbSetZero"})
-                                                                             expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, name)), &dialog, name);
-                                                                         EXPECT_FALSE(dialog.isRunning());
-                                                                         dialog.reject();
-                                                                     })});
+                         {Driver::on<RepeatMarking_Galvo>("press its marking and axis buttons", pressEach)});
     });
     stage("Rotary Setup's Test", [&] {
+        const auto pressTest = [](RotarySetupDialog_Galvo& dialog) {
+            expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, "pbTest")), &dialog, "pbTest");
+            dialog.reject();
+        };
         openFromTheMenus({form().menuLaser_Tools}, *form().actionRotary_Setup,
-                         {ModalDialogDriver::on<RotarySetupDialog_Galvo>("press Test", [](RotarySetupDialog_Galvo& dialog) {
-                             expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, "pbTest")), &dialog, "pbTest");
-                             dialog.reject();
-                         })});
+                         {Driver::on<RotarySetupDialog_Galvo>("press Test", pressTest)});
     });
     stage("Material Test's Frame", [&] {
+        const auto pressFrame = [](MaterialTest& dialog) {
+            expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, "pbFrame")), &dialog, "pbFrame");
+            dialog.reject();
+        };
         openFromTheMenus({form().menuLaser_Tools}, *form().actionMaterial_Test,
-                         {ModalDialogDriver::on<MaterialTest>("press Frame", [](MaterialTest& dialog) {
-                             expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, "pbFrame")), &dialog, "pbFrame");
-                             dialog.reject();
-                         })});
+                         {Driver::on<MaterialTest>("press Frame", pressFrame)});
     });
     stage("the lens calibration's Start and Frame", [&] {
-        openFromTheMenus(
-            {form().menuLaser_Tools, form().menuCalibrate_Galvo_Lens}, *form().action9_Point_Correction,
-            {ModalDialogDriver::on<GalvoCorrectionWizard>("press Start and Frame, then look at Next", [](GalvoCorrectionWizard& wizard) {
-                click(wizard.button(QWizard::NextButton));
-                ASSERT_EQ(wizard.currentId(), GalvoCorrectionWizard::SettingsPage);
-                EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled()) << "nothing marked yet";
-                for (const char* name : {"pbStart", "pbFrame"})
-                    expectTheNotice(clickAndAnswer(child<QPushButton>(wizard, name)), &wizard, name);
-                EXPECT_EQ(wizard.currentId(), GalvoCorrectionWizard::SettingsPage);
-                EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled()) << "still nothing marked";
-                auto* why = child<QLabel>(wizard, "lblMarkFirst");
-                EXPECT_TRUE(why->isVisible());
-                EXPECT_TRUE(why->text().contains(QLatin1String("Next is offered once it is marked")))
-                    << why->text().toStdString();
-                wizard.reject();
-            })});
+        const auto pressAndLook = [](GalvoCorrectionWizard& wizard) {
+            click(wizard.button(QWizard::NextButton));
+            ASSERT_EQ(wizard.currentId(), GalvoCorrectionWizard::SettingsPage);
+            EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled()) << "nothing marked yet";
+            for (const char* name : {"pbStart", "pbFrame"})
+                expectTheNotice(clickAndAnswer(child<QPushButton>(wizard, name)), &wizard, name);
+            EXPECT_EQ(wizard.currentId(), GalvoCorrectionWizard::SettingsPage);
+            EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled()) << "still nothing marked";
+            auto* why = child<QLabel>(wizard, "lblMarkFirst");
+            EXPECT_TRUE(why->isVisible());
+            EXPECT_TRUE(why->text().contains(QLatin1String("Next is offered once it is marked")))
+                << why->text().toStdString();
+            wizard.reject();
+        };
+        openFromTheMenus({form().menuLaser_Tools, form().menuCalibrate_Galvo_Lens}, *form().action9_Point_Correction,
+                         {Driver::on<GalvoCorrectionWizard>("press Start and Frame, then look at Next", pressAndLook)});
     });
 }

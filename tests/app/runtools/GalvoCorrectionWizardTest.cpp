@@ -205,7 +205,8 @@ TEST_F(GalvoCorrectionWizardTest, NextPastTheOutputPageWaitsForTheBoxToBeMarked)
 TEST_F(GalvoCorrectionWizardTest, APerfectBoxGivesNeutralResults)
 {
     nextTo(GalvoCorrectionWizard::ResultsPage);
-    EXPECT_TRUE(label("lblChanges")->text().startsWith("The field size stays 300 mm.")) << label("lblChanges")->text().toStdString();
+    EXPECT_TRUE(label("lblChanges")->text().startsWith("The field size stays 300 mm."))
+        << label("lblChanges")->text().toStdString();
     EXPECT_EQ(label("lblG1Scale")->text(), "100.0000");
     EXPECT_EQ(label("lblG2Scale")->text(), "100.0000");
     for (const char* name : {"lblG1Bulge", "lblG2Bulge", "lblG1Trapezoid", "lblG2Trapezoid"})
