@@ -236,8 +236,8 @@ QJsonObject galvoDefaultKeys(GalvoKind kind)
 {
     GalvoDeviceSettings defaults(kind);
     QJsonObject keys;
-    visitGalvoKeys(
-        defaults, kind, [&](QLatin1StringView key, auto& field) { writeJsonValue(keys, key, field); }, GalvoKeySet::All);
+    const auto write = [&](QLatin1StringView key, auto& field) { writeJsonValue(keys, key, field); };
+    visitGalvoKeys(defaults, kind, write, GalvoKeySet::All);
     writeJsonInt(keys, QLatin1StringView("CmdList_Size"), defaults.cmdListSize);
     writeGalvoZKeys(keys, galvoZDefaults(kind));
     return keys;
