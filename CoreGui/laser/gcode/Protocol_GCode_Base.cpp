@@ -183,6 +183,12 @@ void Protocol_GCode_Base::SetWayOut(bool on)
         thread->wayOut.store(on);
 }
 
+void Protocol_GCode_Base::HoldStatusPolls(bool hold)
+{
+    if (thread)
+        thread->statusPollHolds.fetch_add(hold ? 1 : -1);
+}
+
 bool Protocol_GCode_Base::AbortAtOnce()
 {
     if (!IsConnected() || !HasAbortByte())

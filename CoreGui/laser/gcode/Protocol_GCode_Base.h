@@ -102,6 +102,7 @@ public:
     bool AbortAtOnce() override;
     bool HasAbortByte() override;
     void SetWayOut(bool on) override;
+    void HoldStatusPolls(bool hold) override;
     bool IsIdle() override;
     float GetJobProgress() override;
     float GetJobElapsedTime() override;
