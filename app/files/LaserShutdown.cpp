@@ -25,9 +25,37 @@ LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control, 
 {
 }
 
+namespace {
+
+// The driver's own status polls wait while it lives (Protocol::HoldStatusPolls).
+class StatusPollHold
+{
+public:
+    explicit StatusPollHold(Protocol* driver) : driver(driver)
+    {
+        if (driver)
+            driver->HoldStatusPolls(true);
+    }
+    ~StatusPollHold()
+    {
+        if (driver)
+            driver->HoldStatusPolls(false);
+    }
+    StatusPollHold(const StatusPollHold&) = delete;
+    StatusPollHold& operator=(const StatusPollHold&) = delete;
+
+private:
+    Protocol* const driver;
+};
+
+} // namespace
+
 void LaserShutdown::bringMachineToRest()
 {
     Protocol* driver = context.machine().driver();
+    // Nothing but the beam-off goes after the abort: a poll that fell due
+    // while the stop ran would otherwise go first when the window is late.
+    const StatusPollHold hold(driver);
     // The abort first, whatever the driver believes runs: a job, a command
     // that waits for an answer, or nothing at all.
     if (driver)

@@ -162,6 +162,7 @@ void MainWindow::runStartupChecks()
             return;
         }
     } else if (isFirstInstance()) {
+        filesController->offerUnfinishedSaves();
         filesController->offerCrashRestore();
     }
     if (std::exchange(commandLineFileWaits, false))

@@ -449,7 +449,7 @@ void Protocol_GCode_Thread::turnReady(bool polling)
     if (!owner->commandPending.load()) {
         const bool due = responded && polling && statusPollTimer.isValid() && statusPollTimer.elapsed() > statusPollMs;
         if (due) {
-            if (!statusPollSuspended.load())
+            if (statusPollHolds.load() <= 0)
                 pollStatus();
             statusPollTimer.restart();
         } else {

@@ -103,7 +103,8 @@ public:
     int clusterSize() const { return clusters.load(); }
     int bufferSize() const { return targetBuffer.load(); }
 
-    std::atomic<bool> statusPollSuspended{false};
+    // Status polls wait while this is above 0 (StatusPollSuspension, Protocol::HoldStatusPolls).
+    std::atomic<int> statusPollHolds{0};
     std::atomic<bool> busy{false};
     std::atomic<bool> connected{false};
     std::atomic<bool> userAbort{false};

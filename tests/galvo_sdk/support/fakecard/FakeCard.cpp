@@ -280,6 +280,12 @@ void FakeCard::serveUdp()
         const auto forged = CardFrame::encode(payload, control, 0, enlarge_);
         ::sendto(stranger_, forged.data(), forged.size(), 0, to, sizeof from);
     }
+    if (const int copies = floodCopies_.load(); copies > 0 && reply.size() > 4) {
+        std::vector<uint8_t> malformed = reply;
+        malformed[3] ^= 0x01;  // the length's low byte
+        for (int i = 0; i < copies; ++i)
+            ::sendto(udp_, malformed.data(), malformed.size(), 0, to, sizeof from);
+    }
     ::sendto(udp_, reply.data(), reply.size(), 0, to, sizeof from);
 }
 

@@ -78,6 +78,9 @@ public:
     void emptyDatagramFirst() { emptyFirst_ = true; }
     // The next reply is preceded by a copy sent from another loopback address.
     void strangerFirst() { strangerFirst_ = true; }
+    // From then on every UDP reply is preceded by this many copies of it whose length field is
+    // off by one (frames a link refuses): a card, or anything answering in its name, flooding the link.
+    void floodMalformed(int copies) { floodCopies_ = copies; }
     // The next TCP reply goes out in two parts with a pause between.
     void splitTcpReply(int pauseMs) { splitPauseMs_ = pauseMs; }
 
@@ -114,6 +117,7 @@ private:
     std::atomic<int> drop_ = 0, loseReplies_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
     std::atomic<bool> emptyFirst_ = false, strangerFirst_ = false;
     std::atomic<int> splitPauseMs_ = 0;
+    std::atomic<int> floodCopies_ = 0;
     std::atomic<bool> board7On_ = false;
     FakeBoard7 board7_;
     std::atomic<bool> board5On_ = false;
