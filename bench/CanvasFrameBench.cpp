@@ -370,12 +370,13 @@ bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& g
         frame.ms += moveMs;
         steps.append(frame);
     }
-    const double releaseMs = window.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    const CanvasWindow::Frame drop = window.nextFrame(10000);
+    // Whole again counts from the release's event to the flush of the frame that shows it whole.
     QElapsedTimer clock;
     clock.start();
+    const double releaseMs = window.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    const CanvasWindow::Frame drop = window.nextFrame(10000);
     const QList<CanvasWindow::Frame> after = drop.complete ? QList<CanvasWindow::Frame>() : window.framesUntilWhole(WholeTimeoutMs);
-    const double wholeMs = releaseMs + drop.ms + (drop.complete ? 0.0 : double(clock.nsecsElapsed()) / 1e6);
+    const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
     if (undoHistory().newestUndo() == before) {
         state.SkipWithError("the drag moved nothing");
         return false;
@@ -428,6 +429,8 @@ template <typename Part> void runCase(benchmark::State& state, Part part)
         // first paint came before the timing (then nothing else would paint).
         window.canvas().update();
         window.framesUntilWhole(WholeTimeoutMs);
+        const QPointF origin = window.canvas().mapToWidget(QPointF(0, 0));
+        state.counters["px_per_mm"] = window.canvas().mapToWidget(QPointF(100, 0)).x() / 100.0 - origin.x() / 100.0;
         if (!importAndShow(state, window, path))
             return;
         part(window);
@@ -454,7 +457,9 @@ void BM_CanvasDragOneShape(benchmark::State& state)
 void cases(benchmark::internal::Benchmark* bench)
 {
     bench->ArgNames({"drawing", "ratio"})
-        ->ArgsProduct({{int(Drawing::Project), int(Drawing::Crossing), int(Drawing::Heavy), int(Drawing::Group)}, {1, 2}})
+        ->ArgsProduct({{int(Drawing::Project), int(Drawing::Crossing), int(Drawing::Heavy), int(Drawing::Group),
+                        int(Drawing::LargeCrossing)},
+                       {1, 2}})
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
