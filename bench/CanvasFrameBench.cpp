@@ -6,7 +6,9 @@
 // - every case: import_ms, the import itself (reading the file, the undo
 //   step); first_ms, the first frame after it; whole_ms, from the import's
 //   end until a frame shows the whole drawing, in `frames` frames, the
-//   longest of them longest_ms; load, the machine's 1-minute load average;
+//   longest of them longest_ms, and whole_cpu_ms the process's processor
+//   time meanwhile (every thread: what a busy machine stretches the least);
+//   load, the machine's 1-minute load average; px_per_mm, the view's zoom;
 // - BM_CanvasImportFrames: repaint_ms / repaint_max_ms, a warm repaint of the
 //   whole view, median and largest of 20;
 // - BM_CanvasDragImport, a drag of the whole import as it is selected, and
@@ -18,8 +20,9 @@
 //   (no frame of its own: it shows nothing new); drag_stale, the drag
 //   frames that showed a dragged shape at an earlier place;
 //   drag_release_ms, the drop from the mouse event to the flush of its
-//   frame; drag_release_whole_ms and drag_release_longest_ms, until a frame
-//   shows the whole drawing again and its longest frame.
+//   frame; drag_release_whole_ms and drag_release_longest_ms, from the
+//   release until a frame shows the whole drawing again and the longest
+//   frame meanwhile, and drag_release_whole_cpu_ms the processor time.
 // The goals: every frame under 16 ms at ratio 1 and 25 ms at ratio 2, the
 // drawing whole within 500 ms of the import, no stale drag frame.
 //
@@ -282,6 +285,7 @@
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
+#include "ScatterDrawing.h"
 
 #include "canvas/EditWindow.h"
 #include "undo/UndoHistory.h"
@@ -327,8 +331,10 @@ bool importAndShow(benchmark::State& state, CanvasWindow& window, const QString&
     }
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = scatter::processCpuSeconds();
     const QList<CanvasWindow::Frame> frames = window.framesUntilWhole(WholeTimeoutMs);
     const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
+    const double wholeCpuMs = (scatter::processCpuSeconds() - cpuBefore) * 1000.0;
     if (frames.isEmpty() || !frames.last().complete) {
         state.SkipWithError("the drawing did not show whole");
         return false;
@@ -336,6 +342,7 @@ bool importAndShow(benchmark::State& state, CanvasWindow& window, const QString&
     set("import_ms", importMs);
     set("first_ms", frames.first().ms);
     set("whole_ms", wholeMs);
+    set("whole_cpu_ms", wholeCpuMs);
     set("frames", double(frames.size()));
     set("longest_ms", longestMs(frames));
     state.SetIterationTime(wholeMs / 1000.0);
@@ -373,10 +380,12 @@ bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& g
     // Whole again counts from the release's event to the flush of the frame that shows it whole.
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = scatter::processCpuSeconds();
     const double releaseMs = window.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     const CanvasWindow::Frame drop = window.nextFrame(10000);
     const QList<CanvasWindow::Frame> after = drop.complete ? QList<CanvasWindow::Frame>() : window.framesUntilWhole(WholeTimeoutMs);
     const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
+    const double wholeCpuMs = (scatter::processCpuSeconds() - cpuBefore) * 1000.0;
     if (undoHistory().newestUndo() == before) {
         state.SkipWithError("the drag moved nothing");
         return false;
@@ -388,6 +397,7 @@ bool dragAndDrop(benchmark::State& state, CanvasWindow& window, const QPointF& g
     set("stale", double(stale));
     set("release_ms", releaseMs + drop.ms);
     set("release_whole_ms", wholeMs);
+    set("release_whole_cpu_ms", wholeCpuMs);
     set("release_longest_ms", std::max(drop.ms, longestMs(after)));
     return true;
 }
