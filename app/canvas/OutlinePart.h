@@ -34,9 +34,9 @@ public:
     // lines and paths to be drawn with the outline's pen without its caps,
     // paths to be stroked with the outline's pen as it is.
     struct Sink {
-        std::function<void(const std::vector<QLineF>&)> lines;
-        std::function<void(const QPainterPath&)> uncapped;
-        std::function<void(const QPainterPath&)> capped;
+        std::function<void(const std::vector<QLineF>&)> lines; // hook-given: the painter of the item, for the call
+        std::function<void(const QPainterPath&)> uncapped;     // hook-given: the painter of the item, for the call
+        std::function<void(const QPainterPath&)> capped;       // hook-given: the painter of the item, for the call
     };
 
     // What `near` weighs an outline's elements by, made once for it: every
