@@ -8,18 +8,39 @@
 # grouped entry leaves the entry passed.
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/OwnProcessSuites.cmake)
+
+# Sets VARIABLE to the environment of NAME's tests (a test program or a script run): a home
+# of its own in the build (test-homes/NAME/home, with its settings, data, state and cache
+# folders below it) and a temporary folder beside it, made when ctest starts, and no runtime
+# folder (the test main makes a short one under /tmp: support/TestMain.cpp). So a run writes
+# nothing outside its clone, and runs from other clones on the same machine never meet.
+function(corvane_test_environment variable name)
+  set(root "${PROJECT_BINARY_DIR}/test-homes/${name}")
+  set(home "${root}/home")
+  set(made "${CMAKE_CURRENT_BINARY_DIR}/${name}_homes.cmake")
+  get_property(included DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  if(NOT made IN_LIST included)
+    file(WRITE "${made}" "file(MAKE_DIRECTORY [==[${home}]==] [==[${root}/tmp]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${made}")
+  endif()
+  set(${variable} "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
+      "XDG_STATE_HOME=${home}/.local/state" "XDG_CACHE_HOME=${home}/.cache" "TMPDIR=${root}/tmp" "XDG_RUNTIME_DIR="
+      PARENT_SCOPE)
+endfunction()
 set(corvane_suite_tests_script ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
 set(CORVANE_SUITE_SHARD_CASES 40 CACHE STRING "Cases per CTest test of a suite that shares a process")
 function(corvane_add_tests target)
   list(TRANSFORM corvane_own_process_suites APPEND ".*" OUTPUT_VARIABLE own)
   string(JOIN ":" own ${own})
-  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+  corvane_test_environment(homes ${target})
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C;${homes}")
   set(results "${PROJECT_BINARY_DIR}/test-results/${target}")
   if(own)
     # NO_PRETTY_VALUES: a case of a named parameter is "Suite.Case/Name", its results file's name,
-    # with no "# GetParam() = ..." after it.
+    # with no "# GetParam() = ..." after it. Their environment is set below, once they are listed:
+    # the discovery would pass on only the first variable of a list.
     gtest_discover_tests(${target} TEST_FILTER "${own}" DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         XML_OUTPUT_DIR "${results}" NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
+                         XML_OUTPUT_DIR "${results}" NO_PRETTY_VALUES TEST_LIST ${target}_OWN_PROCESS_TESTS)
   endif()
   set(program "$<TARGET_FILE:${target}>")
   set(tests "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -34,9 +55,12 @@ else()
     corvane_write_suite_tests(PROGRAM [==[${program}]==] TESTS_FILE [==[${tests}]==]
       OWN_PROCESS [==[${own}]==] SHARD_CASES ${CORVANE_SUITE_SHARD_CASES}
       WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] RESULTS_DIR [==[${results}]==]
-      ENVIRONMENT ${environment})
+      ENVIRONMENT [==[${environment}]==])
   endif()
   include([==[${tests}]==])
+  if(${target}_OWN_PROCESS_TESTS)
+    set_tests_properties(\${${target}_OWN_PROCESS_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])
+  endif()
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
@@ -53,7 +77,8 @@ function(corvane_add_shuffled_run target seconds)
   list(TRANSFORM corvane_own_process_suites APPEND ".*" OUTPUT_VARIABLE own)
   string(JOIN ":" own ${own})
   add_test(NAME ${target}.Shuffled COMMAND ${target} --gtest_shuffle --gtest_random_seed=0 "--gtest_filter=-${own}")
+  corvane_test_environment(homes ${target})
   # The whole program on one core takes longer than a suite: past ./test's limit for one test.
-  set_tests_properties(${target}.Shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" TIMEOUT 2700
-                       COST ${seconds})
+  set_tests_properties(${target}.Shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;${homes}"
+                       TIMEOUT 2700 COST ${seconds})
 endfunction()

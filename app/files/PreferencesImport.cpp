@@ -6,6 +6,7 @@
 #include "widgets/FileDialog.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
+#include "prefs/ImportedFirmwarePaths.h"
 #include "prefs/PreferenceFiles.h"
 #include "theme/SettingsFolder.h"
 
@@ -67,7 +68,8 @@ QString choosePreferencesImportFile(QWidget* parent, const ProjectDocument* docu
     return path;
 }
 
-PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent)
+PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent,
+                                              FirmwarePaths firmware)
 {
     if (path.isEmpty())
         return PreferencesImportResult::Nothing;
@@ -81,7 +83,10 @@ PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QS
     }
     if (prefs)
         savePreferencesWithBackup(*prefs);
-    if (!restorePreferencesBackup(path))
+    QStringList dropped;
+    if (!restorePreferencesBackup(path, firmware, &dropped))
         return PreferencesImportResult::Nothing;
+    if (const QString note = importedFirmwareNote(dropped); !note.isEmpty())
+        showInfoMessage(tr(titleText), plainAlertText(note), false, false, parent);
     return PreferencesImportResult::Preferences;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prefs/PreferenceFiles.h"
+
 #include <QString>
 
 class Preferences;
@@ -26,5 +28,8 @@ enum class PreferencesImportResult {
 // "prefs.ini" after the record (when given) was saved with a backup of the
 // current file. An empty path imports
 // nothing; a file that is no preferences document (a JSON object) is refused
-// with a message shown over parent.
-PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent);
+// with a message shown over parent. A file from elsewhere loses its devices'
+// firmware paths (Drop), and a message over parent names them; the program's
+// own backups come back whole (Keep).
+PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent,
+                                              FirmwarePaths firmware = FirmwarePaths::Drop);

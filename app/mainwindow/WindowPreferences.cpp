@@ -640,8 +640,9 @@ void WindowPreferences::on_actionLoad_Prefs_Backup_triggered()
     BackupBrowser browser(handler);
     if (browser.exec() != QDialog::Accepted || browser.selectedPath().isEmpty())
         return;
-    // The backups are preferences files; no bundle import exists yet.
-    if (importPreferencesFile(context.preferences(), browser.selectedPath(), parent) ==
+    // The backups are the program's own preferences files, the user's firmware
+    // paths included; no bundle import exists yet.
+    if (importPreferencesFile(context.preferences(), browser.selectedPath(), parent, FirmwarePaths::Keep) ==
         PreferencesImportResult::Preferences) {
         loadPreferences(false);
         postPrefsSetup();

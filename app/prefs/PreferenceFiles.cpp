@@ -1,5 +1,6 @@
 #include "prefs/PreferenceFiles.h"
 
+#include "prefs/ImportedFirmwarePaths.h"
 #include "prefs/Preferences.h"
 #include "prefs/PrefsBackupHandler.h"
 #include "theme/SettingsFolder.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -28,14 +30,17 @@ bool copyPreferencesFile(const QString& source, const QString& target)
     return replaceFileContents(target, *bytes, ownerOnly);
 }
 
-bool isPreferencesDocument(const QString& path)
+// The file's bytes and its document when it is a preferences document (a JSON object).
+std::optional<std::pair<QByteArray, QJsonObject>> readPreferencesDocument(const QString& path)
 {
     const std::optional<QByteArray> bytes = readFileContents(path, maxPreferencesBytes);
     if (!bytes)
-        return false;
+        return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    return error.error == QJsonParseError::NoError && document.isObject();
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return std::pair{*bytes, document.object()};
 }
 
 // Loads an overlay into the scratch record and hands it on when it loaded.
@@ -118,15 +123,25 @@ bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now)
     return record.save(path);
 }
 
-bool restorePreferencesBackup(const QString& path)
+bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped)
 {
     if (path.isEmpty())
         return false;
-    if (!isPreferencesDocument(path)) {
+    std::optional<std::pair<QByteArray, QJsonObject>> document = readPreferencesDocument(path);
+    if (!document) {
         qWarning().noquote() << "Not a preferences file:" << path;
         return false;
     }
-    return copyPreferencesFile(path, preferencesFilePath());
+    auto& [bytes, object] = *document;
+    if (firmware == FirmwarePaths::Drop) {
+        // A file with nothing to drop goes in as it stands.
+        const QStringList lines = dropImportedFirmwarePaths(object);
+        if (!lines.isEmpty())
+            bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+        if (dropped)
+            *dropped << lines;
+    }
+    return replaceFileContents(preferencesFilePath(), bytes, ownerOnly);
 }
 
 bool exportPreferencesFile(const QString& path)

@@ -3,6 +3,7 @@
 #include "FifoWatchdog.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
+#include "SocketFolder.h"
 #include "TestFiles.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "app/shell/CommandPortLink.h"
@@ -486,7 +487,7 @@ protected:
         return askLocalSocket(window->projectFiles().commandPort().localServerPath(), command);
     }
 
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     quint16 listenPort = 0;
     CommandPortLink link;
 };

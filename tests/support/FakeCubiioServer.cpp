@@ -4,6 +4,7 @@
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 // The part that lives in the server's thread.
 class FakeCubiioServerCore : public QObject
@@ -27,6 +28,7 @@ public:
 private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const FakeCubiioServer::Request& request);
+    void drip(QTcpSocket* socket, FakeCubiioServer::Drip drip);
 
     FakeCubiioServer& owner;
     QTcpServer server;
@@ -73,6 +75,12 @@ void FakeCubiioServerCore::answer(QTcpSocket* socket, const FakeCubiioServer::Re
         owner.received.append(request);
         if (owner.hanging.contains(request.path))
             return;
+        if (const auto dripping = owner.drips.constFind(request.path); dripping != owner.drips.cend()) {
+            const FakeCubiioServer::Drip how = *dripping;
+            lock.unlock();
+            drip(socket, how);
+            return;
+        }
         if (owner.rawReply) {
             socket->write(*owner.rawReply);
             socket->disconnectFromHost();
@@ -85,6 +93,21 @@ void FakeCubiioServerCore::answer(QTcpSocket* socket, const FakeCubiioServer::Re
                             QByteArray::number(reply.body.size()) + "\r\n\r\n";
     socket->write(head + reply.body);
     socket->disconnectFromHost();
+}
+
+// The answer's bytes one at a time on a timer of the socket's, until the client goes.
+void FakeCubiioServerCore::drip(QTcpSocket* socket, FakeCubiioServer::Drip drip)
+{
+    QByteArray start = "HTTP/1.1 200";
+    if (drip == FakeCubiioServer::Drip::Body)
+        start += " Status\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    socket->write(start);
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [this, socket, drip] {
+        socket->write(drip == FakeCubiioServer::Drip::Head ? "0" : " ");
+        ++owner.dripped;
+    });
+    timer->start(FakeCubiioServer::dripIntervalMs);
 }
 
 FakeCubiioServer::FakeCubiioServer()
@@ -132,6 +155,30 @@ void FakeCubiioServer::setHang(const QByteArray& path, bool hang)
     hanging.removeAll(path);
     if (hang)
         hanging.append(path);
+}
+
+void FakeCubiioServer::setDrip(const QByteArray& path, Drip drip)
+{
+    QMutexLocker lock(&mutex);
+    drips.insert(path, drip);
+}
+
+void FakeCubiioServer::stopDrip(const QByteArray& path)
+{
+    QMutexLocker lock(&mutex);
+    drips.remove(path);
+}
+
+bool FakeCubiioServer::waitForDrip(qint64 after, qint64 bytes, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (dripped.load() < after + bytes) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 QList<FakeCubiioServer::Request> FakeCubiioServer::requests() const

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QUrlQuery>
 
+#include <atomic>
+
 #include <memory>
 #include <optional>
 
@@ -17,8 +19,9 @@ class FakeCubiioServerCore;
 // its answers. Answers by path: "status" (connected, ready, idle), "progress"
 // (no job), "pos" (0, 0), "pause", "resume", "stop", "delete-uploads"
 // ({"success": true}), "list-uploads" (an empty JSON list); every other path
-// gets {"success": true}. A test scripts another answer per path, or makes a
-// path hang (never answered). Every request is recorded.
+// gets {"success": true}. A test scripts another answer per path, makes a
+// path hang (never answered) or drip (answered one byte every dripIntervalMs,
+// without end). Every request is recorded.
 class FakeCubiioServer
 {
 public:
@@ -45,6 +48,16 @@ public:
     // answers by path are not used then.
     void setRawReply(const QByteArray& bytes);
     void setHang(const QByteArray& path, bool hang);
+    // Where an answer drips: its status line never ends (Head), or a whole
+    // head is followed by a body that never ends (Body).
+    enum class Drip { Head, Body };
+    static constexpr int dripIntervalMs = 20;
+    void setDrip(const QByteArray& path, Drip drip);
+    void stopDrip(const QByteArray& path);
+    // Bytes dripped so far, to every connection.
+    qint64 drippedBytes() const { return dripped.load(); }
+    // Waits until at least `bytes` more than `after` have dripped.
+    bool waitForDrip(qint64 after, qint64 bytes, int timeoutMs) const;
 
     QList<Request> requests() const;
     QList<Request> requests(const QByteArray& path) const;
@@ -63,6 +76,8 @@ private:
     mutable QMutex mutex; // guards the fields below
     QMap<QByteArray, Answer> answers;
     QList<QByteArray> hanging;
+    QMap<QByteArray, Drip> drips;
+    std::atomic<qint64> dripped{0};
     std::optional<QByteArray> rawReply;
     QList<Request> received;
 };

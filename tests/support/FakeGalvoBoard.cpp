@@ -1,6 +1,7 @@
 #include "FakeGalvoBoard.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,18 @@ void FakeGalvoBoard::setListRunMs(int ms)
 {
     const std::lock_guard guard(record.lock);
     listRunMs = ms;
+}
+
+void FakeGalvoBoard::setNotReadyForMs(int ms)
+{
+    const std::lock_guard guard(record.lock);
+    notReadyUntil = clock.elapsed() + ms;
+}
+
+void FakeGalvoBoard::setNotReadyAfterNextListMs(int ms)
+{
+    const std::lock_guard guard(record.lock);
+    notReadyAfterListMs = ms;
 }
 
 void FakeGalvoBoard::setAxisRunMs(int ms)
@@ -170,6 +183,12 @@ QList<GalvoBoardRecord> FakeGalvoBoard::commands() const
     return received;
 }
 
+QList<qint64> FakeGalvoBoard::arrivals() const
+{
+    const std::lock_guard guard(record.lock);
+    return receivedAt;
+}
+
 QList<GalvoBoardRecord> FakeGalvoBoard::traffic() const
 {
     const std::lock_guard guard(record.lock);
@@ -221,6 +240,8 @@ void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
             list << parse(bytes.constData() + at);
         decoded << list;
         ordered << GalvoBoardRecord{listMarker, {list.first().op, 0, 0, 0, 0}};
+        if (notReadyAfterListMs > 0)
+            notReadyUntil = clock.elapsed() + std::exchange(notReadyAfterListMs, 0);
         if (personality == GalvoBoardPersonality::EzCad3)
             return listReceivedEz3();
         ++listsSinceExecute;
@@ -243,7 +264,7 @@ void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
 quint8 FakeGalvoBoard::statusByte()
 {
     const qint64 now = clock.elapsed();
-    quint8 bits = 0x20; // ready for another list
+    quint8 bits = now < notReadyUntil ? 0x00 : 0x20; // ready for another list
     if (running && (paused || now < busyUntil))
         bits |= 0x04;
     else

@@ -59,6 +59,10 @@ public:
     void setInputs(quint16 word);
     // How long each executed list keeps the board busy.
     void setListRunMs(int ms);
+    // The board takes no list (its ready bit clear) for this long from now,
+    // or from the arrival of the next list on.
+    void setNotReadyForMs(int ms);
+    void setNotReadyAfterNextListMs(int ms);
     void setAxisRunMs(int ms);
     void setPosition(quint16 x, quint16 y);
     void setAxisPosition(int steps);
@@ -89,6 +93,8 @@ public:
     void replug(bool stillMarking = false);
 
     QList<GalvoBoardRecord> commands() const;
+    // When each of commands() arrived, on the board's clock.
+    QList<qint64> arrivals() const;
     // Commands and list transfers in the order they came, a list as its
     // first record with op listMarker.
     QList<GalvoBoardRecord> traffic() const;
@@ -152,6 +158,8 @@ private:
     qint64 busyUntil = 0;
     qint64 pausedAt = 0;
     qint64 axisUntil = 0;
+    qint64 notReadyUntil = 0;
+    int notReadyAfterListMs = 0;
     int listsSinceExecute = 0;
     bool plugged = true;
     quint16 product = 0x9899;

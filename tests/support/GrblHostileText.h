@@ -18,3 +18,12 @@ inline QStringList grblHostileCharacters()
         texts << QString(QChar(c));
     return texts;
 }
+
+// Characters that Grbl's text rule folds (their compatibility form) into text holding ")", so
+// that Grbl would end a "(" comment at them: the fullwidth, small, superscript, subscript and
+// vertical right parentheses, and a parenthesised digit ("⑶" is "(3)").
+inline QStringList grblLookalikeCloseParentheses()
+{
+    return {QString(QChar(0xFF09)), QString(QChar(0xFE5A)), QString(QChar(0x207E)),
+            QString(QChar(0x208E)), QString(QChar(0xFE36)), QString(QChar(0x2476))};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SocketFolder.h"
 #include "VirtualDisplay.h"
 
 #include <QProcess>
@@ -42,7 +43,7 @@ public:
 
     const int timeoutMs;
     VirtualDisplay xvfb;
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     QTemporaryDir home;
     // The program's environment: the display, the home and runtime folders,
     // and no leak report at exit (it would replace the program's exit code).

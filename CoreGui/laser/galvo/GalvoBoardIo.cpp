@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kGalvoRecordBytes = 12;
-constexpr int kGalvoReplyBytes = 8;
 
 } // namespace
 
@@ -24,7 +23,7 @@ bool readGalvoReply(Connection& link, QByteArray& reply)
     reply.clear();
     if (!link.IsConnected())
         return true;
-    while (reply.size() < kGalvoReplyBytes) {
+    while (reply.size() < galvoReplyBytes) {
         if (!link.Receive(reply))
             return false;
         if (!link.IsConnected())

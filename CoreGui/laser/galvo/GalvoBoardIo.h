@@ -12,6 +12,9 @@ class Connection;
 // record written (once more when short), a reply read until it holds its
 // 8 bytes, and the image of the board's output port.
 
+// A whole reply: what a board that answered sends.
+constexpr int galvoReplyBytes = 8;
+
 // False when the record could not be written, not even the second time.
 bool sendGalvoRecord(Connection& link, quint16 opcode, int p1, int p2, int p3, int p4, int p5);
 // Reads into `reply` (cleared first) until it holds 8 bytes; false when a read

@@ -131,8 +131,9 @@ bool Protocol_EZCad3::IsBusy()
         return false;
     if (worker->stopLatch.holdsBusy())
         return true;
+    // A board opened a moment ago is started up next: busy until it is.
     if (worker->linkState.load() == Ez3LinkState::Disconnected)
-        return false;
+        return IsConnected();
     return worker->busy.load() || worker->paused.load() || worker->request.load() != Ez3Request::None
         || worker->linkState.load() != Ez3LinkState::Ready || !worker->done.load();
 }

@@ -41,7 +41,8 @@ bool Ez3AxisRequest::softInvert() const
     return useInterSoftInvert;
 }
 
-Protocol_EZCad3_Thread::Protocol_EZCad3_Thread(Protocol& owner) : driver(owner), transport(owner.transport())
+Protocol_EZCad3_Thread::Protocol_EZCad3_Thread(Protocol& owner)
+    : statusLine(owner), driver(owner), transport(owner.transport())
 {
     clock.start();
     list.ResetListState();
@@ -217,7 +218,7 @@ void Protocol_EZCad3_Thread::StartupSequence()
     // Shown last: a request made once the link reads Ready is never dropped by
     // the reset above.
     linkState.store(Ez3LinkState::Ready);
-    report(QT_TRANSLATE_NOOP("ezc3_fiber_thread", "Found DLC_2D"));
+    statusLine.boardNews(QCoreApplication::translate(kEz3Context, "Found DLC_2D"));
 }
 
 void Protocol_EZCad3_Thread::readyPass()
@@ -311,7 +312,7 @@ bool Protocol_EZCad3_Thread::watchMarkingInputs()
 void Protocol_EZCad3_Thread::afterPass()
 {
     if (linkError.load()) {
-        report(QT_TRANSLATE_NOOP("ezc3_fiber_thread", "Error encountered - Disconnected"));
+        statusLine.linkLost(QCoreApplication::translate(kEz3Context, "Error encountered - Disconnected"));
         loseJob();
         transport->Reset();
         linkError.store(false);
@@ -340,8 +341,12 @@ void Protocol_EZCad3_Thread::SendQuery(QByteArray& reply, Ez3Command op, int p1,
     if (linkError.load())
         return;
     SendCommand(op, p1, p2, p3, p4, p5);
-    if (!linkError.load() && !readGalvoReply(*transport, reply))
+    if (linkError.load())
+        return;
+    if (!readGalvoReply(*transport, reply))
         linkError.store(true);
+    else if (reply.size() >= galvoReplyBytes)
+        statusLine.boardAnswered();
 }
 
 quint16 Protocol_EZCad3_Thread::nextTag()

@@ -4,6 +4,7 @@
 #include "laser/galvo/Ez3Commands.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/GalvoLensCorrection.h"
+#include "laser/galvo/GalvoStatusLine.h"
 #include "laser/galvo/GalvoStopLatch.h"
 #include "laser/galvo/InputTrigger.h"
 
@@ -120,6 +121,7 @@ public:
     std::atomic<quint16> inputWord{0};
     std::array<std::atomic<int>, ez3MotorOutputs + 1> trackedPositions{};
     GalvoStopLatch stopLatch;
+    GalvoStatusLine statusLine;
     InputTrigger frameTrigger{QStringLiteral("Frame"), 40, false, true};
     InputTrigger markTrigger{QStringLiteral("Mark"), 40, true, true};
     InputTrigger stopTrigger{QStringLiteral("Stop"), 40, false, false};

@@ -6,6 +6,7 @@
 #include "laser/framework/JobOutcome.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/galvo/GalvoJobTime.h"
+#include "laser/galvo/GalvoPollPace.h"
 #include "laser/transport/Connection.h"
 
 #include <QDebug>
@@ -26,6 +27,7 @@ void Protocol_EZCad3_Thread::StartJob()
         qDebug() << "Starting job execution";
     linkState.store(Ez3LinkState::Running);
     serve(Ez3Request::StartJob);
+    statusLine.jobStarted();
     if (marking.load())
         stopLatch.jobStarted();
     setKeepAwake(false);
@@ -93,7 +95,9 @@ void Protocol_EZCad3_Thread::pollLaser()
 // Polls until the board takes a list; false when the step is to end.
 bool Protocol_EZCad3_Thread::pollUntilReady()
 {
+    GalvoPollPace pace;
     for (;;) {
+        pace.next();
         ReadInputs();
         ReadStatus();
         pollLaser();
@@ -163,7 +167,7 @@ void Protocol_EZCad3_Thread::endJob()
         const bool announced = !(runTool && runTool->load());
         if (announced)
             SignalDone();
-        reportJobOutcome(driver, JobOutcome::Completed, {galvoJobTimeText(jobElapsedMs()), MsgInfo, announced});
+        statusLine.jobOutcome(JobOutcome::Completed, {galvoJobTimeText(jobElapsedMs()), MsgInfo, announced});
     }
     listStarted.store(false);
     paused.store(false);

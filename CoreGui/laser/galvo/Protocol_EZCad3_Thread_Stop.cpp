@@ -69,7 +69,7 @@ bool Protocol_EZCad3_Thread::holdWhileBoardRuns()
 void Protocol_EZCad3_Thread::confirmAbort()
 {
     if (stopLatch.boardIdle())
-        reportJobOutcome(driver, JobOutcome::Stopped);
+        statusLine.jobOutcome(JobOutcome::Stopped);
 }
 
 // The lists not yet sent are given up with the link; the board may still
@@ -83,7 +83,7 @@ void Protocol_EZCad3_Thread::loseJob()
     done.store(true); // the worker is done with it; the stop latch keeps the driver busy
     paused.store(false);
     if (stopLatch.takeLoss())
-        reportJobOutcome(driver, JobOutcome::Unknown);
+        statusLine.jobOutcome(JobOutcome::Unknown);
 }
 
 // The abort first, whatever the worker believes (the link a failed exchange

@@ -147,8 +147,9 @@ bool Protocol_JCZFiber::IsBusy()
         return false;
     if (worker->stopLatch.holdsBusy())
         return true;
+    // A board opened a moment ago is started up next: busy until it is.
     if (worker->linkState.load() == JczLinkState::Disconnected)
-        return false;
+        return IsConnected();
     return worker->busy.load() || worker->paused.load() || worker->request.load() != JczRequest::Idle
         || worker->linkState.load() != JczLinkState::Ready || !worker->done.load();
 }
@@ -225,7 +226,7 @@ void Protocol_JCZFiber::SignalMarkDone()
     QElapsedTimer waited;
     waited.start();
     while (IsBusy() && waited.elapsed() < kSignalDoneWaitMs)
-        QThread::yieldCurrentThread();
+        QThread::msleep(1);
 }
 
 void Protocol_JCZFiber::endRedLightLoop()

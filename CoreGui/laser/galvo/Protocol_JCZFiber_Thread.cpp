@@ -15,7 +15,8 @@ constexpr int kRetryOpenMs = 500;
 
 } // namespace
 
-Protocol_JCZFiber_Thread::Protocol_JCZFiber_Thread(Protocol& owner) : driver(owner), transport(owner.transport())
+Protocol_JCZFiber_Thread::Protocol_JCZFiber_Thread(Protocol& owner)
+    : statusLine(owner), driver(owner), transport(owner.transport())
 {
     clock.start();
 }
@@ -235,8 +236,7 @@ bool Protocol_JCZFiber_Thread::watchMarkingInputs()
 void Protocol_JCZFiber_Thread::afterPass()
 {
     if (linkError.load()) {
-        report(QStringLiteral("jcz_fiber_thread"),
-               QT_TRANSLATE_NOOP("jcz_fiber_thread", "Error encountered - Disconnected"));
+        statusLine.linkLost(QCoreApplication::translate("jcz_fiber_thread", "Error encountered - Disconnected"));
         loseJob();
         transport->Reset();
         linkError.store(false);
@@ -266,6 +266,8 @@ void Protocol_JCZFiber_Thread::ReadReply(QByteArray& reply)
         return;
     if (!readGalvoReply(*transport, reply))
         linkError.store(true);
+    else if (reply.size() >= galvoReplyBytes)
+        statusLine.boardAnswered();
 }
 
 void Protocol_JCZFiber_Thread::applyStatus(const QByteArray& reply)

@@ -2,6 +2,7 @@
 
 #include "geometry/Point2.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoStatusLine.h"
 #include "laser/galvo/GalvoStopLatch.h"
 #include "laser/galvo/InputTrigger.h"
 #include "laser/galvo/JczCommandList.h"
@@ -122,6 +123,7 @@ public:
     std::atomic<quint16> inputWord{0};
     std::atomic<qint64> jobStartedMs{0};
     GalvoStopLatch stopLatch;
+    GalvoStatusLine statusLine;
     InputTrigger frameTrigger{QStringLiteral("Frame"), 40, false, true};
     InputTrigger markTrigger{QStringLiteral("Mark"), 40, true, true};
     InputTrigger stopTrigger{QStringLiteral("Stop"), 40, false, false};

@@ -8,6 +8,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
 #include "laser/galvo/GalvoJobTime.h"
+#include "laser/galvo/GalvoPollPace.h"
 #include "laser/transport/Connection.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ void Protocol_JCZFiber_Thread::StartJob()
         qDebug() << "Starting job execution";
     linkState.store(JczLinkState::Running);
     serve(JczRequest::JobQueued);
+    statusLine.jobStarted();
     if (markingJob.load())
         stopLatch.jobStarted();
     setKeepAwake(false);
@@ -84,7 +86,9 @@ void Protocol_JCZFiber_Thread::StreamJobStep()
         msleep(1);
         return;
     }
+    GalvoPollPace pace;
     do {
+        pace.next();
         ReadInputs();
         ReadStatus();
         if (paused.load())
@@ -183,7 +187,7 @@ void Protocol_JCZFiber_Thread::EndJob()
         const bool announced = !(runTool && runTool->load());
         if (announced)
             SignalJobDone();
-        reportJobOutcome(driver, JobOutcome::Completed, {galvoJobTimeText(jobElapsedMs()), MsgInfo, announced});
+        statusLine.jobOutcome(JobOutcome::Completed, {galvoJobTimeText(jobElapsedMs()), MsgInfo, announced});
     }
     listExecutionStarted.store(false);
     setKeepAwake(true);
@@ -289,9 +293,10 @@ void Protocol_JCZFiber_Thread::HomeExternalAxis()
     query(JczCommand::HomeAxis, axisRequest.axis.load());
     QElapsedTimer waited;
     waited.start();
+    GalvoPollPace pace;
     while (axisBusy.load() && waited.elapsed() < axisRequest.timeoutMs.load() && !stopping()) {
+        pace.next();
         ReadInputs();
-        yieldCurrentThread();
     }
     query(JczCommand::BeginParameters);
     SendSharedStartupParams();

@@ -98,7 +98,7 @@ bool Protocol_JCZFiber_Thread::IdentifyBoard()
     if (!recognised) {
         if (!driver.messageCallback())
             return false;
-        reportText(QStringLiteral("Unrecognized board signature: ") + QString::fromLatin1(status.toHex()));
+        statusLine.boardNews(QStringLiteral("Unrecognized board signature: ") + QString::fromLatin1(status.toHex()));
         type = JczBoardType::UsbLite;
     }
     query(JczCommand::QueryBoard);
@@ -120,7 +120,7 @@ bool Protocol_JCZFiber_Thread::IdentifyBoard()
         return false;
     linkState.store(JczLinkState::Ready);
     if (recognised)
-        report(QStringLiteral("jcz_fiber_thread"), foundText(type, settings().laserType));
+        statusLine.boardNews(QCoreApplication::translate("jcz_fiber_thread", foundText(type, settings().laserType)));
     return true;
 }
 

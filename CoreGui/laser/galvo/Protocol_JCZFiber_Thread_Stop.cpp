@@ -7,6 +7,7 @@
 #include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/galvo/GalvoBoardIo.h"
+#include "laser/galvo/GalvoPollPace.h"
 #include "laser/transport/Connection_LibUSB.h"
 
 #include <QDebug>
@@ -32,10 +33,13 @@ bool Protocol_JCZFiber_Thread::sendAbort()
     if (linkError.load())
         return true;
     QByteArray reply;
-    if (readGalvoReply(*transport, reply))
+    if (readGalvoReply(*transport, reply)) {
         applyStatus(reply);
-    else
+        if (reply.size() >= galvoReplyBytes)
+            statusLine.boardAnswered();
+    } else {
         linkError.store(true);
+    }
     return true;
 }
 
@@ -72,7 +76,7 @@ bool Protocol_JCZFiber_Thread::holdWhileBoardRuns()
 void Protocol_JCZFiber_Thread::confirmAbort()
 {
     if (stopLatch.boardIdle())
-        reportJobOutcome(driver, JobOutcome::Stopped);
+        statusLine.jobOutcome(JobOutcome::Stopped);
 }
 
 // The lists not yet sent are given up with the link; the board may still
@@ -85,7 +89,7 @@ void Protocol_JCZFiber_Thread::loseJob()
     listExecutionStarted.store(false);
     done.store(true); // the worker is done with it; the stop latch keeps the driver busy
     if (stopLatch.takeLoss())
-        reportJobOutcome(driver, JobOutcome::Unknown);
+        statusLine.jobOutcome(JobOutcome::Unknown);
 }
 
 // The link that a failed exchange closed is opened again once, for the abort
@@ -156,7 +160,9 @@ void Protocol_JCZFiber_Thread::waitWhileBusy(bool withInputs, const QDeadlineTim
 {
     QElapsedTimer waited;
     waited.start();
+    GalvoPollPace pace;
     do {
+        pace.next();
         if (withInputs) {
             ReadInputs();
             msleep(1);

@@ -223,12 +223,20 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
         orvCall(&OrvEntryPoints::select_card, kCard);
         traceCall(QStringLiteral("orv_select_card(0);"));
         // Said before the card counts as acquired: a lost list's end, which the worker says once it
-        // sees the card acquired, then comes after it and stays on the status line.
-        reportMessage(MsgInfo, kqwText("Found KQW Device"));
+        // sees the card acquired, then comes after it; an outcome said before stands after it.
+        announceCard(kqwText("Found KQW Device"));
         cardAcquired = true;
         greetFoundCard();
     }
     return libraryInitialised && cardAcquired;
+}
+
+void Protocol_KQWFiber::announceCard(const QString& text)
+{
+    if (worker)
+        worker->statusLine.boardNews(text, MsgInfo);
+    else
+        reportMessage(MsgInfo, text);
 }
 
 // A card found again while an abort is owed (Stop pressed, or a way out taken, while it could not
@@ -284,10 +292,10 @@ bool Protocol_KQWFiber::readCardStatus(int32_t& status)
         noteStatusBase(status);
         return true;
     }
-    // A card the library no longer holds (it went and came back) is looked
-    // for again as a lost one is.
-    if (isLinkLost(code) || (code == OrvNotInitialised && cardAcquired))
-        releaseCards();
+    if (isLinkLost(code))
+        giveUpCard();
+    else if (code == OrvNotInitialised && cardAcquired)
+        releaseCards(); // the library no longer holds it (it went and came back): looked for again
     return false;
 }
 
@@ -318,6 +326,22 @@ void Protocol_KQWFiber::releaseCards()
     cardAcquired = false;
 }
 
+// A network card that may still run a list is kept where it was: the library
+// then sends Stop's abort, and every retry of it, to its last address whether
+// or not it answers, as a card that lost only its replies takes them. Given up,
+// it would take nothing until it answered a search again. A card on USB that
+// does not answer is gone from its port and is looked for again.
+bool Protocol_KQWFiber::keepsLostCard() const
+{
+    return listRunning() && cardSearch().overNetwork();
+}
+
+void Protocol_KQWFiber::giveUpCard()
+{
+    if (!keepsLostCard())
+        releaseCards();
+}
+
 bool Protocol_KQWFiber::listRunning() const
 {
     return worker && worker->runningList();
@@ -334,21 +358,21 @@ bool Protocol_KQWFiber::queryCardState(bool& ready, bool& paused)
     int32_t code = orvCall(&OrvEntryPoints::read_status, &word);
     if (code != OrvOk) {
         if (isLinkLost(code))
-            releaseCards();
+            giveUpCard();
         return false;
     }
     paused = (word & kReadPaused) != 0;
     int32_t position = 0;
     code = orvCall(&OrvEntryPoints::get_status, &status, &position);
     if (code != OrvOk) {
-        if (isLinkLost(code)) {
+        if (isLinkLost(code) && !keepsLostCard()) {
             libraryInitialised = false;
             cardAcquired = false;
         }
         return false;
     }
     if (!(status & kStatusValid)) {
-        releaseCards();
+        giveUpCard();
         return false;
     }
     if ((word & kReadExecuting) || !(status & kStatusReady)) {
@@ -371,7 +395,7 @@ bool Protocol_KQWFiber::IsBusy()
     const int32_t code = orvCall(&OrvEntryPoints::read_status, &word);
     if (code != OrvOk) {
         if (isLinkLost(code))
-            releaseCards();
+            giveUpCard();
         return false;
     }
     if (word & (kReadExecuting | kReadList1 | kReadList2))
@@ -381,7 +405,7 @@ bool Protocol_KQWFiber::IsBusy()
         return false;
     if (status & kStatusValid)
         return !(status & kStatusReady);
-    releaseCards();
+    giveUpCard();
     return false;
 }
 

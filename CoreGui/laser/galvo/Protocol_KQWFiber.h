@@ -50,6 +50,9 @@ public:
     bool findCards(bool searchingAllowed);
     bool probeCard(bool rateLimited);
     void releaseCards();
+    // A card that stopped answering: released, unless it is kept (keepsLostCard).
+    void giveUpCard();
+    bool keepsLostCard() const;
     bool queryCardState(bool& ready, bool& paused);
     void setupBoard(bool laserModeFlag);
     bool listRunning() const;
@@ -141,6 +144,8 @@ private:
     // On USB, or at the network address of a device connected over the network.
     KqwCardSearch cardSearch() const;
     void greetFoundCard();
+    // Said through the worker's status line: the outcome of a job it stopped stays the last word.
+    void announceCard(const QString& text);
 
     bool libraryLoaded = false;
     bool libraryInitialised = false;

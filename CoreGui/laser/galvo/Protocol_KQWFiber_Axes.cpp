@@ -102,7 +102,7 @@ bool Protocol_KQWFiber::IsMotorBusy()
     if (code == OrvOk)
         return !(status & 1);
     if (isLinkLost(code))
-        releaseCards();
+        giveUpCard();
     return false;
 }
 

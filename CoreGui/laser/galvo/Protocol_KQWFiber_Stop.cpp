@@ -30,8 +30,10 @@ bool Protocol_KQWFiber::sendStopExecution()
 // Accepted in every state: a reply lost a moment ago leaves the list Unknown,
 // not ended, and a card that runs a list nobody here started is stopped too.
 // The abort goes to the card as it is before the card check, which gives up
-// a card whose status read fails (and a card given up takes nothing); a card
-// not acquired is looked for first.
+// a card on USB whose status read fails (and a card given up takes nothing);
+// a network card kept while it may run a list took it even unanswered, and
+// the worker sends it again until the card reports idle; a card not acquired
+// is looked for first.
 bool Protocol_KQWFiber::Stop()
 {
     if (!libraryLoaded || !worker)
@@ -43,6 +45,8 @@ bool Protocol_KQWFiber::Stop()
         latch.abortSent();
         return true;
     }
+    if (cardAcquired && keepsLostCard())
+        return true;
     cardCheck();
     if (sendStopExecution())
         latch.abortSent();

@@ -17,7 +17,7 @@ constexpr int32_t kReadList1 = 0x100;
 
 } // namespace
 
-Protocol_KQWFiber_Thread::Protocol_KQWFiber_Thread(Protocol_KQWFiber& driver) : owner(driver)
+Protocol_KQWFiber_Thread::Protocol_KQWFiber_Thread(Protocol_KQWFiber& driver) : statusLine(driver), owner(driver)
 {
     clock.start();
 }
@@ -65,6 +65,7 @@ void Protocol_KQWFiber_Thread::startList()
     state.store(State::Running);
     progress.store(0.0f);
     jobStartedMs.store(clock.elapsed());
+    statusLine.jobStarted();
     stopLatch.jobStarted();
     orvCall(&OrvEntryPoints::execute_list, int32_t(1));
     Protocol_KQWFiber::traceCall(QStringLiteral("orv_execute_list(1);"));
@@ -114,7 +115,7 @@ void Protocol_KQWFiber_Thread::loseTrack()
 {
     state.store(State::Unknown);
     if (stopLatch.takeLoss())
-        reportJobOutcome(owner, JobOutcome::Unknown);
+        statusLine.jobOutcome(JobOutcome::Unknown);
 }
 
 // The card answering again with its list running takes the watch up again.
@@ -177,8 +178,8 @@ void Protocol_KQWFiber_Thread::endOfList()
         owner.setOutputBit(false, ports.doneMark);
     }
     const std::atomic<bool>* runTool = runToolFlag.load();
-    reportJobOutcome(owner, JobOutcome::Completed,
-                     {galvoJobTimeText(jobElapsedMs()), MsgInfo, !(runTool && runTool->load())});
+    statusLine.jobOutcome(JobOutcome::Completed,
+                          {galvoJobTimeText(jobElapsedMs()), MsgInfo, !(runTool && runTool->load())});
     progress.store(-1.0f);
     state.store(State::Idle);
 }
@@ -200,7 +201,7 @@ void Protocol_KQWFiber_Thread::endOfStoppedList()
     }
     owner.setOutputBit(false, ports.busy);
     owner.setOutputBit(true, ports.ready);
-    reportJobOutcome(owner, JobOutcome::Stopped);
+    statusLine.jobOutcome(JobOutcome::Stopped);
     leaveList();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoStatusLine.h"
 #include "laser/galvo/GalvoStopLatch.h"
 
 #include <QElapsedTimer>
@@ -53,6 +54,8 @@ public:
     std::atomic<int> listLength{0};
     std::atomic<float> progress{-1.0f};
     GalvoStopLatch stopLatch;
+    // The driver announces a card found again through it too.
+    GalvoStatusLine statusLine;
 
 protected:
     void run() override;

@@ -41,6 +41,17 @@ QString codePoint(char32_t c)
     return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+// A character inside a comment that the family folds into text holding the comment's closer.
+QString lookalikeRefusal(char32_t c, const QString& folded)
+{
+    return tr(QT_TRANSLATE_NOOP("ControllerTextRule",
+                                "it holds \"%1\" (%2) in a comment, which reaches the controller as \"%3\" and "
+                                "would end the comment there"))
+        .arg(QString::fromUcs4(&c, 1))
+        .arg(codePoint(c))
+        .arg(folded);
+}
+
 } // namespace
 
 ControllerTextRule::ControllerTextRule(RealtimeFamily family) : realtime(family) {}
@@ -137,9 +148,16 @@ bool ControllerTextRule::line(const QString& text, QByteArray& out, QString& why
             if (!closer.isNull() && ch == closer) {
                 inComment = false;
                 kept += ch;
-            } else {
-                kept += commentChar(c);
+                continue;
             }
+            // The closer is looked for in what the controller gets: a lookalike
+            // folded into ")" would end the comment early and run the rest as code.
+            const QString folded = commentChar(c);
+            if (!closer.isNull() && folded.contains(closer)) {
+                why = lookalikeRefusal(c, folded);
+                return false;
+            }
+            kept += folded;
             continue;
         }
         if (opensComment(ch)) {

@@ -24,8 +24,11 @@ enum class RealtimeFamily {
 // (";" to the line end, "( ... )", and the script's own comment characters)
 // whatever the family acts on is replaced: control characters by blanks;
 // for Grbl letters lose their accents and every other byte outside printable
-// ASCII becomes "_", as do "?", "!" and "~". A realtime command the user
-// means goes through the program's own buttons (hold, resume, status).
+// ASCII becomes "_", as do "?", "!" and "~". A character that becomes the
+// comment's closer that way (a fullwidth "）", a small, superscript or
+// subscript one, "⑷") refuses the line: the controller would end the comment
+// there. A realtime command the user means goes through the program's own
+// buttons (hold, resume, status).
 class ControllerTextRule
 {
 public:

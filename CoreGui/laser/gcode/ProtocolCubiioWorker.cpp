@@ -128,13 +128,17 @@ void ProtocolCubiioWorker::move(float mmX, float mmY, float speed, float power, 
         {{"x", fixed(-mmX, 2)}, {"y", fixed(-mmY, 2)}, {"s", fixed(speed, 1)}, {"p", fixed(power, 1)}});
 }
 
+bool ProtocolCubiioWorker::accepted(const HttpResult& result)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(result.body);
+    qDebug() << document;
+    return answered(result) && document.object().value(QStringLiteral("success")).toBool();
+}
+
 bool ProtocolCubiioWorker::simpleRequest(const QByteArray& path, Reply& reply)
 {
     reply.flag.clear();
-    const HttpResult result = get(path);
-    const QJsonDocument document = QJsonDocument::fromJson(result.body);
-    qDebug() << document;
-    const bool success = answered(result) && document.object().value(QStringLiteral("success")).toBool();
+    const bool success = accepted(get(path));
     reply.success.store(success);
     return success;
 }
@@ -153,12 +157,6 @@ void ProtocolCubiioWorker::resumeMachine()
     if (simpleRequest("resume", resumeReply))
         paused.store(false);
     resumeReply.flag.set();
-}
-
-void ProtocolCubiioWorker::stopMachine()
-{
-    simpleRequest("stop", stopReply);
-    stopReply.flag.set();
 }
 
 void ProtocolCubiioWorker::uploadFile(const QByteArray& filename, const QByteArray& fileData)

@@ -36,6 +36,9 @@ public:
     explicit ProtocolCubiioWorker(Connection_HTTP_Sync* transport);
     ~ProtocolCubiioWorker() override;
 
+    // The device took a command: a 2xx answer whose JSON says "success": true.
+    static bool accepted(const HttpResult& result);
+
     std::atomic<bool> connected{false};
     std::atomic<bool> ready{false};
     std::atomic<bool> busy{false};
@@ -47,7 +50,6 @@ public:
     Reply positionReply;
     Reply pauseReply;
     Reply resumeReply;
-    Reply stopReply;
     Reply deletionReply;
     std::atomic<float> reportedX{0.0f};
     std::atomic<float> reportedY{0.0f};
@@ -66,7 +68,6 @@ public slots:
     void move(float mmX, float mmY, float speed, float power, bool fromOrigin);
     void pauseMachine();
     void resumeMachine();
-    void stopMachine();
     void uploadFile(const QByteArray& filename, const QByteArray& fileData);
     void executeFile(const QByteArray& filename);
     void deleteFile(const QByteArray& filename);
@@ -79,7 +80,7 @@ private:
     HttpResult get(const QByteArray& path, const QMap<QByteArray, QByteArray>& query = {});
     // The request went through and the device answered with a 2xx status.
     static bool answered(const HttpResult& result);
-    // Pause, resume and stop: the "success" of the reply, stored in reply.
+    // Pause and resume: the "success" of the reply, stored in reply.
     bool simpleRequest(const QByteArray& path, Reply& reply);
     void parseFileList(const QByteArray& body);
 

@@ -9,6 +9,8 @@
 
 #include <QDebug>
 
+#include <memory>
+
 namespace {
 // The shutdown's first grace period, and the poll of the wait for the thread's end.
 constexpr int quitGraceMs = 200;
@@ -94,7 +96,6 @@ bool Protocol_Cubiio::Connect()
     connect(this, &Protocol_Cubiio::pauseMachine, worker, &ProtocolCubiioWorker::pauseMachine, Qt::QueuedConnection);
     connect(this, &Protocol_Cubiio::resumeMachine, worker, &ProtocolCubiioWorker::resumeMachine,
             Qt::QueuedConnection);
-    connect(this, &Protocol_Cubiio::stopMachine, worker, &ProtocolCubiioWorker::stopMachine, Qt::QueuedConnection);
     connect(this, &Protocol_Cubiio::deleteFile, worker, &ProtocolCubiioWorker::deleteFile, Qt::QueuedConnection);
     connect(this, &Protocol_Cubiio::deleteAllFiles, worker, &ProtocolCubiioWorker::deleteAllFiles,
             Qt::QueuedConnection);
@@ -204,9 +205,15 @@ bool Protocol_Cubiio::Resume()
 bool Protocol_Cubiio::Stop()
 {
     ProtocolCubiioWorker* w = liveWorker();
-    if (!w || !w->busy.load())
+    if (!w || !w->busy.load() || !http)
         return false;
-    return awaitReply(w->stopReply, &Protocol_Cubiio::stopMachine);
+    // Shared with the answer, which may come after this wait has given up.
+    const auto reply = std::make_shared<ProtocolCubiioWorker::Reply>();
+    http->getAside("stop", [reply](const HttpResult& result) {
+        reply->success.store(ProtocolCubiioWorker::accepted(result));
+        reply->flag.set();
+    });
+    return reply->flag.waitFor(replyTimeoutMs) && reply->success.load();
 }
 
 bool Protocol_Cubiio::acceptName(const QString& name)

@@ -13,7 +13,8 @@ class Connection_HTTP_Sync;
 // worker (ProtocolCubiioWorker) in the thread "Cubiio Worker Thread", which
 // performs the HTTP requests. The driver itself never touches the network: it
 // emits a signal per request and, where the caller needs an answer, waits for
-// the worker's reply flag (1 s).
+// the worker's reply flag (1 s). Stop alone goes out beside the worker's
+// requests (Connection_HTTP_Sync::getAside), so a slow answer cannot hold it.
 class Protocol_Cubiio : public Protocol_GCode
 {
     Q_OBJECT
@@ -50,6 +51,9 @@ public:
     bool JogZ(float z, float speed, float powerPercent, int coordinateMode) override;
     bool Pause() override;
     bool Resume() override;
+    // The device's stop request, sent at once on a connection of its own
+    // (never behind the worker's request in progress); true when the device
+    // took it within replyTimeoutMs.
     bool Stop() override;
 
     // Uploads the job as "corvane.txt" and runs it; TransferFailed when the
@@ -89,7 +93,6 @@ signals:
     void moveNeeded(float mmX, float mmY, float speed, float power, bool fromOrigin);
     void pauseMachine();
     void resumeMachine();
-    void stopMachine();
     void uploadFile(const QByteArray& filename, const QByteArray& fileData);
     void executeFile(const QByteArray& filename);
     void deleteFile(const QByteArray& filename);

@@ -58,6 +58,21 @@ HttpResult Connection_HTTP_Sync::syncPostFile(const QByteArray& path, const QByt
     return perform([=](Connection_HTTP_Sync_Private* worker) { worker->postFile(url, fileName, data); });
 }
 
+void Connection_HTTP_Sync::getAside(const QByteArray& path, std::function<void(const HttpResult&)> done)
+{
+    const QUrl url = buildUrl(path);
+    Connection_HTTP_Sync_Private* worker = m_worker.get();
+    QMetaObject::invokeMethod(
+        worker, [worker, url, done = std::move(done)] { worker->getAside(url, done); }, Qt::QueuedConnection);
+}
+
+void Connection_HTTP_Sync::setClock(Clock clock)
+{
+    Connection_HTTP_Sync_Private* worker = m_worker.get();
+    QMetaObject::invokeMethod(
+        worker, [worker, clock = std::move(clock)] { worker->setClock(clock); }, Qt::BlockingQueuedConnection);
+}
+
 void Connection_HTTP_Sync::abort()
 {
     QMetaObject::invokeMethod(m_worker.get(), &Connection_HTTP_Sync_Private::abort, Qt::QueuedConnection);

@@ -44,8 +44,15 @@ public:
     QUrl buildUrl(const QByteArray& path) const;
     QUrl buildUrl(const QByteArray& path, const QMap<QByteArray, QByteArray>& parameters) const;
 
+    // Every reply ends by its deadline, however its bytes arrive: this long,
+    // and for an upload one second more per minUploadBytesPerSecond of its
+    // body. Past it the result is TimeoutError.
+    static constexpr int replyDeadlineMs = 5000;
+    static constexpr qint64 minUploadBytesPerSecond = 32 * 1024;
+
     // Each blocks until the request has finished (a stalled transfer ends
-    // after 1000 ms without data) and returns its result.
+    // after 1000 ms without data, any reply by its deadline) and returns its
+    // result.
     HttpResult syncGet(const QUrl& url);
     HttpResult syncGet(const QByteArray& path) { return syncGet(buildUrl(path)); }
     HttpResult syncGet(const QByteArray& path, const QMap<QByteArray, QByteArray>& parameters)
@@ -55,8 +62,21 @@ public:
     // Posts the data as a form-data file part named "data".
     HttpResult syncPostFile(const QByteArray& path, const QByteArray& fileName, const QByteArray& data);
 
+    // A GET that goes out at once beside a request in progress, on a
+    // connection of its own, with the same limits and deadline; it does not
+    // wait: done gets the result on the transport's thread (never, when the
+    // transport goes first). For a command that must not queue behind a slow
+    // answer (a stop).
+    void getAside(const QByteArray& path, std::function<void(const HttpResult&)> done);
+
+    // The steady clock (milliseconds) the deadlines are read by; set before
+    // requests are made.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+
 public slots:
-    // Aborts the request in progress; its caller gets an error result.
+    // Aborts the request in progress; its caller gets an error result. A
+    // request made by getAside goes on.
     void abort();
 
 private:

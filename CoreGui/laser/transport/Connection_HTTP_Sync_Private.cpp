@@ -1,19 +1,28 @@
 #include "laser/transport/Connection_HTTP_Sync_Private.h"
 
 #include "base/HttpRequestLimits.h"
+#include "laser/transport/Connection_HTTP_Sync.h"
 
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <chrono>
+
 namespace {
 // A transfer with no data moving for this long is aborted and finishes with an error.
 constexpr int kTransferTimeoutMs = 1000;
+
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 Connection_HTTP_Sync_Private::Connection_HTTP_Sync_Private()
-    : m_request(limitedHttpRequest(QUrl(), RedirectScope::SameOrigin))
+    : m_request(limitedHttpRequest(QUrl(), RedirectScope::SameOrigin)), m_clock(steadyMilliseconds)
 {
     m_request.setTransferTimeout(kTransferTimeoutMs);
 }
@@ -30,7 +39,7 @@ void Connection_HTTP_Sync_Private::prepareForRequest()
 HttpResult Connection_HTTP_Sync_Private::waitForResult()
 {
     QMutexLocker lock(&m_resultMutex);
-    // Every request finishes: with its reply, an error, or the transfer time-out.
+    // Every request finishes: with its reply, an error, the transfer time-out or its deadline.
     while (!m_finished)
         m_resultReady.wait(&m_resultMutex);
     return m_result;
@@ -43,6 +52,12 @@ QNetworkAccessManager& Connection_HTTP_Sync_Private::manager()
     return *m_manager;
 }
 
+int Connection_HTTP_Sync_Private::deadlineMs(qint64 uploadBytes)
+{
+    using Transport = Connection_HTTP_Sync;
+    return Transport::replyDeadlineMs + int(uploadBytes * 1000 / Transport::minUploadBytesPerSecond);
+}
+
 void Connection_HTTP_Sync_Private::getRequest(const QUrl& url)
 {
     m_request.setUrl(url);
@@ -53,7 +68,8 @@ void Connection_HTTP_Sync_Private::postJson(const QUrl& url, const QJsonObject& 
 {
     m_request.setUrl(url);
     m_request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    setCurrentReply(manager().post(m_request, QJsonDocument(object).toJson(QJsonDocument::Indented)));
+    const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    setCurrentReply(manager().post(m_request, body), body.size());
 }
 
 void Connection_HTTP_Sync_Private::postFile(const QUrl& url, const QByteArray& fileName, const QByteArray& data)
@@ -68,7 +84,7 @@ void Connection_HTTP_Sync_Private::postFile(const QUrl& url, const QByteArray& f
     multiPart->append(part);
     QNetworkReply* reply = manager().post(m_request, multiPart);
     multiPart->setParent(reply);
-    setCurrentReply(reply);
+    setCurrentReply(reply, data.size());
 }
 
 void Connection_HTTP_Sync_Private::deleteResource(const QUrl& url)
@@ -77,49 +93,30 @@ void Connection_HTTP_Sync_Private::deleteResource(const QUrl& url)
     setCurrentReply(manager().deleteResource(m_request));
 }
 
-void Connection_HTTP_Sync_Private::setCurrentReply(QNetworkReply* reply)
+void Connection_HTTP_Sync_Private::getAside(const QUrl& url, const Done& done)
+{
+    m_request.setUrl(url);
+    QNetworkReply* reply = manager().get(m_request);
+    new HttpReplyCollector(*reply, deadlineMs(0), m_clock, [reply, done](HttpResult&& result) {
+        reply->deleteLater();
+        if (done)
+            done(std::move(result));
+    });
+}
+
+void Connection_HTTP_Sync_Private::setCurrentReply(QNetworkReply* reply, qint64 uploadBytes)
 {
     if (m_currentReply)
         m_currentReply->deleteLater();
     m_currentReply = reply;
-    m_body.clear();
-    m_bodyTooLarge = false;
-    limitReadAhead(*reply);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { collectBody(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    new HttpReplyCollector(*reply, deadlineMs(uploadBytes), m_clock,
+                           [this, reply](HttpResult&& result) { store(reply, std::move(result)); });
 }
 
-// A reply that states or brings more than the cap is aborted at once.
-void Connection_HTTP_Sync_Private::collectBody(QNetworkReply* reply)
-{
-    if (reply != m_currentReply || m_bodyTooLarge || collectHttpBody(*reply, m_body))
-        return;
-    m_bodyTooLarge = true;
-    reply->abort(); // finishes the reply
-}
-
-void Connection_HTTP_Sync_Private::finish(QNetworkReply* reply)
+void Connection_HTTP_Sync_Private::store(QNetworkReply* reply, HttpResult&& result)
 {
     if (reply != m_currentReply)
         return;
-    HttpResult result;
-    result.error = reply->error();
-    result.errorText = reply->errorString();
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.headers = reply->rawHeaderPairs();
-    collectBody(reply);
-    if (m_bodyTooLarge) {
-        result.error = QNetworkReply::UnknownContentError;
-        result.errorText = QStringLiteral("The reply body is larger than %1 MiB; it was refused")
-                               .arg(maxHttpBodyBytes / (1024 * 1024));
-    } else {
-        result.body = std::move(m_body);
-    }
-    m_body.clear();
-    if (result.error == QNetworkReply::InsecureRedirectError)
-        result.errorText = QStringLiteral("The controller redirected the request to %1; only redirects on the "
-                                          "controller itself are followed")
-                               .arg(QString::fromLatin1(reply->rawHeader("Location")));
     QMutexLocker lock(&m_resultMutex);
     m_result = std::move(result);
     m_finished = true;
@@ -138,5 +135,6 @@ void Connection_HTTP_Sync_Private::shutdown()
         m_currentReply->abort();
         delete m_currentReply;
     }
+    // The manager's replies (those beside the current one) go with it.
     m_manager.reset();
 }

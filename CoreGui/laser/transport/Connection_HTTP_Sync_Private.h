@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/transport/HttpReplyCollector.h"
 #include "laser/transport/HttpResult.h"
 
 #include <QJsonObject>
@@ -22,10 +23,15 @@ class QNetworkReply;
 // reply. Requests keep base/HttpRequestLimits.h: redirects only on the
 // controller itself (a redirect elsewhere would take the body along), and a
 // body above maxHttpBodyBytes aborts the reply with UnknownContentError.
+// Every reply ends by its deadline (HttpReplyCollector,
+// Connection_HTTP_Sync::replyDeadlineMs).
 class Connection_HTTP_Sync_Private : public QObject
 {
     Q_OBJECT
 public:
+    using Clock = HttpReplyCollector::Clock;
+    using Done = HttpReplyCollector::Done;
+
     Connection_HTTP_Sync_Private();
     ~Connection_HTTP_Sync_Private() override;
 
@@ -33,26 +39,31 @@ public:
     void prepareForRequest();
     HttpResult waitForResult();
 
+    // The clock the deadlines are read by (a steady clock's milliseconds by default).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
 public slots:
     void getRequest(const QUrl& url);
     void postJson(const QUrl& url, const QJsonObject& object);
     void postFile(const QUrl& url, const QByteArray& fileName, const QByteArray& data);
     void deleteResource(const QUrl& url);
+    // A GET beside the current request, on a connection of its own; done gets
+    // its result on this thread. Not aborted by abort().
+    void getAside(const QUrl& url, const Done& done);
     void abort();
-    // Aborts and frees the reply and the manager (on the worker thread, before it ends).
+    // Aborts and frees the replies and the manager (on the worker thread, before it ends).
     void shutdown();
 
 private:
     QNetworkAccessManager& manager();
-    void setCurrentReply(QNetworkReply* reply);
-    void collectBody(QNetworkReply* reply);
-    void finish(QNetworkReply* reply);
+    void setCurrentReply(QNetworkReply* reply, qint64 uploadBytes = 0);
+    static int deadlineMs(qint64 uploadBytes);
+    void store(QNetworkReply* reply, HttpResult&& result);
 
     std::unique_ptr<QNetworkAccessManager> m_manager; // made on the worker thread
     QNetworkRequest m_request;                        // reused: a JSON content type stays on it
     QPointer<QNetworkReply> m_currentReply;
-    QByteArray m_body;           // of the current reply, collected as it arrives
-    bool m_bodyTooLarge = false; // the current reply passed the body cap and was aborted
+    Clock m_clock; // hook-default: a steady clock (the constructor's)
 
     QMutex m_resultMutex;
     QWaitCondition m_resultReady;

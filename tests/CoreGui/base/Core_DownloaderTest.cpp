@@ -119,12 +119,20 @@ TEST(Core_Downloader, BodiesWithoutAFullMarkerAreDeliveredUnchanged)
     EXPECT_EQ(server.requestCount("/other"), 0);
 }
 
+// A redirect loop and a chain of redirects longer than the limit fail. In the chain, each hop
+// to a path of its own, every allowed redirect is followed and none past the limit. A loop's
+// count of requests cannot say so: the toolkit sends a redirected request a second time when
+// the close of the connection before it comes late (this server closes each one after its
+// answer), and the repeat looks like one more redirect.
 TEST(Core_Downloader, HttpErrorsAndRedirectLoopsFail)
 {
     HttpEchoServer server;
     server.setReply("/missing", {404, "<html>not here</html>", {}});
     server.setReply("/loop", {302, {}, {{"Location", "/loop"}}});
-    for (const QByteArray path : {"/missing", "/loop"}) {
+    const auto hop = [](int number) { return "/hop" + QByteArray::number(number); };
+    for (int number = 0; number <= maxHttpRedirects + 1; ++number)
+        server.setReply(hop(number), {302, {}, {{"Location", hop(number + 1)}}});
+    for (const QByteArray& path : {QByteArray("/missing"), QByteArray("/loop"), hop(0)}) {
         DownloadRun run(server.url(path));
         ASSERT_TRUE(run.finished) << path.constData();
         EXPECT_EQ(run.completions, 1);
@@ -132,11 +140,10 @@ TEST(Core_Downloader, HttpErrorsAndRedirectLoopsFail)
         EXPECT_FALSE(run.downloader.error().isEmpty());
         EXPECT_TRUE(run.downloader.data().isEmpty()) << path.constData();
     }
-    // Every allowed redirect was followed and the loop then stopped. The toolkit may
-    // send one request again when the server's close races its read (seen under
-    // load), so one extra request is not a further redirect.
     EXPECT_GE(server.requestCount("/loop"), 1 + maxHttpRedirects);
-    EXPECT_LE(server.requestCount("/loop"), 2 + maxHttpRedirects);
+    for (int number = 1; number <= maxHttpRedirects; ++number)
+        EXPECT_GE(server.requestCount(hop(number)), 1) << "redirect " << number << " of " << maxHttpRedirects;
+    EXPECT_EQ(server.requestCount(hop(maxHttpRedirects + 1)), 0) << "a redirect past the limit";
 }
 
 TEST(Core_Downloader, SelfSignedServerFails)

@@ -71,6 +71,7 @@ public:
     qint64 now() const override { return board->nowMs(); }
     qint64 firstAbortFrom(qint64 since) const override { return board->firstCommandFrom(abortOp, since); }
     bool marking() override { return board->executing(); }
+    int requestsSeen() const override { return int(board->commands().size()); }
 
 private:
     std::shared_ptr<FakeUsbRecord> usb = std::make_shared<FakeUsbRecord>();
@@ -141,6 +142,7 @@ public:
     qint64 now() const override { return fake.nowMs(); }
     qint64 firstAbortFrom(qint64 since) const override { return fake.firstStopFrom(since); }
     bool marking() override { return fake.executing(); }
+    int requestsSeen() const override { return replies.taken.load(); }
 
 private:
     KqwFake fake;

@@ -51,6 +51,11 @@ public:
     virtual qint64 firstAbortFrom(qint64 since) const = 0;
     // The job still runs on the controller.
     virtual bool marking() = 0;
+    // The driver's requests the controller has had so far, answered or not
+    // (-1: not counted). The table reads the outcome a driver shows once it
+    // has gone on asking for a while, past its reconnects: a bound by what
+    // the driver did, not by a time a busy machine overruns.
+    virtual int requestsSeen() const { return -1; }
 };
 
 using StopRigMaker = std::function<std::unique_ptr<StopRig>()>;

@@ -6,6 +6,9 @@
 // abort within a second of the press or the way out, stops marking, and the
 // program shows nothing "completed" for that job, nor announces its end; a
 // controller that fell silent leaves "Job state unknown", never "Job stopped".
+// A galvo driver, which shows what it said last on the status line, ends on
+// that outcome after a lost reply or a silent controller, and on "Job
+// stopped" once the controller answers again.
 #include "app/context/FakeAppContext.h"
 #include "app/machine/StopRig.h"
 
@@ -28,6 +31,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -47,6 +51,10 @@ struct StopRow {
 constexpr qint64 kAbortWithinMs = 1000;
 constexpr int kRestWaitMs = 5000;
 constexpr int kWayOutGuardMs = 20000;
+// Where a rig counts the driver's requests, a wait for what the driver says
+// ends once it has made this many more; the guard then only ends a hang.
+constexpr int kDriverRequests = 20;
+constexpr int kHangGuardMs = 60000;
 
 class StopUnderFaults : public GlobalStateFixture
 {
@@ -104,13 +112,66 @@ protected:
         if (row.fault == StopFault::SilentController) {
             // Nothing the controller said confirms the stop: the program says
             // so, and never that the job stopped.
-            EXPECT_TRUE(waitUntil([&] { takeShown(); return shown.contains(jobStateUnknownText()); }, kRestWaitMs))
+            EXPECT_TRUE(waitOnDriver([&] { takeShown(); return shown.contains(jobStateUnknownText()); }))
                 << shown.join(QLatin1String(" | ")).toStdString();
             EXPECT_FALSE(shown.contains(jobStoppedText())) << "a stop nothing confirmed";
         }
+        const bool readsStatusLine = rig->requestsSeen() >= 0 && row.way == StopWay::StopPressed
+            && (row.fault == StopFault::LostReply || row.fault == StopFault::SilentController);
+        if (readsStatusLine)
+            ASSERT_NO_FATAL_FAILURE(expectOutcomeOnTheStatusLine(row.fault, *driver, shown, takeShown));
         for (const QString& text : shown)
             EXPECT_FALSE(text.contains(QLatin1String("completed"), Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_FALSE(events.codes().contains(LE_JobFinished)) << "the job's end was announced";
+    }
+
+    // Until the condition holds, for a rig that counts the driver's requests
+    // at most until the driver has made kDriverRequests more.
+    bool waitOnDriver(const std::function<bool()>& condition)
+    {
+        if (rig->requestsSeen() < 0)
+            return waitUntil(condition, kRestWaitMs);
+        const int from = rig->requestsSeen();
+        waitUntil([&] { return condition() || rig->requestsSeen() >= from + kDriverRequests; }, kHangGuardMs);
+        return condition();
+    }
+
+    // A driver without a console shows what it said last on the window's
+    // status line. After Stop under a lost reply or a silent controller, read
+    // once the driver has gone on asking (past its reconnect and start-up),
+    // that is the job's outcome: "Job state unknown" while the controller stays
+    // silent, with the lost link said once; "Job stopped" once it answers
+    // again, not the controller found again.
+    void expectOutcomeOnTheStatusLine(StopFault fault, Protocol& driver, QStringList& shown,
+                                      const std::function<void()>& takeShown)
+    {
+        ASSERT_FALSE(driver.SupportsConsole()) << "a driver with a console has a status line of its own";
+        // Meanwhile the window polls the driver, as its timer does.
+        const auto windowPoll = [&driver] {
+            driver.IsReady();
+            driver.IsBusy();
+        };
+        const auto statusLineLater = [&] {
+            const int from = rig->requestsSeen();
+            waitUntil([&] {
+                windowPoll();
+                return rig->requestsSeen() >= from + kDriverRequests;
+            }, kHangGuardMs);
+            takeShown();
+            return shown.isEmpty() ? QString() : shown.last();
+        };
+        const auto said = [&] { return shown.join(QLatin1String(" | ")).toStdString(); };
+        if (fault == StopFault::SilentController) {
+            EXPECT_EQ(statusLineLater(), jobStateUnknownText()) << said();
+            EXPECT_LE(shown.count(QStringLiteral("Error encountered - Disconnected")), 1) << said();
+            rig->faults().goSilent(false);
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            windowPoll();
+            takeShown();
+            return shown.contains(jobStoppedText()) && !driver.IsBusy();
+        }, kHangGuardMs)) << said();
+        EXPECT_EQ(statusLineLater(), jobStoppedText()) << said();
     }
 
     void injectFault(StopFault fault)

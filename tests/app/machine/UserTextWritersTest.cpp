@@ -138,17 +138,24 @@ public:
 
 } // namespace
 
+namespace {
+
+struct Writer {
+    const char* name;
+    std::function<UserTextWriters::Outcome(UserTextWriters&, const QString&)> write;
+};
+
+const Writer writers[] = {
+    {"start script", &UserTextWriters::startScript}, {"end script", &UserTextWriters::endScript},
+    {"custom block", &UserTextWriters::customBlock}, {"console", &UserTextWriters::console},
+    {"macro", &UserTextWriters::macro},
+};
+
+} // namespace
+
 TEST_F(UserTextWriters, EveryWriterAndSenderKeepsOutTheBytesGrblActsOn)
 {
     const ControllerTextRule grbl(RealtimeFamily::Grbl);
-    const struct {
-        const char* name;
-        std::function<Outcome(UserTextWriters&, const QString&)> write;
-    } writers[] = {
-        {"start script", &UserTextWriters::startScript}, {"end script", &UserTextWriters::endScript},
-        {"custom block", &UserTextWriters::customBlock}, {"console", &UserTextWriters::console},
-        {"macro", &UserTextWriters::macro},
-    };
     for (const auto& writer : writers) {
         for (const QString& c : grblHostileCharacters()) {
             SCOPED_TRACE(std::string(writer.name) + ", U+" + QString::number(c.at(0).unicode(), 16).toStdString());
@@ -161,6 +168,22 @@ TEST_F(UserTextWriters, EveryWriterAndSenderKeepsOutTheBytesGrblActsOn)
             const Outcome bare = writer.write(*this, QStringLiteral("M8\nG0 X1") + c);
             EXPECT_TRUE(bare.bytes.isEmpty()) << "nothing of a refused text goes: " << hex(bare.bytes);
             EXPECT_THAT(bare.refusal.toStdString(), ::testing::HasSubstr("Line 2")) << bare.refusal.toStdString();
+        }
+    }
+}
+
+// A lookalike of ")" in a comment would reach Grbl as ")" and end the comment
+// there, the rest of the line running as code: every writer and sender
+// refuses the text, names the character, and nothing of it goes.
+TEST_F(UserTextWriters, EveryWriterAndSenderRefusesALookalikeCloserInAComment)
+{
+    for (const auto& writer : writers) {
+        for (const QString& c : grblLookalikeCloseParentheses()) {
+            SCOPED_TRACE(std::string(writer.name) + ", U+" + QString::number(c.at(0).unicode(), 16).toStdString());
+            const Outcome refused = writer.write(*this, QStringLiteral("M8\n(air on") + c + QStringLiteral(" M3 S1000"));
+            EXPECT_TRUE(refused.bytes.isEmpty()) << "nothing of a refused text goes: " << hex(refused.bytes);
+            EXPECT_THAT(refused.refusal.toStdString(), ::testing::HasSubstr("Line 2"));
+            EXPECT_THAT(refused.refusal.toStdString(), ::testing::HasSubstr("would end the comment there"));
         }
     }
 }

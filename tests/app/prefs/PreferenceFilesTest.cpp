@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <sys/stat.h>
 
@@ -138,16 +141,16 @@ TEST_F(PreferenceFiles, RestoreAndExportReplaceTheirTargetOnlyWithAGoodCopy)
     writeTestFile(path("not-prefs.txt"), "plain text");
     writeTestFile(path("export.ini"), "earlier export");
 
-    EXPECT_FALSE(restorePreferencesBackup(QString()));
-    EXPECT_FALSE(restorePreferencesBackup(path("not-prefs.txt")));
-    EXPECT_FALSE(restorePreferencesBackup(path("missing.qvprefs")));
+    EXPECT_FALSE(restorePreferencesBackup(QString(), FirmwarePaths::Drop));
+    EXPECT_FALSE(restorePreferencesBackup(path("not-prefs.txt"), FirmwarePaths::Drop));
+    EXPECT_FALSE(restorePreferencesBackup(path("missing.qvprefs"), FirmwarePaths::Drop));
     EXPECT_EQ(readTestFile(prefsPath()), fontDocument("Current"));
 
     ASSERT_TRUE(exportPreferencesFile(path("export.ini")));
     EXPECT_EQ(readTestFile(path("export.ini")), fontDocument("Current"));
     EXPECT_EQ(modeOf(path("export.ini")), 0600);
 
-    ASSERT_TRUE(restorePreferencesBackup(path("chosen.qvprefs")));
+    ASSERT_TRUE(restorePreferencesBackup(path("chosen.qvprefs"), FirmwarePaths::Drop));
     EXPECT_EQ(readTestFile(prefsPath()), fontDocument("Chosen"));
     EXPECT_EQ(modeOf(prefsPath()), 0600);
 
@@ -155,6 +158,45 @@ TEST_F(PreferenceFiles, RestoreAndExportReplaceTheirTargetOnlyWithAGoodCopy)
     QFile::remove(prefsPath());
     EXPECT_FALSE(exportPreferencesFile(path("export.ini")));
     EXPECT_EQ(readTestFile(path("export.ini")), fontDocument("Current"));
+}
+
+// A preferences file from elsewhere loses the firmware paths of its devices
+// (a board would be flashed from them unasked) and says which; its other keys
+// stay. The program's own backup comes back byte for byte.
+TEST_F(PreferenceFiles, ARestoreLeavesOutFirmwarePathsOnlyOfAFileFromElsewhere)
+{
+    const QJsonObject marker{{"Name", "JCZFiber"}, {"DisplayName", "Marker"},
+                             {"Settings", QJsonObject{{"JczFirmwareFile", "/other/lmc.hex"}, {"CorrectionFile", "/c.cor"}}}};
+    const QJsonObject second{{"Name", "JCZFiber"}, {"Settings", QJsonObject{{"JczFirmwareFile", "/other/b.hex"}}}};
+    const QJsonObject plain{{"Name", "GRBL"}, {"DisplayName", "Diode"}, {"Settings", QJsonObject{{"Speed", 3}}}};
+    const QByteArray file = QJsonDocument(QJsonObject{{"DefaultFontName", "Chosen"},
+                                                      {"DeviceList", QJsonArray{marker, second, plain}}})
+                                .toJson(QJsonDocument::Compact);
+    writeTestFile(path("chosen.qvprefs"), file);
+    struct Case {
+        FirmwarePaths firmware;
+        QStringList dropped;
+    };
+    for (const Case& c : {Case{FirmwarePaths::Drop, {"Marker: /other/lmc.hex", "JCZFiber: /other/b.hex"}},
+                          Case{FirmwarePaths::Keep, {}}}) {
+        QStringList dropped{"earlier"};
+        ASSERT_TRUE(restorePreferencesBackup(path("chosen.qvprefs"), c.firmware, &dropped));
+        EXPECT_EQ(dropped, QStringList{"earlier"} + c.dropped);
+        const QByteArray restored = readTestFile(prefsPath());
+        if (c.firmware == FirmwarePaths::Keep) {
+            EXPECT_EQ(restored, file);
+            continue;
+        }
+        const QJsonObject object = QJsonDocument::fromJson(restored).object();
+        EXPECT_EQ(object.value("DefaultFontName").toString(), "Chosen");
+        const QJsonArray devices = object.value("DeviceList").toArray();
+        ASSERT_EQ(devices.size(), 3);
+        for (const QJsonValue& device : devices)
+            EXPECT_FALSE(device["Settings"].toObject().contains("JczFirmwareFile")) << restored.toStdString();
+        EXPECT_EQ(devices[0]["Settings"]["CorrectionFile"].toString(), "/c.cor");
+        EXPECT_EQ(devices[2].toObject(), plain);
+        EXPECT_EQ(modeOf(prefsPath()), 0600);
+    }
 }
 
 TEST_F(PreferenceFiles, LooseFilesOfTheBackupRootMoveToLegacy)

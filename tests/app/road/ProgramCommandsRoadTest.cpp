@@ -4,6 +4,7 @@
 #include "app/MainWindowFixture.h"
 #include "app/road/RoadSteps.h"
 
+#include "CoreGui/laser/galvo/JczBoardFixture.h"
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "ScopedVariable.h"
 #include "TestFiles.h"
@@ -25,6 +26,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -64,6 +66,22 @@ protected:
     {
         setRestartProcessStarter({});
         MainWindowFixture::TearDown();
+    }
+
+    // The import's file dialog answered with the file, and its overwrite question with Yes.
+    static ModalDialogDriver::Step chooseFile(const QString& file)
+    {
+        return ModalDialogDriver::on<QFileDialog>("the preferences file", [file](QFileDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            QTest::keyClicks(name, file);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
+    static ModalDialogDriver::Step overwriteYes()
+    {
+        return ModalDialogDriver::on<QMessageBox>(
+            "the overwrite question", [](QMessageBox& box) { clickMessageButton(box, QStringLiteral("Yes")); });
     }
 
     static QString prefsFolderOf(const QStringList& arguments)
@@ -129,15 +147,8 @@ TEST_F(ProgramCommandsRoad, ImportPrefsAppliesTheFileAndKeepsADatedBackupOfTheOl
     writeTestFile(file, QJsonDocument(imported).toJson());
 
     ModalDialogDriver steps({
-        ModalDialogDriver::on<QFileDialog>("the preferences file",
-                                           [&](QFileDialog& d) {
-                                               auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                                               ASSERT_NE(name, nullptr);
-                                               QTest::keyClicks(name, file);
-                                               QTest::keyClick(name, Qt::Key_Return);
-                                           }),
-        ModalDialogDriver::on<QMessageBox>("the overwrite question",
-                                           [](QMessageBox& box) { clickMessageButton(box, QStringLiteral("Yes")); }),
+        chooseFile(file),
+        overwriteYes(),
     });
     clickMenus(*window->menuBar(), {form().menu_File, form().menuFilePrefs}, *form().actionImport_Prefs);
     walk(steps);
@@ -149,6 +160,56 @@ TEST_F(ProgramCommandsRoad, ImportPrefsAppliesTheFileAndKeepsADatedBackupOfTheOl
     EXPECT_EQ(readTestFile(backups.first().absoluteFilePath()), before);
     EXPECT_TRUE(backups.first().fileName().contains(QDate::currentDate().toString(QStringLiteral("yyyy"))))
         << backups.first().fileName().toStdString();
+}
+
+// A preferences file from elsewhere whose marker names a firmware file: the
+// device comes without it (its other paths come), a notice says which was left
+// out, and a JCZ board without firmware on that device is asked for a file
+// instead of being flashed from the imported one.
+TEST_F(ProgramCommandsRoad, ImportPrefsLeavesOutADevicesFirmwareFileAndNothingIsFlashed)
+{
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("settings")));
+    appStartupRecord().settingsFolderCache = path(QStringLiteral("settings"));
+    ASSERT_TRUE(prefs->save(preferencesFilePath()));
+    const QString hex = path(QStringLiteral("lmc.hex"));
+    writeTestFile(hex, ":0400100002000612D2\n:00000001FF\n");
+    const QJsonObject settings{{"JczFirmwareFile", hex}, {"CorrectionFile", "/lens/field.cor"}};
+    const QJsonObject device{{"Name", "JCZFiber"}, {"DisplayName", "Shop Marker"}, {"GUID", "ShopMarker01"},
+                             {"Width", 110}, {"Height", 110}, {"Settings", settings}};
+    QJsonObject imported = prefs->toJson();
+    imported.insert(QStringLiteral("DeviceList"), QJsonArray{device});
+    const QString file = path(QStringLiteral("shop.qvprefs"));
+    writeTestFile(file, QJsonDocument(imported).toJson());
+
+    QString note;
+    ModalDialogDriver steps({
+        chooseFile(file),
+        overwriteYes(),
+        ModalDialogDriver::on<QMessageBox>("the notice of what was left out",
+                                           [&](QMessageBox& box) {
+                                               note = box.text();
+                                               QTest::keyClick(&box, Qt::Key_Return);
+                                           }),
+    });
+    clickMenus(*window->menuBar(), {form().menu_File, form().menuFilePrefs}, *form().actionImport_Prefs);
+    walk(steps);
+
+    EXPECT_TRUE(note.contains(QStringLiteral("These firmware files were not imported"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("Shop Marker: ") + hex)) << note.toStdString();
+    const auto marker = std::find_if(prefs->DeviceList.cbegin(), prefs->DeviceList.cend(),
+                                     [](const UserDevice* d) { return d->DisplayName == QStringLiteral("Shop Marker"); });
+    ASSERT_NE(marker, prefs->DeviceList.cend());
+    EXPECT_FALSE((*marker)->Settings.contains(QStringLiteral("JczFirmwareFile")));
+    EXPECT_EQ((*marker)->Settings.value(QStringLiteral("CorrectionFile")).toString(), QStringLiteral("/lens/field.cor"));
+    EXPECT_FALSE(readTestFile(preferencesFilePath()).contains("lmc.hex"));
+
+    JczBoardRun board((*marker)->Settings, false);
+    ASSERT_TRUE(board.driver.Connect());
+    const QString ask = QStringLiteral("2: The board has no firmware loaded: choose its firmware file (Intel HEX) "
+                                       "in the device settings");
+    EXPECT_TRUE(waitUntil([&] { return board.messages.has(ask); })) << board.messages.all().join('\n').toStdString();
+    EXPECT_FALSE(board.messages.has(QStringLiteral("0: Flashing card driver...")));
+    EXPECT_TRUE(board.controlTransfers().isEmpty()) << "nothing was loaded into the board";
 }
 
 TEST_F(ProgramCommandsRoad, ImportPrefsWithAProjectOpenOnlyExplainsWhy)

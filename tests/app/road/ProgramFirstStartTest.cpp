@@ -6,6 +6,7 @@
 #include "dialogs/EULAViewer.h"
 #include "TestPaths.h"
 
+#include "SocketFolder.h"
 #include "TestFiles.h"
 #include "VirtualDisplay.h"
 
@@ -99,7 +100,7 @@ protected:
     }
 
     VirtualDisplay xvfb;
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess program;

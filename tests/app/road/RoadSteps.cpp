@@ -233,8 +233,7 @@ FreshHome::FreshHome(const QString& existing)
 {
     EXPECT_TRUE(!temporary || temporary->isValid());
     EXPECT_TRUE(QDir().mkpath(filePath("config")));
-    EXPECT_TRUE(QDir().mkpath(filePath("runtime")));
-    QFile::setPermissions(filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(runtimeFolder.isValid());
     EXPECT_TRUE(QDir().mkpath(filePath("Documents")));
     writeTestFile(filePath("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + filePath("Documents").toUtf8() + "\"\n");
 }

@@ -3,9 +3,11 @@
 #include "app/messages/ModalDialogDriver.h"
 
 #include "ScopedVariable.h"
+#include "SocketFolder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QString>
 #include <QTemporaryDir>
@@ -85,10 +87,10 @@ void importThroughTheFileDialog(QAction& importAction, const QString& path);
 // Runs a stage with its name on every failure inside; false after a fatal one.
 bool stage(const char* name, const std::function<void()>& body);
 
-// A fresh home for the program in this process: its settings folder, the
-// desktop's folders (with a documents folder) and the runtime folder are
-// temporary, as on a new user's first start; or the home an earlier process
-// of the same road made, given by its folder.
+// A fresh home for the program in this process: its settings folder and the
+// desktop's folders (with a documents folder) are temporary, as on a new user's
+// first start; or the home an earlier process of the same road made, given by
+// its folder. The runtime folder is a short one of this process's own.
 struct FreshHome {
     explicit FreshHome(const QString& existing = QString());
     QString filePath(const QString& relative) const { return root + QLatin1Char('/') + relative; }
@@ -99,7 +101,8 @@ struct FreshHome {
     ScopedVariable configHome{"XDG_CONFIG_HOME", filePath("config").toUtf8()};
     ScopedVariable dataHome{"XDG_DATA_HOME", filePath("data").toUtf8()};
     ScopedVariable cacheHome{"XDG_CACHE_HOME", filePath("cache").toUtf8()};
-    ScopedVariable runtime{"XDG_RUNTIME_DIR", filePath("runtime").toUtf8()};
+    SocketFolder runtimeFolder;
+    ScopedVariable runtime{"XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path())};
 };
 
 // What a new process starts with: the global record, the layer tables.

@@ -4,11 +4,13 @@
 // program's local socket. It is tests/data/shell/command-port-squatter.py. The
 // CTest entry "AsUnprivilegedUser" (tests/run-as-test-user) runs this case as
 // root with CORVANE_TEST_USER naming an unprivileged account, under which the
-// squatter runs (setpriv); elsewhere the squatter runs as this user and the
-// socket, whose peer check this user passes, is left out.
+// squatter runs (setpriv), handed its script's text, since the account may not
+// pass the folders above the checkout; elsewhere the squatter runs as this user
+// and the socket, whose peer check this user passes, is left out.
 #include "CommandPortLink.h"
 #include "MessageCapture.h"
 #include "RecordingCommandHandler.h"
+#include "SocketFolder.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
 #include "shell/CommandPort.h"
@@ -49,7 +51,7 @@ TEST(CommandPortSquatter, AnotherAccountThatHeldThePortFirstStartsNoJob)
 {
     const QString account = qEnvironmentVariable("CORVANE_TEST_USER");
     const bool anotherAccount = !account.isEmpty() && ::geteuid() == 0;
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     ASSERT_TRUE(runtime.isValid());
     // Others may pass through the folder, as a careless one lets them.
     if (anotherAccount) {
@@ -59,18 +61,16 @@ TEST(CommandPortSquatter, AnotherAccountThatHeldThePortFirstStartsNoJob)
     RecordingCommandHandler program;
     CommandPort port(program, nullptr, listenPort, runtime.path());
 
-    QStringList arguments{testpaths::testData(QStringLiteral("shell/command-port-squatter.py")),
-                          QString::number(listenPort)};
+    const QString script = testpaths::testData(QStringLiteral("shell/command-port-squatter.py"));
     QProcess squatter;
     squatter.setProcessChannelMode(QProcess::SeparateChannels);
     if (anotherAccount) {
-        arguments.append(port.localServerPath());
-        squatter.start(QStringLiteral("setpriv"), QStringList{"--reuid=" + account, "--regid=" + account,
-                                                              QStringLiteral("--clear-groups"),
-                                                              QStringLiteral("/usr/bin/python3")} +
-                                                      arguments);
+        squatter.start(QStringLiteral("setpriv"),
+                       {"--reuid=" + account, "--regid=" + account, QStringLiteral("--clear-groups"),
+                        QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), QString::fromUtf8(readTestFile(script)),
+                        QString::number(listenPort), port.localServerPath()});
     } else {
-        squatter.start(QStringLiteral("/usr/bin/python3"), arguments);
+        squatter.start(QStringLiteral("/usr/bin/python3"), {script, QString::number(listenPort)});
     }
     QByteArray said;
     ASSERT_TRUE(squatterSaid(squatter, said, "bound")) << said.toStdString()

@@ -2,6 +2,7 @@
 #include "FifoWatchdog.h"
 #include "MessageCapture.h"
 #include "RecordingCommandHandler.h"
+#include "SocketFolder.h"
 #include "TestFiles.h"
 #include "shell/CommandPort.h"
 
@@ -57,7 +58,7 @@ protected:
     QByteArray ask(const QByteArray& command) { return askLocalSocket(port->localServerPath(), command); }
 
     QTemporaryDir temp;
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     quint16 listenPort = 0;
     CommandPortLink link;
     std::unique_ptr<CommandPort> port;
@@ -276,7 +277,7 @@ TEST_F(CommandPortTest, TheLocalSocketTakesOverOnlyAStaleSocketFile)
 // and the log, and tried again.
 TEST(CommandPortBind, AFailedBindIsReportedOnceAndTriedAgain)
 {
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     for (const QHostAddress& holderAddress : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::AnyIPv4)}) {
         const quint16 listenPort = CommandPortLink::freePort();
         auto holder = std::make_unique<QUdpSocket>();

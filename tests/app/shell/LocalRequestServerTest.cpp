@@ -2,6 +2,7 @@
 // hand-over answer on, with a real client socket.
 #include "ChildTestEnvironment.h"
 #include "CommandPortLink.h"
+#include "SocketFolder.h"
 #include "shell/LocalRequestServer.h"
 
 #include <QEventLoop>
@@ -19,7 +20,7 @@ TEST(LocalRequestServer, AClientThatLeavesWhileTheAnswerAsksIsLeftAlone)
 {
     for (const bool leavesFirst : {true, false}) {
         SCOPED_TRACE(leavesFirst ? "left before it was taken" : "left while asked");
-        QTemporaryDir runtime;
+        SocketFolder runtime;
         ASSERT_TRUE(runtime.isValid());
         const QString path = runtime.filePath("requests.socket");
         QLocalSocket leaving;

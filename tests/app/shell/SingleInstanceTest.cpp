@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 #include "shell/SingleInstance.h"
 
+#include "SocketFolder.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ QByteArray ask(const QString& serverPath, const QByteArray& request)
 
 TEST(SingleInstance, OneCopyHoldsTheLockAndTakesOnlyExistingProjectAndArtFiles)
 {
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     QTemporaryDir files;
     SingleInstance running(runtime.path());
     ASSERT_TRUE(running.claim());
@@ -111,7 +112,7 @@ TEST(SingleInstance, OneCopyHoldsTheLockAndTakesOnlyExistingProjectAndArtFiles)
 
 TEST(SingleInstance, ForwarderHandsOverOnlyAnExistingFile)
 {
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     QTemporaryDir files;
     SingleInstance running(runtime.path());
     ASSERT_TRUE(running.claim());
@@ -216,7 +217,7 @@ protected:
     }
 
     VirtualDisplay xvfb;
-    QTemporaryDir runtime;
+    SocketFolder runtime;
     QTemporaryDir home;
     QProcessEnvironment environment;
     QList<QProcess*> copies;

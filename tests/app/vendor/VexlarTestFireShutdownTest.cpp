@@ -36,6 +36,22 @@ QList<QByteArray> fromTheFire(const QList<QByteArray>& lines, const QByteArray& 
     return rest;
 }
 
+// The lines the controller got after the abort that a signal's way out sends first, but the
+// stop's own laser-off (M5, when the abort found the fire unanswered); realtime bytes are no
+// lines. The position polls that went while the dialog fired (G21 and "?") came before it.
+QList<QByteArray> linesOfTheWayOut(const QList<QByteArray>& traffic)
+{
+    const qsizetype abort = traffic.indexOf(QByteArray(1, '\x18'), traffic.indexOf("fire 20"));
+    if (abort < 0)
+        return {};
+    QList<QByteArray> lines = traffic.mid(abort + 1);
+    lines.removeIf([](const QByteArray& line) {
+        const bool realtime = line.size() == 1 && (QByteArray("?!~\x18").contains(line) || uchar(line[0]) >= 0x80);
+        return line.isEmpty() || realtime || line == "M5";
+    });
+    return lines;
+}
+
 using VexlarTestFireWayOut = VendorMachine;
 
 } // namespace
@@ -159,13 +175,8 @@ TEST(VexlarTestFireProcess, ASignalWhileFiringGetsFireOffOutBeforeTheProgramEnds
         EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
 
         // Read at once: a line handed over with the wait flag was answered before the program went on.
-        QList<QByteArray> after = fromTheFire(fake.lines(), "fire 20");
-        after.removeAll(QByteArray("?"));
-        // The abort went first; its stop's own laser-off follows it when the
-        // abort found the fire unanswered.
-        EXPECT_TRUE(fake.realtimeBytes().contains('\x18'));
-        after.removeAll(QByteArray("M5"));
-        ASSERT_GE(after.size(), 2) << joinedLines(fake.lines());
-        EXPECT_EQ(after.at(1), "fire off") << "the dialog's beam first: " << joinedLines(after);
+        const QList<QByteArray> traffic = fake.traffic();
+        EXPECT_EQ(linesOfTheWayOut(traffic).value(0), "fire off")
+            << "no line but the beam-off once the signal came: " << joinedLines(traffic);
     }
 }

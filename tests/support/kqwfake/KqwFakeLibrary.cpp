@@ -63,7 +63,7 @@ struct Card {
     int readDelayMs = 0;           // each status read answers this late
     int garbledReads = 0;          // get_status answers a word without its valid bit
     int lostStops = 0;             // stop_execution calls that never reach the card
-    bool silent = false;           // every call times out; commands still take effect
+    bool silent = false;           // every call times out, no network search finds it; commands still take effect
     bool unplugged = false;        // every call answers link lost; searches find nothing
     bool network = false;          // the cards are on the network: only the network search finds them
     std::vector<int64_t> stopsAt;  // when stops reached the card (ms of the fake's clock)
@@ -394,7 +394,8 @@ int32_t eth_search_cards(int32_t hostIp, int32_t cardIp)
     GUARD;
     note("eth_search_cards", hostIp, cardIp);
     const Card& c = card();
-    return c.initialised && !c.unplugged && c.network ? c.found : 0;
+    // A card whose replies are lost answers no search either.
+    return c.initialised && !c.unplugged && !c.silent && c.network ? c.found : 0;
 }
 
 int32_t eth_assign_card(int32_t index, int32_t number)

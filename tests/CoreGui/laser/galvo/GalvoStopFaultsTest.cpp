@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace galvostopfaults {
 
@@ -51,8 +52,12 @@ public:
     virtual void comeBack() = 0;
     // ... back with its job gone (it finished, or the board was reset).
     virtual void comeBackIdle() = 0;
+    // A board that stopped answering answers again, as before.
+    virtual void answerAgain() = 0;
     // Status answers the driver has had from the board since it came back.
     virtual int statusAnswers() const = 0;
+    // Everything the driver has asked of the board so far, answered or not.
+    virtual int exchanges() const = 0;
     virtual bool marking() const = 0;
     virtual QStringList messages() const = 0;
     virtual Protocol& driver() = 0;
@@ -110,10 +115,12 @@ public:
         fake.script("executing", 0);
         comeBack();
     }
+    void answerAgain() override { fake.script("silent", 0); }
     int statusAnswers() const override
     {
         return run->kqw().cardIsAcquired() ? int(fake.names().count(QStringLiteral("get_status"))) : 0;
     }
+    int exchanges() const override { return int(fake.calls().size()); }
     bool marking() const override { return fake.executing(); }
     QStringList messages() const override { return run->messages.all(); }
     Protocol& driver() override { return run->kqw(); }
@@ -187,7 +194,9 @@ public:
     }
     void comeBack() override { run.board->replug(true); }
     void comeBackIdle() override { run.board->replug(false); }
+    void answerAgain() override { run.board->setSilent(false); }
     int statusAnswers() const override { return run.board->count(statusQuery); }
+    int exchanges() const override { return int(run.board->commands().size()); }
     bool marking() const override { return run.board->executing(); }
     QStringList messages() const override { return run.messages.all(); }
     Protocol& driver() override { return run.driver; }
@@ -213,6 +222,36 @@ std::unique_ptr<StopRig> makeRig(const QString& kind)
     return std::make_unique<UsbBoardStopRig<Ez3BoardRun>>(0x0051);
 }
 
+// Whether the text was said twice with none of the board's news (found
+// again, the link lost) between: its repetition after the news keeps a job's
+// outcome the last thing said; any other is a repeat.
+bool saidAgainWithoutNews(const QStringList& said, const QString& text)
+{
+    bool sinceNews = false;
+    for (const QString& line : said) {
+        if (line.startsWith(QStringLiteral("0: Found")) || line.startsWith(QStringLiteral("0: Error encountered")))
+            sinceNews = false;
+        else if (line == text && std::exchange(sinceNews, true))
+            return true;
+    }
+    return false;
+}
+
+// Each row on a fresh rig of each driver, its job marking and the row's fault struck.
+template <typename Row, size_t N, typename Body>
+void onEveryDriver(const Row (&rows)[N], const Body& body)
+{
+    for (const char* kind : {"KQWFiber", "JCZFiber", "EZCad 3"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind, row.what).toStdString());
+            std::unique_ptr<StopRig> rig = makeRig(QString::fromLatin1(kind));
+            ASSERT_TRUE(rig->startLongJob());
+            ASSERT_TRUE(rig->inject(row.fault)) << "the fault never reached the driver";
+            body(row, rig);
+        }
+    }
+}
+
 bool isWayOut(LinkFault fault)
 {
     return fault == LinkFault::WayOut || fault == LinkFault::SilentWayOut;
@@ -235,49 +274,43 @@ TEST(GalvoStopFaults, StopAndTheWayOutReachTheBoardWhateverTheLinkDid)
         {"the way out during the job", LinkFault::WayOut, Outcome::Gone},
         {"the way out with a board that stopped answering", LinkFault::SilentWayOut, Outcome::Gone},
     };
-    for (const char* kind : {"KQWFiber", "JCZFiber", "EZCad 3"}) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(QStringLiteral("%1: %2").arg(kind, row.what).toStdString());
-            std::unique_ptr<StopRig> rig = makeRig(QString::fromLatin1(kind));
-            ASSERT_TRUE(rig->startLongJob());
-            ASSERT_TRUE(rig->inject(row.fault)) << "the fault never reached the driver";
-            // The way out blocks until the worker has ended, so it runs beside
-            // the watch: the 1 s counts from its start.
-            std::thread wayOut;
-            if (isWayOut(row.fault))
-                wayOut = std::thread([&rig] { rig->driver().stopThreads(); });
-            else
-                EXPECT_TRUE(rig->driver().Stop());
-            if (row.fault == LinkFault::HangUpAndBack) {
-                QThread::msleep(100);
-                EXPECT_TRUE(rig->marking()) << "nothing reached the board while it was gone";
-                rig->comeBack();
-            }
-            EXPECT_TRUE(waitUntil(
-                [&] {
-                    if (!wayOut.joinable())
-                        rig->poll();
-                    return !rig->marking();
-                },
-                1000))
-                << "the abort reached the board within 1 s";
-            if (wayOut.joinable())
-                wayOut.join();
-            if (row.outcome == Outcome::Stopped) {
-                EXPECT_TRUE(waitUntil([&] {
-                    rig->poll();
-                    return rig->messages().contains(kStopped) && !rig->driver().IsBusy();
-                })) << rig->messages().join(QLatin1Char('\n')).toStdString();
-            } else if (row.outcome == Outcome::Unknown) {
-                EXPECT_TRUE(waitUntil([&] { return rig->messages().contains(kUnknown); }));
-                EXPECT_TRUE(rig->driver().IsBusy()) << "Stop stays offered";
-                EXPECT_FALSE(rig->messages().contains(kStopped)) << "no board confirmed it";
-            }
-            const QStringList said = rig->messages();
-            EXPECT_FALSE(std::any_of(said.begin(), said.end(), [](const QString& m) { return m.startsWith(kCompleted); }))
-                << said.join(QLatin1Char('\n')).toStdString();
+    onEveryDriver(rows, [](const Row& row, std::unique_ptr<StopRig>& rig) {
+        // The way out blocks until the worker has ended, so it runs beside
+        // the watch: the 1 s counts from its start.
+        std::thread wayOut;
+        if (isWayOut(row.fault))
+            wayOut = std::thread([&rig] { rig->driver().stopThreads(); });
+        else
+            EXPECT_TRUE(rig->driver().Stop());
+        if (row.fault == LinkFault::HangUpAndBack) {
+            QThread::msleep(100);
+            EXPECT_TRUE(rig->marking()) << "nothing reached the board while it was gone";
+            rig->comeBack();
         }
-    }
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (!wayOut.joinable())
+                    rig->poll();
+                return !rig->marking();
+            },
+            1000))
+            << "the abort reached the board within 1 s";
+        if (wayOut.joinable())
+            wayOut.join();
+        if (row.outcome == Outcome::Stopped) {
+            EXPECT_TRUE(waitUntil([&] {
+                rig->poll();
+                return rig->messages().contains(kStopped) && !rig->driver().IsBusy();
+            })) << rig->messages().join(QLatin1Char('\n')).toStdString();
+        } else if (row.outcome == Outcome::Unknown) {
+            EXPECT_TRUE(waitUntil([&] { return rig->messages().contains(kUnknown); }));
+            EXPECT_TRUE(rig->driver().IsBusy()) << "Stop stays offered";
+            EXPECT_FALSE(rig->messages().contains(kStopped)) << "no board confirmed it";
+        }
+        const QStringList said = rig->messages();
+        EXPECT_FALSE(std::any_of(said.begin(), said.end(), [](const QString& m) { return m.startsWith(kCompleted); }))
+            << said.join(QLatin1Char('\n')).toStdString();
+    });
 }
 
 // A board back idle after it went away during the job: the job may have
@@ -300,7 +333,9 @@ TEST(GalvoStopFaults, ABoardBackIdleAfterALossKeepsTheJobUnresolvedUntilStop)
         EXPECT_FALSE(rig->marking());
         EXPECT_TRUE(rig->driver().IsBusy()) << "the job's end is not known";
         const QStringList said = rig->messages();
-        EXPECT_EQ(said.count(kUnknown), 1);
+        EXPECT_TRUE(said.contains(kUnknown));
+        EXPECT_FALSE(saidAgainWithoutNews(said, kUnknown)) << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(said.last(), kUnknown) << "the status line ends on the job's state";
         EXPECT_FALSE(said.contains(kStopped));
         EXPECT_FALSE(std::any_of(said.begin(), said.end(), [](const QString& m) { return m.startsWith(kCompleted); }));
         EXPECT_TRUE(rig->driver().Stop());
@@ -309,6 +344,50 @@ TEST(GalvoStopFaults, ABoardBackIdleAfterALossKeepsTheJobUnresolvedUntilStop)
             return rig->messages().contains(kStopped) && !rig->driver().IsBusy();
         })) << rig->messages().join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The window's status line shows the last thing a galvo driver said. After
+// Stop, whatever the link did, it ends on the job's outcome: not on the board
+// found again after a reconnect, nor on the lost link, which is said once per
+// loss however often the driver tries a board that stays silent. It is read
+// once the driver has gone on asking the board for a while, past its
+// reconnect and start-up.
+TEST(GalvoStopFaults, TheStatusLineEndsOnTheJobsOutcome)
+{
+    const QString lost = QStringLiteral("0: Error encountered - Disconnected");
+    struct Row {
+        const char* what;
+        LinkFault fault;
+        bool answersAgain;
+        QString outcome;
+    };
+    const Row rows[] = {
+        {"the reply after Stop lost", LinkFault::CutAtStop, false, kStopped},
+        {"a board that stopped answering, then Stop", LinkFault::Silent, false, kUnknown},
+        {"a board that stopped answering, then Stop, then answers again", LinkFault::Silent, true, kStopped},
+    };
+    onEveryDriver(rows, [&lost](const Row& row, std::unique_ptr<StopRig>& rig) {
+        EXPECT_TRUE(rig->driver().Stop());
+        const auto askedOn = [&](int more) {
+            const int from = rig->exchanges();
+            return waitUntil([&] {
+                rig->poll();
+                return rig->exchanges() >= from + more;
+            }, kSetUpMs);
+        };
+        if (row.answersAgain) {
+            ASSERT_TRUE(askedOn(10)) << "the driver gave up on the board";
+            rig->answerAgain();
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            rig->poll();
+            return rig->messages().contains(row.outcome) && (row.outcome != kStopped || !rig->driver().IsBusy());
+        }, kSetUpMs)) << rig->messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(askedOn(10)) << "the driver stopped asking the board";
+        const QStringList said = rig->messages();
+        EXPECT_EQ(said.last(), row.outcome) << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(said.count(lost), 1) << said.join(QLatin1Char('\n')).toStdString();
+    });
 }
 
 } // namespace galvostopfaults

@@ -47,6 +47,16 @@ bool startSquareJob(KqwCardRun& run, JczPlan& plan, JczLayer& layer)
     return run.kqw().GenerateCuts(plan.cuts, plan.job, unused, false);
 }
 
+// A network card marking a square job until an abort reaches it.
+void markOnTheNetwork(KqwFake& fake, KqwCardRun& run, JczPlan& plan, JczLayer& layer)
+{
+    fake.script("executing_reads", 1 << 30);
+    putOnTheNetwork(fake, run, QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(run.kqw().Connect());
+    ASSERT_TRUE(startSquareJob(run, plan, layer));
+    ASSERT_TRUE(waitUntil([&] { return fake.executing() && run.kqw().GetJobProgress() >= 0.0f; }));
+}
+
 } // namespace
 
 TEST(KqwCardHandling, CardAndMachineOperationsOnTheCallLog)
@@ -451,14 +461,10 @@ TEST(KqwCardHandling, ACardBackAfterAMissedStopIsAnnouncedBeforeTheJobsEnd)
 {
     KqwFake fake;
     ASSERT_TRUE(fake.loaded());
-    fake.script("executing_reads", 1 << 30);
     KqwCardRun run;
-    putOnTheNetwork(fake, run, QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(run.kqw().Connect());
     JczLayer layer(QStringLiteral("C00"));
     JczPlan plan;
-    ASSERT_TRUE(startSquareJob(run, plan, layer));
-    ASSERT_TRUE(waitUntil([&] { return fake.executing() && run.kqw().GetJobProgress() >= 0.0f; }));
+    ASSERT_NO_FATAL_FAILURE(markOnTheNetwork(fake, run, plan, layer));
     const QString unknown = QStringLiteral("-1: Job state unknown: the machine may still be running. Check it.");
     const QString found = QStringLiteral("0: Found KQW Device"), stopped = QStringLiteral("-1: Job stopped");
     fake.script("unplugged", 1);
@@ -486,4 +492,51 @@ TEST(KqwCardHandling, ACardBackAfterAMissedStopIsAnnouncedBeforeTheJobsEnd)
     const QStringList said = run.messages.all();
     EXPECT_EQ(run.messages.count(found), foundBefore + 1);
     EXPECT_LT(said.lastIndexOf(found), said.lastIndexOf(stopped)) << said.join(QLatin1Char('\n')).toStdString();
+}
+
+// A network card whose replies are lost while its list runs, polled by the window meanwhile: Stop's
+// abort reaches it with the press and again while it stays silent (a card that lost only its
+// replies marks on until one reaches it), it is not searched for meanwhile, and once it answers
+// again idle the job has stopped.
+TEST(KqwCardHandling, StopReachesANetworkCardWhoseRepliesAreLost)
+{
+    KqwFake fake;
+    ASSERT_TRUE(fake.loaded());
+    KqwCardRun run;
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    ASSERT_NO_FATAL_FAILURE(markOnTheNetwork(fake, run, plan, layer));
+    const auto windowPoll = [&] {
+        run.clockMs += 250;
+        run.kqw().IsReady();
+        run.kqw().IsBusy();
+        run.kqw().CanSend();
+    };
+    fake.script("silent", 1);
+    ASSERT_TRUE(waitUntil([&] {
+        windowPoll();
+        return run.messages.has(QStringLiteral("-1: Job state unknown: the machine may still be running. Check it."));
+    }));
+    for (int poll = 0; poll < 4; ++poll)
+        windowPoll();
+    const qsizetype searches = fake.named("eth_search_cards").size();
+
+    const qint64 pressed = fake.nowMs();
+    EXPECT_TRUE(run.kqw().Stop());
+    EXPECT_GE(fake.firstStopFrom(pressed), 0) << "the abort went out with the press";
+    for (int retry = 0; retry < 2; ++retry) {
+        const qint64 since = fake.nowMs() + 1;
+        EXPECT_TRUE(waitUntil([&] {
+            windowPoll();
+            return fake.firstStopFrom(since) >= 0;
+        })) << "the abort is sent again while the card is silent";
+    }
+    EXPECT_EQ(fake.named("eth_search_cards").size(), searches) << "a card that may still mark is kept";
+
+    fake.script("silent", 0);
+    EXPECT_TRUE(waitUntil([&] {
+        windowPoll();
+        return run.messages.has(QStringLiteral("-1: Job stopped")) && !run.kqw().IsBusy();
+    })) << run.messages.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(fake.executing());
 }

@@ -94,6 +94,53 @@ TEST(ControllerTextRule, ReplacesInsideCommentsWhatTheControllerWouldActOn)
     EXPECT_FALSE(grbl.lines(QStringLiteral("(note) !")).ok());
 }
 
+// A character that Grbl would get as a comment's closer ends no comment of
+// the rule's either: it refuses the line, so that nothing after it runs as
+// code unchecked. The same for a script's own closer. The other families get
+// such a character as it is (its UTF-8 bytes hold no delimiter).
+TEST(ControllerTextRule, RefusesLookalikeClosersInsideCommentsWhereGrblFoldsThem)
+{
+    ControllerTextRule braces(RealtimeFamily::Grbl);
+    braces.setCommentCharacters(u'{', u'}');
+    ControllerTextRule brackets(RealtimeFamily::Grbl);
+    brackets.setCommentCharacters(u'[', u']');
+    struct Case {
+        const ControllerTextRule* rule;
+        QChar open;
+        QString closer;
+        const char* folded;
+    };
+    QList<Case> cases;
+    for (const QString& c : grblLookalikeCloseParentheses())
+        cases.append({&grbl, u'(', c, c == QString(QChar(0x2476)) ? "(3)" : ")"});
+    for (const char16_t c : {char16_t(0xFF5D), char16_t(0xFE5C), char16_t(0xFE38)})
+        cases.append({&braces, u'{', QString(QChar(c)), "}"});
+    cases.append({&brackets, u'[', QString(QChar(0xFF3D)), "]"});
+    for (const Case& c : cases) {
+        const QString text = QStringLiteral("G0 X1\n") + c.open + QStringLiteral("air on") + c.closer +
+                             QStringLiteral(" M3 S1000");
+        SCOPED_TRACE(text.toStdString());
+        const ControllerTextRule::Lines result = c.rule->lines(text);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.lines.isEmpty());
+        EXPECT_EQ(result.refused, 2);
+        EXPECT_EQ(result.column, 8);
+        const QString code = QStringLiteral("U+%1").arg(c.closer.at(0).unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        EXPECT_THAT(result.reason.toStdString(), ::testing::HasSubstr(code.toStdString()));
+        EXPECT_THAT(result.reason.toStdString(), ::testing::HasSubstr(std::string("as \"") + c.folded + "\""));
+        for (const ControllerTextRule* other : {&smoothie, &plain}) {
+            const ControllerTextRule::Lines passed = other->lines(QStringLiteral("(air on") + c.closer +
+                                                                 QStringLiteral(" M3 S1000)"));
+            EXPECT_EQ(passed.lines, QList<QByteArray>{"(air on" + c.closer.toUtf8() + " M3 S1000)"});
+        }
+    }
+    // Outside a comment, and inside one that runs to the line end, they refuse
+    // and pass as before.
+    EXPECT_FALSE(grbl.lines(QStringLiteral("G0 X1") + QChar(0xFF09)).ok());
+    EXPECT_EQ(grbl.lines(QStringLiteral("G0 ; a") + QChar(0xFF09) + QStringLiteral(" b")).lines,
+              QList<QByteArray>{"G0 ; a) b"});
+}
+
 // A script's own comment characters count as comments too.
 TEST(ControllerTextRule, ReadsTheScriptsOwnCommentCharacters)
 {

@@ -216,3 +216,19 @@ TEST_F(CubiioDriver, DeletingTheDriverWhileAStatusRequestHangsEnds)
     driver.reset(); // joins the worker thread
     EXPECT_LT(clock.elapsed(), 1500) << "the hanging request was not aborted";
 }
+
+// A status answer that drips holds the worker in its request; a Stop goes out
+// beside it, reaches the device at once and reports the device's answer.
+TEST_F(CubiioDriver, StopReachesTheDeviceWhileAStatusAnswerDrips)
+{
+    connect();
+    becomeBusy(false);
+    device.setDrip("status", FakeCubiioServer::Drip::Body);
+    const qint64 before = device.drippedBytes();
+    ASSERT_TRUE(device.waitForDrip(before, 3, 5000));
+    EXPECT_TRUE(driver->Stop());
+    EXPECT_EQ(device.requests("stop").size(), 1);
+    device.setAnswer("stop", R"({"success":false})");
+    EXPECT_FALSE(driver->Stop()) << "a refused stop";
+    EXPECT_EQ(device.requests("stop").size(), 2);
+}

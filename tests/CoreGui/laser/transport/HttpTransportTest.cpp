@@ -1,4 +1,5 @@
 #include "laser/transport/Connection_HTTP_Sync.h"
+#include "FakeCubiioServer.h"
 #include "HttpEchoServer.h"
 #include "NetworkPeers.h"
 #include "base/HttpRequestLimits.h"
@@ -8,7 +9,10 @@
 #include <QCoreApplication>
 #include <QNetworkProxy>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -27,6 +31,47 @@ HttpResult requestWhileServing(const std::function<HttpResult()>& request)
     caller.join();
     return result;
 }
+
+// A controller that drips the answer to "slow" (FakeCubiioServer, which
+// serves from its own thread), and a transport on a clock of the test's whose
+// blocking request to it runs on a thread of its own.
+class DrippingController
+{
+public:
+    explicit DrippingController(FakeCubiioServer::Drip drip)
+    {
+        controller.setDrip("slow", drip);
+        transport.setClock([this] { return now.load(); });
+        transport.setTarget(controller.address());
+    }
+    // A request still running at the end (a fault) is aborted, so that the
+    // case fails instead of hanging.
+    ~DrippingController()
+    {
+        while (slow.valid() && running())
+            transport.abort();
+    }
+    void startSlowRequest()
+    {
+        slow = std::async(std::launch::async, [this] { return transport.syncGet("slow"); });
+    }
+    bool running() { return slow.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready; }
+    // The request's result once it has ended; one still running after a long
+    // guard (the fault) is aborted first.
+    HttpResult slowResult()
+    {
+        if (slow.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the request did not end";
+            transport.abort();
+        }
+        return slow.get();
+    }
+
+    FakeCubiioServer controller;
+    std::atomic<qint64> now{0};
+    Connection_HTTP_Sync transport;
+    std::future<HttpResult> slow;
+};
 
 QByteArray targetHost(const Connection_HTTP_Sync& transport, const QByteArray& path)
 {
@@ -152,4 +197,47 @@ TEST(HttpTransport, ReplyPastTheBodyCapIsRefused)
         }
         EXPECT_LT(server.streamedBytes(), maxHttpBodyBytes + (qint64(32) << 20));
     }
+}
+
+// A controller that drips its answer, one byte at a time, keeps the transfer
+// time-out from firing: the request still ends at its deadline, with a drip in
+// the head or in the body, and not before it; the transport then serves the
+// next request.
+TEST(HttpTransport, ADrippingAnswerEndsAtTheRequestsDeadline)
+{
+    for (const auto drip : {FakeCubiioServer::Drip::Head, FakeCubiioServer::Drip::Body}) {
+        SCOPED_TRACE(drip == FakeCubiioServer::Drip::Head ? "dripping head" : "dripping body");
+        DrippingController rig(drip);
+        rig.startSlowRequest();
+        ASSERT_TRUE(rig.controller.waitForDrip(0, 3, 10000));
+        rig.now = Connection_HTTP_Sync::replyDeadlineMs - 1;
+        ASSERT_TRUE(rig.controller.waitForDrip(rig.controller.drippedBytes(), 3, 10000));
+        EXPECT_TRUE(rig.running()) << "ended before its deadline";
+        rig.now = Connection_HTTP_Sync::replyDeadlineMs;
+        const HttpResult result = rig.slowResult();
+        EXPECT_EQ(result.error, QNetworkReply::TimeoutError);
+        EXPECT_TRUE(result.errorText.contains("within 5 s")) << result.errorText.toStdString();
+        EXPECT_TRUE(result.body.isEmpty());
+        EXPECT_TRUE(rig.transport.syncGet("status").ok());
+    }
+}
+
+// A request aside (a stop) goes out on a connection of its own while another
+// drips, and its answer comes without waiting for the other.
+TEST(HttpTransport, ARequestAsideGoesOutWhileAnotherDrips)
+{
+    DrippingController rig(FakeCubiioServer::Drip::Body);
+    rig.startSlowRequest();
+    ASSERT_TRUE(rig.controller.waitForDrip(0, 3, 10000));
+    std::promise<HttpResult> answered;
+    rig.transport.getAside("stop", [&answered](const HttpResult& result) { answered.set_value(result); });
+    std::future<HttpResult> aside = answered.get_future();
+    ASSERT_EQ(aside.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const HttpResult stop = aside.get();
+    ASSERT_TRUE(stop.ok()) << stop.errorText.toStdString();
+    EXPECT_EQ(stop.body, R"({"success":true})");
+    EXPECT_EQ(rig.controller.requests("stop").size(), 1);
+    EXPECT_TRUE(rig.running()) << "the other request still drips";
+    rig.now = Connection_HTTP_Sync::replyDeadlineMs;
+    EXPECT_EQ(rig.slowResult().error, QNetworkReply::TimeoutError);
 }
