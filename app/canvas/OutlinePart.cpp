@@ -177,6 +177,10 @@ OutlinePart::Reach OutlinePart::reachOf(const QPainterPath& outline, const QTran
         const QPainterPath::Element e = outline.elementAt(i);
         reach.points.append(toWidget.map(QPointF(e.x, e.y)));
         reach.kinds.append(char(e.type));
+        if (i > 0 && !e.isMoveTo()) {
+            const QPointF span = reach.points[i] - reach.points[i - 1];
+            reach.pixels += std::max(std::abs(span.x()), std::abs(span.y()));
+        }
     }
     return reach;
 }

@@ -44,7 +44,11 @@ public:
     struct Reach {
         QList<QPointF> points;
         QByteArray kinds; // QPainterPath::ElementType of each element
+        double pixels = 0.0; // the elements' lengths along their longer side, summed
         bool isEmpty() const { return kinds.isEmpty(); }
+        // Whether its elements are long enough for a small area to take a
+        // part of them, not the whole outline (near).
+        bool sparse() const { return !isEmpty() && pixels >= PartWorthPixels * double(kinds.size()); }
     };
     static Reach reachOf(const QPainterPath& outline, const QTransform& toWidget);
     // Hands the sink the part of `outline` near `area` (widget pixels);

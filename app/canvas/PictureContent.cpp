@@ -533,10 +533,11 @@ void PictureContent::dropQueue()
 
 double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) const
 {
-    // An outline under a clip costs about the part of it the clip holds (a
-    // long one is painted in parts, OutlinePart), and a little at least;
-    // a picture is painted whole.
-    if (clip.isEmpty() || item.kind == DrawItem::Kind::Bitmap)
+    // An outline of long elements under a clip costs about the part of it
+    // the clip holds (it is painted in parts, OutlinePart), and a little at
+    // least; any other is stroked whole (a stroke walks every pixel of it,
+    // clipped or not), and a picture is painted whole.
+    if (clip.isEmpty())
         return weightOf(item);
     const QRect reach = deviceRect(item.bounds);
     qint64 inside = 0;
@@ -546,6 +547,8 @@ double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) 
     }
     if (inside == 0)
         return 0.0;
+    if (item.kind != DrawItem::Kind::Outline || !item.reach.sparse())
+        return weightOf(item);
     const double share = double(inside) / (double(reach.width()) * double(reach.height()));
     return std::max(LeastClippedWeight, weightOf(item) * share);
 }
