@@ -339,9 +339,12 @@ PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops,
 
 void PictureContent::takeAll(TakenOut& out)
 {
-    // The items go as they are, in one piece; the picture keeps its backdrop only.
+    // The items go as they are, in one piece; the picture keeps its backdrop
+    // only, so the box of them all is painted again.
+    QRectF all;
     for (const DrawItem& item : items)
-        addDamage(item.bounds);
+        all |= item.bounds;
+    addDamage(all);
     out.items = std::move(items);
     items = DrawItems();
     stamps.clear();
@@ -379,6 +382,8 @@ bool PictureContent::repair(const Step& step)
     if (repairAt < 0)
         holdPictures();
     const QRegion& clip = damage.region();
+    // Most items are nowhere near: their widget bounds tell at once.
+    const QRectF near = widgetRect(clip.boundingRect());
     if (repairAt < 0) {
         // Each rectangle under a clip of its own, as a band is painted.
         for (const QRect& rect : clip) {
@@ -404,7 +409,7 @@ bool PictureContent::repair(const Step& step)
     double weight = 0.0;
     while (to < end) {
         const DrawItem& item = items[size_t(to)];
-        if (damage.meets(deviceRect(item.bounds))) {
+        if (item.bounds.intersects(near) && damage.meets(deviceRect(item.bounds))) {
             const double w = clippedWeight(item, clip);
             const bool fits = step.budget.fits(qint64((weight + w) * nsPerWeight));
             if (!fits && to == repairAt && item.kind != DrawItem::Kind::Bitmap) {
@@ -539,6 +544,8 @@ double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) 
     // clipped or not), and a picture is painted whole.
     if (clip.isEmpty())
         return weightOf(item);
+    if (!item.bounds.intersects(widgetRect(clip.boundingRect())))
+        return 0.0;
     const QRect reach = deviceRect(item.bounds);
     qint64 inside = 0;
     for (const QRect& rect : clip) {
@@ -572,6 +579,13 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
 void PictureContent::addDamage(const QRectF& widget)
 {
     damage.add(deviceRect(widget));
+}
+
+QRectF PictureContent::widgetRect(const QRect& device) const
+{
+    // A pixel wider each way: an item whose bounds only touch it is still weighed as it is.
+    const qreal r = picture.devicePixelRatio();
+    return QRectF(device.x() / r, device.y() / r, device.width() / r, device.height() / r).adjusted(-1, -1, 1, 1);
 }
 
 QRect PictureContent::deviceRect(const QRectF& widget) const

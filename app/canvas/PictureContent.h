@@ -140,6 +140,8 @@ private:
     // What an item covered or covers (widget pixels) is to be painted again.
     void addDamage(const QRectF& widget);
     QRect deviceRect(const QRectF& widget) const;
+    // The widget pixels of a device rectangle, with a pixel to spare each way.
+    QRectF widgetRect(const QRect& device) const;
     bool fitsAnother(const Step& step, double weight) const;
 
     QImage picture;
