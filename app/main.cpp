@@ -171,6 +171,9 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     splash.reset();
     // A restart starts the new copy only now, with the lock given up.
     startPendingRestart();
+    // With Quit's line, the log times the program's own way out.
+    if (debugLogFlag())
+        qDebug("The program ends");
     return result;
 }
 } // namespace

@@ -27,9 +27,16 @@ function(corvane_test_environment variable name)
       "XDG_STATE_HOME=${home}/.local/state" "XDG_CACHE_HOME=${home}/.cache" "TMPDIR=${root}/tmp" "XDG_RUNTIME_DIR="
       PARENT_SCOPE)
 endfunction()
+# Names TARGET among the test programs whose every case scripts/test-report wants in a whole
+# run's results: a file per program in test-programs/ of the build, holding its path.
+function(corvane_list_test_program target)
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/test-programs/${target}" CONTENT "$<TARGET_FILE:${target}>\n")
+endfunction()
+
 set(corvane_suite_tests_script ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
 set(CORVANE_SUITE_SHARD_CASES 40 CACHE STRING "Cases per CTest test of a suite that shares a process")
 function(corvane_add_tests target)
+  corvane_list_test_program(${target})
   list(TRANSFORM corvane_own_process_suites APPEND ".*" OUTPUT_VARIABLE own)
   string(JOIN ":" own ${own})
   corvane_test_environment(homes ${target})

@@ -16,6 +16,7 @@
 #include "window/WebFileChecks.h"
 
 #include "base/Core_Docs.h"
+#include "base/DebugLogFlag.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -150,6 +151,8 @@ void openMacroGuide(AppContext& context)
 // Closing the window asks what closing it asks (a running job, unsaved work).
 void exitProgram(AppContext& context)
 {
+    if (debugLogFlag())
+        qDebug("Quit: the window closes");
     context.dialogParent()->close();
 }
 

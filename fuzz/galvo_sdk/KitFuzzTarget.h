@@ -5,7 +5,8 @@
 // read) and a seeder (a few well-formed inputs), and names them with KIT_FUZZ_TARGET. Built as
 // a fuzz target (CORVANE_FUZZ_TARGET_BUILD) it becomes the libFuzzer entry; in GalvoSdkTests it
 // registers the feeder under the reader's name, the folder of its kept findings
-// (tests/data/galvo_sdk/fuzz/<Reader>/).
+// (tests/data/galvo_sdk/fuzz/<Reader>/). A target writes no log lines: the kit's console service
+// would print one per malformed input, gigabytes in a run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,10 +53,13 @@ inline void writeSeedsIfAsked(Seeder seeds)
 } // namespace kitfuzz
 
 #ifdef CORVANE_FUZZ_TARGET_BUILD
+#include "UtilsTestAccess.h"
+
 #define KIT_FUZZ_TARGET(reader, feeder, seeder) \
     extern "C" int LLVMFuzzerInitialize(int*, char***) \
     { \
         kitfuzz::writeSeedsIfAsked(seeder); \
+        utils::_impl::TestAccess::setLogService(nullptr); \
         return 0; \
     } \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) \

@@ -2,6 +2,7 @@
 
 // The tests' door to what the library keeps private: the installers that only the library's
 // start and stop call. Not part of the exported interface (it sits outside inc/).
+#include "log/LogRepeatFilter.h"
 #include "utils/DataRecorder.h"
 #include "utils/debug/ErrorHandle.h"
 #include "utils/functional/LibraryLoader.h"
@@ -29,6 +30,10 @@ struct TestAccess {
     static SdkError loadLogMgr(InitParam param) { return LogMgr::load(std::move(param)); }
     // The text-file service's day: eight digits, as the local date would give them.
     static void setToday(LogTxtFile& service, std::function<std::string()> today) { service.today_ = std::move(today); }
+    // The size at which the text-file service starts a new file.
+    static void setMaxFileBytes(LogTxtFile& service, uint64_t bytes) { service.maxFileBytes_ = bytes; }
+    // The clock of the filter of repeated log lines (steady milliseconds); nullptr: the steady clock.
+    static void setLogRepeatClock(std::function<int64_t()> clock) { Logger::setRepeatClock(std::move(clock)); }
 
     static SdkError loadErrorHandle() { return ErrorHandle::load(InitParam()); }
     static void unloadErrorHandle() { ErrorHandle::unload(); }
@@ -62,6 +67,16 @@ public:
 
 private:
     SleepFunction before_;
+};
+
+// The clock of the filter of repeated log lines for a scope; the steady clock is back however
+// the scope ends.
+class ScopedLogRepeatClock {
+public:
+    explicit ScopedLogRepeatClock(std::function<int64_t()> clock) { TestAccess::setLogRepeatClock(std::move(clock)); }
+    ~ScopedLogRepeatClock() { TestAccess::setLogRepeatClock(nullptr); }
+    ScopedLogRepeatClock(const ScopedLogRepeatClock&) = delete;
+    ScopedLogRepeatClock& operator=(const ScopedLogRepeatClock&) = delete;
 };
 
 } // namespace utils::_impl

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <QThread>
@@ -37,6 +38,8 @@ VisionDeviceSource::~VisionDeviceSource()
         Qt::QueuedConnection);
     // A worker stuck in a call of its own must not hold the program at its
     // end: after the limit the thread is left to the process's exit.
+    QElapsedTimer joining;
+    joining.start();
     if (!thread->wait(QDeadlineTimer(captureThreadJoinMs))) {
         qWarning().noquote() << "VISION: the camera capture thread did not end within" << captureThreadJoinMs
                              << "ms; it is left running";
@@ -44,6 +47,8 @@ VisionDeviceSource::~VisionDeviceSource()
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         if (!thread->isFinished())
             return;
+    } else {
+        qDebug().noquote() << "VISION: the camera capture thread ended after" << joining.elapsed() << "ms";
     }
     delete thread;
 }

@@ -177,6 +177,18 @@ bool Protocol_GCode_Base::StopPending() { return thread && thread->userAbort.loa
 
 bool Protocol_GCode_Base::HasAbortByte() { return IsRealtimeCommand(thread.get(), AbortCommand()); }
 
+void Protocol_GCode_Base::SetWayOut(bool on)
+{
+    if (thread)
+        thread->wayOut.store(on);
+}
+
+void Protocol_GCode_Base::HoldStatusPolls(bool hold)
+{
+    if (thread)
+        thread->statusPollHolds.fetch_add(hold ? 1 : -1);
+}
+
 bool Protocol_GCode_Base::AbortAtOnce()
 {
     if (!IsConnected() || !HasAbortByte())

@@ -12,13 +12,13 @@ public:
     explicit StatusPollSuspension(Protocol_GCode_Thread* thread) : thread(thread)
     {
         if (thread)
-            thread->statusPollSuspended.store(true);
+            thread->statusPollHolds.fetch_add(1);
         QThread::msleep(settleMs);
     }
     ~StatusPollSuspension()
     {
         if (thread)
-            thread->statusPollSuspended.store(false);
+            thread->statusPollHolds.fetch_sub(1);
     }
     StatusPollSuspension(const StatusPollSuspension&) = delete;
     StatusPollSuspension& operator=(const StatusPollSuspension&) = delete;

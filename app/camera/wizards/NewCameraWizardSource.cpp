@@ -9,6 +9,7 @@
 #include "service/FindCameraDevice.h"
 #include "service/QVCamInfo.h"
 #include "widgets/AspectQLabel.h"
+#include "widgets/GatedWizardPage.h"
 #include "cameras/VisionDevice.h"
 #include "workers/VisionWorker.h"
 
@@ -192,17 +193,31 @@ void NewCameraWizard::findSourceStatusChanged()
     setStatusIcon(ui->findSourceStatusIcon, player->connectionAlertState());
 }
 
+QString NewCameraWizard::calibrationModeHtml() const
+{
+    const QString notApplied = player->calibrationModeText();
+    return notApplied.isEmpty() ? QString() : warningHtml(notApplied.toHtmlEscaped());
+}
+
 void NewCameraWizard::updateFindSourceInfo()
 {
     const auto record = player->cameraRecord();
     if (!record) {
+        ui->findSourcePage->setStepDone(false);
         ui->findSourceInfoText->setHtml(warningHtml(tr("No camera configuration available")));
         return;
     }
     const bool usb = record->CameraType == CameraUsb;
     const QVCamInfo chosen = selectedFindSource();
+    // Next waits for a source: a USB camera from the list, or a network address.
+    ui->findSourcePage->setStepDone(usb ? chosen.namesCamera()
+                                        : !record->json.value(u"CameraURL"_s).toString().isEmpty());
     if (usb && !chosen.namesCamera()) {
-        ui->findSourceInfoText->setHtml(hintHtml(tr("Please select the desired source from the above sources list.")));
+        // The list holds "None" alone when no camera is attached.
+        const bool noneAttached = ui->findSourceComboBox->count() <= 1;
+        ui->findSourceInfoText->setHtml(
+            noneAttached ? warningHtml(tr("No camera found: connect one, or choose Network"))
+                         : hintHtml(tr("Please select the desired source from the above sources list.")));
         return;
     }
     const QString preferred = (lastDeviceName.isEmpty() ? lastDeviceId : lastDeviceName).toHtmlEscaped();
@@ -211,7 +226,7 @@ void NewCameraWizard::updateFindSourceInfo()
         if (usb && differsFromPreferred(chosen))
             html += u"<p style='color:orange;'><b>%1</b> %2 '%3' %4 '%5'</p>"_s.arg(
                 tr("Warning:"), tr("Preferred camera"), preferred, tr("does not match"), chosen.name.toHtmlEscaped());
-        html += player->cameraInfoHtml();
+        html += player->cameraInfoHtml() + calibrationModeHtml();
     } else if (record->CameraType == CameraHttp) {
         const QString typed = ui->findSourceIPAddress->text().trimmed();
         html = typed.isEmpty() || typed == u"http://"_s

@@ -27,7 +27,7 @@ LogTxtFile::LogTxtFile()
 
 LogTxtFile::LogTxtFile(const LogTxtFile& other)
     : LogSvc(other), directory_(other.directory_), filePath_(other.filePath_), realtimeWrite_(other.realtimeWrite_),
-      today_(other.today_)
+      maxFileBytes_(other.maxFileBytes_), today_(other.today_)
 {
 }
 
@@ -39,6 +39,7 @@ LogTxtFile& LogTxtFile::operator=(const LogTxtFile& other)
         directory_ = other.directory_;
         filePath_ = other.filePath_;
         realtimeWrite_ = other.realtimeWrite_;
+        maxFileBytes_ = other.maxFileBytes_;
         today_ = other.today_;
     }
     return *this;
@@ -99,20 +100,35 @@ bool LogTxtFile::isStart()
 
 void LogTxtFile::startWrite(LogLevel level, const char* module)
 {
-    if (!file_)
-        return;
+    if (file_ && openForLine())
+        writeLineStart(level, module);
+}
+
+bool LogTxtFile::openForLine()
+{
     const path today = todaysFile();
     if (today == filePath_) {
-        if (!realtimeWrite_ || openToday(*file_) == SdkError::Success)
-            writeLineStart(level, module);
-        return;
-    }
-    // The local date has changed since the last line: the new day's file takes it.
-    file_->close();
-    if (openToday(*file_) == SdkError::Success) {
+        if (realtimeWrite_ && openToday(*file_) != SdkError::Success)
+            return false;
+    } else {
+        // The local date has changed since the last line: the new day's file takes it.
+        file_->close();
+        if (openToday(*file_) != SdkError::Success)
+            return false;
         filePath_ = today;
-        writeLineStart(level, module);
     }
+    rotateIfFull();
+    return file_->isOpen();
+}
+
+void LogTxtFile::rotateIfFull()
+{
+    if (file_->size() < maxFileBytes_)
+        return;
+    file_->close();
+    const std::string name = todaysName();
+    PrivateLogFile::rename(directory_.getPathA(), name, name.substr(0, name.size() - 4) + ".1.txt");
+    openToday(*file_);
 }
 
 void LogTxtFile::writeLineStart(LogLevel level, const char* module)

@@ -1,6 +1,7 @@
 #include "utils/log/Logger.h"
 #include "utils/filesystem/Path.h"
 
+#include "log/LogRepeatFilter.h"
 #include "utils/log/LogConsole.h"
 #include "utils/log/LogMgr.h"
 #include "utils/log/LogSvc.h"
@@ -17,12 +18,14 @@ namespace utils {
 
 namespace {
 
-// The log lock and the current service, shared by every Logger of the process: a console
-// service from library load until the library's start installs the configured one. Never
-// destroyed, so that a line written while the process exits still finds its lock.
+// The log lock, the current service and the filter of repeated lines, shared by every Logger of
+// the process: a console service from library load until the library's start installs the
+// configured one. Never destroyed, so that a line written while the process exits still finds
+// its lock.
 struct LogState {
     std::recursive_mutex lock;
     std::shared_ptr<LogSvc> service = std::make_shared<LogConsole>();
+    _impl::LogRepeatFilter repeats;
 };
 
 LogState& logState()
@@ -31,13 +34,35 @@ LogState& logState()
     return *state;
 }
 
+void writeLine(LogSvc& service, LogLevel level, const char* module, const std::vector<std::string>& pieces)
+{
+    service.startWrite(level, module);
+    for (const std::string& piece : pieces)
+        service.write(piece.c_str(), piece.size());
+    service.finishWrite();
+}
+
+// The lines that say how many repeats were left out, each in its one piece.
+void writeLeftOut(LogSvc& service, const std::vector<_impl::LogRepeatFilter::LeftOut>& lines)
+{
+    for (const auto& line : lines)
+        writeLine(service, line.level, line.module.c_str(), {line.text});
+}
+
+// The service that goes gets the lines that say what it left out.
+void flushRepeats()
+{
+    std::vector<_impl::LogRepeatFilter::LeftOut> ended;
+    logState().repeats.flush(ended);
+    if (logState().service)
+        writeLeftOut(*logState().service, ended);
+}
+
 } // namespace
 
-Logger::Logger(LogLevel level, const char* module) : level_(level)
+Logger::Logger(LogLevel level, const char* module) : level_(level), module_(module)
 {
     logState().lock.lock();
-    if (passes())
-        service()->startWrite(level_, module);
 }
 
 Logger::Logger(LogLevel level, const char* module, const char* format, ...) : Logger(level, module)
@@ -48,10 +73,19 @@ Logger::Logger(LogLevel level, const char* module, const char* format, ...) : Lo
     va_end(args);
 }
 
+// The whole line goes to the service at its end, once the filter of repeats has seen it.
 Logger::~Logger()
 {
-    if (passes())
-        service()->finishWrite();
+    if (passes()) {
+        std::string text;
+        for (const std::string& piece : pieces_)
+            text += piece;
+        std::vector<_impl::LogRepeatFilter::LeftOut> ended;
+        const bool admitted = logState().repeats.admit(level_, module_, text, ended);
+        writeLeftOut(*service(), ended);
+        if (admitted)
+            writeLine(*service(), level_, module_, pieces_);
+    }
     logState().lock.unlock();
 }
 
@@ -67,11 +101,8 @@ bool Logger::passes() const
 
 Logger& Logger::write(const char* text, uint64_t length)
 {
-    if (!passes())
-        return *this;
-    std::vector<char> buffer(text, text + length);
-    buffer.push_back('\0');
-    service()->write(buffer.data(), length);
+    if (passes())
+        pieces_.emplace_back(text, length);
     return *this;
 }
 
@@ -154,6 +185,12 @@ Logger& Logger::write(const std::wstring& text)
 
 Logger& Logger::write(SdkError code) { return printf("0x%08x", static_cast<unsigned>(code)); }
 
+void Logger::setRepeatClock(std::function<int64_t()> clock)
+{
+    std::lock_guard guard(logState().lock);
+    logState().repeats.setClock(std::move(clock));
+}
+
 SdkError Logger::setLogSerivce(std::shared_ptr<LogSvc> service)
 {
     if (service) {
@@ -163,10 +200,12 @@ SdkError Logger::setLogSerivce(std::shared_ptr<LogSvc> service)
                 return started;
         }
         std::lock_guard guard(logState().lock);
+        flushRepeats();
         logState().service = std::move(service);
         return SdkError::Success;
     }
     std::lock_guard guard(logState().lock);
+    flushRepeats();
     if (logState().service) {
         logState().service->stopSvc();
         logState().service.reset();

@@ -1,6 +1,7 @@
 #include "log/PrivateLogFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,22 @@ SdkError PrivateLogFile::open(const std::string& folder, const std::string& name
     }
     fd_ = fd;
     return SdkError::Success;
+}
+
+uint64_t PrivateLogFile::size() const
+{
+    struct stat info {};
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? uint64_t(info.st_size) : 0;
+}
+
+SdkError PrivateLogFile::rename(const std::string& folder, const std::string& from, const std::string& to)
+{
+    const int dir = openOwnFolder(folder);
+    if (dir < 0)
+        return SdkError::OpenFailed;
+    const int renamed = ::renameat(dir, from.c_str(), dir, to.c_str());
+    ::close(dir);
+    return renamed == 0 ? SdkError::Success : SdkError::WriteFailed;
 }
 
 SdkError PrivateLogFile::write(const char* data, uint64_t count)

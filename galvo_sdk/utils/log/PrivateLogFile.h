@@ -25,6 +25,11 @@ public:
     // Opens `name` of the folder for appending; OpenFailed when refused, keeping nothing open.
     SdkError open(const std::string& folder, const std::string& name);
     bool isOpen() const { return fd_ >= 0; }
+    // The open file's size; 0 when none is open.
+    uint64_t size() const;
+    // Renames `from` of the folder to `to` in it (replacing it), through the folder refused as
+    // open refuses it; the entries themselves are renamed, never what a link points to.
+    static SdkError rename(const std::string& folder, const std::string& from, const std::string& to);
     SdkError write(const char* data, uint64_t count);
     SdkError write(char c) { return write(&c, 1); }
     void close();

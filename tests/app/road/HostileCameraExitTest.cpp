@@ -1,14 +1,16 @@
 // The Corvane program with a machine whose network camera, a fake camera at
 // 127.0.0.1, states a picture of 2^63 - 1 bytes: the camera is stopped (the
 // debug log says why, nothing asks the camera again) and Ctrl+Q still ends
-// the program without waiting for its capture thread: the thread is free and
-// ends, so the program's join never runs into its limit. How long the exit
-// takes is the machine's (the address checker's leak scan at exit takes
-// seconds on a loaded one); only a hang reaches the run's limit.
+// the program at once: the capture thread is free and ends, so the program's
+// join never runs into its limit. The exit is timed by the program's own debug
+// log, from Quit to its last line: the address checker's leak scan after it
+// takes seconds on a loaded machine, and only a hang reaches the run's limit.
 #include "OneMachinePrefs.h"
 
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
+
+#include "sources/VisionDeviceSource.h"
 
 #include "FakeMjpegCamera.h"
 #include "ProgramRun.h"
@@ -17,11 +19,38 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTime>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Quit to the program's last line: the capture thread's join limit, and as much again for the
+// rest of the way out (the window's and the machine's parts).
+constexpr int kExitWithinMs = 2 * VisionDeviceSource::captureThreadJoinMs;
+
+// The time of the debug log's first line that holds the text ("hh:mm:ss.zzz  D: text").
+std::optional<QTime> timeOfLine(const QString& log, const QString& text)
+{
+    for (const QString& line : log.split(u'\n')) {
+        if (line.contains(text)) {
+            const QTime time = QTime::fromString(line.left(12), u"hh:mm:ss.zzz"_s);
+            return time.isValid() ? std::optional(time) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Milliseconds from one log time to a later one, across midnight too.
+int millisecondsBetween(const QTime& from, const QTime& to)
+{
+    const int ms = from.msecsTo(to);
+    return ms < 0 ? ms + 24 * 60 * 60 * 1000 : ms;
+}
 
 class HostileCameraExit : public ::testing::Test, protected ProgramRun
 {
@@ -71,4 +100,13 @@ TEST_F(HostileCameraExit, ACameraStatingAHugePictureIsStoppedAndTheProgramStillE
     const QString log = debugLog();
     EXPECT_TRUE(log.contains(u"VISION_HTTP: destroy worker: HTTP:hostile1"_s)) << log.toStdString();
     EXPECT_FALSE(log.contains(u"the camera capture thread did not end"_s)) << log.toStdString();
+    const QRegularExpressionMatch join =
+        QRegularExpression(u"VISION: the camera capture thread ended after (\\d+) ms"_s).match(log);
+    ASSERT_TRUE(join.hasMatch()) << log.toStdString();
+    EXPECT_LT(join.captured(1).toInt(), VisionDeviceSource::captureThreadJoinMs) << "the join waited for the thread";
+    // The program's own way out, as its log times it.
+    const std::optional<QTime> quit = timeOfLine(log, u"Quit: the window closes"_s);
+    const std::optional<QTime> end = timeOfLine(log, u"The program ends"_s);
+    ASSERT_TRUE(quit && end) << log.toStdString();
+    EXPECT_LT(millisecondsBetween(*quit, *end), kExitWithinMs) << log.right(4000).toStdString();
 }

@@ -57,7 +57,8 @@ enum class StopFault {
     None,
     LostReply,            // one reply lost while marking, then Stop
     LostAsStopIsPressed,  // the next reply lost, Stop's own maybe
-    SilentThenBack,       // nothing answers until after the press
+    SilentThenBack,       // the card takes nothing and answers nothing until after the press
+    RepliesLostThenBack,  // the card takes every packet but its replies are lost until after the press
 };
 
 // One layer of the drawing and what the card must be told for it.
@@ -94,6 +95,77 @@ double distanceToSquare(const Mm& p)
 double distanceToCircle(const Mm& p)
 {
     return std::abs(std::hypot(p.x - 75.0, p.y - 70.0) - 5.0);
+}
+
+// A shape's box in field millimetres, as Frame traces it.
+struct Box {
+    const char* shape;
+    double left, top, right, bottom;
+};
+constexpr Box kShapeBoxes[] = {{"square", 20, 20, 40, 40}, {"circle", 70, 65, 80, 75}};
+
+double distanceToOutline(const Mm& p, const Box& b)
+{
+    const double dx = std::max({b.left - p.x, p.x - b.right, 0.0});
+    const double dy = std::max({b.top - p.y, p.y - b.bottom, 0.0});
+    if (dx > 0 || dy > 0)
+        return std::hypot(dx, dy);
+    return std::min({p.x - b.left, b.right - p.x, p.y - b.top, b.bottom - p.y});
+}
+
+// The corners of the box that no point reached.
+QStringList cornersMissed(const Box& b, const std::vector<DevicePoint>& points)
+{
+    QStringList missed;
+    for (const Mm corner : {Mm{b.left, b.top}, Mm{b.right, b.top}, Mm{b.right, b.bottom}, Mm{b.left, b.bottom}}) {
+        const bool reached = std::any_of(points.begin(), points.end(), [&](const DevicePoint& p) {
+            const Mm at = toMm(p);
+            return std::hypot(at.x - corner.x, at.y - corner.y) < kTolerance;
+        });
+        if (!reached)
+            missed << QStringLiteral("(%1, %2)").arg(corner.x).arg(corner.y);
+    }
+    return missed;
+}
+
+bool onABox(const Mm& p)
+{
+    return std::any_of(std::begin(kShapeBoxes), std::end(kShapeBoxes),
+                       [&](const Box& b) { return distanceToOutline(p, b) < kTolerance; });
+}
+
+double distanceToSegment(const Mm& p, const Mm& a, const Mm& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
+    const double t = squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// The jumps that neither go round a shape's box nor travel straight from one box to the next (a
+// run of points off the boxes lies on the line between the box points before and after it; the
+// first run starts where the head was). At most a few, for the message.
+QStringList offTheBoxesAndTheirTravel(const std::vector<DevicePoint>& points)
+{
+    std::vector<Mm> at;
+    for (const DevicePoint& p : points)
+        at.push_back(toMm(p));
+    QStringList off;
+    for (size_t first = 0; first < at.size();) {
+        if (onABox(at[first])) {
+            ++first;
+            continue;
+        }
+        size_t end = first;
+        while (end < at.size() && !onABox(at[end]))
+            ++end;
+        const Mm from = first > 0 ? at[first - 1] : at[first];
+        const Mm to = end < at.size() ? at[end] : at[end - 1];
+        for (size_t k = first; k < end && off.size() < 8; ++k)
+            if (distanceToSegment(at[k], from, to) >= kTolerance)
+                off << QStringLiteral("(%1, %2)").arg(at[k].x, 0, 'f', 3).arg(at[k].y, 0, 'f', 3);
+        first = end;
+    }
+    return off;
 }
 
 // The stroke's speed over all its pieces, in mm/s.
@@ -177,16 +249,7 @@ protected:
 
     QString projectPath() const { return home.filePath("kqw-road.qvpj2"); }
 
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        QDeadlineTimer deadline(kRoadTimeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            if (condition())
-                return true;
-            QThread::msleep(100);
-        }
-        return condition();
-    }
+    bool waitFor(const std::function<bool()>& condition) { return waitWhileRunning(condition); }
 
     // The kit's own log of the run (the library logs under the program's state folder).
     QString kitLog() const
@@ -232,12 +295,6 @@ protected:
         clickAt(where);
         return true;
     }
-    void clickAt(const QRect& where)
-    {
-        // From elsewhere each time: a second click where the pointer rests is taken for a double click.
-        xdo({"mousemove", "--sync", "0", "0"});
-        xdo({"mousemove", "--sync", QString::number(where.center().x()), QString::number(where.center().y()), "click", "1"});
-    }
 
     // Started, with the card found through the device's network address and acquired.
     void startConnected()
@@ -248,15 +305,22 @@ protected:
     }
 
     // The job started from the laser panel, the card marking it and held there until released;
-    // its state is read while it marks.
+    // its state is read while it marks. What the window shows from the press on is kept (look).
     void startHeldJob()
     {
         ASSERT_NO_FATAL_FAILURE(startConnected());
         board.holdWhenMarking();
+        shown.clear();
         ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Start")));
-        ASSERT_TRUE(waitFor([&] { return board.running() && board.records().size() > 20; })) << "nothing was marked";
+        ASSERT_TRUE(waitFor([&] {
+            look();
+            return board.running() && board.records().size() > 20;
+        })) << "nothing was marked";
         const int polls = board.statePolls();
-        ASSERT_TRUE(waitFor([&] { return board.statePolls() > polls + 10; })) << "the card's state was not read";
+        ASSERT_TRUE(waitFor([&] {
+            look();
+            return board.statePolls() > polls + 10;
+        })) << "the card's state was not read";
     }
 
     // When the card was first told its run control word (0xAA10: 1 reset) or pause word (0xAA2C:
@@ -274,9 +338,54 @@ protected:
     {
         return whenCardWasTold(code, word, since).has_value();
     }
+    // When the first reset packet reached the card (taken by it or not) since the packet of this index.
+    std::optional<Clock::time_point> whenResetWentOut(size_t since) const
+    {
+        const auto packets = card.received();
+        const auto times = card.receivedTimes();  // read after: at least as many
+        for (size_t i = since; i < packets.size(); ++i) {
+            std::vector<uint8_t> payload;
+            uint8_t control = 0;
+            if (kittest::CardFrame::decode(packets[i], payload, control) && (control & 0x80) && payload.size() >= 4
+                && (payload[0] << 8 | payload[1]) == kRunControl && (payload[2] << 8 | payload[3]) == kReset)
+                return times.at(i);
+        }
+        return std::nullopt;
+    }
     static constexpr uint16_t kRunControl = 0xAA10, kReset = 1, kPauseCode = 0xAA2C, kPause = 0x0500;
 
+    // Whether the window said the job completed at any reading since the last clear and while the
+    // card's state was read this many times more (the card still marking all along). Its status
+    // line goes on to the job's running time within a second.
+    bool saidCompletedOverPolls(int more)
+    {
+        const int polls = board.statePolls();
+        EXPECT_TRUE(waitFor([&] {
+            look();
+            return board.statePolls() > polls + more;
+        })) << "the card's state was not read";
+        return windowSaid(QStringLiteral("Job completed"));
+    }
+
     void stopMidJob(StopFault fault);
+    // What the window shows at least 2 s after Stop and once the program has asked the card on
+    // past the driver's steps (its polls).
+    QStringList statusLater(Clock::time_point stopped)
+    {
+        EXPECT_TRUE(cardAsksOn(40)) << "the program stopped asking the card";
+        while (Clock::now() < stopped + std::chrono::seconds(2))
+            QThread::msleep(50);
+        return windowTexts();
+    }
+    // The job's outcome on the status line, not the card found again.
+    static void expectStatusLine(const QStringList& texts, const QString& outcome)
+    {
+        const auto starts = [&](const QString& text) {
+            return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(text); });
+        };
+        EXPECT_TRUE(starts(outcome)) << texts.join('\n').toStdString();
+        EXPECT_FALSE(starts(QStringLiteral("Found "))) << texts.join('\n').toStdString();
+    }
     // Until the card has received this many more packets than now (the program asks on).
     bool cardAsksOn(size_t more)
     {
@@ -293,8 +402,10 @@ protected:
 TEST_F(KqwKitRoad, TheSquareAndTheCircleAreMarkedWithTheirLayersSettings)
 {
     ASSERT_NO_FATAL_FAILURE(startHeldJob());
-    // The card reports it still marks: the window must not say the job completed.
-    EXPECT_FALSE(windowSays(QStringLiteral("Job completed"))) << windowTexts().join('\n').toStdString();
+    // The card reports it still marks: the window must not say the job completed, however often
+    // the program reads the card's state.
+    EXPECT_FALSE(saidCompletedOverPolls(20)) << shown.join('\n').toStdString();
+    EXPECT_TRUE(board.running());
     board.holdRun(false);
     EXPECT_TRUE(waitFor([&] { return windowSays(QStringLiteral("Job completed in ")); }))
         << windowTexts().join('\n').toStdString();
@@ -332,13 +443,14 @@ TEST_F(KqwKitRoad, PauseAndResumeReachTheCardAndTheJobCompletes)
 {
     ASSERT_NO_FATAL_FAILURE(startHeldJob());
     ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Pause")));
-    ASSERT_TRUE(waitFor([&] { return board.paused(); })) << "the pause did not reach the card";
+    ASSERT_TRUE(waitFor([&] {
+        look();
+        return board.paused();
+    })) << "the pause did not reach the card";
     EXPECT_TRUE(cardWasTold(kPauseCode, kPause));
     board.holdRun(false);  // only the card's pause holds it now
-    const int polls = board.statePolls();
-    ASSERT_TRUE(waitFor([&] { return board.statePolls() > polls + 10; }));
+    EXPECT_FALSE(saidCompletedOverPolls(10)) << shown.join('\n').toStdString();
     EXPECT_TRUE(board.running()) << "paused, the card went on to the end";
-    EXPECT_FALSE(windowSays(QStringLiteral("Job completed")));
     ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Resume")));
     EXPECT_TRUE(waitFor([&] { return !board.paused(); })) << "the resume did not reach the card";
     EXPECT_TRUE(cardWasTold(kPauseCode, 0));
@@ -349,16 +461,19 @@ TEST_F(KqwKitRoad, PauseAndResumeReachTheCardAndTheJobCompletes)
 }
 
 // Stop while the card marks, under each fault of the link: the reset reaches the card within a
-// second of the press (of the card answering again, for a card that fell silent; the state is
-// then unknown, never taken for the job's end), the card stops marking, and the window never says
-// the job completed. While nothing answers, the window is slow to answer its accessibility bus,
-// so Stop is clicked where it was.
+// second of the press (also while the card answers nothing: the state is then unknown, never taken
+// for the job's end), the card stops marking, and the window never says the job completed. After a
+// lost reply and a silent card the status line, read 2 s after Stop and once the program has asked
+// the card on, shows the job's outcome, not the card found again. While nothing answers, the window
+// is slow to answer its accessibility bus, so Stop is clicked where it was.
 void KqwKitRoad::stopMidJob(StopFault fault)
 {
     ASSERT_NO_FATAL_FAILURE(startHeldJob());
     const QRect stop = showing(QStringLiteral("kqw-road"), QStringLiteral("push button"), QStringLiteral("Stop"));
     ASSERT_FALSE(stop.isEmpty());
     const size_t before = board.commandBytes().size();
+    const size_t packetsBefore = card.receivedCount();
+    const bool silent = fault == StopFault::SilentThenBack || fault == StopFault::RepliesLostThenBack;
     switch (fault) {
     case StopFault::None: break;
     case StopFault::LostReply:
@@ -366,17 +481,30 @@ void KqwKitRoad::stopMidJob(StopFault fault)
         ASSERT_TRUE(cardAsksOn(3)) << "the program stopped asking after a lost reply";
         break;
     case StopFault::LostAsStopIsPressed: card.dropNext(1); break;
-    case StopFault::SilentThenBack:
-        card.dropNext(1000000);
-        ASSERT_TRUE(cardAsksOn(20)) << "the program stopped asking";
-        break;
+    case StopFault::SilentThenBack: card.dropNext(1000000); break;
+    case StopFault::RepliesLostThenBack: card.loseRepliesNext(1000000); break;
     }
+    if (silent)
+        ASSERT_TRUE(cardAsksOn(20)) << "the program stopped asking";
     Clock::time_point from = Clock::now();
     clickAt(stop);
-    if (fault == StopFault::SilentThenBack) {
-        ASSERT_TRUE(cardAsksOn(10));
-        from = Clock::now();
+    if (silent) {
+        // The reset goes to the card's address with the press, whether or not the card answers.
+        std::optional<Clock::time_point> sent;
+        EXPECT_TRUE(waitFor([&] { return (sent = whenResetWentOut(packetsBefore)).has_value(); }))
+            << "no reset went to the silent card";
+        if (sent) {
+            EXPECT_LE(*sent - from, kStopReachesWithin)
+                << "the reset went out after " << std::chrono::duration_cast<std::chrono::milliseconds>(*sent - from).count()
+                << " ms";
+        }
+        if (fault == StopFault::RepliesLostThenBack)
+            EXPECT_TRUE(waitFor([&] { return !board.running(); })) << "a card that lost only its replies marks on";
+        expectStatusLine(statusLater(from), QStringLiteral("Job state unknown"));
         card.dropNext(0);
+        card.loseRepliesNext(0);
+        if (fault == StopFault::SilentThenBack)
+            from = Clock::now(); // a card that took nothing obeys a reset once it takes packets again
     }
     shown.clear();
     EXPECT_TRUE(waitFor([&] {
@@ -395,6 +523,8 @@ void KqwKitRoad::stopMidJob(StopFault fault)
     })) << shown.join('\n').toStdString() << "\n"
         << debugLog().right(8000).toStdString();
     EXPECT_FALSE(windowSaid(QStringLiteral("Job completed"))) << shown.join('\n').toStdString();
+    if (fault == StopFault::LostReply || silent)
+        expectStatusLine(statusLater(from), QStringLiteral("Job stopped"));
 }
 
 TEST_F(KqwKitRoad, StopMidJobReachesTheCardAndNothingIsCompleted)
@@ -417,26 +547,31 @@ TEST_F(KqwKitRoad, StopAfterLostRepliesReachesTheCardAndNothingIsCompleted)
     stopMidJob(StopFault::SilentThenBack);
 }
 
-// Frame traces the job's bounds with the aiming beam only: the card is told jumps, no marked
-// line; closing the framing stops the card's loop.
-TEST_F(KqwKitRoad, FrameTracesTheBoundsWithTheBeamOff)
+TEST_F(KqwKitRoad, StopWhileTheCardsRepliesAreLostStopsItAtOnce)
+{
+    stopMidJob(StopFault::RepliesLostThenBack);
+}
+
+// Frame traces each shape's box with the aiming beam only: the card is told jumps round the
+// square's box and the circle's and straight from one to the other, no marked line (the whole
+// job's rectangle, or one box missed, fails); closing the framing stops the card's loop.
+TEST_F(KqwKitRoad, FrameTracesEachShapesBoxWithTheBeamOff)
 {
     ASSERT_NO_FATAL_FAILURE(startConnected());
     board.clearLogs();
     ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Frame")));
     ASSERT_FALSE(windowNamed(QStringLiteral("^Live Framing")).isEmpty()) << "the framing did not open";
-    ASSERT_TRUE(waitFor([&] { return kittest::cardMarks(board.records()).jumps.size() >= 4; })) << "nothing was framed";
+    const auto everyCornerReached = [&] {
+        const CardMarks marks = kittest::cardMarks(board.records());
+        return std::all_of(std::begin(kShapeBoxes), std::end(kShapeBoxes),
+                           [&](const Box& b) { return cornersMissed(b, marks.jumps).isEmpty(); });
+    };
+    EXPECT_TRUE(waitFor(everyCornerReached)) << "the framing did not go round every shape's box";
     const CardMarks marks = kittest::cardMarks(board.records());
     EXPECT_TRUE(marks.strokes.empty()) << "a line was marked while framing";
-    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-    for (const DevicePoint& p : marks.jumps) {
-        const Mm at = toMm(p);
-        left = std::min(left, at.x), right = std::max(right, at.x), top = std::min(top, at.y), bottom = std::max(bottom, at.y);
-    }
-    EXPECT_NEAR(left, 20.0, kTolerance);
-    EXPECT_NEAR(right, 80.0, kTolerance);
-    EXPECT_NEAR(top, 20.0, kTolerance);
-    EXPECT_NEAR(bottom, 75.0, kTolerance);
+    for (const Box& b : kShapeBoxes)
+        EXPECT_EQ(cornersMissed(b, marks.jumps).join(' ').toStdString(), "") << "corners of the " << b.shape << "'s box";
+    EXPECT_EQ(offTheBoxesAndTheirTravel(marks.jumps).join(' ').toStdString(), "") << "framed off the shapes' boxes";
     const size_t before = board.commandBytes().size();
     press(windowNamed(QStringLiteral("^Live Framing")), QStringLiteral("Escape"));
     EXPECT_TRUE(gone(QStringLiteral("^Live Framing")));

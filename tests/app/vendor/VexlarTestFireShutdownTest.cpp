@@ -104,6 +104,34 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
     EXPECT_EQ(commands(), QList<QByteArray>{"fire 0"});
 }
 
+// The routine notices the stop's end late (as a loaded machine's window does): a status poll of
+// the driver's own that fell due meanwhile waits until the beam-off has gone.
+TEST_F(VexlarTestFireWayOut, APollDueWhileTheStopEndsWaitsForTheBeamOff)
+{
+    useDriver<Protocol_Vexlar2>(false);
+    record.PositionTimerEnable = true; // as the program polls
+    driver->ApplySettings(&record);
+    connectDriver();
+    FakeAppContext context;
+    MachineSession machineSession;
+    Core_MachineControl control(machineSession, context.project());
+    // Past the stop's end and the poll interval: the routine looks again only after a poll fell due.
+    LaserShutdown::Limits late;
+    late.pollMs = 1500;
+    LaserShutdown shutdown(context, control, late);
+    fake.setReply("fire 20", {});
+    Vexlar2TestFire dialog(context.machine());
+    dialog.protocol = driver.get();
+    dialog.device = &record;
+    shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
+    dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
+    dialog.findChild<QPushButton*>("pbFireLaser")->click();
+    ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+    shutdown.bringMachineToRest();
+    const QList<QByteArray> traffic = fake.traffic();
+    EXPECT_EQ(linesOfTheWayOut(traffic).value(0), "fire off") << joinedLines(traffic);
+}
+
 // --- A copy of the program, firing when the signal comes ---
 
 namespace {

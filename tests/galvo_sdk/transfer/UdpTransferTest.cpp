@@ -1,11 +1,19 @@
 #include "fakecard/FakeCard.h"
 #include "support/StartedKit.h"
+#include "support/TempFolder.h"
 #include "support/WaitFor.h"
+#include "utils/log/LogTxtFile.h"
+#include "utils/log/Logger.h"
+#include "utils/time/TimeDate.h"
 #include "transfer/Transfer.h"
 #include "transfer/UdpTransfer.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -185,3 +193,50 @@ TEST(UdpTransferTest, ClosedAndVirtualLinks)
 }
 
 } // namespace
+
+// A card, or anything answering in its name, that floods the link with malformed frames: each is
+// refused, the log says so a few times with a count of the rest, and the daily log keeps two files
+// of about its cap (small here) however long the flood goes on.
+TEST(UdpTransferTest, AFloodOfMalformedFramesLeavesALogOfBoundedSize)
+{
+    using Filter = utils::_impl::LogRepeatFilter;
+    using utils::_impl::TestAccess;
+    constexpr uint64_t cap = 4096;
+    constexpr uint64_t longestLine = 256;
+    std::atomic<int64_t> now{0};
+    const utils::_impl::ScopedLogRepeatClock clock([&now] { return now.load(); });
+    kittest::TempFolder folder;
+    UdpLink link;
+    const auto log = std::static_pointer_cast<utils::LogTxtFile>(TestAccess::createLogService(
+        utils::LogType::TxtFile, R"({"realtimeWrite":true,"directory":")" + folder.path().string() + R"("})"));
+    ASSERT_TRUE(log);
+    TestAccess::setMaxFileBytes(*log, cap);
+    ASSERT_EQ(TestAccess::setLogService(log), SdkError::Success);
+    link.card.floodMalformed(8);
+    std::vector<uint8_t> reply;
+    for (int i = 0; i < 200; ++i)
+        link.command({0x00, 0x05}, reply);
+    now += Filter::kWindowMs;
+    utils::Logger(utils::LogLevel::Error, "Transfer").write("the flood is over");
+
+    const std::string today = utils::TimeDate::getTodayLocal();
+    std::string all;
+    uint64_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == today + ".txt" || name == today + ".1.txt") << name;
+        total += entry.file_size();
+        all += folder.read(name);
+    }
+    EXPECT_LE(total, 2 * (cap + longestLine));
+    size_t refusals = 0;
+    size_t summaries = 0;
+    std::istringstream in(all);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("isPackageLenOK fail") == std::string::npos)
+            continue;
+        ++(line.find("(left out ") == std::string::npos ? refusals : summaries);
+    }
+    EXPECT_LE(refusals, Filter::kBurst);
+    EXPECT_EQ(summaries, 1u) << "the refusals left out are counted";
+}

@@ -69,16 +69,20 @@ TEST_F(GrblStream, PollsTheStatusAtItsInterval)
     EXPECT_EQ(fake.count(""), 0) << "no empty line follows a poll";
 }
 
+// Holds nest: the polls come back once the last hold is let go.
 TEST_F(GrblStream, SuspendedPollingSendsNoQuery)
 {
     record.HomeOnStartup = false;
     connect(true);
     ASSERT_TRUE(waitForIdle());
-    driver->streamThread()->statusPollSuspended.store(true);
+    driver->HoldStatusPolls(true);
+    driver->HoldStatusPolls(true);
     QThread::msleep(100); // a poll already under way finishes
     fake.clearRecord();
     EXPECT_FALSE(fake.waitForRealtime('?', 1200));
-    driver->streamThread()->statusPollSuspended.store(false);
+    driver->HoldStatusPolls(false);
+    EXPECT_FALSE(fake.waitForRealtime('?', 1200)) << "one hold is left";
+    driver->HoldStatusPolls(false);
     EXPECT_TRUE(fake.waitForRealtime('?', 1500));
 }
 

@@ -118,6 +118,12 @@ std::vector<std::vector<uint8_t>> FakeCard::received() const
     return received_;
 }
 
+std::vector<std::chrono::steady_clock::time_point> FakeCard::receivedTimes() const
+{
+    std::lock_guard guard(lock_);
+    return receivedAt_;
+}
+
 size_t FakeCard::receivedCount() const
 {
     std::lock_guard guard(lock_);
@@ -161,7 +167,16 @@ std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request, Chann
     {
         std::lock_guard guard(lock_);
         received_.push_back(request);
+        receivedAt_.push_back(std::chrono::steady_clock::now());
     }
+    std::vector<uint8_t> reply = answerRequest(request, channel);
+    if (!reply.empty() && takeFault(loseReplies_))
+        return {};
+    return reply;
+}
+
+std::vector<uint8_t> FakeCard::answerRequest(const std::vector<uint8_t>& request, Channel channel)
+{
     if (takeFault(drop_))
         return {};
     if (board5On_)
@@ -264,6 +279,12 @@ void FakeCard::serveUdp()
         payload[0] ^= 0x5A;
         const auto forged = CardFrame::encode(payload, control, 0, enlarge_);
         ::sendto(stranger_, forged.data(), forged.size(), 0, to, sizeof from);
+    }
+    if (const int copies = floodCopies_.load(); copies > 0 && reply.size() > 4) {
+        std::vector<uint8_t> malformed = reply;
+        malformed[3] ^= 0x01;  // the length's low byte
+        for (int i = 0; i < copies; ++i)
+            ::sendto(udp_, malformed.data(), malformed.size(), 0, to, sizeof from);
     }
     ::sendto(udp_, reply.data(), reply.size(), 0, to, sizeof from);
 }

@@ -12,6 +12,7 @@
 #include "fakecard/FakeUsbBackend.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,8 @@ public:
     void setReplyData(std::vector<uint8_t> data);
     // Faults of the next replies.
     void dropNext(int count) { drop_ = count; }
+    // The next replies are lost on their way back; the requests still take effect.
+    void loseRepliesNext(int count) { loseReplies_ = count; }
     void wrongCodeNext(int count) { wrongCode_ = count; }
     void wrongSequenceNext(int count) { wrongSequence_ = count; }
     void networkErrorNext(int count) { netError_ = count; }
@@ -75,12 +78,17 @@ public:
     void emptyDatagramFirst() { emptyFirst_ = true; }
     // The next reply is preceded by a copy sent from another loopback address.
     void strangerFirst() { strangerFirst_ = true; }
+    // From then on every UDP reply is preceded by this many copies of it whose length field is
+    // off by one (frames a link refuses): a card, or anything answering in its name, flooding the link.
+    void floodMalformed(int copies) { floodCopies_ = copies; }
     // The next TCP reply goes out in two parts with a pause between.
     void splitTcpReply(int pauseMs) { splitPauseMs_ = pauseMs; }
 
     // The packets received so far, as they came.
     std::vector<std::vector<uint8_t>> received() const;
     size_t receivedCount() const;
+    // When each of received() arrived.
+    std::vector<std::chrono::steady_clock::time_point> receivedTimes() const;
 
     // A USB device of the fake back end that this card serves.
     FakeUsbPlugged usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path);
@@ -95,6 +103,7 @@ private:
     void serveUdp();
     void serveTcp();
     bool takeFault(std::atomic<int>& counter);
+    std::vector<uint8_t> answerRequest(const std::vector<uint8_t>& request, Channel channel);
     std::vector<uint8_t> answerBoard5(const std::vector<uint8_t>& request, Channel channel);
 
     std::string address_;
@@ -105,9 +114,10 @@ private:
     uint16_t tcpPort_ = 0;
     std::atomic<bool> enlarge_;
     std::atomic<bool> raw_ = false;
-    std::atomic<int> drop_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
+    std::atomic<int> drop_ = 0, loseReplies_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
     std::atomic<bool> emptyFirst_ = false, strangerFirst_ = false;
     std::atomic<int> splitPauseMs_ = 0;
+    std::atomic<int> floodCopies_ = 0;
     std::atomic<bool> board7On_ = false;
     FakeBoard7 board7_;
     std::atomic<bool> board5On_ = false;
@@ -118,6 +128,7 @@ private:
     mutable std::mutex lock_;
     std::vector<uint8_t> replyData_;
     std::vector<std::vector<uint8_t>> received_;
+    std::vector<std::chrono::steady_clock::time_point> receivedAt_;
     std::thread thread_;
 };
 

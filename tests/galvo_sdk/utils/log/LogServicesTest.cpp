@@ -159,6 +159,49 @@ TEST(KitLogTxtFile, TheFirstLineAfterMidnightGoesToTheNewDaysFile)
     }
 }
 
+// A day's file that has reached its cap is set aside as "<date>.1.txt" (the part before replaced)
+// at a line's start and a new one begun: however much is logged, the day keeps two files of about
+// the cap, the newest lines in "<date>.txt", every line whole and in order.
+TEST(KitLogTxtFile, ADaysFileIsCutAtItsCapAndOnlyThePartBeforeItIsKept)
+{
+    constexpr uint64_t cap = 4096;
+    constexpr size_t longestLine = 128;
+    for (const bool realtime : {true, false}) {
+        SCOPED_TRACE(realtime ? "realtime" : "kept open");
+        kittest::TempFolder folder;
+        {
+            DayService day(folder, realtime);
+            TestAccess::setMaxFileBytes(*day.service, cap);
+            for (int i = 0; i < 1000; ++i)
+                Logger(LogLevel::Info, "Param").printf("line %d of a flood of distinct lines", i);
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_THAT(names, testing::UnorderedElementsAre("20261229.txt", "20261229.1.txt"));
+        const std::string earlier = folder.read("20261229.1.txt");
+        const std::string latest = folder.read("20261229.txt");
+        EXPECT_GE(earlier.size(), cap);
+        EXPECT_LE(earlier.size(), cap + longestLine);
+        EXPECT_LE(latest.size(), cap + longestLine);
+        EXPECT_THAT(latest, testing::EndsWith("==> line 999 of a flood of distinct lines\n"));
+        const std::regex whole(R"(.* \[I\] \[Param\] ==> line ([0-9]+) of a flood of distinct lines)");
+        int expected = -1;
+        for (const std::string& part : {earlier, latest}) {
+            std::istringstream in(part);
+            for (std::string line; std::getline(in, line);) {
+                std::smatch number;
+                ASSERT_TRUE(std::regex_match(line, number, whole)) << line;
+                if (expected >= 0) {
+                    EXPECT_EQ(std::stoi(number[1]), expected) << line;
+                }
+                expected = std::stoi(number[1]) + 1;
+            }
+        }
+        EXPECT_EQ(expected, 1000);
+    }
+}
+
 TEST(KitLogTxtFile, ADeletedDaysFileComesBackWithTheNextLineOnly)
 {
     kittest::TempFolder folder;

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using utils::LogLevel;
@@ -92,6 +93,44 @@ TEST(KitLogger, TwoThreadsWriteWholeLines)
     ASSERT_EQ(lines.size(), 2000u);
     for (const auto& line : lines)
         ASSERT_THAT(line, testing::MatchesRegex("I Transfer: [ab] line [0-9]+ end"));
+}
+
+// A line written again and again goes out kBurst times a window; the rest are counted, and once
+// the window has ended (by the filter's clock, the test's here) one line says how many were left
+// out. Other lines, and the same text at another level, pass meanwhile; a service that goes is
+// told what it left out.
+TEST(KitLogger, ARepeatedLineGoesOutAFewTimesAWindowAndTheRestAreCounted)
+{
+    using Filter = utils::_impl::LogRepeatFilter;
+    std::atomic<int64_t> now{1000};
+    const utils::_impl::ScopedLogRepeatClock clock([&now] { return now.load(); });
+    const std::string repeated = "E Transfer: TransferPackage isPackageLenOK fail";
+    auto left = [](int n) { return "E Transfer: (left out " + std::to_string(n) + " more times) TransferPackage isPackageLenOK fail"; };
+    constexpr int burst = int(Filter::kBurst);
+    kittest::CapturingLogSvc::Scope log;
+    for (int i = 0; i < burst + 40; ++i) {
+        Logger(LogLevel::Error, "Transfer").write("TransferPackage isPackageLenOK fail");
+        Logger(LogLevel::Error, "Transfer").printf("other %d", i);
+    }
+    Logger(LogLevel::Warning, "Transfer").write("TransferPackage isPackageLenOK fail");
+    EXPECT_EQ(log->count("isPackageLenOK fail"), size_t(burst + 1));
+    EXPECT_EQ(log->count("W Transfer: TransferPackage isPackageLenOK fail"), 1u);
+    EXPECT_EQ(log->count("other "), size_t(burst + 40));
+
+    now += Filter::kWindowMs;
+    Logger(LogLevel::Error, "Transfer").write("TransferPackage isPackageLenOK fail");
+    std::vector<std::string> lines = log->lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], left(40));
+    EXPECT_EQ(lines.back(), repeated) << "a new window";
+
+    for (int i = 0; i < burst + 9; ++i)
+        Logger(LogLevel::Error, "Transfer").write("TransferPackage isPackageLenOK fail");
+    EXPECT_EQ(log->count(repeated), size_t(2 * burst));
+    auto next = std::make_shared<kittest::CapturingLogSvc>();
+    ASSERT_EQ(utils::_impl::TestAccess::setLogService(next), SdkError::Success);
+    EXPECT_EQ(log->lines().back(), left(10));
+    EXPECT_TRUE(next->lines().empty());
 }
 
 namespace {

@@ -19,7 +19,10 @@ class PrivateLogFile;
 // opened at each line start and closed at its end, so every ended line is on disk and the file
 // may be moved or deleted between lines. Started while it holds a file object. The folder and the
 // file are the user's alone (PrivateLogFile): missing folders are made 0700, the file 0600, and a
-// folder or file that is a link, another account's or writable by others is refused.
+// folder or file that is a link, another account's or writable by others is refused. A day's file
+// that has reached kMaxFileBytes is renamed "<date>.1.txt" (replacing the one before) at the next
+// line's start, and a new one begun: a day keeps at most two files of about that size, however
+// much is logged.
 class LogTxtFile : public LogSvc {
 public:
     LogTxtFile();
@@ -37,6 +40,8 @@ public:
     void finishWrite() override;
     SdkError stopSvc() override;
 
+    static constexpr uint64_t kMaxFileBytes = 4 * 1024 * 1024;
+
     const path& directory() const { return directory_; }
     const path& filePath() const { return filePath_; }
     bool isRealtimeWrite() const { return realtimeWrite_; }
@@ -49,12 +54,17 @@ private:
     path todaysFile() const;
     std::string todaysName() const;
     SdkError openToday(PrivateLogFile& log) const;
+    // Today's file open at the start of a line: reopened (realtimeWrite), or another day's closed
+    // first, and rotated when full. False when it cannot be opened.
+    bool openForLine();
+    void rotateIfFull();
     void writeLineStart(LogLevel level, const char* module);
 
     path directory_;
     path filePath_;
     std::unique_ptr<PrivateLogFile> file_;
     bool realtimeWrite_ = true;
+    uint64_t maxFileBytes_ = kMaxFileBytes;  // tests make it small
     // Today's local date as eight digits; tests replace it to cross midnight.
     std::function<std::string()> today_;
 };

@@ -6,8 +6,10 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace utils {
 
@@ -17,8 +19,10 @@ class path;
 // One log line: construct it as a local object with a level and a module tag ("Utils", "Param",
 // "Transfer", "Executor", "Unknown"), append text and values, and the line ends when the object
 // is destroyed. It holds the process-wide recursive log lock for its whole life, so the pieces of
-// one line never mix with another thread's; the current service adds the line's start and end.
-// A line whose level does not pass formats nothing and allocates nothing.
+// one line never mix with another thread's; the pieces go to the current service when the line
+// ends, and the service adds the line's start and end. A line written again and again goes out
+// at most 100 times a minute, with a count of the rest (log/LogRepeatFilter.h). A line whose level
+// does not pass formats nothing and allocates nothing.
 class Logger {
 public:
     Logger(LogLevel level, const char* module);
@@ -63,11 +67,15 @@ private:
     // Makes the service current (starting it when it reports itself stopped; its failure
     // changes nothing), or with an empty pointer stops and drops the current one.
     static SdkError setLogSerivce(std::shared_ptr<LogSvc> service);
+    // The clock the filter of repeated lines reads (steady milliseconds); nullptr: the steady clock.
+    static void setRepeatClock(std::function<int64_t()> clock);
 
     bool passes() const;
     LogSvc* service() const;
 
     LogLevel level_;
+    const char* module_;
+    std::vector<std::string> pieces_;  // the line's text so far
 };
 
 } // namespace utils
