@@ -62,6 +62,39 @@
 // polyline crosses the whole bed: its drop painted the box around both its
 // places again, the whole bed, every one of its 8,000 polylines, and a
 // stroke walks every pixel of every line of a path, clipped or not.
+//
+// After the damage is kept as places and tiles, long outlines are painted in
+// part and the drag's check fetches ahead (release build, cores 9-11, 3 Jan
+// 2027 00:53-01:10 UTC; the machine was not idle: other sessions' builds,
+// test runs and a CPU stress test, load 21-41), beside main 29c4485c built
+// and run the same way between the two runs (load 26-29), main / run 1 /
+// run 2, ms: whole after the import; whole again after the drop of the
+// whole import and of one shape; the longest frame of the case's three runs
+// (import, drags, drops). No drag frame was stale in any run.
+//   drawing    ratio  import whole        drop import          drop one shape     longest frame
+//   project    1      328 / 274 / 323     291 / 222 / 263      32 / 30 / 34       24.1 / 19.7 / 24.3
+//   crossing   1      310 / 302 / 273     472 / 224 / 254      189 / 198 / 100    15.4 / 14.4 / 17.8
+//   heavy      1      267 / 144 / 143     505 / 61 / 120       78 / 49 / 46       22.1 / 23.8 / 21.0
+//   group      1      291 / 435 / 279     151 / 189 / 185      187 / 197 / 163    24.7 / 34.5 / 21.0
+//   large-x    1      845 / 1,010 / 991   2,802 / 919 / 1,601  1,181 / 894 / 518  23.7 / 25.4 / 29.9
+//   project    2      373 / 565 / 492     1,025 / 487 / 609    41 / 38 / 41       29.0 / 27.4 / 27.6
+//   crossing   2      751 / 1,300 / 942   3,135 / 1,069 / 1,352 1,013 / 730 / 283 28.3 / 28.5 / 27.1
+//   heavy      2      237 / 293 / 224     912 / 116 / 313      283 / 150 / 91     24.8 / 28.5 / 25.8
+//   group      2      338 / 501 / 541     442 / 406 / 439      495 / 521 / 263    25.6 / 49.4 / 32.8
+//   large-x    2      3,728 / 3,877 / 2,896  11,394 / 3,247 / 5,180  2,712 / 2,148 / 1,317  32.8 / 27.7 / 41.8
+// The drops are where the change shows: dropping the whole import repaints
+// the picture once, not over and over (2,802 -> 919-1,601 ms and 11,394 ->
+// 3,247-5,180 for the large crossing drawing); the frame of the drop itself
+// took 6.5-12.3 ms at ratio 1 and 10.8-20.1 at ratio 2 in every case. What
+// is left is the cost of the strokes themselves: a complete picture of the
+// large crossing drawing is 1.1-1.6 s of processor time at ratio 1 and
+// 3.4-4.9 s at ratio 2 (whole_cpu_ms), nearly all of it the toolkit's
+// antialiased line stroking (profiled: its cosmetic stroker), so on 3 cores
+// it cannot be whole within 500 ms / 1 s even with every core painting; a
+// shape of it that crosses the bed covers most of the bed before and after
+// its move, so its drop repaints most of the picture. At this load the
+// painting helpers often wait for a core (the calling thread then paints the
+// bands itself), which is also where most frames over 16 / 25 ms come from.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
