@@ -13,6 +13,7 @@
 #include "device/CameraTypes.h"
 #include "device/LegacyCameraMigration.h"
 #include "device/LegacyCameraSettings.h"
+#include "device/LensRecordCheck.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
 
@@ -68,8 +69,13 @@ void MultiCameraWidget::importCameraFile(const QString& path)
     if (path.isNull())
         return;
     std::shared_ptr<UserDeviceCamera> record = readCameraFile(path);
-    if (record)
-        addImportedCamera(std::move(record));
+    if (!record)
+        return;
+    // The file's lens calibrations are judged as the calibration wizard judges a fit.
+    const QStringList refused = dropImplausibleCalibrations(*record);
+    if (!refused.isEmpty())
+        showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false, this);
+    addImportedCamera(std::move(record));
 }
 
 std::shared_ptr<UserDeviceCamera> MultiCameraWidget::readCameraFile(const QString& path)
