@@ -310,7 +310,7 @@ void NewDeviceWizard::fillDeviceList()
             item->setText(item->text() + tr(" (Labs)"));
         }
         if (kind->name == GalvoConfigImportPage::jczFiber)
-            item->setText(QStringLiteral("EZCad 2 (JCZFiber)"));
+            item->setText(tr("EZCad 2 (JCZFiber)"));
         if (kind->name == kNoMachine)
             noMachine = item;
         else if (kind->name == kCustomGCode)
