@@ -186,7 +186,7 @@ QList<NamedMenuText> documentParagraphs(const QString& relative)
 // says are a control or a window ("the \"Add New\" button", "opens \"Live Framing\"").
 QStringList quotedNames(const QString& text, bool namedOnly)
 {
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"]{2,80})\""));
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]{2,200})\""));
     static const QRegularExpression before(
         QStringLiteral("(?:\\b(?:button|box|menu entry|opens|opening|starts|choose|pick|click|clicks|press|presses)\\s*)$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -213,7 +213,9 @@ bool programShows(const QString& name, const QStringList& texts)
         const QString shown = menuEntryText(menuPathPlainText(text));
         if (shown.compare(wanted, Qt::CaseInsensitive) == 0 || (wanted.size() > 12 && shown.startsWith(wanted)))
             return true;
-        if (shown.contains(QLatin1Char('%'))) {
+        // A text of placeholders alone ("%1: %2") names nothing.
+        static const QRegularExpression words(QStringLiteral("[A-Za-z]{3,}"));
+        if (shown.contains(QLatin1Char('%')) && QString(shown).remove(QRegularExpression(QStringLiteral("%\\d"))).contains(words)) {
             QString pattern = QRegularExpression::escape(shown);
             pattern.replace(QRegularExpression(QStringLiteral("\\\\?%\\d")), QStringLiteral(".+"));
             if (QRegularExpression(QStringLiteral("^%1$").arg(pattern), QRegularExpression::CaseInsensitiveOption)

@@ -231,9 +231,14 @@ QStringList scrollingUnseen(QWidget& window)
                 continue;
             const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
             if (!view.contains(shown)) {
-                faults << QStringLiteral("%1 \"%2\" out of the view of \"%3\", which shows no scroll bar")
+                faults << QStringLiteral("%1 \"%2\" out of the view of \"%3\", which shows no scroll bar "
+                                         "(at %4 to %5 in a %6 px view of %7 px contents)")
                               .arg(QLatin1String(widget->metaObject()->className()), widget->objectName(),
-                                   area->objectName());
+                                   area->objectName())
+                              .arg(shown.top())
+                              .arg(shown.bottom())
+                              .arg(view.height())
+                              .arg(contents->height());
                 break;
             }
         }
@@ -260,13 +265,23 @@ void openEachFold(QWidget& page, const std::function<void(const QString& fold)>&
             [&] { return fold.animationGroup()->state() == QAbstractAnimation::Stopped; }, 5000));
         settleLayouts();
     };
+    QList<QExpandingFrame*> closed;
     for (QExpandingFrame* fold : page.findChildren<QExpandingFrame*>()) {
         if (!fold->isVisible() || fold->titleButton()->isChecked())
             continue;
+        closed << fold;
         toggle(*fold);
         check(fold->titleButton()->text().trimmed());
         toggle(*fold);
     }
+    // Together they may push the last of them out of a column's view.
+    if (closed.size() < 2)
+        return;
+    for (QExpandingFrame* fold : closed)
+        toggle(*fold);
+    check(QStringLiteral("every fold"));
+    for (QExpandingFrame* fold : closed)
+        toggle(*fold);
 }
 
 QString dialogName(const QWidget& dialog)
