@@ -36,7 +36,7 @@ protected:
         UserDevice& record = makeDevice(kind);
         record.Settings = keys;
         DeviceSettingsDialog_Galvo& shown = open();
-        child<QTabWidget>("twTabs")->setCurrentWidget(child("tbPortAndLaserSettings"));
+        child<QTabWidget>("twTabs")->setCurrentWidget(tabPage("tbPortAndLaserSettings"));
         return shown;
     }
     // Lets the dialog's timer tick this many times; the filter sees each tick
