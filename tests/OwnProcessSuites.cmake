@@ -14,6 +14,8 @@ set(corvane_own_process_suites
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
   WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
+  GalvoControlsWithoutBoardRoad
+  CameraWizardWithoutCameraRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad
   CameraDevicesRoad

@@ -3,9 +3,11 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,7 +65,22 @@ bool commitSaveFile(QSaveFile& file)
     }
     if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
         return false;
-    return file.commit();
+    if (!file.commit())
+        return false;
+    syncFolderOf(file.fileName());
+    return true;
+}
+
+void syncFolderOf(const QString& path)
+{
+    // The rename is an entry of the folder: without this, a power cut soon
+    // after may bring back the old file under the name.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0)
+        qWarning().noquote() << "Cannot sync the folder" << folder << ":" << qt_error_string(errno);
+    if (descriptor >= 0)
+        ::close(descriptor);
 }
 
 bool replaceFileContents(const QString& path, const QByteArray& bytes,

@@ -31,7 +31,12 @@ std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
 // was; errorString() says why, and the unfinished copy is removed when the
 // QSaveFile is destroyed (or by cancelWriting()). A large write the disk cuts
 // short returns its count without an error: callers still compare counts.
+// Once renamed, the folder is synced too, so the new name survives a power
+// cut.
 bool commitSaveFile(QSaveFile& file);
+// Syncs the folder that holds path to disk (its entries: a rename into it);
+// a failure is logged, as the file itself is in place by then.
+void syncFolderOf(const QString& path);
 
 // Replaces the file by write-and-rename: a reader sees the old or the new
 // content, never a part, and on any failure the old file stays. With

@@ -100,6 +100,18 @@ void ProjectDocument::markChanged(Shape* shape)
         shape->cutSetting->changed = true;
 }
 
+void ProjectDocument::markChanged()
+{
+    modified = true;
+    editedOutsideHistory = true;
+}
+
+void ProjectDocument::markSaved()
+{
+    modified = false;
+    editedOutsideHistory = false;
+}
+
 void ProjectDocument::topLevelChanged()
 {
     // The clock's nanoseconds: later than any value of a document that was at this address before.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileStamp.h"
 #include "shapes/GeometryPool.h"
 #include "image/ImageCache.h"
 #include "image/ImageDocument.h"
@@ -15,6 +16,8 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 class CutSetting;
 class GroupShape;
@@ -165,9 +168,22 @@ public:
     void WriteShape(Shape& shape, qint32 formatVersion, QXmlStreamWriter& writer, const QString& elementName,
                     bool usePools);
 
+    // An edit that the undo history does not hold (the notes, the job
+    // origin, a project brought back after a crash): the project is modified
+    // until it is saved, whatever is undone meanwhile. Edits made through
+    // the history mark it there (UndoHistory).
+    void markChanged();
+    // The project is as its file holds it: unmodified, and no edit outside
+    // the history since.
+    void markSaved();
+    bool changedOutsideHistory() const { return editedOutsideHistory; }
+
     qint32 FormatVersion = 0; // path geometry encoding in the file: 0 or 1
     bool modified = false;
     QString fileName;
+    // The file fileName names as this program last read or wrote it (none:
+    // not known); a save over a file that differs from it asks first.
+    std::optional<FileStamp> fileStamp;
     QByteArray sendName; // job name in a controller's memory; not saved
     bool AskForSendName = true;
     bool hasFileMirror = false; // the file read last carried mirror attributes
@@ -217,6 +233,7 @@ private:
     // deleted shape is answered by value, never followed.
     QSet<const Shape*> topLevel;
     quint64 topLevelVersion = 0;
+    bool editedOutsideHistory = false;
 };
 
 // The open project, null while none is open (or before the global state

@@ -14,6 +14,15 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+namespace {
+
+ProjectFileResult failed(const QString& error)
+{
+    return {false, error, std::nullopt};
+}
+
+} // namespace
+
 void readFileMirrorAttributes(ProjectDocument& doc, const QXmlStreamAttributes& a)
 {
     for (const auto& [name, field] : {std::pair{"MirrorX", &ProjectDocument::MirrorX},
@@ -49,28 +58,47 @@ qint32 projectFormatVersionFor(const QString& path)
 ProjectFileResult saveProjectFile(ProjectDocument& doc, const QString& path, const QString& deviceName)
 {
     if (doc.loadIncomplete && QFileInfo(path) == QFileInfo(doc.fileName))
-        return {false, QCoreApplication::translate("ProjectDocument",
-                                                   "This project was read only in part; save it under a new name.")};
+        return failed(QCoreApplication::translate("ProjectDocument",
+                                                  "This project was read only in part; save it under a new name."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
+        return failed(file.errorString());
     if (!doc.SaveProject(file, projectFormatVersionFor(path), deviceName)) {
+        // A write the disk cut short leaves no reason: one byte more meets it
+        // ("No space left on device"), which the user is told. The file goes anyway.
+        if (file.error() == QFileDevice::NoError) {
+            file.write("\n", 1);
+            file.flush();
+        }
+        const QString reason = file.error() == QFileDevice::NoError
+                                   ? QCoreApplication::translate("ProjectDocument", "Could not write the project file.")
+                                   : file.errorString();
         file.cancelWriting();
-        return {false, QCoreApplication::translate("ProjectDocument", "Could not write the project file.")};
+        return failed(reason);
     }
     if (!commitSaveFile(file))
-        return {false, file.errorString()};
+        return failed(file.errorString());
     doc.loadIncomplete = false;
-    return {true, {}};
+    return {true, {}, FileStamp::ofPath(path)};
 }
 
 ProjectFileResult loadProjectFile(ProjectDocument& doc, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {false, file.errorString()};
+        return failed(file.errorString());
+    const std::optional<FileStamp> stamp = FileStamp::ofOpenFile(file);
     if (!doc.LoadProject(file))
-        return {false, QCoreApplication::translate("ProjectDocument", "This is not a project file.")};
+        return failed(QCoreApplication::translate("ProjectDocument", "This is not a project file."));
     doc.fileName = path;
-    return {true, {}};
+    doc.fileStamp = stamp;
+    return {true, {}, stamp};
+}
+
+bool projectFileChangedOnDisk(const ProjectDocument& doc)
+{
+    if (!doc.fileStamp)
+        return false;
+    const std::optional<FileStamp> now = FileStamp::ofPath(doc.fileName);
+    return now && *now != *doc.fileStamp;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/FileStamp.h"
+
 #include <QString>
+
+#include <optional>
 
 class ProjectDocument;
 class QXmlStreamAttributes;
@@ -14,6 +18,7 @@ class QXmlStreamWriter;
 struct ProjectFileResult {
     bool ok = false;
     QString error; // for the user when not ok
+    std::optional<FileStamp> stamp; // the file as written or read, when ok
 };
 
 // The "AppVersion" projects are written with: this program's version, but
@@ -34,5 +39,10 @@ qint32 projectFormatVersionFor(const QString& path);
 // (loadIncomplete) and path is the file it was read from: that must be a
 // "Save As". A successful save clears the mark.
 ProjectFileResult saveProjectFile(ProjectDocument& document, const QString& path, const QString& deviceName);
-// Reads path into the document (new and empty as a rule).
+// Reads path into the document (new and empty as a rule), which then names
+// the file and keeps its stamp.
 ProjectFileResult loadProjectFile(ProjectDocument& document, const QString& path);
+// Whether the document's own file was written or replaced since the document
+// last read or wrote it (its fileStamp); false while that is not known or
+// the file is gone.
+bool projectFileChangedOnDisk(const ProjectDocument& document);

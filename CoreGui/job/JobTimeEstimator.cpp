@@ -55,6 +55,10 @@ void JobTimeEstimator::loadSettings(const UserDevice* device)
         return;
     galvo = device->IsGalvo;
     jumpSpeed = device->IsGalvo; // galvo markers move between marks at their jump speed
+    // A key the record lacks takes the default its settings dialog shows.
+    settings = MotionSimSettings();
+    if (galvo)
+        settings.initGalvo();
     settings.load(device->Settings);
     if (jumpSpeed) {
         float jump = defaultJumpSpeed;

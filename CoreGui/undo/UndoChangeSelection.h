@@ -16,6 +16,7 @@ public:
     QString name() const override;
     void undo() override;
     void redo() override;
+    bool changesDocument() const override { return false; }
 
 private:
     QList<Shape*> newSelection;

@@ -14,6 +14,7 @@ public:
     void undo() override;
     void redo() override;
     int typeId() const override { return UndoType_GenerateTangentCircle; }
+    bool changesDocument() const override { return false; }
 
     static constexpr int TangentCircleTool = 26;
     static constexpr int SelectionTool = 1;

@@ -16,6 +16,8 @@ public:
     // Oldest child first.
     void redo() override;
     int typeId() const override { return UndoType_Group; }
+    // When any child changes it.
+    bool changesDocument() const override;
 
     // Makes the command the newest child.
     void addNewest(UndoNode* command) { children.insertAfter(nullptr, command); }

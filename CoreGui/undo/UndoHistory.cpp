@@ -1,6 +1,7 @@
 #include "undo/UndoHistory.h"
 
 #include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
 #include "undo/UndoGroup.h"
 #include "undo/UndoNode.h"
 
@@ -16,7 +17,95 @@ UndoNode* asCommand(MinNode* node)
 void UndoHistory::deleteAll(MinList& list)
 {
     while (list.head)
-        delete list.remove(list.head);
+        deleteEntry(list, asCommand(list.head));
+}
+
+void UndoHistory::deleteEntry(MinList& list, UndoNode* entry)
+{
+    if (entry == savedEntry)
+        forgetSavedPoint();
+    delete list.remove(entry);
+}
+
+void UndoHistory::forgetSavedPoint()
+{
+    savedEntry = nullptr;
+    savedPointKnown = false;
+}
+
+void UndoHistory::setDocumentSource(std::function<ProjectDocument*()> source)
+{
+    documentSource = std::move(source);
+}
+
+ProjectDocument* UndoHistory::document() const
+{
+    return documentSource ? documentSource() : currentDocument();
+}
+
+void UndoHistory::markSaved()
+{
+    savedEntry = newestUndo();
+    savedPointKnown = !openGroupsChangeDocument();
+    if (ProjectDocument* project = document())
+        project->markSaved();
+}
+
+bool UndoHistory::openGroupsChangeDocument() const
+{
+    for (MinNode* n = openGroups.head; n; n = n->next)
+        if (asCommand(n)->changesDocument())
+            return true;
+    return false;
+}
+
+bool UndoHistory::atSavedPoint() const
+{
+    if (!savedPointKnown || openGroupsChangeDocument())
+        return false;
+    // Below: every entry undone on the way must leave the document alone.
+    for (MinNode* n = undoEntries.head;; n = n->next) {
+        if (n == savedEntry)
+            return true;
+        if (!n || asCommand(n)->changesDocument())
+            break;
+    }
+    // Ahead: every entry redone on the way, the saved one included.
+    if (!savedEntry)
+        return false;
+    for (MinNode* n = redoEntries.head; n; n = n->next) {
+        if (asCommand(n)->changesDocument())
+            return false;
+        if (n == savedEntry)
+            return true;
+    }
+    return false;
+}
+
+void UndoHistory::followPush(const UndoNode* command)
+{
+    ProjectDocument* project = document();
+    if (project && command->changesDocument())
+        project->modified = true;
+}
+
+void UndoHistory::followStep(const UndoNode* entry)
+{
+    ProjectDocument* project = document();
+    if (!project)
+        return;
+    if (atSavedPoint() && !project->changedOutsideHistory())
+        project->modified = false;
+    else if (entry && entry->changesDocument())
+        project->modified = true;
+}
+
+void UndoHistory::newestEntryAmended()
+{
+    if (UndoNode* newest = newestUndo(); newest && newest == savedEntry)
+        forgetSavedPoint();
+    if (ProjectDocument* project = document())
+        project->modified = true;
 }
 
 UndoGroup* UndoHistory::innermostGroup() const
@@ -41,16 +130,19 @@ void UndoHistory::push(UndoNode* command)
         if (command->cancelsWith(previous)) {
             command->undo();
             previous->undo();
-            delete target.remove(previous);
+            deleteEntry(target, previous);
             delete command;
+            // Both gone: the document may stand where it was saved again.
+            followStep(nullptr);
             sendLaserEvent(LE_Repaint);
             sendLaserEvent(LE_UndoHistoryChanged);
             return;
         }
         if (command->mergeWith(previous))
-            delete target.remove(previous);
+            deleteEntry(target, previous);
     }
     target.insertAfter(nullptr, command);
+    followPush(command);
     sendLaserEvent(LE_Repaint);
     sendLaserEvent(LE_UndoHistoryChanged);
 }
@@ -64,6 +156,10 @@ void UndoHistory::appendToLast(UndoNode* command)
         return;
     }
     UndoNode* newest = asCommand(undoEntries.head);
+    // The saved step now holds more than was saved.
+    if (newest == savedEntry)
+        forgetSavedPoint();
+    followPush(command);
     auto* group = newest->typeId() == UndoType_Group ? static_cast<UndoGroup*>(newest) : nullptr;
     if (!group) {
         group = new UndoGroup;
@@ -120,6 +216,7 @@ void UndoHistory::endGroupApart()
     }
     clearRedo();
     targetList().insertAfter(nullptr, entry);
+    followPush(entry);
     sendLaserEvent(LE_Repaint);
     sendLaserEvent(LE_UndoHistoryChanged);
 }
@@ -130,18 +227,29 @@ void UndoHistory::combineLastTwo()
         return;
     UndoNode* newer = asCommand(undoEntries.remove(undoEntries.head));
     UndoNode* older = asCommand(undoEntries.remove(undoEntries.head));
+    // Saved after both, the saved point is the combined entry; saved
+    // between them, it can no longer be reached.
+    const bool savedAfterBoth = savedPointKnown && savedEntry == newer;
+    if (savedPointKnown && savedEntry == older)
+        forgetSavedPoint();
+    UndoNode* combined = nullptr;
     if (older->typeId() == UndoType_Group) {
         static_cast<UndoGroup*>(older)->addNewest(newer);
-        push(older);
+        combined = older;
     } else if (newer->typeId() == UndoType_Group) {
         static_cast<UndoGroup*>(newer)->addOldest(older);
-        push(newer);
+        combined = newer;
     } else {
         auto* group = new UndoGroup;
         group->setName(older->name());
         group->addOldest(older);
         group->addNewest(newer);
-        push(group);
+        combined = group;
+    }
+    push(combined);
+    if (savedAfterBoth) {
+        savedEntry = combined;
+        followStep(nullptr);
     }
 }
 
@@ -152,6 +260,7 @@ void UndoHistory::undo()
         return;
     entry->undo();
     redoEntries.insertAfter(nullptr, entry);
+    followStep(entry);
     sendLaserEvent(LE_Repaint);
     sendLaserEvent(LE_UndoPerformed);
 }
@@ -164,6 +273,7 @@ void UndoHistory::redo()
     entry->redo();
     redoEntries.remove(entry);
     undoEntries.insertAfter(nullptr, entry);
+    followStep(entry);
     sendLaserEvent(LE_Repaint);
     sendLaserEvent(LE_UndoPerformed);
 }
@@ -194,6 +304,7 @@ void UndoHistory::clear()
 {
     deleteAll(undoEntries);
     deleteAll(redoEntries);
+    forgetSavedPoint();
 }
 
 void UndoHistory::clearRedo()
@@ -206,7 +317,7 @@ bool UndoHistory::removeTopOfType(int typeId)
     for (MinList* list : {&undoEntries, &redoEntries}) {
         UndoNode* entry = asCommand(list->head);
         if (entry && entry->typeId() == typeId) {
-            delete list->remove(entry);
+            deleteEntry(*list, entry);
             return true;
         }
     }

@@ -42,6 +42,9 @@ public:
     // Applies the change again.
     virtual void redo() = 0;
     virtual int typeId() const { return UndoType_Plain; }
+    // Whether undoing or redoing it changes what the project file holds; a
+    // selection or a tool's mark does not, so it leaves the project unchanged.
+    virtual bool changesDocument() const { return true; }
     // Whether this command and `previous` undo each other, so both can go.
     virtual bool cancelsWith(UndoNode* previous)
     {

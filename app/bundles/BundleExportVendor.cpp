@@ -1,6 +1,7 @@
 // The vendor information page of the bundle export dialog: the read-only
 // page and its editor, over "vendor.json" in the settings folder.
 #include "bundles/BundleExportDialog.h"
+#include "base/FileContents.h"
 
 #include "ui_BundleDialog.h"
 
@@ -202,7 +203,7 @@ void BundleExportDialog::saveVendorInfo()
     info.insert(u"device_png"_s, imageToBase64Png(deviceImage));
     QSaveFile file(vendorFilePath());
     const QByteArray bytes = QJsonDocument(info).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
         showWarningMessage(tr("Vendor Info"),
                            tr("The vendor information could not be saved to <b>%1</b>. It is still in the editor.")
                                .arg(QDir::toNativeSeparators(vendorFilePath()).toHtmlEscaped()),

@@ -319,6 +319,7 @@ void TextTool::setString(const QString& str, int newCaret)
             // Still the newest step: the text it brought in simply grows.
             edited->SetText(str);
             renewText(edited);
+            history.newestEntryAmended();
             emit canvas.project().shapesChanged();
         } else {
             if (runContinues()) {

@@ -67,6 +67,8 @@ void createdBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accep
     }
     if (inDrawing(context, barcode)) {
         writeValues(*barcode, editor);
+        // The creation step may have been saved meanwhile (the editor is modeless).
+        context.document()->markChanged();
         emit context.project().shapesChanged();
     }
 }

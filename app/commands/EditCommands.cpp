@@ -161,8 +161,11 @@ void refreshImage(AppContext& context)
     // a FIFO or a device cannot block the window.
     if (!QFileInfo(bitmap->fileName).isFile())
         return;
-    if (bitmap->LoadFile(bitmap->fileName))
+    if (bitmap->LoadFile(bitmap->fileName)) {
+        if (ProjectDocument* document = context.document())
+            document->markChanged();
         emit context.project().shapesChanged();
+    }
 }
 
 // Through the canvas, so a tool's unfinished edit is taken back first.

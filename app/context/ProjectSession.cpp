@@ -15,6 +15,9 @@ struct ProjectSession::Own {
 ProjectSession::ProjectSession(SessionState state)
     : own(state == SessionState::Own ? std::make_unique<Own>() : nullptr)
 {
+    // A history of its own marks the session's document.
+    if (own)
+        own->undo.setDocumentSource([this] { return document(); });
     // Edited tabs or material height modify the project: marked first, so
     // that every follower (the title) reads the flag as it now is.
     for (auto edit : {&ProjectSession::tabsChanged, &ProjectSession::materialHeightChanged})

@@ -144,7 +144,7 @@ void StartFromBox::cutSelectedClicked(bool checked)
         document->uiPrefs.setUseSelectedOrigin(false);
     }
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
-        document->modified = true;
+        document->markChanged();
     emit context.project().repaintRequested();
 }
 
@@ -155,7 +155,7 @@ void StartFromBox::askForSentNameClicked(bool checked)
     if (!document || document->AskForSendName == checked)
         return;
     document->AskForSendName = checked;
-    document->modified = true;
+    document->markChanged();
 }
 
 void StartFromBox::selectionOriginClicked(bool checked)
@@ -165,6 +165,6 @@ void StartFromBox::selectionOriginClicked(bool checked)
         return;
     document->uiPrefs.setUseSelectedOrigin(checked);
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
-        document->modified = true;
+        document->markChanged();
     emit context.project().repaintRequested();
 }

@@ -1,4 +1,5 @@
 #include "devicesettings/DeviceScanOffsetsPage.h"
+#include "base/FileContents.h"
 
 #include "ui_DeviceSettingsDialog.h"
 
@@ -30,7 +31,7 @@ QString offsetsFilter()
 bool saveFileWriter(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && commitSaveFile(file);
 }
 
 DeviceScanOffsetsPage::OffsetFileWriter& offsetFileWriter()

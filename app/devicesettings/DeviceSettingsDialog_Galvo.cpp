@@ -22,6 +22,7 @@
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
+#include "laser/galvo/GalvoDeviceSettings.h"
 
 #include <QKeyEvent>
 #include <QScreen>
@@ -123,6 +124,8 @@ void DeviceSettingsDialog_Galvo::showEvent(QShowEvent* event)
     scope.device = device;
     scope.driver = driver;
     scope.kind = findProtocolDescriptor(driver->GetDeviceName());
+    // An unlisted name shows the JCZ driver's defaults, as a record of no kind loads.
+    scope.driverDefaults = galvoDefaultKeys(galvoKindNamed(device->Name).value_or(GalvoKind::Jcz));
     controlUnits->showLink();
     ui->grpUnitAndGrids->hide(); // the design units are not chosen here
     savedDesignUnits = scope.design->mode;
@@ -130,7 +133,7 @@ void DeviceSettingsDialog_Galvo::showEvent(QShowEvent* event)
     setWindowTitle(tr("Device settings for %1").arg(device->DisplayName));
     fillField();
     for (const GalvoSettingField& field : galvoBasicFields())
-        showGalvoField(*this, device->Settings, field);
+        showGalvoField(*this, device->Settings, scope.driverDefaults, field);
     fillCorrection();
     fillGalvo(1);
     fillGalvo(2);
@@ -141,7 +144,7 @@ void DeviceSettingsDialog_Galvo::showEvent(QShowEvent* event)
     simulation->load(device->Settings, driver, true);
     if (device->Name == "EZCad 3"_L1) {
         for (const GalvoSettingField& field : galvoEzCad3Fields())
-            showGalvoField(*this, device->Settings, field);
+            showGalvoField(*this, device->Settings, scope.driverDefaults, field);
     } else {
         removeTab(ui->tpEzCad3Settings);
     }

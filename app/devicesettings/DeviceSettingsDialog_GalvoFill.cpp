@@ -4,6 +4,7 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "devicesettings/DeviceSettingKeys.h"
 #include "devicesettings/GalvoSettingField.h"
 #include "widgets/StoredValue.h"
 
@@ -13,6 +14,7 @@
 #include "laser/framework/ProtocolDescriptor.h"
 
 using namespace Qt::StringLiterals;
+using deviceSettingKeys::storedOrDriverDefault;
 
 void DeviceSettingsDialog_Galvo::fillField()
 {
@@ -25,10 +27,10 @@ void DeviceSettingsDialog_Galvo::fillField()
 
 void DeviceSettingsDialog_Galvo::fillCorrection()
 {
-    const bool galvo1IsX = readJsonOr(device->Settings, "Galvo_1_is_X"_L1, true);
+    const bool galvo1IsX = storedOrDriverDefault<bool>(scope, "Galvo_1_is_X"_L1);
     ui->cbGalvo1IsX->setChecked(galvo1IsX);
     ui->cbGalvo2IsX->setChecked(!galvo1IsX);
-    ui->leCorFilePath->setText(readJsonOr(device->Settings, "CorrectionFile"_L1, QString()));
+    ui->leCorFilePath->setText(storedOrDriverDefault<QString>(scope, "CorrectionFile"_L1));
     if (ui->leCorFilePath->text().isEmpty())
         return;
     checkCorrectionFile();
@@ -42,20 +44,19 @@ void DeviceSettingsDialog_Galvo::fillCorrection()
 
 void DeviceSettingsDialog_Galvo::fillGalvo(int galvo)
 {
-    const QJsonObject& settings = device->Settings;
     const GalvoGeometryKeys& keys = galvoGeometryKeys(galvo);
     const GalvoWidgets boxes = galvoWidgets(galvo);
-    float scale = readJsonOr(settings, keys.scale, 1.0f);
+    float scale = storedOrDriverDefault<float>(scope, keys.scale);
     // A correction file in effect sets the scale unless the user overrode it.
     if (corInEffect && !corScaleOverride)
         scale = 1.0f;
-    boxes.reverse->setChecked(readJsonOr(settings, keys.sign, 1.0f) < 0.0f);
+    boxes.reverse->setChecked(storedOrDriverDefault<float>(scope, keys.sign) < 0.0f);
     showStoredValue(*boxes.scale, double(scale) * 100.0);
     if (corInEffect)
         return; // the file's own factors hold; the boxes keep 1.0
-    showStoredValue(*boxes.bulge, readJsonOr(settings, keys.bulge, 1.0f));
-    showStoredValue(*boxes.skew, readJsonOr(settings, keys.skew, 1.0f));
-    showStoredValue(*boxes.trapezoid, readJsonOr(settings, keys.trapezoid, 1.0f));
+    showStoredValue(*boxes.bulge, storedOrDriverDefault<float>(scope, keys.bulge));
+    showStoredValue(*boxes.skew, storedOrDriverDefault<float>(scope, keys.skew));
+    showStoredValue(*boxes.trapezoid, storedOrDriverDefault<float>(scope, keys.trapezoid));
 }
 
 void DeviceSettingsDialog_Galvo::fillFirmware()

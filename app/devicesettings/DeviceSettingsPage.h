@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 
 class Preferences;
@@ -19,6 +20,9 @@ struct DeviceSettingsScope {
     DisplayUnits* control = nullptr;          // the machine-control panels' units (scanning offsets)
     DisplayUnits* defaults = nullptr;         // the preferences' default units
     Preferences* preferences = nullptr;       // null without a preferences record
+    // What the driver takes for each key it reads when the record lacks it
+    // (the galvo dialog's); a page shows that for a key not stored.
+    QJsonObject driverDefaults;
 };
 
 // One page of a device settings dialog: a set of the form's fields that it

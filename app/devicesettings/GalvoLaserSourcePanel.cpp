@@ -2,6 +2,7 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "devicesettings/DeviceSettingKeys.h"
 #include "widgets/StoredValue.h"
 
 #include "base/JsonValueHelpers.h"
@@ -9,6 +10,7 @@
 #include "laser/galvo/GalvoLaserSources.h"
 
 using namespace Qt::StringLiterals;
+using deviceSettingKeys::storedOrDriverDefault;
 
 namespace {
 
@@ -23,7 +25,6 @@ constexpr LaserTypes ezCad3Types{2, 1, 0, 3, 6};
 constexpr int jptModel = 1;
 constexpr int ylpmModel = 3;
 
-constexpr int defaultLaserType = 1;
 constexpr float usPerMs = 1000.0f;
 
 // Selects the item holding the stored number; without one, shows no item and
@@ -117,7 +118,7 @@ void GalvoLaserSourcePanel::fillFiberTypes()
     const QMap<int, QString>& names = ez3 ? galvolaser::ezcad3FiberSourceNames() : galvolaser::fiberSourceNames();
     const QMap<int, bool>& offered =
         ez3 ? galvolaser::ezcad3FiberSourceSupported() : galvolaser::fiberSourceSupported();
-    const int stored = readJsonOr(scope.device->Settings, "Laser_FiberType"_L1, 0);
+    const int stored = storedOrDriverDefault<int>(scope, "Laser_FiberType"_L1);
     QComboBox& box = *ui.cbFiberType;
     box.clear();
     for (auto it = names.begin(); it != names.end(); ++it)
@@ -135,7 +136,7 @@ void GalvoLaserSourcePanel::fillLaserTypes()
     box.clear();
     for (auto it = names.begin(); it != names.end(); ++it)
         box.addItem(it.value(), it.key());
-    const int stored = readJsonOr(scope.device->Settings, "Laser_Type"_L1, defaultLaserType);
+    const int stored = storedOrDriverDefault<int>(scope, "Laser_Type"_L1);
     keptLaserType = selectStored(box, stored);
     if (!keptLaserType)
         laserTypeChanged(box.currentIndex());
@@ -143,31 +144,32 @@ void GalvoLaserSourcePanel::fillLaserTypes()
 
 void GalvoLaserSourcePanel::fillValues()
 {
-    const QJsonObject& s = scope.device->Settings;
-    showStoredValue(*ui.sbMinFreq, readJsonOr(s, "Laser_MinFreq"_L1, 20.0f));
-    showStoredValue(*ui.sbMaxFreq, readJsonOr(s, "Laser_MaxFreq"_L1, 80.0f));
-    const bool pwm = readJsonOr(s, "Laser_PWMEnabled"_L1, true);
+    const auto number = [this](QLatin1StringView key) { return storedOrDriverDefault<float>(scope, key); };
+    const auto flag = [this](QLatin1StringView key) { return storedOrDriverDefault<bool>(scope, key); };
+    showStoredValue(*ui.sbMinFreq, number("Laser_MinFreq"_L1));
+    showStoredValue(*ui.sbMaxFreq, number("Laser_MaxFreq"_L1));
+    const bool pwm = flag("Laser_PWMEnabled"_L1);
     ui.cbEnablePWM->setChecked(pwm);
-    showStoredValue(*ui.sbTicklePulse, readJsonOr(s, "Laser_TicklePulse"_L1, 1.0f));
-    showStoredValue(*ui.sbTickleFreq, readJsonOr(s, "Laser_TickleFreq"_L1, 5.0f));
+    showStoredValue(*ui.sbTicklePulse, number("Laser_TicklePulse"_L1));
+    showStoredValue(*ui.sbTickleFreq, number("Laser_TickleFreq"_L1));
     if (scope.device->Name == "KQWFiber"_L1) {
-        ui.cbEnableAnalogOut->setChecked(readJsonOr(s, "Laser_AnalogEnabled"_L1, false));
+        ui.cbEnableAnalogOut->setChecked(flag("Laser_AnalogEnabled"_L1));
     } else {
         ui.cbEnableAnalogOut->setEnabled(false);
         ui.cbEnableAnalogOut->hide();
     }
-    ui.cbEnableTickle->setChecked(readJsonOr(s, "Laser_TickleEnable"_L1, true));
-    ui.cbEnableOnDemand->setChecked(readJsonOr(s, "Laser_OscillatorOnDemand"_L1, false));
-    ui.cbEnableQPulseWidth->setChecked(readJsonOr(s, "Laser_QPulseWidthEnabled"_L1, false));
-    showStoredValue(*ui.sbUVMinPulse, readJsonOr(s, "Laser_UV_MinPulse"_L1, 1.0f));
-    showStoredValue(*ui.sbUVMaxPulse, readJsonOr(s, "Laser_UV_MaxPulse"_L1, 20.0f));
-    showStoredValue(*ui.sbSPISimmer, readJsonOr(s, "Laser_SPI_Simmer"_L1, 0.0f));
-    const int type = readJsonOr(s, "Laser_Type"_L1, defaultLaserType);
+    ui.cbEnableTickle->setChecked(flag("Laser_TickleEnable"_L1));
+    ui.cbEnableOnDemand->setChecked(flag("Laser_OscillatorOnDemand"_L1));
+    ui.cbEnableQPulseWidth->setChecked(flag("Laser_QPulseWidthEnabled"_L1));
+    showStoredValue(*ui.sbUVMinPulse, number("Laser_UV_MinPulse"_L1));
+    showStoredValue(*ui.sbUVMaxPulse, number("Laser_UV_MaxPulse"_L1));
+    showStoredValue(*ui.sbSPISimmer, number("Laser_SPI_Simmer"_L1));
+    const int type = storedOrDriverDefault<int>(scope, "Laser_Type"_L1);
     pwmChanged(!usesPwm(type) || pwm);
-    showStoredValue(*ui.sbOpenMODelay, readJsonOr(s, "Laser_OpenMODelay"_L1, 8000.0f) / usPerMs);
-    ui.cbEnableFPK->setChecked(readJsonOr(s, "Laser_CO2FPKEnable"_L1, false));
-    showStoredValue(*ui.sbFPKStart, readJsonOr(s, "Laser_CO2FPKStart"_L1, 10.0f));
-    showStoredValue(*ui.sbFPKIncrement, readJsonOr(s, "Laser_CO2FPKIncrement"_L1, 10.0f));
+    showStoredValue(*ui.sbOpenMODelay, number("Laser_OpenMODelay"_L1) / usPerMs);
+    ui.cbEnableFPK->setChecked(flag("Laser_CO2FPKEnable"_L1));
+    showStoredValue(*ui.sbFPKStart, number("Laser_CO2FPKStart"_L1));
+    showStoredValue(*ui.sbFPKIncrement, number("Laser_CO2FPKIncrement"_L1));
 }
 
 void GalvoLaserSourcePanel::commit()

@@ -2,6 +2,7 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "devicesettings/DeviceSettingKeys.h"
 #include "widgets/StoredValue.h"
 
 #include "base/JsonValueHelpers.h"
@@ -9,12 +10,11 @@
 #include "laser/framework/Protocol.h"
 
 using namespace Qt::StringLiterals;
+using deviceSettingKeys::storedOrDriverDefault;
 
 namespace {
 
 constexpr int allLines = 0xFFFF;
-constexpr int defaultDoneMs = 50;
-constexpr int defaultBlankingUs = 100;
 
 } // namespace
 
@@ -80,8 +80,7 @@ void GalvoPortsPanel::enableDoneOptions(bool enable)
 // A stored port the combo has no item for shows no item and is kept.
 void GalvoPortsPanel::fillRow(Row& row)
 {
-    const QJsonObject& settings = scope.device->Settings;
-    const int port = readJsonOr(settings, row.portKey, noPort);
+    const int port = storedOrDriverDefault<int>(scope, row.portKey);
     const int index = port + 1;
     row.kept.reset();
     if (index < 0 || index >= row.port->count()) {
@@ -90,7 +89,7 @@ void GalvoPortsPanel::fillRow(Row& row)
     } else {
         row.port->setCurrentIndex(index);
     }
-    setHiLoButton(*row.level, readJsonOr(settings, row.levelKey, true));
+    setHiLoButton(*row.level, storedOrDriverDefault<bool>(scope, row.levelKey));
 }
 
 void GalvoPortsPanel::commitRow(const Row& row)
@@ -103,19 +102,20 @@ void GalvoPortsPanel::commitRow(const Row& row)
 
 void GalvoPortsPanel::fill()
 {
-    const QJsonObject& settings = scope.device->Settings;
+    const auto flag = [this](QLatin1StringView key) { return storedOrDriverDefault<bool>(scope, key); };
+    const auto number = [this](QLatin1StringView key) { return storedOrDriverDefault<int>(scope, key); };
     kqw = kqwDriver();
     secondLaser = scope.driver->SupportsSecondLaserPort();
     for (qsizetype i = 0; i < maskRows; ++i)
         fillRow(rows[i]);
-    ui.cbStartMarkPulseMode->setChecked(readJsonOr(settings, "StartMarkPulseMode"_L1, true));
-    showStoredValue(*ui.sbDoneMarkDuration, readJsonOr(settings, "DoneMarkDuration"_L1, defaultDoneMs));
+    ui.cbStartMarkPulseMode->setChecked(flag("StartMarkPulseMode"_L1));
+    showStoredValue(*ui.sbDoneMarkDuration, number("DoneMarkDuration"_L1));
     fillKqwRows();
-    ui.cbRedLightAlways->setChecked(readJsonOr(settings, "RedLightAlways"_L1, false));
-    ui.cbRedLightBlanking->setChecked(readJsonOr(settings, "RedLightBlanking"_L1, false));
-    showStoredValue(*ui.sbRedLightDelay, readJsonOr(settings, "RedLightJumpDelay"_L1, defaultBlankingUs));
-    enableRedDotOptions(readJsonOr(settings, "RedLightPortBit"_L1, noPort) + 1 > 0);
-    enableDoneOptions(readJsonOr(settings, "DoneMarkPortBit"_L1, noPort) + 1 > 0);
+    ui.cbRedLightAlways->setChecked(flag("RedLightAlways"_L1));
+    ui.cbRedLightBlanking->setChecked(flag("RedLightBlanking"_L1));
+    showStoredValue(*ui.sbRedLightDelay, number("RedLightJumpDelay"_L1));
+    enableRedDotOptions(number("RedLightPortBit"_L1) + 1 > 0);
+    enableDoneOptions(number("DoneMarkPortBit"_L1) + 1 > 0);
     for (qsizetype i = 0; i < maskRows; ++i)
         connect(rows[i].port, &QComboBox::currentIndexChanged, this, &GalvoPortsPanel::updatePortMask);
     updatePortMask();
@@ -159,9 +159,8 @@ void GalvoPortsPanel::fillSecondLaser()
         widget->show();
     fillRow(rows[secondLaserRow]);
     if (kqw) {
-        const QJsonObject& settings = scope.device->Settings;
-        ui.cbEnableAnalogOut_Laser2->setChecked(readJsonOr(settings, "Laser2_AnalogEnabled"_L1, false));
-        ui.cbEnableAnalogOut_Laser2->setEnabled(readJsonOr(settings, "ChooseLaser2PortBit"_L1, noPort) != noPort);
+        ui.cbEnableAnalogOut_Laser2->setChecked(storedOrDriverDefault<bool>(scope, "Laser2_AnalogEnabled"_L1));
+        ui.cbEnableAnalogOut_Laser2->setEnabled(storedOrDriverDefault<int>(scope, "ChooseLaser2PortBit"_L1) != noPort);
     } else {
         ui.cbEnableAnalogOut_Laser2->hide();
     }

@@ -2,32 +2,39 @@
 
 #include "widgets/StoredValue.h"
 
-
 #include "base/JsonValueHelpers.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSpinBox>
 #include <QWidget>
-
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-double readValue(const QJsonObject& settings, const GalvoSettingField& field)
+double defaultOf(const GalvoSettingField& field, const QJsonObject& driverDefaults)
+{
+    if (field.ownDefault)
+        return *field.ownDefault;
+    const QJsonValue value = driverDefaults.value(field.key);
+    return value.isBool() ? (value.toBool() ? 1.0 : 0.0) : value.toDouble();
+}
+
+double readValue(const QJsonObject& settings, const GalvoSettingField& field, double fallback)
 {
     switch (field.type) {
     case GalvoValue::Float:
-        return readJsonOr(settings, field.key, float(field.fallback));
+        return readJsonOr(settings, field.key, float(fallback));
     case GalvoValue::Int:
     case GalvoValue::IntFlag:
-        return readJsonOr(settings, field.key, int(field.fallback));
+        return readJsonOr(settings, field.key, int(fallback));
     case GalvoValue::Bool:
-        return readJsonOr(settings, field.key, field.fallback != 0.0) ? 1.0 : 0.0;
+        return readJsonOr(settings, field.key, fallback != 0.0) ? 1.0 : 0.0;
     }
-    return field.fallback;
+    return fallback;
 }
 
 void writeValue(QJsonObject& settings, const GalvoSettingField& field, double value)
@@ -50,9 +57,10 @@ void writeValue(QJsonObject& settings, const GalvoSettingField& field, double va
 
 } // namespace
 
-void showGalvoField(QWidget& form, const QJsonObject& settings, const GalvoSettingField& field)
+void showGalvoField(QWidget& form, const QJsonObject& settings, const QJsonObject& driverDefaults,
+                    const GalvoSettingField& field)
 {
-    const double value = readValue(settings, field);
+    const double value = readValue(settings, field, defaultOf(field, driverDefaults));
     QWidget* widget = form.findChild<QWidget*>(QLatin1StringView(field.widget));
     if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
         showStoredValue(*box, value);
@@ -77,26 +85,27 @@ void storeGalvoField(const QWidget& form, QJsonObject& settings, const GalvoSett
 const QList<GalvoSettingField>& galvoBasicFields()
 {
     using enum GalvoValue;
+    // The driver's keys, then the job options, which no driver reads.
     static const QList<GalvoSettingField> fields = {
-        {"FrameSpeed"_L1, "sbFrameSpeed", Float, 4000},
-        {"MaxSpeed"_L1, "sbMaxSpeed", Float, 7000},
-        {"Default_LaserOn_TC"_L1, "sbLaserOnTC", Int, 100},
-        {"Default_LaserOff_TC"_L1, "sbLaserOffTC", Int, 100},
-        {"Default_End_TC"_L1, "sbEndTC", Int, 100},
-        {"Default_Polygon_TC"_L1, "sbPolygonTC", Int, 100},
-        {"FieldOffsetX"_L1, "sbOffsetX", Float, 0},
-        {"FieldOffsetY"_L1, "sbOffsetY", Float, 0},
-        {"FieldAngle"_L1, "sbRotAngle", Float, 0},
-        {"Default_JumpSpeed"_L1, "sbJumpSpeed", Float, 4000},
-        {"Default_MinJumpDelay"_L1, "sbMinJumpDelay", Int, 200},
-        {"Default_MaxJumpDelay"_L1, "sbMaxJumpDelay", Int, 400},
-        {"Default_MaxJumpDistance"_L1, "sbJumpDistLimit", Float, 10},
-        {"RedDotOffsetX"_L1, "sbPointerOffsetX", Float, 0},
-        {"RedDotOffsetY"_L1, "sbPointerOffsetY", Float, 0},
-        {"RedDotScaleX"_L1, "sbPointerScaleX", Float, 1},
-        {"RedDotScaleY"_L1, "sbPointerScaleY", Float, 1},
-        {"RedDotRestX"_L1, "sbPointerRestX", Float, 0},
-        {"RedDotRestY"_L1, "sbPointerRestY", Float, 0},
+        {"FrameSpeed"_L1, "sbFrameSpeed", Float},
+        {"MaxSpeed"_L1, "sbMaxSpeed", Float},
+        {"Default_LaserOn_TC"_L1, "sbLaserOnTC", Int},
+        {"Default_LaserOff_TC"_L1, "sbLaserOffTC", Int},
+        {"Default_End_TC"_L1, "sbEndTC", Int},
+        {"Default_Polygon_TC"_L1, "sbPolygonTC", Int},
+        {"FieldOffsetX"_L1, "sbOffsetX", Float},
+        {"FieldOffsetY"_L1, "sbOffsetY", Float},
+        {"FieldAngle"_L1, "sbRotAngle", Float},
+        {"Default_JumpSpeed"_L1, "sbJumpSpeed", Float},
+        {"Default_MinJumpDelay"_L1, "sbMinJumpDelay", Int},
+        {"Default_MaxJumpDelay"_L1, "sbMaxJumpDelay", Int},
+        {"Default_MaxJumpDistance"_L1, "sbJumpDistLimit", Float},
+        {"RedDotOffsetX"_L1, "sbPointerOffsetX", Float},
+        {"RedDotOffsetY"_L1, "sbPointerOffsetY", Float},
+        {"RedDotScaleX"_L1, "sbPointerScaleX", Float},
+        {"RedDotScaleY"_L1, "sbPointerScaleY", Float},
+        {"RedDotRestX"_L1, "sbPointerRestX", Float},
+        {"RedDotRestY"_L1, "sbPointerRestY", Float},
         {"PlayCompletionSound"_L1, "cbJobFinishedSound", Bool, 0},
         {"RequireFrameBeforeStart"_L1, "cbRequireFraming", Bool, 1},
         {"Checklist"_L1, "cbChecklist", Bool, 0},
@@ -109,27 +118,27 @@ const QList<GalvoSettingField>& galvoEzCad3Fields()
 {
     using enum GalvoValue;
     static const QList<GalvoSettingField> fields = {
-        {"Laser_PulseWidthReverse"_L1, "cbEzc3PulseWidthReverse", Bool, 0},
-        {"AlwaysOpenMO"_L1, "cbEzc3AlwaysOpenMO", Bool, 0},
-        {"EnableFirstOpenLaserDelay"_L1, "cbEzc3EnableFirstOpenLaserDelay", Bool, 0},
-        {"LaserOnTime"_L1, "sbEzc3LaserOnTime", Int, 0},
-        {"PWMOnDelay"_L1, "sbEzc3PWMOnDelay", Int, 0},
-        {"LaserCoolingTime"_L1, "sbEzc3LaserCoolingTime", Float, 0},
-        {"Laser_OnLagTime"_L1, "sbEzc3LaserOnLagTime", Float, 0},
-        {"ScannerType"_L1, "sbEzc3ScannerType", Int, 0},
-        {"EnableInPosition"_L1, "cbEzc3EnableInPosition", Bool, 0},
-        {"InPositionTime"_L1, "sbEzc3InPositionTime", Int, 30},
-        {"InPositionTimeLimit"_L1, "sbEzc3InPositionTimeLimit", Int, 300},
-        {"PositionTolerance"_L1, "sbEzc3PositionTolerance", Float, 0.05},
-        {"HardFlyEnabled"_L1, "cbEzc3HardFlyEnabled", Bool, 0},
-        {"ParamIntEnHardFly"_L1, "cbEzc3ParamIntEnHardFly", IntFlag, 0},
-        {"MinDistanceTriggerEnabled"_L1, "cbEzc3MinDistanceTriggerEnabled", Bool, 0},
-        {"MinTimeTriggerEnabled"_L1, "cbEzc3MinTimeTriggerEnabled", Bool, 0},
-        {"FlyMinTriggerDistance"_L1, "sbEzc3FlyMinTriggerDistance", Float, 5},
-        {"FlyMinTriggerTime"_L1, "sbEzc3FlyMinTriggerTime", Float, 1},
-        {"StepperPulseWidth"_L1, "sbEzc3StepperPulseWidth", Int, 5},
-        {"CmdList_Size"_L1, "sbEzc3CmdListSize", Int, 1000},
-        {"ReverseZ"_L1, "cbEzc3ReverseZ", Bool, 0},
+        {"Laser_PulseWidthReverse"_L1, "cbEzc3PulseWidthReverse", Bool},
+        {"AlwaysOpenMO"_L1, "cbEzc3AlwaysOpenMO", Bool},
+        {"EnableFirstOpenLaserDelay"_L1, "cbEzc3EnableFirstOpenLaserDelay", Bool},
+        {"LaserOnTime"_L1, "sbEzc3LaserOnTime", Int},
+        {"PWMOnDelay"_L1, "sbEzc3PWMOnDelay", Int},
+        {"LaserCoolingTime"_L1, "sbEzc3LaserCoolingTime", Float},
+        {"Laser_OnLagTime"_L1, "sbEzc3LaserOnLagTime", Float},
+        {"ScannerType"_L1, "sbEzc3ScannerType", Int},
+        {"EnableInPosition"_L1, "cbEzc3EnableInPosition", Bool},
+        {"InPositionTime"_L1, "sbEzc3InPositionTime", Int},
+        {"InPositionTimeLimit"_L1, "sbEzc3InPositionTimeLimit", Int},
+        {"PositionTolerance"_L1, "sbEzc3PositionTolerance", Float},
+        {"HardFlyEnabled"_L1, "cbEzc3HardFlyEnabled", Bool},
+        {"ParamIntEnHardFly"_L1, "cbEzc3ParamIntEnHardFly", IntFlag},
+        {"MinDistanceTriggerEnabled"_L1, "cbEzc3MinDistanceTriggerEnabled", Bool},
+        {"MinTimeTriggerEnabled"_L1, "cbEzc3MinTimeTriggerEnabled", Bool},
+        {"FlyMinTriggerDistance"_L1, "sbEzc3FlyMinTriggerDistance", Float},
+        {"FlyMinTriggerTime"_L1, "sbEzc3FlyMinTriggerTime", Float},
+        {"StepperPulseWidth"_L1, "sbEzc3StepperPulseWidth", Int},
+        {"CmdList_Size"_L1, "sbEzc3CmdListSize", Int},
+        {"ReverseZ"_L1, "cbEzc3ReverseZ", Bool},
     };
     return fields;
 }

@@ -3,6 +3,8 @@
 #include <QLatin1StringView>
 #include <QList>
 
+#include <optional>
+
 class QJsonObject;
 class QWidget;
 
@@ -15,18 +17,21 @@ enum class GalvoValue {
 };
 
 // One key of the galvo settings form bound to the widget of that object name
-// (a spin box, a decimal spin box or a check box) with the value shown when
-// the record lacks the key or holds another JSON type.
+// (a spin box, a decimal spin box or a check box). When the record lacks the
+// key (or holds another JSON type) the widget shows what the driver takes for
+// it; a key no driver reads has a default of its own.
 struct GalvoSettingField {
     QLatin1StringView key;
     const char* widget;
     GalvoValue type;
-    double fallback;
+    std::optional<double> ownDefault = std::nullopt;
 };
 
-// The record's value (or the fallback) into the field's widget below `form`;
-// a value beyond the widget's range widens it (showStoredValue).
-void showGalvoField(QWidget& form, const QJsonObject& settings, const GalvoSettingField& field);
+// The record's value (or the default: the field's own, else the one in
+// driverDefaults) into the field's widget below `form`; a value beyond the
+// widget's range widens it (showStoredValue).
+void showGalvoField(QWidget& form, const QJsonObject& settings, const QJsonObject& driverDefaults,
+                    const GalvoSettingField& field);
 // The widget's value into the record, written whether or not it changed.
 void storeGalvoField(const QWidget& form, QJsonObject& settings, const GalvoSettingField& field);
 

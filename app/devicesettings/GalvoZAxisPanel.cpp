@@ -54,6 +54,8 @@ GalvoZAxisPanel::GalvoZAxisPanel(Ui::DeviceSettingsDialog_Galvo& ui, const Devic
     connect(ui.pbZDown, &QPushButton::clicked, this, [this] { jog(-1); });
     connect(ui.pbHomeZ, &QPushButton::clicked, this, &GalvoZAxisPanel::home);
     connect(ui.pbStopZ, &QPushButton::clicked, this, [this] { this->scope.driver->Stop(); });
+    for (QRadioButton* motor : {ui.rbZMotor1, ui.rbZMotor2})
+        connect(motor, &QRadioButton::clicked, this, [this] { keptMotor.reset(); });
 }
 
 int GalvoZAxisPanel::currentZMotor() const
@@ -70,7 +72,7 @@ int GalvoZAxisPanel::currentSlot() const
 
 void GalvoZAxisPanel::fill()
 {
-    const GalvoZKeys z = readGalvoZKeys(&scope.device->Settings);
+    const GalvoZKeys z = readGalvoZKeys(&scope.device->Settings, readGalvoZKeys(&scope.driverDefaults));
     ezCad3 = scope.device->Name == "EZCad 3"_L1;
     ui.grpZAxis->setChecked(z.enabled);
     fillMotorChoice(z.motor);
@@ -96,6 +98,9 @@ void GalvoZAxisPanel::fillMotorChoice(int storedMotor)
     if (!axisList) {
         ui.cbZMotorSelect->hide();
         (storedMotor == 1 ? ui.rbZMotor2 : ui.rbZMotor1)->setChecked(true);
+        keptMotor.reset();
+        if (storedMotor != 0 && storedMotor != 1)
+            keptMotor = storedMotor;
         return;
     }
     ui.rbZMotor1->hide();
@@ -226,16 +231,17 @@ void GalvoZAxisPanel::showBusy()
 
 void GalvoZAxisPanel::commit()
 {
-    QJsonObject& s = scope.device->Settings;
-    writeJsonBool(s, "EnableZ"_L1, ui.grpZAxis->isChecked());
-    writeJsonInt(s, "ZMotorIndex"_L1, currentZMotor());
-    writeJsonFloat(s, "ZStepsPerUnit"_L1, float(ui.sbZStepsPerUnit->value()));
-    writeJsonFloat(s, "ZStepsUnits"_L1, float(ui.sbZStepsUnits->value()));
-    writeJsonInt(s, "ZminSpeed"_L1, ui.sbZMinRate->value());
-    writeJsonInt(s, "ZmaxSpeed"_L1, ui.sbZMaxRate->value());
-    writeJsonInt(s, "ZAccelTime"_L1, ui.sbZAccel->value());
-    writeJsonInt(s, "ZHomingSpeed"_L1, ui.sbZHomingRate->value());
-    writeJsonInt(s, "ZHomingTimeout"_L1, ui.sbZHomeTimeout->value());
+    GalvoZKeys z;
+    z.enabled = ui.grpZAxis->isChecked();
+    z.motor = keptMotor.value_or(currentZMotor());
+    z.stepsPerUnit = float(ui.sbZStepsPerUnit->value());
+    z.stepsUnits = float(ui.sbZStepsUnits->value());
+    z.minSpeed = ui.sbZMinRate->value();
+    z.maxSpeed = ui.sbZMaxRate->value();
+    z.accelTimeMs = ui.sbZAccel->value();
+    z.homingSpeed = ui.sbZHomingRate->value();
+    z.homingTimeoutS = ui.sbZHomeTimeout->value();
+    writeGalvoZKeys(scope.device->Settings, z);
     if (axisList)
         saveMotorFlags();
 }

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <optional>
+
 namespace Ui {
 class DeviceSettingsDialog_Galvo;
 }
@@ -57,4 +59,7 @@ private:
     bool axisList = false;
     bool ezCad3 = false;
     bool applyingAxis = false; // an axis's values go into the form
+    // A stored motor neither radio button stands for (an EZCad 3 board output),
+    // written back unless the user picks one.
+    std::optional<int> keptMotor;
 };

@@ -4,6 +4,7 @@
 #include "ui_RotarySetupDialog_Galvo.h"
 
 #include "devicesettings/MotorFlagBoxes.h"
+#include "messages/NoLaserNotice.h"
 
 #include "device/MotorSlot.h"
 #include "device/UserDevice.h"
@@ -77,7 +78,7 @@ void RotarySetupDialog_Galvo::updateTestButton()
 
 void RotarySetupDialog_Galvo::on_pbTest_clicked()
 {
-    if (!device || !driver || testRunning() || !(ui->sbMaxSpeed->value() > 0))
+    if (!device || !driver || testRunning() || !(ui->sbMaxSpeed->value() > 0) || noLaserConnected(driver, this))
         return;
     working.motor = formMotor();
     working.stepsPerUnit = float(ui->sbStepsPerRotation->value());

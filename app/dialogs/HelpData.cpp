@@ -1,4 +1,5 @@
 #include "dialogs/HelpData.h"
+#include "base/FileContents.h"
 #include "ui_HelpData.h"
 
 #include "messages/MessageBoxes.h"
@@ -152,8 +153,8 @@ QString HelpData::writePreferencesFolder(const QJsonObject& preferences)
     const QString folder = temporary.path();
     qInfo().noquote() << "Support data preferences in" << folder;
     QSaveFile file(folder + QStringLiteral("/prefs.ini"));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(preferences).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    const QByteArray bytes = QJsonDocument(preferences).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
         showWarningMessage(warningTitle(),
                            tr("The preferences could not be written to %1.\n%2")
                                .arg(QDir::toNativeSeparators(folder), file.errorString()),

@@ -33,6 +33,6 @@ void NotesDialog::on_buttonBox_accepted()
     document->SetNotes(form->textEdit->toPlainText());
     // The notes are saved with the project: it is modified (the window does
     // not mark it on the change), and the controls that follow it refresh.
-    document->modified = true;
+    document->markChanged();
     emit project.shapesAddedRemoved();
 }

@@ -4,6 +4,7 @@
 
 #include "base/Core_Docs.h"
 #include "context/ProjectSession.h"
+#include "document/ProjectDocument.h"
 #include "document/ProjectPreferences.h"
 #include "document/UIPrefs.h"
 
@@ -201,8 +202,11 @@ void OptimizationSettingsDialog2::on_OptimizationSettingsDialog2_accepted()
     prefs.Optimize_AllowReverse = v.allowReverse;
     prefs.Optimize_RemoveOverlaps = v.removeOverlaps;
     prefs.Optimize_OverlapDist = v.overlapDist;
-    if (!before.equals(prefs))
+    if (!before.equals(prefs)) {
+        if (ProjectDocument* document = project.document(); document && &document->uiPrefs == &prefs)
+            document->markChanged();
         emit project.shapesAddedRemoved();
+    }
 }
 
 void OptimizationSettingsDialog2::on_pbOrderByGroup_clicked()

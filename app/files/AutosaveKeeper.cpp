@@ -142,6 +142,9 @@ bool AutosaveKeeper::autosave()
         lastAutosaveSecs = now();
         written = writeRecord(*document, restoreRecordPath());
     }
+    // This run's own copy and record now stand for the work brought back.
+    if (written)
+        removeAdopted();
     showStatus(QString());
     if (autosaveSeconds(context.preferences()) > 0) {
         timer.start();
@@ -213,6 +216,25 @@ void AutosaveKeeper::removeRestoreAndAutosave()
         QFile::remove(copy);
     writtenCopies.clear();
     currentCopy.clear();
+    removeAdopted();
+}
+
+void AutosaveKeeper::adoptRecovered(const RestoreRecord& record)
+{
+    adoptedRecords.append(record.recordPath);
+    adoptedCopies.append(record.copyPath);
+}
+
+void AutosaveKeeper::removeAdopted()
+{
+    // The record first: a record never names a copy that is gone.
+    for (const QString& record : std::as_const(adoptedRecords))
+        QFile::remove(record);
+    for (const QString& copy : std::as_const(adoptedCopies))
+        if (copy != currentCopy)
+            QFile::remove(copy);
+    adoptedRecords.clear();
+    adoptedCopies.clear();
 }
 
 void AutosaveKeeper::keepCurrentCopy()
@@ -220,6 +242,8 @@ void AutosaveKeeper::keepCurrentCopy()
     // The kept record keeps its name; the next record and copy take new ones.
     writtenCopies.clear();
     currentCopy.clear();
+    adoptedRecords.clear();
+    adoptedCopies.clear();
     ++generation;
 }
 

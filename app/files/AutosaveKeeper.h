@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -18,7 +19,8 @@ class ProjectDocument;
 // "restore-<pid>.qv" in the settings folder (line 1 the project's file name
 // or "<untitled>", line 2 the copy's path). Both are written by
 // write-and-rename, so a crash mid-write never leaves a broken copy on
-// offer. Only copies this run wrote are ever deleted. GUI thread only.
+// offer. Only copies this run wrote, or took over from an ended run whose
+// project it brought back, are ever deleted. GUI thread only.
 class AutosaveKeeper : public QObject
 {
     Q_OBJECT
@@ -60,8 +62,14 @@ public:
     // were written, or when there was nothing to write.
     bool autosave();
 
-    // After a save or a close: deletes this run's record and copies.
+    // After a save or a close: deletes this run's record and copies, and
+    // those it took over.
     void removeRestoreAndAutosave();
+    // The project of an ended run's record is now the current one: its
+    // record and copy stay (the work is on offer again should this run end
+    // too) until this run has written a copy of its own, or the project is
+    // saved or closed.
+    void adoptRecovered(const RestoreRecord& record);
     // Deletes this run's record only.
     void removeRestoreFile();
     // The copy just written and its record stay for the next start (the
@@ -82,6 +90,7 @@ private:
     QString copyPathFor(const ProjectDocument& document) const;
     bool writeCopy(ProjectDocument& document, const QString& path);
     bool writeRecord(const ProjectDocument& document, const QString& path);
+    void removeAdopted();
 
     void showStatus(const QString& text);
 
@@ -93,6 +102,9 @@ private:
     QTimer timer;
     QString currentCopy;
     QSet<QString> writtenCopies;
+    // Records and copies of ended runs whose projects this run brought back.
+    QStringList adoptedRecords;
+    QStringList adoptedCopies;
     // Raised by keepCurrentCopy so the next copy and record get new names.
     int generation = 0;
 };

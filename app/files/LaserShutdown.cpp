@@ -50,19 +50,38 @@ private:
 
 } // namespace
 
+bool LaserShutdown::machineMayBeWorking()
+{
+    Protocol* driver = context.machine().driver();
+    if (!driver)
+        return false;
+    beamStops.removeIf([](const BeamStop& entry) { return entry.owner.isNull(); });
+    return driver->IsBusy() || driver->StopPending() || control.laserFiring() || !beamStops.isEmpty();
+}
+
 void LaserShutdown::bringMachineToRest()
 {
     Protocol* driver = context.machine().driver();
     // Nothing but the beam-off goes after the abort: a poll that fell due
     // while the stop ran would otherwise go first when the window is late.
     const StatusPollHold hold(driver);
+    const QDeadlineTimer deadline(timeLimits.stopMs);
     // The abort first, whatever the driver believes runs: a job, a command
     // that waits for an answer, or nothing at all.
-    if (driver)
-        DriverWayOut({timeLimits.stopMs, timeLimits.pollMs}).abortThenWait(*driver);
+    const bool atRest = !driver || DriverWayOut({timeLimits.stopMs, timeLimits.pollMs}).abortThenWait(*driver);
     switchTestFireOff(driver);
-    if (driver)
-        sendLaserOff(driver);
+    if (!driver)
+        return;
+    if (atRest)
+        sendLaserOff(driver, deadline);
+    else
+        qWarning("Shutdown: no laser-off sent, the driver was not at rest within %d ms", timeLimits.stopMs);
+}
+
+void LaserShutdown::wayOutCancelled()
+{
+    if (Protocol* driver = context.machine().driver())
+        driver->SetWayOut(false);
 }
 
 void LaserShutdown::shutDown(int exitCode)
@@ -102,14 +121,14 @@ void LaserShutdown::addBeamStop(QObject* owner, std::function<void()> stop)
     beamStops.append({owner, std::move(stop)});
 }
 
-void LaserShutdown::sendLaserOff(Protocol* driver)
+void LaserShutdown::sendLaserOff(Protocol* driver, const QDeadlineTimer& deadline)
 {
     const QByteArray off = driver->LaserOffCommand();
     if (off.isEmpty())
         return;
-    if (!waitFor(driver, timeLimits.laserOffMs, [driver] { return driver->CanSend() && !driver->IsBusy(); })) {
+    if (!waitFor(driver, deadline, [driver] { return driver->CanSend() && !driver->IsBusy(); })) {
         qWarning("Shutdown: no laser-off sent, the driver was not free within %d ms or not connected",
-                 timeLimits.laserOffMs);
+                 timeLimits.stopMs);
         return;
     }
     // With wait the driver returns once the controller answered (or its own wait ran out):
@@ -118,9 +137,8 @@ void LaserShutdown::sendLaserOff(Protocol* driver)
         qWarning("Shutdown: the laser-off was not acknowledged");
 }
 
-bool LaserShutdown::waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const
+bool LaserShutdown::waitFor(Protocol* driver, const QDeadlineTimer& deadline, const std::function<bool()>& done) const
 {
-    QDeadlineTimer deadline(limitMs);
     for (;;) {
         if (done())
             return true;

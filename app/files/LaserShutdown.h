@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
 
@@ -20,10 +21,13 @@ class Protocol;
 // is sent if the link takes it, and only then is the work copied aside and the
 // program told to exit.
 //
-// Every step has its own time limit and gives up early on a dead link, so a
-// controller that no longer answers delays the exit by the limits at most.
-// The driver's own command waits bound its calls: a G-code driver waits at
-// most about 2 s for a command and its reply, the Cubiio at most 1 s.
+// The abort and the laser-off share the abort's time limit: a driver not at
+// rest by then gets no laser-off (its controller does not answer; the abort
+// byte went out twice), so a silent controller delays the exit by that limit.
+// The test fire's off has a limit of its own, and every step gives up early
+// on a dead link. The driver's own command waits bound its calls: a G-code
+// driver waits at most about 2 s for a command and its reply, the Cubiio at
+// most 1 s.
 //
 // The crash handler does none of this: a fatal signal leaves the process in an
 // unknown state (the stream thread may be half-way through a line, the heap
@@ -37,17 +41,24 @@ class LaserShutdown
 public:
     struct Limits {
         int testFireMs = 2500; // the fire's off text handed over (the panel waits up to 2 s itself)
-        int stopMs = 3000;     // the driver free again after its abort (a stream ended)
-        int laserOffMs = 2000; // the driver free for the off text
+        int stopMs = 3000; // the driver free again after its abort (a stream ended), and the laser-off sent
         int pollMs = 20;
     };
 
     LaserShutdown(AppContext& context, Core_MachineControl& control);
     LaserShutdown(AppContext& context, Core_MachineControl& control, Limits limits);
 
+    // Whether a job or a command runs, a Stop is under way, or the beam may be
+    // on (a test fire): a window close then brings the machine to rest before
+    // its save question, and otherwise leaves an idle controller alone until
+    // the exit is certain.
+    bool machineMayBeWorking();
     // The abort and its stop, the test fire off, the laser-off sent: the part
-    // of the routine a window close runs before its own save question.
+    // of the routine a window close runs around its own save question.
     void bringMachineToRest();
+    // The user cancelled a close after the machine was brought to rest: the
+    // driver is no longer on its way out (an alarm is unlocked again).
+    void wayOutCancelled();
     // The whole routine for a way out that asks nothing: the machine brought
     // to rest, the work copied aside (a modified project autosaved), then the
     // event loop told to exit with the code. Runs once.
@@ -63,9 +74,9 @@ public:
 
 private:
     void switchTestFireOff(Protocol* driver);
-    void sendLaserOff(Protocol* driver);
+    void sendLaserOff(Protocol* driver, const QDeadlineTimer& deadline);
     // Polls until done() holds or the link drops; false when the time ran out.
-    bool waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const;
+    bool waitFor(Protocol* driver, const QDeadlineTimer& deadline, const std::function<bool()>& done) const;
     void copyWorkAside();
 
     // hook-given: by addBeamStop's caller, for its owner's life

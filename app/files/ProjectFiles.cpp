@@ -8,6 +8,7 @@
 #include "dialogs/NotesDialog.h"
 #include "files/AutosaveKeeper.h"
 #include "files/SaveCommands.h"
+#include "files/UnfinishedSaves.h"
 #include "files/VersionStrings.h"
 #include "move/Core_MachineControl.h"
 #include "files/LaserShutdown.h"
@@ -16,6 +17,7 @@
 #include "shell/CommandLine.h"
 #include "messages/AlertBox.h"
 #include "shell/ShutdownSignals.h"
+#include "theme/SettingsFolder.h"
 #include "widgets/FileDialog.h"
 
 #include "base/DebugLogFlag.h"
@@ -40,6 +42,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +51,9 @@
 #include <QSessionManager>
 #include <QUrl>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -89,10 +95,12 @@ ProjectFiles::ProjectFiles(AppContext& context, const Form& form, Core_MachineCo
                                            [this](const QString& path) { openFile(path, true, true, false); });
     recent->refresh();
     keeper = new AutosaveKeeper(context, this);
-    // A change that marks the project modified starts the autosave timer.
+    // A change that marks the project modified starts the autosave timer;
+    // every step pushed, undone or redone may be one.
     for (auto change : {&ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged,
                         &ProjectSession::shapePropertiesChanged, &ProjectSession::materialHeightChanged,
-                        &ProjectSession::tabsChanged})
+                        &ProjectSession::tabsChanged, &ProjectSession::undoHistoryChanged,
+                        &ProjectSession::undoPerformed})
         connect(&context.project(), change, keeper, &AutosaveKeeper::start);
     port = new CommandPort(*this, this);
     port->rebind();
@@ -223,12 +231,12 @@ void ProjectFiles::newProject()
     createProject();
     ProjectDocument* document = ownDocument;
     document->fileName.clear();
-    document->modified = false;
     document->hasFileMirror = false;
     if (const Preferences* prefs = context.preferences()) {
         document->MirrorX = prefs->mirrorX();
         document->MirrorY = prefs->mirrorY();
     }
+    context.undo().markSaved();
     leaveProjectState();
     emit context.project().projectReplaced();
 }
@@ -239,10 +247,10 @@ void ProjectFiles::leaveProjectState()
     variableText().setDefaults();
 }
 
-void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently)
+bool ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently)
 {
     if (!closeProject())
-        return;
+        return false;
     ProjectLoadWarnings::clear();
     QFile file(path);
     // A FIFO or device would block the GUI thread: only regular files open,
@@ -251,17 +259,19 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
         newProject();
         showCriticalMessage(windowTr("Project not found"), windowTr("The file '%1' could not be found").arg(path),
                             false, false, context.dialogParent());
-        return;
+        return false;
     }
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
     const bool isTemplate = suffix == u"qvt";
     leaveProjectState();
     createProject();
+    bool opened = false;
     if (!isProjectSuffix(suffix) && !isTemplate) {
         file.close();
         const Point2& area = context.project().workspace().workAreaSize;
-        if (::importFile(context, *this, path, Point2(area.x / 2.0f, area.y / 2.0f), false, false) && remember) {
+        opened = ::importFile(context, *this, path, Point2(area.x / 2.0f, area.y / 2.0f), false, false);
+        if (opened && remember) {
             ownDocument->fileName = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
                                     QStringLiteral(".qvpj2");
             derivedProjectName = ownDocument->fileName;
@@ -273,7 +283,10 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
             remember = false;
         else
             ownDocument->fileName = path;
-        readProjectFile(file, path, remember, switchDeviceSilently);
+        // The file as it is read: a later save over it compares.
+        if (!isTemplate)
+            ownDocument->fileStamp = FileStamp::ofOpenFile(file);
+        opened = readProjectFile(file, path, remember, switchDeviceSilently);
     }
     if (Preferences* prefs = context.preferences()) {
         if (isTemplate)
@@ -290,9 +303,10 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
         NotesDialog notes(context.project(), context.dialogParent());
         notes.exec();
     }
+    return opened;
 }
 
-void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently)
+bool ProjectFiles::readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently)
 {
     QString fileVersion;
     QString deviceName;
@@ -310,7 +324,7 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
     offerToSwitchDevice(deviceName, switchDeviceSilently);
     if (!load) {
         newProject();
-        return;
+        return false;
     }
     QElapsedTimer timer;
     timer.start();
@@ -323,7 +337,7 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
         if (!warnings.isEmpty())
             text += QStringLiteral("\n\n") + warnings;
         showCriticalMessage(windowTr("Open failed"), text, false, false, context.dialogParent());
-        return;
+        return false;
     }
     if (debugLogFlag())
         qDebug() << "Import: " << timer.elapsed() << " msecs";
@@ -342,7 +356,7 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
     // no change of the user's: the file on disk already says the same, so
     // New or Close ask nothing of a project that was only opened.
     ownDocument->ApplyDeviceMirror();
-    ownDocument->modified = false;
+    context.undo().markSaved();
     // A Ruida controller takes a new rotary state only once it has been reset.
     const UserDevice* device = context.currentDevice();
     if (ownDocument->rotaryChanged && device && device->Name == QLatin1String("Ruida"))
@@ -351,6 +365,7 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
                                     "Ruida controller, you will have to reset the controller for this configuration "
                                     "to take effect."),
                            false, false, context.dialogParent());
+    return true;
 }
 
 void ProjectFiles::offerToSwitchDevice(const QString& deviceName, bool silently)
@@ -471,6 +486,56 @@ void ProjectFiles::openCommandLineFile()
         openFile(commandLine.file, true, true, true);
 }
 
+void ProjectFiles::offerUnfinishedSaves()
+{
+    // No other copy of the program runs, so none of these is being written.
+    QStringList ownFolders{settingsFolder(), keeper->recordFolder(), keeper->copyFolder()};
+    ownFolders.removeDuplicates();
+    for (const QString& folder : std::as_const(ownFolders))
+        for (const QString& copy : removeUnfinishedSaveCopies(folder))
+            qInfo("Removed the copy an unfinished save left: %s", qUtf8Printable(copy));
+    const Preferences* prefs = context.preferences();
+    if (!prefs)
+        return;
+    const QStringList projects = prefs->RecentFiles;
+    for (const QString& project : projects)
+        for (const QString& copy : unfinishedSaveCopies(project))
+            offerUnfinishedSave(project, copy);
+}
+
+void ProjectFiles::offerUnfinishedSave(const QString& project, const QString& copy)
+{
+    // Only a project file is offered: a name that merely looks alike stays untouched.
+    QFile file(copy);
+    QString appVersion = QStringLiteral("?");
+    QString deviceName;
+    if (!openRegularFile(file))
+        return;
+    peekProjectHeader(&file, appVersion, deviceName);
+    file.close();
+    if (appVersion.isEmpty() || appVersion == u"?")
+        return;
+    const bool use = showQuestionMessage(
+        windowTr("Unfinished Save Found"),
+        windowTr("A save of the project '%1' did not finish, but its new content was left complete beside it as "
+                 "'%2'.\nWould you like to use it as the project file? No deletes it.")
+            .arg(QDir::toNativeSeparators(project), QFileInfo(copy).fileName()),
+        true, true, context.dialogParent());
+    if (!use) {
+        QFile::remove(copy);
+        return;
+    }
+    // The rename the save did not get to: the project file is the new content whole, or stays the old.
+    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(project).constData()) != 0) {
+        showWarningMessage(windowTr("Unfinished Save Found"),
+                           windowTr("The project '%1' could not be replaced: %2")
+                               .arg(QDir::toNativeSeparators(project), qt_error_string(errno)),
+                           false, false, context.dialogParent());
+        return;
+    }
+    syncFolderOf(project);
+}
+
 void ProjectFiles::offerCrashRestore()
 {
     const QList<AutosaveKeeper::RestoreRecord> records = AutosaveKeeper::findRestoreRecords(keeper->recordFolder());
@@ -482,20 +547,27 @@ void ProjectFiles::offerCrashRestore()
                                    "backup.\nWould you like to load it?\nProject: %1")
                                     .arg(record.projectName),
                                 true, true, context.dialogParent());
-        // The record goes whatever the answer; the copy stays where it is.
-        QFile::remove(record.recordPath);
-        if (!restore)
+        // Declined, or with nothing to offer, the record goes; the copy stays where it is.
+        if (!restore) {
+            QFile::remove(record.recordPath);
             continue;
-        openFile(record.copyPath, false, false, false);
-        if (ProjectDocument* document = context.document()) {
-            document->fileName =
-                record.projectName == AutosaveKeeper::untitledName ? QString() : record.projectName;
-            document->modified = true;
-            keeper->start();
-            emit context.project().projectReplaced();
-            if (EditWindow* view = context.canvas())
-                view->update();
         }
+        // A cancelled close keeps the project open before, and this record for the next start.
+        if (!closeProject())
+            continue;
+        if (!openFile(record.copyPath, false, false, false)) {
+            QFile::remove(record.recordPath); // the copy cannot be read, as was said
+            continue;
+        }
+        ProjectDocument* document = context.document();
+        document->fileName = record.projectName == AutosaveKeeper::untitledName ? QString() : record.projectName;
+        document->fileStamp.reset(); // the copy's, not the project file's
+        document->markChanged();
+        keeper->adoptRecovered(record);
+        keeper->start();
+        emit context.project().projectReplaced();
+        if (EditWindow* view = context.canvas())
+            view->update();
     }
 }
 

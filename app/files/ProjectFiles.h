@@ -60,8 +60,11 @@ public:
     // Makes an empty untitled project current.
     void newProject();
     // Replaces the current project by the file: a project or template is
-    // read, any other file imported into a new project.
-    void openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently);
+    // read, any other file imported into a new project. True when the file
+    // became the current project; false when the close was cancelled (the
+    // old project stays) or the file could not be read (an empty project
+    // replaced the old one).
+    bool openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently);
     // Opens, imports or hands on every local file of dropped or pasted data.
     void openByFileType(const QMimeData* data, const Point2& position);
     void openByFileType(const QStringList& paths, const Point2& position);
@@ -79,7 +82,14 @@ public:
 
     // The file named on the command line, on the first show.
     void openCommandLineFile();
-    // Offers back the copies that ended runs left (the first start of a session).
+    // Removes the copies that saves killed before their rename left in the
+    // program's own folders, and offers those beside the recent projects
+    // (the first start of a session).
+    void offerUnfinishedSaves();
+    // Offers back the copies that ended runs left (the first start of a
+    // session). A record goes once declined, or once its copy is open as the
+    // current project (the keeper then holds it); a cancelled close of the
+    // project open before leaves it for the next start.
     void offerCrashRestore();
 
     // How the command port's "START" starts a job: the Start button's road,
@@ -130,8 +140,9 @@ private:
     void createProject();
     void discardDocument();
     void leaveProjectState();
-    void readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
+    bool readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
     void offerToSwitchDevice(const QString& deviceName, bool silently);
+    void offerUnfinishedSave(const QString& project, const QString& copy);
     bool copyModifiedProjectAside();
     void copyModifiedWorkAside();
     void shutDownOnSignal();

@@ -20,6 +20,7 @@
 #include "messages/MessageBoxes.h"
 #include "shapes/BitmapShape.h"
 #include "theme/SettingsFolder.h"
+#include "undo/UndoHistory.h"
 #include "undo/UndoSelection.h"
 
 #include <QCoreApplication>
@@ -93,11 +94,15 @@ void showSaveFailed(AppContext& context, const QString& target, const QString& d
     showCriticalMessage(tr("Save failed"), message, false, false, context.dialogParent());
 }
 
-void recordSavedProject(AppContext& context, const QString& target, Preferences* prefs)
+void recordSavedProject(AppContext& context, const QString& target, const ProjectFileResult& result,
+                        Preferences* prefs)
 {
     ProjectDocument& doc = *context.document();
     doc.fileName = target;
-    doc.modified = false;
+    doc.fileStamp = result.stamp;
+    // Undoing back to this point needs no save again.
+    context.undo().markSaved();
+    doc.markSaved();
     if (prefs) {
         prefs->ProjectSaveVersion = projectFormatVersionFor(target);
         prefs->addRecentFile(target);
@@ -170,6 +175,18 @@ void exportThroughTranslator(AppContext& context, const QList<Shape*>& shapes, c
         showSaveFailed(context, path, file.errorString());
 }
 
+enum class ChangedFileAnswer { Overwrite = 0, SaveAs = 1, Cancel = 2 };
+
+// The project's own file was written or replaced by someone else since it
+// was read or saved here: the user says whether to write over it.
+ChangedFileAnswer askAboutChangedFile(AppContext& context)
+{
+    return ChangedFileAnswer(askWarningThreeWay(
+        tr("Project Changed on Disk"),
+        tr("The file has changed on disk since it was opened. Overwrite it, Save As, or Cancel?"), tr("&Overwrite"),
+        tr("Save &As"), tr("&Cancel"), int(ChangedFileAnswer::Cancel), context.dialogParent()));
+}
+
 // The autosave timer of the context; none in a context without one.
 void stopAutosave(AppContext& context)
 {
@@ -192,7 +209,14 @@ bool saveProject(AppContext& context, bool saveAs, bool asTemplate)
         canvas->setFocus();
     // A document read only in part is never written over its own file.
     const bool ownFile = !saveAs && !asTemplate && !doc.fileName.isEmpty() && !doc.loadIncomplete;
-    const QString target = ownFile ? doc.fileName : askSaveTarget(context, asTemplate);
+    QString target = ownFile ? doc.fileName : askSaveTarget(context, asTemplate);
+    if (ownFile && projectFileChangedOnDisk(doc)) {
+        switch (askAboutChangedFile(context)) {
+        case ChangedFileAnswer::Overwrite: break;
+        case ChangedFileAnswer::SaveAs: target = askSaveTarget(context, false); break;
+        case ChangedFileAnswer::Cancel: return false;
+        }
+    }
     if (target.isEmpty())
         return false;
     stopAutosave(context);
@@ -214,7 +238,7 @@ bool saveProject(AppContext& context, bool saveAs, bool asTemplate)
         if (prefs)
             prefs->addRecentTemplate(target);
     } else {
-        recordSavedProject(context, target, prefs);
+        recordSavedProject(context, target, result, prefs);
     }
     if (AutosaveKeeper* keeper = context.autosave())
         keeper->removeRestoreAndAutosave();

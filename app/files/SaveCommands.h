@@ -13,9 +13,11 @@ class Shape;
 // Writing the context's current document: Save, Save As and Save As
 // Template, the Export command and the saving of single bitmaps. Files are
 // replaced by write-and-rename, so a failed save leaves the old file as it
-// was; the document takes a new name only once its file is written. The
-// autosave timer rests while the file is written; a saved project's
-// autosave copies go. GUI thread only.
+// was; the document takes a new name only once its file is written. A Save
+// over the project's own file that was written or replaced since this program
+// read or wrote it asks first (Overwrite, Save As, Cancel). The autosave timer
+// rests while the file is written; a saved project's autosave copies go. GUI
+// thread only.
 
 // Save (false, false), Save As (true, false), Save As Template (true, true).
 // True when the file was written; the preferences' recent lists then hold

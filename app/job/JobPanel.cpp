@@ -89,17 +89,16 @@ void JobPanel::connectCommands()
         if (!ui.frame->isVisible() || !ui.frame->isEnabled())
             return;
         if (galvoDriver()) {
-            liveFrameJob();
+            if (!noLaserToFrame())
+                liveFrameJob();
             return;
         }
         jobRoad->commitCanvasEdit();
         jobFrame->frameJob(Qt::NoModifier);
     });
     connect(ui.outlineFrameLaser, &QAction::triggered, this, [this] {
-        if (ui.outlineFrame->isVisible() && ui.outlineFrame->isEnabled()) {
-            jobRoad->commitCanvasEdit();
-            jobFrame->frameOutline(Qt::NoModifier);
-        }
+        if (ui.outlineFrame->isVisible() && ui.outlineFrame->isEnabled())
+            frameOutline(Qt::NoModifier);
     });
     connect(ui.pauseLaser, &QAction::triggered, this, &JobPanel::pauseOrResume);
     connect(ui.stopLaser, &QAction::triggered, this, &JobPanel::stopJob);
@@ -192,11 +191,16 @@ void JobPanel::liveFrameJob()
         QTimer::singleShot(1, this, [this] { confirmStart(); });
 }
 
+bool JobPanel::noLaserToFrame() const
+{
+    return noLaserConnected(context.machine().driver(), context.dialogParent());
+}
+
 void JobPanel::frameJobClicked()
 {
     if (galvoDriver()) {
         buttonClicks->take();
-        if (noLaserConnected(context.machine().driver(), context.dialogParent()))
+        if (noLaserToFrame())
             return;
         liveFrameJob();
         return;
@@ -207,8 +211,15 @@ void JobPanel::frameJobClicked()
 
 void JobPanel::frameOutlineClicked()
 {
+    frameOutline(buttonClicks->take());
+}
+
+void JobPanel::frameOutline(Qt::KeyboardModifiers clickModifiers)
+{
+    if (noLaserToFrame())
+        return;
     jobRoad->commitCanvasEdit();
-    jobFrame->frameOutline(buttonClicks->take());
+    jobFrame->frameOutline(clickModifiers);
 }
 
 void JobPanel::pauseOrResume()

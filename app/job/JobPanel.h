@@ -129,6 +129,11 @@ public:
 
 private:
     bool galvoDriver() const;
+    // A galvo marker with no board answering: says so (true); neither frame is
+    // traced and live framing does not open.
+    bool noLaserToFrame() const;
+    // The rubber-band frame around the output (a shortcut passes no modifiers).
+    void frameOutline(Qt::KeyboardModifiers clickModifiers);
     void connectCommands();
     // Installs the print-and-cut record's canvas overlay and its validation
     // after every edit (the panel shows the record's check marks and resets it).

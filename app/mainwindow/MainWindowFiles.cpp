@@ -162,6 +162,7 @@ void MainWindow::runStartupChecks()
             return;
         }
     } else if (isFirstInstance()) {
+        filesController->offerUnfinishedSaves();
         filesController->offerCrashRestore();
     }
     if (std::exchange(commandLineFileWaits, false))
@@ -201,8 +202,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     appClosing() = true;
     // The beam must not outlive the window: the job the user agreed to lose
-    // stops before the save question, which may take any time.
-    filesController->laserShutdown().bringMachineToRest();
+    // (or a beam that may be on) stops before the save question, which may
+    // take any time. An idle controller is left alone until the exit is
+    // certain: the abort would reset it, and a board with homing on would
+    // come back locked.
+    LaserShutdown& shutdown = filesController->laserShutdown();
+    const bool restBeforeQuestion = shutdown.machineMayBeWorking();
+    if (restBeforeQuestion)
+        shutdown.bringMachineToRest();
     WindowCloseSteps steps(*this, *toolWindows, dockVisibility);
     steps.closeToolWindow();
     // The stored layout holds the panels that Toggle Side Panels hid.
@@ -210,10 +217,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (Preferences* prefs = preferences())
         storeWindowPlacement(*this, *prefs);
     if (!filesController->closeProject()) {
+        if (restBeforeQuestion)
+            shutdown.wayOutCancelled();
         event->ignore();
         appClosing() = false;
         return;
     }
+    if (!restBeforeQuestion)
+        shutdown.bringMachineToRest();
     filesController->acceptClose();
     steps.storeDockStates(machine().device());
     event->accept();

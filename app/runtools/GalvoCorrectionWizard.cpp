@@ -9,6 +9,7 @@
 #include "messages/NoLaserNotice.h"
 #include "prefs/Preferences.h"
 #include "runtools/GalvoGuidePicture.h"
+#include "widgets/GatedWizardPage.h"
 
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
@@ -49,6 +50,7 @@ GalvoCorrectionWizard::GalvoCorrectionWizard(JobRoad& jobRoad, QWidget* parent)
     setButtonText(QWizard::NextButton, tr("Next"));
     const UserDevice* device = road.appContext().currentDevice();
     fieldSize = std::round(driver && device ? device->Width : wizardDefaultField);
+    fieldBefore = device ? device->Width : 0.0f;
     sbFieldSize->setValue(int(fieldSize));
     sbBoxSize->setValue(GalvoFieldSize::defaultBoxSize(fieldSize));
     // Everything marked or framed from here is in the neutral, uncorrected field.
@@ -85,11 +87,13 @@ void GalvoCorrectionWizard::on_sbFieldSize_valueChanged(int value)
 {
     fieldSize = float(value);
     sbBoxSize->setValue(GalvoFieldSize::defaultBoxSize(fieldSize));
+    setMarked(false);
 }
 
 void GalvoCorrectionWizard::on_sbBoxSize_valueChanged(int value)
 {
     boxSize = float(value);
+    setMarked(false); // a box of another size is marked again before it is measured
     lblBoxPercent->setText(tr("%1% of field.  (About 85% to 90% is ideal)")
                                .arg(QString::number(double(value) / double(fieldSize) * 100.0, 'f', 1)));
 }
@@ -183,6 +187,13 @@ void GalvoCorrectionWizard::on_cbMaximizeArea_stateChanged(int)
     lblG2Scale->setText(QString::number(double(swap ? r.scaleX : r.scaleY) * 100.0, 'f', 4));
     lblMaxField->setText(QString::number(double(r.field), 'g', 6));
     lblRecommended->setText(QString::number(double(solver.fieldSize), 'g', 6));
+    const QString after = QString::number(double(r.field), 'g', 6);
+    const QString field = r.field == fieldBefore
+                              ? tr("The field size stays %1 mm.").arg(after)
+                              : tr("The field size goes from %1 mm to %2 mm.")
+                                    .arg(QString::number(double(fieldBefore), 'g', 6), after);
+    lblChanges->setText(field + QLatin1Char(' ')
+                        + tr("Galvo 1 and Galvo 2 take the axis, scale, bulge and trapezoid shown below."));
 }
 
 void GalvoCorrectionWizard::on_GalvoCorrectionWizard_finished(int result)
@@ -257,16 +268,24 @@ void GalvoCorrectionWizard::on_pbStart_clicked()
     // The pattern lies in the driver's nominal field, which spans the real one.
     const float side = GalvoCalibrationPattern::nominalField;
     workspace.activeSize = workspace.workAreaSize = workspace.activeAreaSize = Point2(side, side);
-    if (prepareCalibrationJob())
-        markPattern();
+    if (prepareCalibrationJob() && markPattern())
+        setMarked(true);
 }
 
-void GalvoCorrectionWizard::markPattern()
+bool GalvoCorrectionWizard::markPattern()
 {
     JobRequest job = road.request(JobType::Run);
     job.optimisation = JobOptimisation{};
     job.selectionOnly = false;
-    road.processJob(calibration.shapes(), calibration.jobBounds(), job);
+    return road.processJob(calibration.shapes(), calibration.jobBounds(), job);
+}
+
+void GalvoCorrectionWizard::setMarked(bool marked)
+{
+    if (!outputPage)
+        return; // the form is still being built
+    outputPage->setStepDone(marked);
+    lblMarkFirst->setVisible(!marked);
 }
 
 void GalvoCorrectionWizard::on_pbStop_clicked()
@@ -277,7 +296,7 @@ void GalvoCorrectionWizard::on_pbStop_clicked()
 
 void GalvoCorrectionWizard::on_pbFrame_clicked()
 {
-    if (!driver || !prepareCalibrationJob())
+    if (!driver || noLaserConnected(driver, this) || !prepareCalibrationJob())
         return;
     bool startRequested = false;
     {

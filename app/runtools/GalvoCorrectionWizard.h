@@ -8,6 +8,7 @@
 
 #include <array>
 
+class GatedWizardPage;
 class JobRoad;
 class QButtonGroup;
 class QCheckBox;
@@ -19,7 +20,8 @@ class Protocol;
 struct UserDevice;
 
 // "Galvo Lens Calibration": marks a box with a centre cross and an
-// orientation mark with the driver's lens correction switched off, asks
+// orientation mark with the driver's lens correction switched off (Next
+// waits for the mark, made again after the sizes change), asks
 // which of eight mirrored or turned variants of the mark came out, takes
 // twelve distances measured on the box, solves for the scale, bulge and
 // trapezoid of both axes and on Done writes them, with which galvo drives X
@@ -73,8 +75,11 @@ private:
     Results results() const;
     void applyResults();
     bool prepareCalibrationJob();
-    // The pattern through the job road in the nominal 100 x 100 field.
-    void markPattern();
+    // The pattern through the job road in the nominal 100 x 100 field; true
+    // when the job went to the marker.
+    bool markPattern();
+    // Whether the box of the sizes now shown was marked: Next waits for it.
+    void setMarked(bool marked);
 
     JobRoad& road;
     Protocol* driver = nullptr;
@@ -82,6 +87,11 @@ private:
     float boxSize = 260.0f;
     GalvoCalibrationPattern calibration;
     GalvoCorrectionSolver solver;
+    float fieldBefore = 0.0f; // the device's field when the wizard opened, mm
+
+    GatedWizardPage* outputPage = nullptr;
+    QLabel* lblMarkFirst = nullptr;
+    QLabel* lblChanges = nullptr;
 
     QSpinBox* sbFieldSize = nullptr;
     QSpinBox* sbBoxSize = nullptr;

@@ -1,6 +1,8 @@
 // The pages of the galvo lens calibration wizard.
 #include "runtools/GalvoCorrectionWizard.h"
 
+#include "widgets/GatedWizardPage.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -128,7 +130,12 @@ QWizardPage* GalvoCorrectionWizard::sizePage()
 
 QWizardPage* GalvoCorrectionWizard::settingsPage()
 {
-    QWizardPage* p = wizardPage("Pg2_Settings", tr("Laser Output Settings"), this);
+    // Nothing to measure until the box is marked: Next waits for a mark.
+    outputPage = new GatedWizardPage(this);
+    outputPage->setObjectName(QStringLiteral("Pg2_Settings"));
+    outputPage->setTitle(tr("Laser Output Settings"));
+    outputPage->setStepDone(false);
+    QWizardPage* p = outputPage;
     auto* layout = new QVBoxLayout(p);
     auto* output = new QGroupBox(tr("Step 1 - Set output parameters"), p);
     auto* form = new QFormLayout(output);
@@ -147,6 +154,9 @@ QWizardPage* GalvoCorrectionWizard::settingsPage()
     buttons->addWidget(wizardRunButton("pbStart", tr("Start"), ":/res/icons/play-128.png", run));
     buttons->addWidget(wizardRunButton("pbStop", tr("Stop"), ":/res/icons/stop-128.png", run));
     layout->addWidget(run);
+    lblMarkFirst = wizardLabel("lblMarkFirst", tr("Mark the box with Start: Next is offered once it is marked."), p);
+    lblMarkFirst->setWordWrap(true);
+    layout->addWidget(lblMarkFirst);
     layout->addStretch();
     return p;
 }
@@ -210,11 +220,12 @@ QWizardPage* GalvoCorrectionWizard::resultsPage()
 {
     QWizardPage* p = wizardPage("Pg6_Complete", tr("Results"), this);
     auto* layout = new QVBoxLayout(p);
-    layout->addWidget(wizardText(
-        tr("<html><head/><body><p>Calibration is complete.  The field size has been adjusted to give you the "
-           "largest usable area.</p><p>Note that outside the specified field for the lens, power may decrease "
-           "slightly due to increased spot size and reduced focus.</p></body></html>"),
-        p));
+    lblChanges = wizardText(QString(), p);
+    lblChanges->setObjectName(QStringLiteral("lblChanges"));
+    layout->addWidget(lblChanges);
+    layout->addWidget(wizardText(tr("Note that outside the specified field for the lens, power may decrease slightly "
+                                    "due to increased spot size and reduced focus."),
+                                 p));
     auto* row = new QHBoxLayout;
     auto* field = new QGroupBox(tr("Field:"), p);
     auto* fieldForm = new QFormLayout(field);

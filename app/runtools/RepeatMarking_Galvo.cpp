@@ -7,6 +7,7 @@
 #include "job/JobFrame.h"
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
+#include "messages/NoLaserNotice.h"
 #include "prefs/Preferences.h"
 
 #include "AppStartupRecord.h"
@@ -155,7 +156,7 @@ void RepeatMarking_Galvo::doorMessage()
 
 void RepeatMarking_Galvo::on_pbStart_clicked()
 {
-    if (!driver || !driver->IsConnected() || isRunning())
+    if (!driver || isRunning() || noLaserConnected(driver, this) || !driver->IsConnected())
         return;
     if (driver->IsDoorOpen()) {
         doorMessage();
@@ -216,7 +217,7 @@ void RepeatMarking_Galvo::on_pbStop_clicked()
 
 void RepeatMarking_Galvo::on_pbFrame_clicked()
 {
-    if (!driver || !driver->IsGalvo() || !frame || isRunning())
+    if (!driver || !driver->IsGalvo() || !frame || isRunning() || noLaserConnected(driver, this))
         return;
     JobFrame::LiveFrameOptions options;
     options.showRepeatControls = false;
@@ -243,7 +244,7 @@ void RepeatMarking_Galvo::on_pbCalc_clicked()
 
 void RepeatMarking_Galvo::jogAxis(double distance)
 {
-    if (!driver || isRunning() || !axisUsable())
+    if (!driver || isRunning() || noLaserConnected(driver, this) || !axisUsable())
         return;
     const RepeatMarkAxis motor(axis);
     const double next = motor.jogged(position, distance);
@@ -264,7 +265,7 @@ void RepeatMarking_Galvo::on_pbJogNeg_clicked()
 
 void RepeatMarking_Galvo::on_pbJogZero_clicked()
 {
-    if (!driver || isRunning() || !axisUsable())
+    if (!driver || isRunning() || noLaserConnected(driver, this) || !axisUsable())
         return;
     if (move(RepeatMarkAxis(axis).stepsBetween(position, 0.0), axis.maxSpeed))
         position = 0.0;
@@ -273,7 +274,7 @@ void RepeatMarking_Galvo::on_pbJogZero_clicked()
 
 void RepeatMarking_Galvo::on_pbSetZero_clicked()
 {
-    if (!driver || isRunning())
+    if (!driver || isRunning() || noLaserConnected(driver, this))
         return;
     if (driver->MoveMotor(axis.motor, axis.minSpeed, axis.maxSpeed, axis.accelTimeMs, 0, true)) {
         zeroReference = commanded = 0;

@@ -10,6 +10,7 @@
 #include "job/JobRoad.h"
 #include "machine/PauseReportWatch.h"
 #include "messages/MessageBoxes.h"
+#include "messages/NoLaserNotice.h"
 #include "prefs/Preferences.h"
 #include "theme/SettingsFolder.h"
 #include "widgets/FileDialog.h"
@@ -363,6 +364,8 @@ void MaterialTest::on_pbFrame_clicked()
         jobs.frame->prepareFrameJob(bounds, bounds, modifiers);
         return;
     }
+    if (noLaserConnected(driver, this))
+        return;
     // The red pointer traces the grid; a move by the keys moves the grid's centre.
     const JobFrame::LiveFrameResult framed = jobs.frame->liveFrame(this, generated.shapes());
     if (framed.nudge.x != 0.0f || framed.nudge.y != 0.0f) {

@@ -24,8 +24,8 @@ WindowTitle::WindowTitle(AppContext& context, QWidget& window) : context(context
                         &ProjectSession::materialHeightChanged})
         QObject::connect(project, change, &follower, refresh);
     // Edits and the history show as the modified mark.
-    for (auto edit : {&ProjectSession::undoHistoryChanged, &ProjectSession::shapesAddedRemoved,
-                      &ProjectSession::shapesChanged})
+    for (auto edit : {&ProjectSession::undoHistoryChanged, &ProjectSession::undoPerformed,
+                      &ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged})
         QObject::connect(project, edit, &follower, [this] { update(false); });
 }
 

@@ -59,6 +59,8 @@ protected:
     }
     void TearDown() override
     {
+        if (firstInstanceSet)
+            setFirstInstance(wasFirstInstance);
         setFileDialogRunner({});
         setCurrentProtocol(nullptr);
         MainWindowFixture::TearDown();
@@ -92,7 +94,26 @@ protected:
 
     QStringList files(const QString& folder) const { return QDir(path(folder)).entryList(QDir::Files); }
 
+    // The first start of a session with a machine and the agreement
+    // accepted (the start-up checks offer the crash restore); the id of a
+    // process that has ended, for the records it left.
+    pid_t firstStartAfterAnEndedRun()
+    {
+        selectNewDevice();
+        prefs->LastAcceptedEULA = QString::fromLatin1(EULAViewer(nullptr).fingerprint());
+        wasFirstInstance = isFirstInstance();
+        setFirstInstance(true);
+        firstInstanceSet = true;
+        const pid_t ended = fork();
+        if (ended == 0)
+            _exit(0);
+        waitpid(ended, nullptr, 0);
+        return ended;
+    }
+
     qint64 clock = 2'000'000;
+    bool wasFirstInstance = false;
+    bool firstInstanceSet = false;
     QStringList answers;
     QList<FileDialogRequest> requests;
 };
@@ -130,17 +151,9 @@ TEST_F(MainWindowFiles, ModifiedProjectIsCopiedOnTheFirstDueTickAndSaveRemovesCo
     EXPECT_EQ(saved.ShapeCount(), 2);
 }
 
-TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAnswer)
+TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordUnlessItCameBack)
 {
-    selectNewDevice();
-    prefs->LastAcceptedEULA = QString::fromLatin1(EULAViewer(nullptr).fingerprint());
-    const bool wasFirst = isFirstInstance();
-    setFirstInstance(true);
-    // The record of a run that has ended.
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    waitpid(ended, nullptr, 0);
+    const pid_t ended = firstStartAfterAnEndedRun();
     struct Case {
         QString projectName;
         QString button;
@@ -153,6 +166,11 @@ TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAns
         {"<untitled>", "&No", 0, ""},
     };
     for (const Case& c : cases) {
+        {
+            // The project brought back before goes, and its copy and record with it.
+            MessageBoxDriver discard({MessageBoxDriver::clickButton("&Discard")});
+            ASSERT_TRUE(window->projectFiles().closeProject());
+        }
         window->projectFiles().newProject();
         const QString copy = writeProject("appdata/autosave/AutoSave_left.qvpj2", 2);
         const QString record = path("settings/restore-%1.qv").arg(ended);
@@ -162,7 +180,8 @@ TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAns
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Restore File Found");
         EXPECT_TRUE(boxes.seen()[0].text.endsWith("Project: " + c.projectName));
-        EXPECT_FALSE(QFileInfo::exists(record)) << c.button.toStdString();
+        // Brought back, the record stays on offer until the project is saved, closed or copied again.
+        EXPECT_EQ(QFileInfo::exists(record), c.button == "&Yes") << c.button.toStdString();
         ASSERT_NE(currentDocument(), nullptr);
         EXPECT_EQ(currentDocument()->ShapeCount(), c.shapes);
         EXPECT_EQ(currentDocument()->fileName, c.fileName);
@@ -173,8 +192,73 @@ TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAns
     writeTestFile(record, "<untitled>\n" + path("gone.qvpj2").toUtf8() + "\n");
     windowParts(*window).runStartupChecks();
     EXPECT_FALSE(QFileInfo::exists(record));
-    setFirstInstance(wasFirst);
     currentDocument()->modified = false;
+}
+
+// Two projects that ended in a crash are brought back one after the other:
+// the second closes the first, and whatever the answer to its question, no
+// project's work goes into the other's file, and a record goes only once its
+// project is open.
+TEST_F(MainWindowFiles, TwoCrashedProjectsComeBackEachUnderItsOwnName)
+{
+    const pid_t ended = firstStartAfterAnEndedRun();
+    struct Case {
+        const char* answer; // at "Save Project?" about the first project brought back
+        int shapes;         // of the project open afterwards
+        const char* fileName;
+    };
+    const Case cases[] = {{"&Cancel", 3, "work/a.qvpj2"}, {"&Discard", 4, "work/b.qvpj2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        window->projectFiles().newProject();
+        const QString a = writeProject("work/a.qvpj2", 1);
+        const QString b = writeProject("work/b.qvpj2", 2);
+        const QByteArray bOnDisk = readTestFile(b);
+        const QString aCopy = writeProject("appdata/autosave/a_1.qvpj2", 3);
+        const QString bCopy = writeProject("appdata/autosave/b_2.qvpj2", 4);
+        const QString aRecord = path("settings/restore-%1-1.qv").arg(ended);
+        const QString bRecord = path("settings/restore-%1-2.qv").arg(ended);
+        writeTestFile(aRecord, a.toUtf8() + "\n" + aCopy.toUtf8() + "\n");
+        writeTestFile(bRecord, b.toUtf8() + "\n" + bCopy.toUtf8() + "\n");
+        {
+            MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Yes"), MessageBoxDriver::clickButton("&Yes"),
+                                    MessageBoxDriver::clickButton(c.answer)});
+            windowParts(*window).runStartupChecks();
+            ASSERT_EQ(boxes.seen().size(), 3);
+            EXPECT_EQ(boxes.seen()[2].title, "Save Project?");
+        }
+        ASSERT_NE(currentDocument(), nullptr);
+        EXPECT_EQ(currentDocument()->fileName, path(c.fileName));
+        EXPECT_EQ(currentDocument()->ShapeCount(), c.shapes);
+        EXPECT_TRUE(currentDocument()->modified);
+        EXPECT_EQ(readTestFile(b), bOnDisk);
+        EXPECT_TRUE(QFileInfo::exists(bRecord)) << "b's work is still on offer";
+        EXPECT_TRUE(QFileInfo::exists(bCopy));
+
+        // Saved, the project open goes into its own file, and its crash copy goes.
+        const QString open = currentDocument()->fileName;
+        const QString openRecord = open == a ? aRecord : bRecord;
+        const QString openCopy = open == a ? aCopy : bCopy;
+        if (open == a) {
+            form().action_Save->trigger();
+            ProjectDocument saved;
+            ASSERT_TRUE(loadProjectFile(saved, a).ok);
+            EXPECT_EQ(saved.ShapeCount(), 3);
+            EXPECT_FALSE(QFileInfo::exists(openRecord));
+            EXPECT_FALSE(QFileInfo::exists(openCopy));
+        }
+        EXPECT_EQ(readTestFile(b), bOnDisk);
+
+        // The next start offers b's work again (declined here), and nothing else.
+        {
+            MessageBoxDriver boxes({MessageBoxDriver::clickButton("&No"), MessageBoxDriver::clickButton("&No")});
+            windowParts(*window).runStartupChecks();
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_TRUE(boxes.seen()[0].text.endsWith("Project: " + b));
+        }
+        EXPECT_FALSE(QFileInfo::exists(bRecord));
+        currentDocument()->modified = false;
+    }
 }
 
 TEST_F(MainWindowFiles, ClosingAModifiedProjectAsksAndCancelKeepsWindowAndDocument)

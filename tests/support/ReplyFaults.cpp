@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 void ReplyFaults::dropNext(int count)
 {
     QMutexLocker lock(&mutex);
@@ -18,6 +20,24 @@ void ReplyFaults::garbleNext(int count)
 {
     QMutexLocker lock(&mutex);
     garbles += count;
+}
+
+void ReplyFaults::repeatNext(int count)
+{
+    QMutexLocker lock(&mutex);
+    repeats += count;
+}
+
+void ReplyFaults::precedeNext(const QByteArray& bytes)
+{
+    QMutexLocker lock(&mutex);
+    precede = bytes;
+}
+
+int ReplyFaults::addedCount() const
+{
+    QMutexLocker lock(&mutex);
+    return added;
 }
 
 void ReplyFaults::delayReplies(int ms)
@@ -81,6 +101,15 @@ ReplyFaults::Delivery ReplyFaults::take(const QByteArray& reply)
         --garbles;
         for (char& byte : out.bytes)
             byte = char(~quint8(byte));
+    }
+    if (repeats > 0) {
+        --repeats;
+        ++added;
+        out.bytes += reply;
+    }
+    if (!precede.isEmpty()) {
+        ++added;
+        out.bytes.prepend(std::exchange(precede, QByteArray()));
     }
     return out;
 }

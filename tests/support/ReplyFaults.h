@@ -31,6 +31,13 @@ public:
     void dropNext(int count = 1);
     void cutNext(int count = 1);
     void garbleNext(int count = 1);
+    // The next `count` replies that match come twice (a controller that
+    // answers one line twice, a line split in two by noise).
+    void repeatNext(int count = 1);
+    // The next reply that matches comes after these bytes: a greeting of a
+    // controller that restarted, a reply longer than the program's buffer,
+    // noise without a line end.
+    void precedeNext(const QByteArray& bytes);
     // Every reply from now on comes this much later (0: at once again).
     void delayReplies(int ms);
     // Silent: every reply is lost until it answers again.
@@ -55,6 +62,8 @@ public:
     int lostCount() const;
     // Replies cut short so far (one cut to nothing is also lost).
     int cutCount() const;
+    // Replies that came with bytes added (repeated, or preceded) so far.
+    int addedCount() const;
 
 private:
     mutable QMutex mutex;
@@ -62,10 +71,13 @@ private:
     int requestDrops = 0;
     int cuts = 0;
     int garbles = 0;
+    int repeats = 0;
+    QByteArray precede;
     int delayMs = 0;
     bool silent = false;
     QDeadlineTimer awayUntil; // expired: present
     Match match;
     int lost = 0;
     int cut = 0;
+    int added = 0;
 };

@@ -8,6 +8,7 @@
 
 bool DriverWayOut::abortThenWait(Protocol& driver) const
 {
+    driver.SetWayOut(true);
     if (!driver.Stop() && driver.AllowsComms())
         qInfo("Way out: %s took no abort (no link to carry it)", qPrintable(driver.GetDeviceName()));
     if (waitForRest(driver))

@@ -3,9 +3,10 @@
 class Protocol;
 
 // The way out of a driver, whatever ends it: the program's end (quit, a
-// signal), a change of device, a reconnect, the driver's release. Whatever the
-// driver believes (a job runs, a command waits for its answer, nothing runs),
-// the abort goes first: Stop, which every driver accepts in every state and
+// signal), a change of device, a reconnect, the driver's release. The driver
+// learns that the program leaves it (SetWayOut: nothing more of its own
+// accord, no automatic unlock). Whatever the driver believes (a job runs, a
+// command waits for its answer, nothing runs), the abort goes first: Stop, which every driver accepts in every state and
 // which sends the board's or controller's abort whenever the link can carry a
 // byte. Then the wait, bounded, for the driver to finish its stop (a stream
 // ends, a worker writes its abort). A driver still not free by then gets its

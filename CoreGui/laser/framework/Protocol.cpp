@@ -245,6 +245,7 @@ bool Protocol::Stop() { return false; }
 bool Protocol::StopPending() { return false; }
 bool Protocol::AbortAtOnce() { return false; }
 bool Protocol::HasAbortByte() { return false; }
+void Protocol::SetWayOut(bool) {}
 void Protocol::HoldStatusPolls(bool) {}
 bool Protocol::ShowTightFrame(const QList<Point2>&, const JobSettings&, float, float, bool, bool) { return false; }
 bool Protocol::SupportsContinuousFrame() { return false; }

@@ -319,6 +319,11 @@ public:
     virtual bool AbortAtOnce();
     // Whether the driver's abort is such a byte.
     virtual bool HasAbortByte();
+    // While on, the program is leaving this driver (a way out is under way):
+    // the driver sends nothing of its own accord that would change the
+    // machine's state (GRBL's automatic unlock). DriverWayOut turns it on; a
+    // cancelled way out turns it off again.
+    virtual void SetWayOut(bool on);
     // While held (holds nest), a driver that queries the controller's state
     // on its own sends no such query: the way out's beam-off follows its abort
     // with no poll between them, however late the window gets to it.

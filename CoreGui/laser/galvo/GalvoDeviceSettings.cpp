@@ -4,6 +4,7 @@
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 #include "laser/galvo/GalvoMotorTable.h"
+#include "laser/galvo/GalvoZKeys.h"
 
 #include <QDebug>
 
@@ -15,16 +16,19 @@ constexpr float defaultFieldSize = 100.0f; // mm
 constexpr float defaultMaxFreq = 80.0f;    // kHz
 constexpr float defaultTickleFreq = 5.0f;  // kHz
 
+// Which keys a visit meets: those the kind reads, or every galvo key.
+enum class GalvoKeySet { ReadByKind, All };
+
 // The keys of the settings record with the kinds that read them, in the order
-// the drivers read them. visit(key, field) is called for each key the kind reads.
+// the drivers read them. visit(key, field) is called for each key of the set.
 template <typename Visit>
-void visitGalvoKeys(GalvoDeviceSettings& s, GalvoKind kind, Visit&& visit)
+void visitGalvoKeys(GalvoDeviceSettings& s, GalvoKind kind, Visit&& visit, GalvoKeySet set = GalvoKeySet::ReadByKind)
 {
     const bool kqw = kind == GalvoKind::Kqw;
     const bool jcz = kind == GalvoKind::Jcz;
     const bool ez3 = kind == GalvoKind::EzCad3;
     auto key = [&](bool reads, const char* name, auto& field) {
-        if (reads)
+        if (reads || set == GalvoKeySet::All)
             visit(QLatin1StringView(name), field);
     };
     GalvoMotionDefaults& m = s.motion;
@@ -226,4 +230,15 @@ void loadGalvoDeviceSettings(GalvoDeviceSettings& s, GalvoKind kind, UserDevice&
         loadEzCad3MotorTable(s, keys);
     }
     applyLaserTypeRule(s, kind);
+}
+
+QJsonObject galvoDefaultKeys(GalvoKind kind)
+{
+    GalvoDeviceSettings defaults(kind);
+    QJsonObject keys;
+    const auto write = [&](QLatin1StringView key, auto& field) { writeJsonValue(keys, key, field); };
+    visitGalvoKeys(defaults, kind, write, GalvoKeySet::All);
+    writeJsonInt(keys, QLatin1StringView("CmdList_Size"), defaults.cmdListSize);
+    writeGalvoZKeys(keys, galvoZDefaults(kind));
+    return keys;
 }

@@ -22,6 +22,8 @@ struct GalvoMotionDefaults {
     int minJumpDelay = 200;
     int maxJumpDelay = 400;
     float maxJumpDistance = 10.0f;
+
+    bool operator==(const GalvoMotionDefaults&) const = default;
 };
 
 // The direction, output scale and distortion factors of one galvo (1 = none).
@@ -31,12 +33,16 @@ struct GalvoFactors {
     float bulge = 1.0f;
     float skew = 1.0f;
     float trapezoid = 1.0f;
+
+    bool operator==(const GalvoFactors&) const = default;
 };
 
 // A board I/O bit (0 to 15; -1 for none) and whether its signal is active high.
 struct GalvoPort {
     int bit = -1;
     bool activeHigh = true;
+
+    bool operator==(const GalvoPort&) const = default;
 };
 
 // Every galvo device key, as the three drivers read it from the device record.
@@ -145,9 +151,17 @@ struct GalvoDeviceSettings {
     float galvoUnitsPerMm = 655.35f; // KQW: 65535 / field size
     quint16 inputMask = 7;           // EZCad 3: the ports shown as inputs
     quint16 outputMask = 7;
+
+    bool operator==(const GalvoDeviceSettings&) const = default;
 };
 
 // Fills the record from the device record's settings for the kind, as that
 // driver reads them, and applies the kind's rules. EZCad 3 writes its one-time
 // motor migration and a corrected "ZMotorIndex" into the device's settings.
 void loadGalvoDeviceSettings(GalvoDeviceSettings& settings, GalvoKind kind, UserDevice& device);
+
+// Every galvo key of a device record (the Z keys and the EZCad 3 command list
+// size included), each with the value the kind's driver takes when the record
+// lacks it: what a settings form shows for a key not stored. A key the kind
+// does not read holds the drivers' common default.
+QJsonObject galvoDefaultKeys(GalvoKind kind);

@@ -3,6 +3,7 @@
 #include "base/JsonValueHelpers.h"
 #include "base/SaturatedCast.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoZKeys.h"
 
 #include <algorithm>
 
@@ -115,7 +116,7 @@ void loadFromMotorTable(GalvoDeviceSettings& s, QJsonObject& keys)
         s.motors[size_t(i)] = motorFromTable(keys, i, s.useInterSoftInvert);
     if (!readJsonOr(keys, L("motorSettingsApplied"), false))
         migrateMotorTable(s, keys);
-    const int zOutput = readJsonOr(keys, L("ZMotorIndex"), 2);
+    const int zOutput = readJsonOr(keys, L("ZMotorIndex"), galvoZDefaults(GalvoKind::EzCad3).motor);
     MotorRecord* z = findMotor(s, zOutput, int(s.motors.size()));
     if (!z)
         return;
@@ -127,23 +128,24 @@ void loadFromMotorTable(GalvoDeviceSettings& s, QJsonObject& keys)
 // Without a table the Z keys describe the one motor of "ZMotorIndex".
 void loadFromZKeys(GalvoDeviceSettings& s, QJsonObject& keys)
 {
-    using L = QLatin1StringView;
-    int zOutput = readJsonOr(keys, L("ZMotorIndex"), 2);
+    const GalvoZKeys defaults = galvoZDefaults(GalvoKind::EzCad3);
+    const GalvoZKeys z = readGalvoZKeys(&keys, defaults);
+    int zOutput = z.motor;
     if (zOutput < 1 || zOutput > 6)
-        zOutput = 2;
-    writeJsonInt(keys, L("ZMotorIndex"), zOutput);
+        zOutput = defaults.motor;
+    writeJsonInt(keys, QLatin1StringView("ZMotorIndex"), zOutput);
     const auto at = std::find(motorOutputOfRecord.begin(), motorOutputOfRecord.end(), quint8(zOutput));
     const int i = int(at - motorOutputOfRecord.begin());
     MotorRecord& r = s.motors[size_t(i)];
     r.output = quint8(zOutput);
     r.enabled = true;
-    r.stepsPerUnit = readJsonOr(keys, L("ZStepsPerUnit"), 100.0f);
-    r.stepsUnits = readJsonOr(keys, L("ZStepsUnits"), 1.0f);
-    r.minSpeed = readJsonOr(keys, L("ZminSpeed"), 50);
-    r.maxSpeed = readJsonOr(keys, L("ZmaxSpeed"), 3000);
-    r.accelTimeMs = quint16(readJsonOr(keys, L("ZAccelTime"), 250));
-    r.homingSpeed = readJsonOr(keys, L("ZHomingSpeed"), 3000);
-    r.homingTimeoutS = quint16(readJsonOr(keys, L("ZHomingTimeout"), 30));
+    r.stepsPerUnit = z.stepsPerUnit;
+    r.stepsUnits = z.stepsUnits;
+    r.minSpeed = z.minSpeed;
+    r.maxSpeed = z.maxSpeed;
+    r.accelTimeMs = quint16(z.accelTimeMs);
+    r.homingSpeed = z.homingSpeed;
+    r.homingTimeoutS = quint16(z.homingTimeoutS);
     r.homingUsed = true;
     r.homeActiveLow = readMotorKey(keys, i, "HomeLowValid", r.homeActiveLow);
     r.homeDirectionPositive = readMotorKey(keys, i, "HomeDirPos", r.homeDirectionPositive);

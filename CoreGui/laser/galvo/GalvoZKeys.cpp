@@ -10,23 +10,44 @@ namespace {
 
 constexpr int kJogPositionWaitMs = 200;
 
+// Each key with its field, for reading and writing alike.
+template <typename Z, typename Visit>
+void visitGalvoZKeys(Z& z, Visit&& visit)
+{
+    visit(QLatin1StringView("EnableZ"), z.enabled);
+    visit(QLatin1StringView("ZStepsPerUnit"), z.stepsPerUnit);
+    visit(QLatin1StringView("ZStepsUnits"), z.stepsUnits);
+    visit(QLatin1StringView("ZMotorIndex"), z.motor);
+    visit(QLatin1StringView("ZminSpeed"), z.minSpeed);
+    visit(QLatin1StringView("ZmaxSpeed"), z.maxSpeed);
+    visit(QLatin1StringView("ZAccelTime"), z.accelTimeMs);
+    visit(QLatin1StringView("ZHomingSpeed"), z.homingSpeed);
+    visit(QLatin1StringView("ZHomingTimeout"), z.homingTimeoutS);
+}
+
 } // namespace
 
-GalvoZKeys readGalvoZKeys(const QJsonObject* keys)
+GalvoZKeys galvoZDefaults(GalvoKind kind)
 {
     GalvoZKeys z;
-    if (!keys)
-        return z;
-    readJsonBool(*keys, QLatin1StringView("EnableZ"), z.enabled);
-    readJsonFloat(*keys, QLatin1StringView("ZStepsPerUnit"), z.stepsPerUnit);
-    readJsonFloat(*keys, QLatin1StringView("ZStepsUnits"), z.stepsUnits);
-    readJsonInt(*keys, QLatin1StringView("ZMotorIndex"), z.motor);
-    readJsonInt(*keys, QLatin1StringView("ZminSpeed"), z.minSpeed);
-    readJsonInt(*keys, QLatin1StringView("ZmaxSpeed"), z.maxSpeed);
-    readJsonInt(*keys, QLatin1StringView("ZAccelTime"), z.accelTimeMs);
-    readJsonInt(*keys, QLatin1StringView("ZHomingSpeed"), z.homingSpeed);
-    readJsonInt(*keys, QLatin1StringView("ZHomingTimeout"), z.homingTimeoutS);
+    if (kind == GalvoKind::EzCad3) {
+        z.motor = 2;
+        z.homingSpeed = 3000;
+        z.homingTimeoutS = 30;
+    }
     return z;
+}
+
+GalvoZKeys readGalvoZKeys(const QJsonObject* keys, GalvoZKeys defaults)
+{
+    if (keys)
+        visitGalvoZKeys(defaults, [&](QLatin1StringView key, auto& field) { readJsonValue(*keys, key, field); });
+    return defaults;
+}
+
+void writeGalvoZKeys(QJsonObject& keys, const GalvoZKeys& z)
+{
+    visitGalvoZKeys(z, [&](QLatin1StringView key, const auto& field) { writeJsonValue(keys, key, field); });
 }
 
 bool homeGalvoZ(Protocol& driver, const QJsonObject* keys)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "laser/galvo/GalvoKind.h"
+
 #include <QJsonObject>
 #include <Qt>
 
 class Protocol;
 
-// The Z keys the Kqw and JCZ drivers' homing and jog read, with their defaults.
+// The Z keys of a galvo device record, with the Kqw and JCZ drivers' defaults
+// (their homing and jog read them).
 struct GalvoZKeys {
     bool enabled = false;
     float stepsPerUnit = 100.0f;
@@ -18,8 +21,15 @@ struct GalvoZKeys {
     int homingTimeoutS = 10;
 };
 
-// The keys of the device record; the defaults without one.
-GalvoZKeys readGalvoZKeys(const QJsonObject* keys);
+// What the kind's driver takes for a Z key the record lacks: EZCad 3 drives
+// its Z as board output 2 and homes it at 3000 steps/s within 30 s.
+GalvoZKeys galvoZDefaults(GalvoKind kind);
+
+// The keys of the device record over the defaults (a missing key, or one of
+// another JSON type, keeps its default); the defaults without a record.
+GalvoZKeys readGalvoZKeys(const QJsonObject* keys, GalvoZKeys defaults = {});
+// Every Z key into the record.
+void writeGalvoZKeys(QJsonObject& keys, const GalvoZKeys& z);
 
 // Homing and jogging of Z for the drivers that move it as an external motor
 // (Kqw, JCZ): homing goes to the Z motor with its keys; a jog reads the

@@ -25,6 +25,8 @@ struct MotorRecord {
     qint32 homingSpeed = 0; // steps/s
     quint16 homingTimeoutS = 0;
     float stepsUnits = 0.0f;
+
+    bool operator==(const MotorRecord&) const = default;
 };
 
 // Record i is bound to this motor output of the board.

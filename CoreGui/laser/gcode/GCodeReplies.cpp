@@ -120,6 +120,12 @@ bool isUnlockRequest(const QByteArray& line)
            line == "ALARM:Abort during cycle" || line == "ALARM: Abort during cycle";
 }
 
+bool isPositionLossAlarm(const QByteArray& line)
+{
+    return line == "ALARM:1" || line == "ALARM:2" || line == "ALARM:3" || line == "ALARM:Abort during cycle" ||
+           line == "ALARM: Abort during cycle";
+}
+
 QByteArray grblFirmwareName(const QByteArray& line)
 {
     const qsizetype bracket = line.indexOf('[');

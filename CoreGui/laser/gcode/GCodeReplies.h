@@ -32,6 +32,10 @@ int parseClusterSize(const QByteArray& line);
 bool g54OffsetNonZero(const QByteArray& line);
 // The alarm texts that ask for "$X" before the controller accepts commands.
 bool isUnlockRequest(const QByteArray& line);
+// The alarms after which GRBL says its position may be lost: a hard or soft
+// limit, a reset while it moved (1.1's numbers 1, 2 and 3; "Abort during
+// cycle" on older versions).
+bool isPositionLossAlarm(const QByteArray& line);
 
 // The firmware name of a "Grbl " welcome line: up to the first "[", trimmed.
 QByteArray grblFirmwareName(const QByteArray& line);

@@ -17,3 +17,11 @@ QString grblStartRefusal(const QByteArray& reportedState)
 }
 
 QString grblStartRefusalTitle() { return QCoreApplication::translate("grbl_start", "Job not started"); }
+
+QString positionMayBeLostText()
+{
+    return QCoreApplication::translate("grbl_start", "The controller reported that its position may be lost. Home the "
+                                                     "machine or set the origin first.");
+}
+
+QString positionMayBeLostTitle() { return QCoreApplication::translate("grbl_start", "Position may be lost"); }

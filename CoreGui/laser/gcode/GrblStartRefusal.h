@@ -12,3 +12,8 @@
 QString grblStartRefusal(const QByteArray& reportedState);
 // The title of that refusal's box.
 QString grblStartRefusalTitle();
+
+// What the program says after the controller reported that its position may
+// be lost, and asks at the next start.
+QString positionMayBeLostText();
+QString positionMayBeLostTitle();

@@ -63,7 +63,24 @@ bool Protocol_GCode::refusesUserJob()
     return true;
 }
 
-int Protocol_GCode::PrepareJobStart() { return refusesUserJob() ? TransferNothingDone : TransferOk; }
+int Protocol_GCode::confirmPositionKnown()
+{
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t || !t->positionMayBeLost.load())
+        return TransferOk;
+    enum Answer { HomeFirst, StartAnyway, Cancel };
+    const int answer = askWarningThreeWay(positionMayBeLostTitle(), positionMayBeLostText(),
+                                          {tr("Home"), tr("Start Anyway"), tr("Cancel")}, Cancel);
+    if (answer == StartAnyway) {
+        t->positionMayBeLost.store(false);
+        return TransferOk;
+    }
+    if (answer == HomeFirst)
+        Home(0.0f);
+    return TransferNothingDone;
+}
+
+int Protocol_GCode::PrepareJobStart() { return refusesUserJob() ? TransferNothingDone : confirmPositionKnown(); }
 
 int Protocol_GCode::SendJob(const QByteArray& data, int, bool isMachineControl)
 {

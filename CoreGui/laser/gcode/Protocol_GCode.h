@@ -138,6 +138,10 @@ protected:
     // A user job is refused, with a box that says why, while the board's last
     // status report says Alarm, Door or Hold (grblStartRefusal).
     bool refusesUserJob();
+    // After the controller said its position may be lost, a start asks once
+    // (Home, Start Anyway, Cancel): TransferOk only for Start Anyway; Home
+    // starts the homing cycle instead of the job.
+    int confirmPositionKnown();
     // Stop's abort, in every state of the stream thread: an abort byte at
     // once (and again after a reconnect until the board is at rest), an abort
     // line after the stream or command that runs ends. True when the link

@@ -177,6 +177,12 @@ bool Protocol_GCode_Base::StopPending() { return thread && thread->userAbort.loa
 
 bool Protocol_GCode_Base::HasAbortByte() { return IsRealtimeCommand(thread.get(), AbortCommand()); }
 
+void Protocol_GCode_Base::SetWayOut(bool on)
+{
+    if (thread)
+        thread->wayOut.store(on);
+}
+
 void Protocol_GCode_Base::HoldStatusPolls(bool hold)
 {
     if (thread)

@@ -101,6 +101,7 @@ public:
     bool StopPending() override;
     bool AbortAtOnce() override;
     bool HasAbortByte() override;
+    void SetWayOut(bool on) override;
     void HoldStatusPolls(bool hold) override;
     bool IsIdle() override;
     float GetJobProgress() override;

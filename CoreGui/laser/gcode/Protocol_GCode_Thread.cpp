@@ -4,6 +4,7 @@
 #include "base/DebugLogFlag.h"
 #include "laser/gcode/GCodeReplies.h"
 #include "laser/gcode/GrblErrorTexts.h"
+#include "laser/gcode/GrblStartRefusal.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/framework/JobOutcome.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kLongCommand = 1024; // longer commands go out in chunks, with progress
@@ -24,6 +26,9 @@ constexpr int kChunk = 256;
 constexpr int kWakeUpAnswerMs = 1000;
 // How long the thread's end waits for its last bytes (an abort) to leave.
 constexpr int kExitDrainMs = 500;
+// A drop of received bytes that finds no line end (noise, a wrong baud rate)
+// is told once this long, not once per buffer.
+constexpr int kDropNoticeMs = 1000;
 
 void debugLog(const QString& line)
 {
@@ -317,7 +322,7 @@ void Protocol_GCode_Thread::run()
     progress.store(1.0f);
     targetBuffer.store(owner->targetBufferSize.load());
     clusters.store(8);
-    connection = owner->transport();
+    attachTransport();
     linkLossesAtConnect = connection ? connection->linkLossCount() : 0;
     statusPollMs = owner->commandTiming().statusPollMs;
     replyLimitMs = owner->commandTiming().replyLimitMs;
@@ -683,6 +688,7 @@ void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
         echo(MsgEchoSent, shorten ? shown.left(kChunk) + "\n...\n" + shown.right(kChunk) : shown);
     }
     writeAll(text);
+    homingSent = !text.trimmed().isEmpty() && text.trimmed() == owner->HomeCommand().trimmed();
     if (text.size() <= 2 && text.startsWith('\x18')) { // a soft reset has no reply
         busy.store(false);
         owner->done.store(true);
@@ -726,6 +732,7 @@ bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
         if (*entry & RealtimeCycleResume)
             paused.store(false);
         if (*entry & RealtimeSoftReset) {
+            softResetSent = true; // its greeting is no restart of the controller's own
             // The controller drops what it was doing: no answer comes for it.
             if (state() == AwaitingReply)
                 setState(Ready);
@@ -774,6 +781,11 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
         echo(MsgControllerError, line);
         captureActive.store(false);
         ExplainErrorReply(line);
+        if (grblDialect && isPositionLossAlarm(line)) {
+            // The automatic unlock follows; the next start asks first.
+            positionMayBeLost.store(true);
+            report(MsgError, positionMayBeLostText());
+        }
         return true;
     }
     const bool capturing = captureActive.load();
@@ -853,7 +865,7 @@ void Protocol_GCode_Thread::ReadReplies()
 {
     bool any = false;
     QByteArray line;
-    while (connection && connection->ReadLine(line)) {
+    while (readReplyLine(line)) {
         any = true;
         const bool wakeUpAnswer = takeWakeUpAnswer(line);
         HandleReplyLine(line, true, true);
@@ -866,6 +878,8 @@ void Protocol_GCode_Thread::ReadReplies()
             continue;
         }
         if (isResponseLine(line, m100Device)) {
+            if (std::exchange(homingSent, false) && line.startsWith("ok"))
+                positionMayBeLost.store(false); // a finished homing cycle knows where it is
             // Not busy before done: a caller that sees done may hand over at once.
             busy.store(false);
             owner->done.store(true);
@@ -886,6 +900,35 @@ void Protocol_GCode_Thread::ReadReplies()
         msleep(5);
 }
 
+void Protocol_GCode_Thread::attachTransport()
+{
+    connection = owner->transport();
+    if (connection)
+        connection->setLineReplies(true);
+}
+
+bool Protocol_GCode_Thread::readReplyLine(QByteArray& line)
+{
+    if (!connection)
+        return false;
+    reportDroppedReplyBytes();
+    return connection->ReadLine(line);
+}
+
+void Protocol_GCode_Thread::reportDroppedReplyBytes()
+{
+    const bool tellOngoing = droppingSince.isValid() && droppingSince.elapsed() >= kDropNoticeMs;
+    const Connection::DroppedReplyBytes dropped = connection->takeDroppedReplyBytes(tellOngoing);
+    if (!dropped.ongoing)
+        droppingSince.invalidate();
+    else if (!droppingSince.isValid() || tellOngoing)
+        droppingSince.start();
+    if (dropped.bytes > 0)
+        report(MsgControllerError,
+               QCoreApplication::translate("gcode_thread", "Discarded %1 bytes from the controller without a line end")
+                   .arg(dropped.bytes));
+}
+
 void Protocol_GCode_Thread::AwaitOk(int timeoutMs)
 {
     QElapsedTimer clock;
@@ -893,7 +936,7 @@ void Protocol_GCode_Thread::AwaitOk(int timeoutMs)
     QByteArray line;
     while (!stopRequest.load() && clock.elapsed() < timeoutMs) {
         FlushRealtimeQueue();
-        if (!connection || !connection->ReadLine(line)) {
+        if (!readReplyLine(line)) {
             msleep(5);
             continue;
         }
@@ -952,6 +995,10 @@ void Protocol_GCode_Thread::reportWeCreat()
 void Protocol_GCode_Thread::handleBracketLine(const QByteArray& line)
 {
     if (isUnlockRequest(line)) {
+        // The abort of a way out locks a board with homing on: the program
+        // that leaves it does not unlock it.
+        if (wayOut.load())
+            return;
         debugLog(QStringLiteral("issuing unlock"));
         writeCommand("$X\n");
     } else if (line.startsWith("[OPT:")) {

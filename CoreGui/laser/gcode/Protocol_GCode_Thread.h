@@ -118,6 +118,12 @@ public:
     std::atomic<float> remainingTime{-1.0f};
     std::atomic<float> estimatedTime{0.0f};
     std::atomic<int> controllerState{0};
+    // The controller said its position may be lost (an alarm of a sudden
+    // halt, a restart during a job); cleared by a homing cycle it finished
+    // and by the user's answer to the question it brings before a start.
+    std::atomic<bool> positionMayBeLost{false};
+    // The program is leaving the controller: its unlock requests are left to the user.
+    std::atomic<bool> wayOut{false};
 
 protected:
     void run() override;
@@ -140,12 +146,22 @@ protected:
     struct StreamCounters {
         QList<int> inFlight;
         int bytesInFlight = 0;
+        // The line the last acknowledgement released still counts as held
+        // while lines are in flight: one stray acknowledgement (a line
+        // answered twice, or split in two by noise) then never lets the
+        // controller's buffer overfill. With none in flight a line goes
+        // alone, as one longer than the buffer does.
+        int lastReleased = 0;
         int linesSent = 0;
         int acknowledgements = 0;
         int okCount = 0;
-        // An alarm resets the controller, which drops the lines it held:
-        // none of those is answered any more.
-        bool alarmed = false;
+        // An alarm or a restart resets the controller, which drops the
+        // lines it held: none of those is answered any more.
+        bool linesDropped = false;
+        // An acknowledgement came with no line in flight: what the
+        // controller ran no longer follows from the count.
+        bool outOfStep = false;
+        int held() const { return inFlight.isEmpty() ? 0 : bytesInFlight + lastReleased; }
     };
     // Character counting: keeps the controller's receive buffer filled up to
     // the target size, never beyond.
@@ -170,6 +186,9 @@ protected:
     // a board that was booting lost them, so the wait has a limit.
     bool awaitingWakeUpAnswers() const;
     void ReadReplies();
+    // One reply line from the transport (false: none whole yet); says what
+    // the transport dropped as too long for a line.
+    bool readReplyLine(QByteArray& line);
     // Reads and handles lines until one begins "ok" or the time passes.
     void AwaitOk(int timeoutMs);
     void FlushRealtimeQueue();
@@ -215,6 +234,9 @@ private:
     void applyPause(const PauseCommands& commands, PauseState& pause, bool roomForPause,
                     const std::function<void(const QByteArray&)>& writeCounted);
     void beginStream();
+    // Takes the driver's transport, which this thread reads by lines.
+    void attachTransport();
+    void reportDroppedReplyBytes();
     // Connected, and no hard link failure since the stream began.
     bool linkUp() const;
     bool streamStopped() const;
@@ -238,6 +260,10 @@ private:
     bool endConfirmed(bool allAnswered, const std::function<void()>& turn);
     // A reply read while the end is confirmed: an error or alarm halts.
     void takeLateReply(QByteArray& line);
+    // A greeting read while a job streams, not after a reset of the
+    // stream's own: the controller restarted, lost the lines it held, its
+    // modal state and maybe its position; the stream halts (true).
+    bool takeRestart(const QByteArray& line);
     // How the stream ended, through the family-independent job outcome.
     void reportStreamEnd(int end, bool linkLost, float seconds) const;
     void turnDisconnected();
@@ -306,6 +332,9 @@ private:
     QElapsedTimer idleSince;
     int replyLimitMs = 5000;
     bool answersLost = false; // of the present stream, as streamAnswersLost found
+    QElapsedTimer droppingSince; // stream thread only: a drop without line end goes on
+    bool softResetSent = false;  // during the present stream: a greeting follows it
+    bool homingSent = false;     // a homing command awaits its acknowledgement
     mutable QMutex dataMutex; // guards the settings table and the capture buffer
     QMap<int, float> settingsTable;
     QMap<int, QByteArray> settingTexts;

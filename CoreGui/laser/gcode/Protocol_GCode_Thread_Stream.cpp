@@ -10,6 +10,7 @@
 #include "laser/framework/KeepAwake.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/framework/ProtocolMsgCallback.h"
+#include "laser/gcode/GCodeReplies.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -124,7 +125,7 @@ Protocol_GCode_Thread::PauseCommands Protocol_GCode_Thread::pauseCommands() cons
 
 void Protocol_GCode_Thread::beginStream()
 {
-    connection = owner->transport();
+    attachTransport();
     // Counted from the connect, not from now: a link that went and came back
     // after the job was handed over holds a controller that never saw the start.
     linkLossesAtStart = linkLossesAtConnect;
@@ -136,6 +137,7 @@ void Protocol_GCode_Thread::beginStream()
     progress.store(totalBytes > 0 ? float(bytesBefore) / float(totalBytes) : 0.0f);
     // The waits of this stream count from its start.
     answersLost = false;
+    softResetSent = false;
     lastHeard.restart();
     lastProbe.invalidate();
     idleSince.invalidate();
@@ -290,13 +292,13 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
         FlushRealtimeQueue();
 
         bool sent = false;
-        if (!paused.load() && counters.bytesInFlight < limit) {
+        if (!paused.load() && counters.held() < limit) {
             qsizetype end = 0;
             const QByteArray line = nextLine(text, pos, end);
             const int size = int(line.size()) + 1;
             // A line as long as the buffer goes alone: the controller reads
             // it out as it arrives once nothing waits before it.
-            const bool fits = counters.bytesInFlight + size < limit || counters.inFlight.isEmpty();
+            const bool fits = counters.held() + size < limit || counters.inFlight.isEmpty();
             if (size >= 2 && fits) {
                 sent = true;
                 if (line.startsWith(';')) {
@@ -335,11 +337,10 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
         if (!sent)
             QThread::msleep(1);
 
-        applyPause(commands, pause, counters.bytesInFlight + commands.roomNeeded(pause.laserOn) < limit,
-                   writeCounted);
+        applyPause(commands, pause, counters.held() + commands.roomNeeded(pause.laserOn) < limit, writeCounted);
         ProcessStreamReplies(counters);
-        if (counters.acknowledgements > counters.linesSent)
-            break; // the counts no longer agree
+        if (counters.outOfStep)
+            break; // the counts no longer agree: nothing more goes
         if (streamAnswersLost(pos >= text.size()))
             break;
     }
@@ -359,7 +360,7 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
     const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
     totalStreamTime.store(totalStreamTime.load() + elapsed);
     endStream(pos < text.size(), !counters.inFlight.isEmpty(), elapsed,
-              counters.linesSent == counters.okCount, false, !confirmed);
+              counters.linesSent == counters.okCount && !counters.outOfStep, false, !confirmed || counters.outOfStep);
 }
 
 bool Protocol_GCode_Thread::streamAnswersLost(bool allSent)
@@ -419,18 +420,32 @@ bool Protocol_GCode_Thread::awaitingAnswers(const StreamCounters& counters) cons
     // every line it holds: those answers belong to this job. Taking them here
     // keeps them from overwriting the job's outcome after done is set, and
     // from passing for the reply to whatever is sent next.
+    if (counters.outOfStep)
+        return false;
     if (errorHalt.load())
-        return !counters.alarmed && !counters.inFlight.isEmpty();
+        return !counters.linesDropped && !counters.inFlight.isEmpty();
     return deviceWorking.load() || !counters.inFlight.isEmpty();
 }
 
 void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
 {
-    const auto release = [&] {
-        if (counters.inFlight.isEmpty())
+    // An acknowledgement releases the oldest line; an alarm the lines the
+    // controller dropped with its reset. A plain "ok" or an error answers a
+    // line: one with none in flight puts the stream out of step (an M100
+    // device also reports its work state in "ok:" lines of its own).
+    const auto release = [&](bool answersALine) {
+        if (counters.inFlight.isEmpty()) {
+            if (answersALine && !m100Device && !counters.outOfStep) {
+                counters.outOfStep = true;
+                report(MsgControllerError,
+                       QCoreApplication::translate("gcode_thread", "The controller acknowledged more lines than it "
+                                                                   "was sent: which of them it ran is not known."));
+            }
             return;
+        }
         const int size = counters.inFlight.takeFirst();
         counters.bytesInFlight -= size;
+        counters.lastReleased = size;
         if (debugLogFlag())
             trace(QStringLiteral("R:%1 TB:%2 OK:%3 RC:%4")
                       .arg(size)
@@ -439,25 +454,28 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
                       .arg(counters.acknowledgements));
     };
     QByteArray line;
-    while (connection && connection->ReadLine(line)) {
+    while (readReplyLine(line)) {
         HandleReplyLine(line, false, true);
         if (line.isEmpty())
             continue;
         bool refused = false;
         if (line.startsWith("ok")) {
-            if (line == "ok") {
+            const bool plain = line == "ok";
+            if (plain) {
                 ++counters.acknowledgements;
                 ++counters.okCount;
             }
-            release();
+            release(plain);
         } else if (line.startsWith("error") || (cannotRunIsError && line.startsWith("Cannot run"))) {
             ++counters.acknowledgements;
             refused = true;
-            release();
+            release(true);
         } else if (line.startsWith("ALARM:")) {
-            counters.alarmed = true;
+            counters.linesDropped = true;
             refused = true;
-            release();
+            release(false);
+        } else if (takeRestart(line)) {
+            counters.linesDropped = true;
         }
         if (refused) {
             errorHalt.store(true);
@@ -473,7 +491,7 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
     beginStream();
     const PauseCommands commands = pauseCommands();
     QByteArray stale;
-    while (linkUp() && !streamStopped() && connection->ReadLine(stale)) {
+    while (linkUp() && !streamStopped() && readReplyLine(stale)) {
     }
     setKeepAwake(false);
     QElapsedTimer timer;
@@ -521,7 +539,7 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
     QByteArray line;
     const bool confirmed = endConfirmed(pos >= text.size() && acknowledged, [&] {
         FlushRealtimeQueue();
-        while (connection->ReadLine(line))
+        while (readReplyLine(line))
             takeLateReply(line);
     });
     const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
@@ -535,6 +553,19 @@ void Protocol_GCode_Thread::takeLateReply(QByteArray& line)
     HandleReplyLine(line, false, true);
     if (line.startsWith("error") || line.startsWith("ALARM:"))
         errorHalt.store(true);
+    else
+        takeRestart(line);
+}
+
+bool Protocol_GCode_Thread::takeRestart(const QByteArray& line)
+{
+    if (!isGrblWelcome(line) || streamStopped() || softResetSent || abortOwed.load())
+        return false;
+    report(MsgControllerError, QCoreApplication::translate("gcode_thread", "The controller restarted during the job; "
+                                                                           "the job was stopped and its position may be lost."));
+    positionMayBeLost.store(true);
+    errorHalt.store(true);
+    return true;
 }
 
 bool Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
@@ -544,13 +575,15 @@ bool Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
         FlushRealtimeQueue();
         if (streamAnswersLost(true))
             return false;
-        if (!connection->ReadLine(line)) {
+        if (!readReplyLine(line)) {
             QThread::yieldCurrentThread();
             continue;
         }
         HandleReplyLine(line, false, true);
         if (line.isEmpty())
             continue;
+        if (takeRestart(line))
+            return false;
         const bool failed = line.startsWith("error") || line.startsWith("ALARM:");
         if (failed)
             errorHalt.store(true);

@@ -29,6 +29,8 @@ int Protocol_GRBL::PrepareJobStart()
     // Before the laser-mode check, which reads the listing: nothing goes.
     if (refusesUserJob())
         return TransferNothingDone;
+    if (const int position = confirmPositionKnown(); position != TransferOk)
+        return position;
     return checksLaserMode() ? confirmLaserMode() : TransferOk;
 }
 

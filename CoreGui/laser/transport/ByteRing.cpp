@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+namespace {
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+} // namespace
 
 ByteRing::ByteRing(int capacity)
     : m_data(static_cast<size_t>(std::max(capacity, 1))), m_capacity(std::max(capacity, 1))
@@ -11,6 +16,11 @@ ByteRing::ByteRing(int capacity)
 int ByteRing::write(const char* source, int n)
 {
     QMutexLocker lock(&m_mutex);
+    return store(source, n);
+}
+
+int ByteRing::store(const char* source, int n)
+{
     const int k = std::clamp(n, 0, m_capacity - m_count);
     const int first = std::min(k, m_capacity - m_head);
     std::memcpy(m_data.data() + m_head, source, static_cast<size_t>(first));
@@ -18,6 +28,68 @@ int ByteRing::write(const char* source, int n)
     m_head = (m_head + k) % m_capacity;
     m_count += k;
     return k;
+}
+
+void ByteRing::setLineMode(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lineMode = on;
+}
+
+int ByteRing::writeReceived(const char* source, int n)
+{
+    QMutexLocker lock(&m_mutex);
+    int taken = 0;
+    while (taken < n) {
+        if (m_drop != Drop::None) {
+            taken += dropLineRest(source + taken, n - taken);
+            continue;
+        }
+        const int stored = store(source + taken, n - taken);
+        taken += stored;
+        if (stored > 0)
+            continue;
+        if (!m_lineMode || holdsLineEnd())
+            break; // full: the reader makes room
+        m_dropped += m_count;
+        m_head = m_tail = m_count = 0;
+        m_drop = Drop::Line;
+    }
+    return taken;
+}
+
+int ByteRing::dropLineRest(const char* source, int n)
+{
+    int i = 0;
+    for (; i < n; ++i) {
+        const bool lineEnd = isLineEnd(source[i]);
+        if (m_drop == Drop::LineEnd && !lineEnd) {
+            m_drop = Drop::None;
+            break;
+        }
+        if (lineEnd)
+            m_drop = Drop::LineEnd;
+        else
+            ++m_dropped;
+    }
+    return i;
+}
+
+bool ByteRing::holdsLineEnd() const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (isLineEnd(m_data[static_cast<size_t>((m_tail + i) % m_capacity)]))
+            return true;
+    return false;
+}
+
+ByteRing::Dropped ByteRing::takeDropped(bool evenIfOngoing)
+{
+    QMutexLocker lock(&m_mutex);
+    const bool ongoing = m_drop == Drop::Line;
+    if (ongoing && !evenIfOngoing)
+        return {0, true};
+    return {std::exchange(m_dropped, 0), ongoing};
 }
 
 int ByteRing::copyOut(char* destination, int n) const
@@ -48,13 +120,12 @@ int ByteRing::readLine(char* destination, int max)
     QMutexLocker lock(&m_mutex);
     const int n = std::clamp(max, 0, m_count);
     auto at = [this](int i) { return m_data[static_cast<size_t>((m_tail + i) % m_capacity)]; };
-    auto isTerminator = [](char c) { return c == '\r' || c == '\n'; };
     int i = 0;
-    while (i < n && !isTerminator(at(i)))
+    while (i < n && !isLineEnd(at(i)))
         ++i;
     if (i == n)
         return 0;
-    while (i < n && isTerminator(at(i)))
+    while (i < n && isLineEnd(at(i)))
         ++i;
     copyOut(destination, i);
     advanceTail(i);

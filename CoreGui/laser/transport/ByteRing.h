@@ -11,12 +11,31 @@
 class ByteRing
 {
 public:
+    // Received bytes that writeReceived dropped since the last take, and
+    // whether it is still dropping (the line's end has not come yet).
+    struct Dropped {
+        int bytes = 0;
+        bool ongoing = false;
+    };
+
     explicit ByteRing(int capacity);
     ByteRing(const ByteRing&) = delete;
     ByteRing& operator=(const ByteRing&) = delete;
 
     // Stores as much of `n` bytes as fits; returns the number stored (0 when full).
     int write(const char* source, int n);
+    // A reader that takes whole lines only (takeLine) never takes a line
+    // longer than the ring: in line mode writeReceived drops such a line.
+    void setLineMode(bool on);
+    // The I/O thread's write of received bytes; returns how many of `n` it
+    // took, the rest waiting with the caller until the reader makes room, so
+    // the thread never waits for it. In line mode a full ring without a line
+    // end can never yield a line: its bytes, and the rest of that line up to
+    // its line end (which goes with it), are taken and dropped, and counted.
+    int writeReceived(const char* source, int n);
+    // The count of dropped bytes since the last take; while a drop is
+    // ongoing it is kept for a later take, unless evenIfOngoing.
+    Dropped takeDropped(bool evenIfOngoing);
     // Takes up to `n` of the oldest bytes; returns the number taken.
     int read(char* destination, int n);
     // Takes one line with its whole run of CR/LF terminator bytes, looking at no
@@ -39,8 +58,16 @@ public:
     int freeSpace() const;
 
 private:
-    int copyOut(char* destination, int n) const; // caller holds the mutex
-    void advanceTail(int n);                     // caller holds the mutex
+    // The caller holds the mutex for these.
+    int copyOut(char* destination, int n) const;
+    void advanceTail(int n);
+    int store(const char* source, int n);
+    bool holdsLineEnd() const;
+    // Takes the bytes of a dropped line from the source, up to its line end.
+    int dropLineRest(const char* source, int n);
+
+    // What writeReceived drops: nothing, the rest of a line, its line end.
+    enum class Drop { None, Line, LineEnd };
 
     mutable QMutex m_mutex;
     std::vector<char> m_data;
@@ -48,4 +75,7 @@ private:
     int m_head = 0;
     int m_tail = 0;
     int m_count = 0;
+    bool m_lineMode = false;
+    Drop m_drop = Drop::None;
+    int m_dropped = 0; // since the last take
 };

@@ -81,6 +81,17 @@ public:
     // vanished device). A stream compares it with its value at the start: the
     // link may have come back meanwhile, but the controller has lost its state.
     virtual int linkLossCount() const { return 0; }
+    // The reader takes replies as lines (ReadLine): a kind with a receive
+    // buffer then drops a line too long for it, rather than holding it for good.
+    virtual void setLineReplies(bool /*on*/) {}
+    // Received bytes dropped since the last call as no line could hold them;
+    // while still dropping (no line end yet) they are kept for a later call,
+    // unless evenIfOngoing.
+    struct DroppedReplyBytes {
+        int bytes = 0;
+        bool ongoing = false;
+    };
+    virtual DroppedReplyBytes takeDroppedReplyBytes(bool /*evenIfOngoing*/) { return {}; }
 
     qint64 Send(const QByteArray& bytes) { return Send(bytes.constData(), static_cast<int>(bytes.size())); }
 

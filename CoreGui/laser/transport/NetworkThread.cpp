@@ -116,18 +116,18 @@ int NetworkThread::readSocket(int waitMs)
             dropSocket();
         return 0;
     }
-    // Reads only what the ring can take: with the ring full the bytes stay in
+    // Takes only what the ring takes: with the ring full the bytes stay in
     // the socket until the reader makes room (only this thread fills the ring).
     int total = 0;
     while (!stopRequested) {
-        const int room = std::min(m_receiveRing->freeSpace(), kReadMax);
-        const qint64 count = room > 0 ? m_socket->read(m_transfer.data(), room) : 0;
-        if (count <= 0)
+        const qint64 count = m_socket->peek(m_transfer.data(), kReadMax);
+        const int taken = count > 0 ? m_receiveRing->writeReceived(m_transfer.data(), static_cast<int>(count)) : 0;
+        if (taken == 0)
             break;
-        m_receiveRing->write(m_transfer.data(), static_cast<int>(count));
+        m_socket->skip(taken);
         if (debugLogFlag())
-            traceTraffic("  I:", QByteArray(m_transfer.data(), count), false);
-        total += static_cast<int>(count);
+            traceTraffic("  I:", QByteArray(m_transfer.data(), taken), false);
+        total += taken;
     }
     return total;
 }

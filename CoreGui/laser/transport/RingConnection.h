@@ -28,6 +28,12 @@ public:
         pollUntil([&] { return m_sendRing.freeSpace() >= bytes || !IsConnected(); }, m_roomWaitMs, kRoomPollMs);
     }
     bool Receive(QByteArray& bytes) override { return m_receiveRing.appendTo(bytes) > 0; }
+    void setLineReplies(bool on) override { m_receiveRing.setLineMode(on); }
+    Connection::DroppedReplyBytes takeDroppedReplyBytes(bool evenIfOngoing) override
+    {
+        const ByteRing::Dropped dropped = m_receiveRing.takeDropped(evenIfOngoing);
+        return {dropped.bytes, dropped.ongoing};
+    }
 
 protected:
     RingConnection(int receiveSize, int sendSize, int roomWaitMs)

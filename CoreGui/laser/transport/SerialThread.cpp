@@ -215,17 +215,16 @@ int SerialThread::readPort()
         m_port->clearError();
         return 0;
     }
-    const qint64 count = m_port->read(m_transfer.data(), std::min<qint64>(kSerialReadMax, m_port->bytesAvailable()));
+    // Bytes leave the port only as the ring takes them: with the ring full
+    // the rest waits in the port, and the loop goes on writing meanwhile.
+    const qint64 count = m_port->peek(m_transfer.data(), std::min<qint64>(kSerialReadMax, m_port->bytesAvailable()));
     if (count <= 0)
         return 0;
-    int stored = 0;
-    while (stored < count && !stopping()) {
-        const int k = m_receiveRing->write(m_transfer.data() + stored, static_cast<int>(count) - stored);
-        stored += k;
-        if (k == 0)
-            QThread::msleep(1); // the reader on the other side makes room
-    }
+    const int taken = m_receiveRing->writeReceived(m_transfer.data(), static_cast<int>(count));
+    if (taken == 0)
+        return 0;
+    m_port->skip(taken);
     if (debugLogFlag())
-        traceTraffic("  I:", QByteArray(m_transfer.data(), static_cast<qsizetype>(count)), m_settings.textLog);
-    return static_cast<int>(count);
+        traceTraffic("  I:", QByteArray(m_transfer.data(), static_cast<qsizetype>(taken)), m_settings.textLog);
+    return taken;
 }

@@ -261,6 +261,7 @@ void MultiCameraAlignmentWizard::on_sbMaterialHeight_valueChanged(double value)
     if (!laser || !laser->SupportsMaterialHeight() || !document)
         return;
     document->MaterialHeight = float(value) / context.machine().controlUnits().distanceFactor;
+    document->markChanged();
     emit context.project().materialHeightChanged();
 }
 

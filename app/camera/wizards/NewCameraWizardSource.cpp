@@ -9,6 +9,7 @@
 #include "service/FindCameraDevice.h"
 #include "service/QVCamInfo.h"
 #include "widgets/AspectQLabel.h"
+#include "widgets/GatedWizardPage.h"
 #include "cameras/VisionDevice.h"
 #include "workers/VisionWorker.h"
 
@@ -196,13 +197,21 @@ void NewCameraWizard::updateFindSourceInfo()
 {
     const auto record = player->cameraRecord();
     if (!record) {
+        ui->findSourcePage->setStepDone(false);
         ui->findSourceInfoText->setHtml(warningHtml(tr("No camera configuration available")));
         return;
     }
     const bool usb = record->CameraType == CameraUsb;
     const QVCamInfo chosen = selectedFindSource();
+    // Next waits for a source: a USB camera from the list, or a network address.
+    ui->findSourcePage->setStepDone(usb ? chosen.namesCamera()
+                                        : !record->json.value(u"CameraURL"_s).toString().isEmpty());
     if (usb && !chosen.namesCamera()) {
-        ui->findSourceInfoText->setHtml(hintHtml(tr("Please select the desired source from the above sources list.")));
+        // The list holds "None" alone when no camera is attached.
+        const bool noneAttached = ui->findSourceComboBox->count() <= 1;
+        ui->findSourceInfoText->setHtml(
+            noneAttached ? warningHtml(tr("No camera found: connect one, or choose Network"))
+                         : hintHtml(tr("Please select the desired source from the above sources list.")));
         return;
     }
     const QString preferred = (lastDeviceName.isEmpty() ? lastDeviceId : lastDeviceName).toHtmlEscaped();

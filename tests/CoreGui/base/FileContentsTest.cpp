@@ -1,4 +1,5 @@
 #include "base/FileContents.h"
+#include "ChildTestEnvironment.h"
 #include "DebianTool.h"
 #include "FifoWatchdog.h"
 #include "ScopedFileSizeLimit.h"
@@ -7,12 +8,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 namespace {
+
+// Set in the child that strace follows: the file it replaces.
+const char* const replacedFileVariable = "CORVANE_REPLACED_FILE";
+
 int modeOf(const QString& path)
 {
     struct stat info {};
@@ -163,3 +171,60 @@ TEST(FileContents, AReplacementCutShortByAFullDiskKeepsTheOldFile)
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
 }
 
+
+// The child's side: one write-and-rename of the file named.
+TEST(FileContentsChild, ReplacesTheFileNamed)
+{
+    const QString file = qEnvironmentVariable(replacedFileVariable);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the folder sync test";
+    EXPECT_TRUE(replaceFileContents(file, "new"));
+}
+
+// Debian's strace watches a replacement: the new file's data reach the disk
+// before the rename, and the folder's entry after it, so that a power cut
+// right after a save can bring back neither a short file nor the old one.
+TEST(FileContents, AReplacementSyncsTheFileThenItsFolderAfterTheRename)
+{
+    if (const QString missing = debianToolMissing("strace"); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QTemporaryDir temp;
+    const QString folder = QFileInfo(temp.path()).canonicalFilePath();
+    const QString file = folder + "/job.qvpj2";
+    ASSERT_TRUE(replaceFileContents(file, "old"));
+    const QString trace = folder + "/trace.txt";
+    QProcessEnvironment environment = childTestEnvironment();
+    environment.insert(replacedFileVariable, file);
+    // The leak checker traces the process itself, which it cannot while strace does.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    QProcess strace;
+    strace.setProcessEnvironment(environment);
+    strace.start(QStandardPaths::findExecutable("strace"),
+                 {"-f", "-y", "-qq", "-o", trace, "-e", "trace=rename,renameat,renameat2,fsync,fdatasync",
+                  QCoreApplication::applicationFilePath(), "--gtest_filter=FileContentsChild.ReplacesTheFileNamed"});
+    ASSERT_TRUE(strace.waitForFinished(120000));
+    ASSERT_EQ(strace.exitCode(), 0) << strace.readAllStandardError().toStdString();
+    EXPECT_EQ(readFileContents(file, 100), QByteArray("new"));
+
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList calls = QString::fromUtf8(traced.readAll()).split(u'\n');
+    const QString quotedFile = QRegularExpression::escape('"' + file + '"');
+    const QRegularExpression rename("rename[a-z0-9]*\\(.*" + quotedFile + ".*\\) = 0");
+    // The new file may have no name yet (the toolkit's unnamed temporary file).
+    const QRegularExpression dataSync("f(data)?sync\\(\\d+<" + QRegularExpression::escape(folder + "/") +
+                                      "[^>]*>(\\(deleted\\))?\\) = 0");
+    const QRegularExpression folderSync("fsync\\(\\d+<" + QRegularExpression::escape(folder) + ">\\) = 0");
+    const auto firstAt = [&](const QRegularExpression& call, qsizetype from) {
+        for (qsizetype i = from; i < calls.size(); ++i)
+            if (call.match(calls[i]).hasMatch())
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype renamed = firstAt(rename, 0);
+    ASSERT_GE(renamed, 0) << calls.join(u'\n').toStdString();
+    const qsizetype dataSynced = firstAt(dataSync, 0);
+    EXPECT_GE(dataSynced, 0) << calls.join(u'\n').toStdString();
+    EXPECT_LT(dataSynced, renamed) << "the data reach the disk before the rename";
+    EXPECT_GT(firstAt(folderSync, renamed), renamed) << calls.join(u'\n').toStdString();
+}

@@ -23,18 +23,23 @@ struct CoreWriter {
     std::function<std::function<bool()>(const QString& path)> writeFirst;
 };
 
-std::function<bool()> projectSave(const QString& path)
+// The new notes decide where the disk stops the save: a short project at its
+// commit, one larger than the file's buffer while it is written. Either way
+// the user is told the system's reason.
+std::function<std::function<bool()>(const QString&)> projectSave(qsizetype newNotes)
 {
-    auto doc = std::make_shared<ProjectDocument>();
-    doc->SetNotes(QStringLiteral("old"));
-    EXPECT_TRUE(saveProjectFile(*doc, path, QString()).ok);
-    return [doc, path] {
-        doc->SetNotes(QString(400, QLatin1Char('n')));
-        const ProjectFileResult result = saveProjectFile(*doc, path, QString());
-        if (!result.ok) {
-            EXPECT_EQ(result.error, "File too large");
-        }
-        return result.ok;
+    return [newNotes](const QString& path) -> std::function<bool()> {
+        auto doc = std::make_shared<ProjectDocument>();
+        doc->SetNotes(QStringLiteral("old"));
+        EXPECT_TRUE(saveProjectFile(*doc, path, QString()).ok);
+        return [doc, path, newNotes] {
+            doc->SetNotes(QString(newNotes, QLatin1Char('n')));
+            const ProjectFileResult result = saveProjectFile(*doc, path, QString());
+            if (!result.ok) {
+                EXPECT_EQ(result.error, "File too large");
+            }
+            return result.ok;
+        };
     };
 }
 
@@ -76,7 +81,8 @@ std::function<bool()> jsonFileSave(const QString& path)
 TEST_F(FullDiskSaves, AWriteCutShortReportsFailureAndKeepsTheOldFile)
 {
     const CoreWriter writers[] = {
-        {"project save", "job.qvpj2", projectSave},
+        {"project save", "job.qvpj2", projectSave(400)},
+        {"large project save", "large.qvpj2", projectSave(200000)},
         {"cut library", "Woods.clb", cutLibrarySave},
         {"art library", "Art.qvart", artLibraryRewrite},
         {"JSON file", "profiles.json", jsonFileSave},

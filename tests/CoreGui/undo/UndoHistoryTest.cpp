@@ -2,6 +2,7 @@
 #include "EventRecorder.h"
 #include "GlobalStateFixture.h"
 #include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
 #include "undo/UndoClock.h"
 #include "undo/UndoGroup.h"
 #include "undo/UndoHistory.h"
@@ -29,12 +30,14 @@ public:
     void undo() override { log << "undo " + label; }
     void redo() override { log << "redo " + label; }
     int typeId() const override { return type; }
+    bool changesDocument() const override { return changes; }
     bool cancelsWith(UndoNode* previous) override { return cancels && cancels(previous); }
     bool mergeWith(UndoNode* previous) override { return merges && merges(previous); }
 
     QStringList& log;
     QString label;
     int type;
+    bool changes = true;
     std::function<bool(UndoNode*)> cancels;
     std::function<bool(UndoNode*)> merges;
 };
@@ -402,6 +405,129 @@ TEST_F(UndoHistoryTest, ClearDeletesUndoThenRedoEntriesAndKeepsOpenGroups)
     history.push(command("c"));
     history.endGroup();
     EXPECT_EQ(history.undoText(), "c");
+}
+
+namespace {
+
+// The steps of a saved-state case, one word each; "push" is a plain edit,
+// "select" a step that changes no document, "mark" a tool's mark (typed, no
+// change), "edit" and "text" typed edits, "merge" an edit that merges with
+// the one before, "cancel" one that cancels it, "outside" an edit outside
+// the history, "takeText" and "takeMark" take the newest entry of that type
+// off the top.
+struct SavedPointCase {
+    const char* name;
+    QStringList steps;
+    QString modifiedAfterEach; // '1' modified, '0' not, after each step
+};
+
+// A history over a document of its own.
+struct SavedPointRun {
+    QStringList log;
+    ProjectDocument document;
+    UndoHistory history;
+    int made = 0;
+
+    SavedPointRun()
+    {
+        history.setDocumentSource([this] { return &document; });
+    }
+    MockCommand* make(int type, bool changes = true)
+    {
+        auto* command = new MockCommand(log, QString::number(++made), type);
+        command->changes = changes;
+        return command;
+    }
+    void run(const QString& step)
+    {
+        if (step == "save") {
+            history.markSaved();
+        } else if (step == "push") {
+            history.push(make(UndoType_Plain));
+        } else if (step == "select") {
+            history.push(make(UndoType_Plain, false));
+        } else if (step == "mark") {
+            history.push(make(UndoType_GenerateTangentCircle, false));
+        } else if (step == "edit") {
+            history.push(make(UndoType_EditVerts));
+        } else if (step == "text") {
+            history.push(make(UndoType_ChangeTextString));
+        } else if (step == "merge") {
+            MockCommand* merging = make(UndoType_EditVerts);
+            merging->merges = [](UndoNode*) { return true; };
+            history.push(merging);
+        } else if (step == "cancel") {
+            MockCommand* back = make(UndoType_EditVerts);
+            back->cancels = [](UndoNode*) { return true; };
+            history.push(back);
+        } else if (step == "undo") {
+            history.undo();
+        } else if (step == "redo") {
+            history.redo();
+        } else if (step == "outside") {
+            document.markChanged();
+        } else if (step == "amend") {
+            history.newestEntryAmended();
+        } else if (step == "append") {
+            history.appendToLast(make(UndoType_Plain));
+        } else if (step == "combine") {
+            history.combineLastTwo();
+        } else if (step == "begin") {
+            history.beginGroup();
+        } else if (step == "end") {
+            history.endGroup();
+        } else if (step == "takeText") {
+            history.removeTopOfType(UndoType_ChangeTextString);
+        } else if (step == "takeMark") {
+            history.removeTopOfType(UndoType_GenerateTangentCircle);
+        } else if (step == "clear") {
+            history.clear();
+        } else {
+            FAIL() << "unknown step " << step.toStdString();
+        }
+    }
+};
+
+} // namespace
+
+using UndoSavedPoint = GlobalStateFixture;
+
+// The modified flag follows the history: a step that changes the document
+// marks it, a step back to where it was saved clears it, unless that point
+// is gone or an edit outside the history came between.
+TEST_F(UndoSavedPoint, TheModifiedFlagFollowsEveryStepOfTheHistory)
+{
+    const SavedPointCase cases[] = {
+        {"an edit, its undo and redo", {"save", "push", "undo", "redo"}, "0101"},
+        {"saved after the edit", {"push", "save", "undo", "redo"}, "1010"},
+        {"a selection changes nothing", {"save", "select", "push", "undo"}, "0010"},
+        {"a selection ahead of the saved point", {"select", "save", "undo", "redo"}, "1000"},
+        {"an edit outside the history stays", {"save", "push", "outside", "undo"}, "0111"},
+        {"undone past the saved point", {"push", "push", "save", "undo", "undo", "redo", "redo"}, "1101110"},
+        {"a new edit drops the saved point ahead", {"push", "save", "undo", "push", "undo"}, "10111"},
+        {"merged into the saved edit", {"edit", "save", "merge", "undo"}, "1011"},
+        {"a pair that cancels, back where saved", {"save", "edit", "cancel"}, "010"},
+        {"a tool's mark on and off", {"save", "mark", "takeMark"}, "000"},
+        {"an edit amended, undone", {"save", "push", "amend", "undo"}, "0110"},
+        {"the saved edit amended", {"push", "save", "amend", "undo", "redo"}, "10111"},
+        {"appended to the saved edit", {"push", "save", "append", "undo", "redo"}, "10111"},
+        {"a group, undone", {"save", "begin", "push", "push", "end", "undo"}, "001110"},
+        {"combined after the save", {"push", "push", "save", "combine", "undo", "redo"}, "110010"},
+        {"a typing run taken off and pushed anew", {"save", "text", "takeText", "text", "undo"}, "01110"},
+        {"cleared", {"save", "push", "clear", "push", "undo"}, "01111"},
+    };
+    for (const SavedPointCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedPointRun run;
+        run.document.modified = true;
+        ASSERT_EQ(c.steps.size(), c.modifiedAfterEach.size());
+        QString seen;
+        for (const QString& step : c.steps) {
+            run.run(step);
+            seen += run.document.modified ? u'1' : u'0';
+        }
+        EXPECT_EQ(seen, c.modifiedAfterEach) << c.steps.join(u' ').toStdString();
+    }
 }
 
 using GlobalUndoHistory = GlobalStateFixture;

@@ -2,6 +2,7 @@
 // information page and editor, over "vendor.json" in the settings folder.
 #include "app/bundles/BundleExportFixture.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "FullDiskCheck.h"
 
 #include "bundles/BundleImages.h"
 
@@ -202,4 +203,23 @@ TEST_F(VendorBundleTest, AVendorFileThatCannotBeWrittenKeepsTheEditorOpen)
     EXPECT_EQ(field("vendor_name")->text(), "Acme Lasers GmbH");
     EXPECT_FALSE(tree()->isVisible());
     EXPECT_EQ(dialog->vendorInformation().value("vendor_name").toString(), "Acme Lasers");
+}
+
+// A full disk cuts the new file short: the old one stays whole and the
+// editor open, with a word; with room the same save goes through.
+TEST_F(VendorBundleTest, AFullDiskKeepsTheOldVendorFileAndTheEditorOpen)
+{
+    writeVendorFile(complete);
+    open(true);
+    editVendorInfo();
+    field("vendor_name")->setText("Acme Lasers and Engravers of the Northern Counties");
+    expectFullDiskKeepsFolder(QFileInfo(path("vendor.json")).absolutePath(), path("vendor.json"), [this] {
+        QWidget* save = child("pbSaveVendorInfo");
+        if (!save)
+            return false; // the editor closed as if the first save had gone through
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        QTest::mouseClick(save, Qt::LeftButton);
+        const bool warned = boxes.seen().size() == 1 && boxes.seen().first().title == "Vendor Info";
+        return !warned && tree()->isVisible();
+    });
 }

@@ -44,7 +44,7 @@ QJsonObject defaultEzCad3Keys()
         {"PWMOnDelay", 0},                  {"LaserCoolingTime", 0.0},
         {"Laser_OnLagTime", 0.0},           {"ScannerType", 0},
         {"EnableInPosition", false},        {"InPositionTime", 30},
-        {"InPositionTimeLimit", 300},       {"PositionTolerance", double(0.05f)},
+        {"InPositionTimeLimit", 300},       {"PositionTolerance", double(0.005f)},
         {"HardFlyEnabled", false},          {"ParamIntEnHardFly", 0},
         {"MinDistanceTriggerEnabled", false}, {"MinTimeTriggerEnabled", false},
         {"FlyMinTriggerDistance", 5.0},     {"FlyMinTriggerTime", 1.0},
@@ -56,9 +56,11 @@ QJsonObject defaultEzCad3Keys()
 // The record's keys but the motion model's, the units' and the camera list (which
 // the record file adds), which their own tests own.
 // The "Ports and Laser Settings" tab's keys of a record without them (the
-// second source's row is not offered by the fake); the Kqw rows on Kqw only.
-QJsonObject defaultPortsAndLaserKeys(bool kqw)
+// second source's row is not offered by the fake): the kind's driver's
+// defaults; the Kqw rows on Kqw only.
+QJsonObject defaultPortsAndLaserKeys(const QString& kind)
 {
+    const bool kqw = kind == "KQWFiber"_L1;
     QJsonObject keys{
         {"Laser_Type", 1},           {"Laser_FiberType", 0},         {"Laser_MinFreq", 20.0},
         {"Laser_MaxFreq", 80.0},     {"Laser_PWMEnabled", true},     {"Laser_AnalogEnabled", false},
@@ -81,6 +83,16 @@ QJsonObject defaultPortsAndLaserKeys(bool kqw)
         keys.insert("FocusLightPortBit"_L1, -1);
         keys.insert("FocusLightBitHigh"_L1, true);
         keys.insert("EnableDriveCurrentControls"_L1, false);
+        keys.insert("RedLightBlanking"_L1, true);
+    }
+    if (kind == "EZCad 3"_L1) {
+        // A fibre source (RAYCUS) on demand with its simmer, the red dot always
+        // on, and the Z motor on board output 2.
+        const QJsonObject ezCad3{{"Laser_Type", 2},     {"Laser_FiberType", 2},  {"Laser_OscillatorOnDemand", true},
+                                 {"Laser_SPI_Simmer", 80.0}, {"RedLightAlways", true}, {"ZMotorIndex", 2},
+                                 {"ZHomingSpeed", 3000}, {"ZHomingTimeout", 30}};
+        for (auto it = ezCad3.begin(); it != ezCad3.end(); ++it)
+            keys.insert(it.key(), it.value());
     }
     return keys;
 }
@@ -180,7 +192,7 @@ TEST_F(GalvoDeviceSettingsTest, ARecordWithoutKeysShowsAndWritesTheDefaults)
             for (auto it = board.begin(); it != board.end(); ++it)
                 expected.insert(it.key(), it.value());
         }
-        const QJsonObject portsAndLaser = defaultPortsAndLaserKeys(QLatin1StringView(kind) == "KQWFiber"_L1);
+        const QJsonObject portsAndLaser = defaultPortsAndLaserKeys(QString::fromLatin1(kind));
         for (auto it = portsAndLaser.begin(); it != portsAndLaser.end(); ++it)
             expected.insert(it.key(), it.value());
         EXPECT_EQ(galvoSettingsJson(ownGalvoKeys(device->Settings)), galvoSettingsJson(expected));

@@ -175,8 +175,8 @@ TEST_F(GalvoLaserSourcePanelTest, AStoredModelOrTypeNoItemOffersIsKept)
              Case{"an unknown model", "JCZFiber", {{"Laser_FiberType", 99}}, QString(), u"Fiber"_s, nullptr, 99, 1},
              Case{"an unknown model, then JPT", "KQWFiber", {{"Laser_FiberType", 99}}, QString(), u"Fiber"_s, "JPT", 1,
                   1},
-             Case{"BRIMO Laser on EZCad 3", "EZCad 3", {{"Laser_FiberType", 16}}, u"BRIMO Laser"_s, u"UV/YAG"_s,
-                  nullptr, 16, 1},
+             Case{"BRIMO Laser on EZCad 3", "EZCad 3", {{"Laser_FiberType", 16}}, u"BRIMO Laser"_s, u"Fiber"_s,
+                  nullptr, 16, 2},
              Case{"a type beyond the list", "JCZFiber", {{"Laser_Type", 9}}, u"RAYCUS"_s, QString(), nullptr, 0, 9},
          }) {
         SCOPED_TRACE(c.what);

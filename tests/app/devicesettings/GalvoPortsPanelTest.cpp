@@ -80,8 +80,12 @@ TEST_F(GalvoPortsPanelTest, ARecordWithoutPortKeysShowsNoneAndHighAndOkWritesThe
             EXPECT_EQ(saved.value(QLatin1StringView(row.portKey)), QJsonValue(-1)) << row.portKey;
             EXPECT_EQ(saved.value(QLatin1StringView(row.levelKey)), QJsonValue(true)) << row.levelKey;
         }
-        const QJsonObject options{{"StartMarkPulseMode", true}, {"DoneMarkDuration", 50}, {"RedLightAlways", false},
-                                  {"RedLightBlanking", false}, {"RedLightJumpDelay", 100}};
+        // The kind's driver's own: an EZCad 3 keeps the red dot on, a Kqw card blanks it.
+        const QJsonObject options{{"StartMarkPulseMode", true},
+                                  {"DoneMarkDuration", 50},
+                                  {"RedLightAlways", std::string(kind) == "EZCad 3"},
+                                  {"RedLightBlanking", std::string(kind) == "KQWFiber"},
+                                  {"RedLightJumpDelay", 100}};
         for (auto key = options.begin(); key != options.end(); ++key)
             EXPECT_EQ(saved.value(key.key()), key.value()) << key.key().toStdString();
         if (!driver.answers.secondLaserPort) {

@@ -170,7 +170,8 @@ TEST_F(GalvoZAxisEz3BoardTest, TheReadoutShowsTheWorkersPosition)
 }
 
 // The driver makes a motor table of the Z keys when the record has none: its
-// Z motor (output 2 by default) with the records before it.
+// Z motor (output 2 by default, homed at 3000 steps/s within 30 s) with the
+// records before it.
 TEST_F(GalvoZAxisEz3BoardTest, ARecordWithoutZKeysShowsTheDefaultsOnTheDriversZMotor)
 {
     Ez3BoardRun run;
@@ -186,7 +187,7 @@ TEST_F(GalvoZAxisEz3BoardTest, ARecordWithoutZKeysShowsTheDefaultsOnTheDriversZM
     EXPECT_EQ((QList<int>{child<QSpinBox>("sbZMinRate")->value(), child<QSpinBox>("sbZMaxRate")->value(),
                           child<QSpinBox>("sbZAccel")->value(), child<QSpinBox>("sbZHomingRate")->value(),
                           child<QSpinBox>("sbZHomeTimeout")->value()}),
-              (QList<int>{50, 3000, 250, 2000, 10}));
+              (QList<int>{50, 3000, 250, 3000, 30}));
     ticks(200);
     EXPECT_EQ(text("lblZPosition"), u"----"_s) << "Z off: no readout";
     const QJsonObject saved = acceptAndReadBack();

@@ -56,14 +56,15 @@ TEST_F(GalvoZAxisPanelTest, ARecordWithoutZKeysShowsTheDefaultsAndOkWritesThem)
     EXPECT_EQ(spin("sbZMinRate"), 50);
     EXPECT_EQ(spin("sbZMaxRate"), 3000);
     EXPECT_EQ(spin("sbZAccel"), 250);
-    EXPECT_EQ(spin("sbZHomingRate"), 2000);
-    EXPECT_EQ(spin("sbZHomeTimeout"), 10);
+    // The EZCad 3 driver's own: its Z is board output 2, homed at 3000 steps/s within 30 s.
+    EXPECT_EQ(spin("sbZHomingRate"), 3000);
+    EXPECT_EQ(spin("sbZHomeTimeout"), 30);
     EXPECT_FALSE(shown("cbZMotorSelect")) << "no board motor list: Motor 1 / Motor 2";
     EXPECT_TRUE(checked("rbZMotor1"));
     const QJsonObject saved = acceptAndReadBack();
-    const QJsonObject expected{{"EnableZ", false},       {"ZMotorIndex", 0},    {"ZStepsPerUnit", 100.0},
+    const QJsonObject expected{{"EnableZ", false},       {"ZMotorIndex", 2},    {"ZStepsPerUnit", 100.0},
                                {"ZStepsUnits", 1.0},     {"ZminSpeed", 50},     {"ZmaxSpeed", 3000},
-                               {"ZAccelTime", 250},      {"ZHomingSpeed", 2000}, {"ZHomingTimeout", 10}};
+                               {"ZAccelTime", 250},      {"ZHomingSpeed", 3000}, {"ZHomingTimeout", 30}};
     for (auto key = expected.begin(); key != expected.end(); ++key)
         EXPECT_EQ(saved.value(key.key()), key.value()) << key.key().toStdString();
     for (auto key = saved.begin(); key != saved.end(); ++key)
@@ -154,12 +155,16 @@ TEST_F(GalvoZAxisPanelTest, TheBoardsAxisListReplacesTheMotorButtonsWithTheFlags
 
 TEST_F(GalvoZAxisPanelTest, RadioModeShowsTheFlagsOfMotorZeroOrOneAndNeverWritesThem)
 {
+    // A stored motor neither button stands for goes back as it was, unless one is picked.
     struct Case {
         int motor;
         const char* radio;
+        const char* picked; // clicked before OK; none when null
+        int written;
     };
-    for (const Case& c : {Case{0, "rbZMotor1"}, Case{1, "rbZMotor2"}, Case{7, "rbZMotor1"}}) {
-        SCOPED_TRACE(c.motor);
+    for (const Case& c : {Case{0, "rbZMotor1", nullptr, 0}, Case{1, "rbZMotor2", nullptr, 1},
+                          Case{7, "rbZMotor1", nullptr, 7}, Case{7, "rbZMotor1", "rbZMotor1", 0}}) {
+        SCOPED_TRACE(std::to_string(c.motor) + (c.picked ? " picked" : ""));
         openWith(ez3, withZ({{"ZMotorIndex", c.motor}, {"motor0_HomeDirPos", false}, {"motor1_HomeDirPos", true}}));
         EXPECT_TRUE(checked(c.radio));
         // Positive is the form's choice; slot 0's false shows Negative.
@@ -167,10 +172,12 @@ TEST_F(GalvoZAxisPanelTest, RadioModeShowsTheFlagsOfMotorZeroOrOneAndNeverWrites
         click("rbHomePos");
         click("pbHomeZ");
         EXPECT_EQ(device->Settings.value("motor0_HomeDirPos"_L1), QJsonValue(false)) << "Home writes no flags";
+        if (c.picked)
+            click(c.picked);
         const QJsonObject saved = acceptAndReadBack();
         EXPECT_EQ(saved.value("motor0_HomeDirPos"_L1), QJsonValue(false));
         EXPECT_EQ(saved.value("motor1_HomeDirPos"_L1), QJsonValue(true));
-        EXPECT_EQ(saved.value("ZMotorIndex"_L1), QJsonValue(c.motor == 1 ? 1 : 0));
+        EXPECT_EQ(saved.value("ZMotorIndex"_L1), QJsonValue(c.written));
     }
 }
 

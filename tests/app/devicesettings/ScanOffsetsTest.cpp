@@ -1,4 +1,6 @@
 #include "DeviceSettingsFixture.h"
+#include "FullDiskCheck.h"
+#include "TestFiles.h"
 
 #include "CoreGui/laser/dsp/RuidaFixture.h"
 #include "DebianTool.h"
@@ -244,6 +246,25 @@ TEST_F(ScanOffsetsTest, AFailedExportSaysSoAndLeavesTheOldFile)
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_TRUE(boxes.seen().first().text.contains(path));
     EXPECT_EQ(runDebianTool(QStringLiteral("cmp"), {path, copy}).exitCode, 0);
+}
+
+// The real writer on a disk that fills up: the file cut short never takes
+// the old one's place, and the user is told.
+TEST_F(ScanOffsetsTest, AnExportOnAFullDiskSaysSoAndLeavesTheOldFile)
+{
+    makeDevice(QStringLiteral("GRBL"));
+    realDriver(QStringLiteral("GRBL"));
+    device->ReverseIntervals = {{80.0f, 0.08f, 0.0f}, {120.0f, 0.1f, 0.02f}, {200.0f, 0.16f, 0.04f}};
+    open();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("old.qvso"));
+    writeTestFile(path, R"({"ScanOffsets": [{"Speed": 5, "LineShift": 0.5, "StartAdjust": 0}]})");
+    choose(path);
+    expectFullDiskKeepsFolder(folder.path(), path, [this] {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        clickOn("pbExportOffsets");
+        return boxes.seen().isEmpty();
+    });
 }
 
 TEST_F(ScanOffsetsTest, ReadAndWriteGoToTheControllersTables)

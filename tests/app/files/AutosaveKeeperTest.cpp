@@ -1,6 +1,7 @@
 #include "FilesFixture.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
+#include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 #include "app/context/FakeAppContext.h"
 #include "cutsettings/LayerTables.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +179,41 @@ TEST_F(AutosaveKeeperTest, KeptCopyOutlivesTheNextCloseAndLaterCopiesTakeNewName
     keeper->removeRestoreAndAutosave();
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_TRUE(QFileInfo::exists(keptRecord));
+}
+
+// The copy and record of an ended run whose project came back stay on offer
+// until this run holds the work itself: a copy of its own, a save or a close
+// deletes them; a copy that could not be written leaves them.
+TEST_F(AutosaveKeeperTest, ACopyBroughtBackGoesOnceThisRunHoldsTheWork)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AutosaveKeeper&)> then;
+        bool left; // the ended run's copy and record are still there
+    };
+    const Case cases[] = {
+        {"nothing yet", [](AutosaveKeeper&) {}, true},
+        {"a copy of this run's", [](AutosaveKeeper& k) { EXPECT_TRUE(k.autosave()); }, false},
+        {"saved or closed", [](AutosaveKeeper& k) { k.removeRestoreAndAutosave(); }, false},
+        {"a copy of this run's the disk refused", [](AutosaveKeeper& k) {
+             ScopedFileSizeLimit full(1);
+             EXPECT_FALSE(k.autosave());
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutosaveKeeper::RestoreRecord ended;
+        ended.recordPath = path("settings/restore-1-1.qv");
+        ended.copyPath = path("appdata/autosave/sign_ended.qvpj2");
+        writeTestFile(ended.copyPath, "the ended run's copy");
+        writeTestFile(ended.recordPath, "sign.qvpj2\n" + ended.copyPath.toUtf8() + "\n");
+        modifyWithSquare();
+        keeper->adoptRecovered(ended);
+        c.then(*keeper);
+        EXPECT_EQ(QFileInfo::exists(ended.recordPath), c.left);
+        EXPECT_EQ(QFileInfo::exists(ended.copyPath), c.left);
+        keeper->removeRestoreAndAutosave();
+    }
 }
 
 TEST_F(AutosaveKeeperTest, FindsTheRecordsOfEndedRunsOnly)

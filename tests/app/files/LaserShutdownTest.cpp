@@ -198,6 +198,26 @@ TEST_F(LaserShutdownRoutine, AControllerThatStoppedAnsweringGetsTheSoftResetFirs
         << "the test fire's off follows: " << joined(trafficWhenCopied);
 }
 
+// The controller fell silent mid-stream: the stop's own laser-off stays
+// unanswered, so the driver is not at rest when the abort's time is up. It
+// gets its soft reset once more, and the way out ends there: a laser-off of
+// its own would only wait for an answer that never comes.
+TEST_F(LaserShutdownRoutine, ASilentControllerEndsTheWayOutAtTheAbortsLimit)
+{
+    connectGrbl();
+    fake.setReceiveBuffer(128, 10);
+    ASSERT_EQ(driver->SendJob(jobText(600), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine("G1 X5 Y0 S100", 10000));
+    fake.stopAnswering();
+    LaserShutdown shutdown(context, control);
+    EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);
+    EXPECT_EQ(steps, QList<QByteArray>{"copy"});
+    // The second soft reset leaves with the thread's next turn.
+    const QList<QByteArray> expected{"\x18", "M5", "\x18"};
+    waitUntil([&] { return afterTheJob(fake.traffic()).size() >= expected.size(); }, 5000);
+    EXPECT_EQ(afterTheJob(fake.traffic()), expected) << joined(fake.traffic());
+}
+
 TEST_F(LaserShutdownRoutine, ADeadLinkDoesNotHoldTheWayOut)
 {
     connectGrbl();

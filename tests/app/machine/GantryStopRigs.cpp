@@ -1,11 +1,11 @@
 // The gantry families' rigs of the stop table: Grbl 1.1's own firmware behind
-// a faulty serial cable, and the fake DSP controllers on loopback datagrams
+// a faulty serial cable or network bridge, and the fake DSP controllers on loopback datagrams
 // (whose real links lose datagrams).
 #include "app/machine/StopRig.h"
 
 #include "FakeRuidaController.h"
 #include "FakeXorDspController.h"
-#include "FaultySerialLink.h"
+#include "FaultyControllerLink.h"
 #include "GrblSimulator.h"
 #include "WaitUntil.h"
 
@@ -16,6 +16,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/transport/ConnectionType.h"
+#include "laser/transport/Connection_TCP.h"
 #include "laser/transport/Connection_UDP.h"
 
 #include <QHostAddress>
@@ -37,6 +38,7 @@ quint16 freeStopRigUdpPort()
 class GrblFirmwareStopRig : public StopRig
 {
 public:
+    explicit GrblFirmwareStopRig(ConnectionKind kind) : kind(kind) {}
     bool start(QString& why) override
     {
         if (!GrblSimulator::available(why))
@@ -45,12 +47,13 @@ public:
             why = QStringLiteral("the firmware did not come up: ") + why;
             return false;
         }
-        if (!link.start(firmware.devicePath())) {
-            why = QStringLiteral("the serial cable between program and firmware did not come up");
+        const bool linked = kind == ConnectionKind::TCP ? link.startTcp(firmware.devicePath()) : link.start(firmware.devicePath());
+        if (!linked) {
+            why = QStringLiteral("the link between program and firmware did not come up");
             return false;
         }
         record.Name = QStringLiteral("GRBL");
-        record.ConnectionKind = static_cast<int>(ConnectionKind::Serial);
+        record.ConnectionKind = static_cast<int>(kind);
         record.HomeOnStartup = false;
         record.PositionTimerEnable = true; // as the program polls
         record.Width = 200.0f;
@@ -59,8 +62,20 @@ public:
         return true;
     }
     UserDevice& device() override { return record; }
-    Connection* makeTransport() override { return DeviceSelection::createTransport(int(ConnectionKind::Serial), true); }
-    void aim(DeviceSelection& selection) override { selection.configureTransport(record, link.devicePath()); }
+    Connection* makeTransport() override
+    {
+        if (kind == ConnectionKind::Serial)
+            return DeviceSelection::createTransport(int(ConnectionKind::Serial), true);
+        auto* tcp = new Connection_TCP;
+        tcp->setPorts(link.tcpPort(), link.tcpPort());
+        tcp->setTarget(QStringLiteral("127.0.0.1"));
+        return tcp;
+    }
+    void aim(DeviceSelection& selection) override
+    {
+        if (kind == ConnectionKind::Serial)
+            selection.configureTransport(record, link.devicePath());
+    }
     bool ready(Protocol& driver) override
     {
         // Laser mode on, so that the job starts without the question.
@@ -70,23 +85,62 @@ public:
     // marks for seconds: what a Stop then ends is the board's own work.
     bool startJob(Protocol& driver) override
     {
+        if (driver.SendJob(jobOfLines(kJobLines), 0, false) != TransferOk)
+            return false;
+        return waitUntil([&] { return firmware.sentLines().contains(lineTo(kJobLines)); }, kStopRigWaitMs) && marking();
+    }
+    // A minute of 1 mm strokes to and fro: the stream refills the board's
+    // buffer with every line it answers. Lines of 20 bytes: six fill 120 of
+    // its 128, and one line counted wrong overfills it.
+    bool startStreamingJob(Protocol& driver) override
+    {
         QByteArray job = "G21\nG90\nM4 S0\n";
-        for (int i = 1; i <= kJobLines; ++i)
-            job += "G1 X" + QByteArray::number(i) + " F300 S100\n";
+        for (int i = 0; i < kStreamingJobLines; ++i)
+            job += "G1 X" + QByteArray(i % 2 == 0 ? "1.000" : "0.000") + " F300 S100\n"; // kStreamingLineBytes
         if (driver.SendJob(job, 0, false) != TransferOk)
             return false;
-        const QByteArray last = "G1 X" + QByteArray::number(kJobLines) + " F300 S100";
-        return waitUntil([&] { return firmware.sentLines().contains(last); }, kStopRigWaitMs) && marking();
+        // Past the planner's first fill: from now on one answer frees room for one line.
+        constexpr int kPlannerBlocks = 16;
+        return waitUntil([&] { return link.answeredLines() > kPlannerBlocks + 2 && marking(); }, kStopRigWaitMs);
+    }
+    bool raiseAlarm() override
+    {
+        const int before = link.alarms();
+        link.sendToController(QByteArray(1, '\x18')); // a reset while it moves: ALARM:3
+        return waitUntil([&] { return link.alarms() > before; }, kStopRigWaitMs);
     }
     ReplyFaults& faults() override { return link.faults(); }
     qint64 now() const override { return link.now(); }
     qint64 firstAbortFrom(qint64 since) const override { return link.firstAbortFrom(since); }
     bool marking() override { return link.askControllerState().startsWith("Run"); }
+    int answeredLines() const override { return link.answeredLines(); }
+    int peakBuffered() const override { return link.peakUnansweredBytes(); }
+    int bufferSize() const override { return kGrblReceiveBuffer; }
+    int linesAfterAddition() const override
+    {
+        const qint64 at = link.lastAdditionAt();
+        return at < 0 ? -1 : link.programLinesFrom(at);
+    }
+    // Fewer bytes in flight than the buffer holds, by character counting.
+    int streamingLinesPerBuffer() const override { return (kGrblReceiveBuffer - 1) / kStreamingLineBytes; }
 
 private:
     static constexpr int kJobLines = 30; // 1 mm each at 5 mm/s
+    static constexpr int kStreamingJobLines = 300;
+    static constexpr int kStreamingLineBytes = 20;
+    static constexpr int kGrblReceiveBuffer = 128; // the stock board's, as its "[OPT:" line says
+    static QByteArray lineTo(int x) { return "G1 X" + QByteArray::number(x) + " F300 S100"; }
+    static QByteArray jobOfLines(int count)
+    {
+        QByteArray job = "G21\nG90\nM4 S0\n";
+        for (int i = 1; i <= count; ++i)
+            job += lineTo(i) + '\n';
+        return job;
+    }
+
+    const ConnectionKind kind;
     GrblSimulator firmware;
-    FaultySerialLink link;
+    FaultyControllerLink link;
     UserDevice record;
 };
 
@@ -198,7 +252,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<StopRig> makeGrblFirmwareStopRig() { return std::make_unique<GrblFirmwareStopRig>(); }
+std::unique_ptr<StopRig> makeGrblFirmwareStopRig() { return std::make_unique<GrblFirmwareStopRig>(ConnectionKind::Serial); }
+std::unique_ptr<StopRig> makeGrblFirmwareTcpStopRig() { return std::make_unique<GrblFirmwareStopRig>(ConnectionKind::TCP); }
 std::unique_ptr<StopRig> makeRuidaStopRig() { return std::make_unique<RuidaStopRig>(); }
 std::unique_ptr<StopRig> makeTopwisdomStopRig()
 {

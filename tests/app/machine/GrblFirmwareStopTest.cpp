@@ -4,7 +4,7 @@
 // leaves the laser-mode check unanswered leaves a driver that polls again,
 // sends again and stops with its soft reset (0x18); a Stop the silent board
 // never confirmed is "unknown" until a report shows it at rest.
-#include "FaultySerialLink.h"
+#include "FaultyControllerLink.h"
 #include "GlobalStateFixture.h"
 #include "GrblSimulator.h"
 #include "WaitUntil.h"
@@ -14,6 +14,7 @@
 #include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolMessageQueue.h"
+#include "laser/gcode/GrblStartRefusal.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
@@ -65,12 +66,16 @@ protected:
     }
 
     // What the status line was told so far.
-    QStringList statusTexts()
+    QStringList statusTexts() { return shownAt(MsgStatus); }
+    QStringList shownAt(int level)
     {
         while (const std::optional<QueuedProtocolMessage> message = messages.takeNext())
-            if (message->level == MsgStatus)
-                shownStatus << message->text;
-        return shownStatus;
+            shown << *message;
+        QStringList texts;
+        for (const QueuedProtocolMessage& message : shown)
+            if (message.level == level)
+                texts << message.text;
+        return texts;
     }
 
     // The status polls ("?") the firmware got after `from` bytes.
@@ -85,12 +90,12 @@ protected:
     }
 
     GrblSimulator firmware;
-    FaultySerialLink link;
+    FaultyControllerLink link;
     UserDevice record;
     Connection_Serial_Async serial;
     Protocol_GRBL driver;
     ProtocolMessageQueue messages;
-    QStringList shownStatus;
+    QList<QueuedProtocolMessage> shown;
     QStringList warnings;
 };
 
@@ -192,4 +197,74 @@ TEST_F(GrblFirmwareStop, AStopNothingConfirmedIsUnknownUntilAReportShowsTheBoard
     EXPECT_TRUE(waitUntil([&] { return statusTexts().contains(jobStoppedText()); }, kFirmwareWaitMs))
         << statusTexts().join(" | ").toStdString();
     EXPECT_TRUE(statusTexts().filter("completed").isEmpty()) << statusTexts().join(" | ").toStdString();
+}
+
+// The board was reset while it moved: Grbl says its position may be lost
+// (ALARM:3), and the program unlocks it as the Part asks. The program says so
+// at once, and the next Start asks before a byte of the job goes: Home starts
+// the homing cycle instead, Cancel sends nothing, Start Anyway streams the job.
+// The question is asked once per start.
+TEST_F(GrblFirmwareStop, AfterAResetInMotionStartAsksAboutThePositionFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_TRUE(driver.SendCommand("$32=1\n", true)) << "laser mode on: the job starts without that question";
+    enum Answer { HomeFirst, StartAnyway, Cancel };
+    const struct {
+        const char* name;
+        Answer answer;
+        int result;
+        bool streams;
+    } cases[] = {
+        {"Cancel", Cancel, TransferNothingDone, false},
+        {"Home", HomeFirst, TransferNothingDone, false},
+        {"Start Anyway", StartAnyway, TransferOk, true},
+    };
+    const QByteArray jobLine = "G1 X1 F300 S100";
+    int target = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!link.askControllerState().startsWith("Run")) {
+            ASSERT_TRUE(driver.SendCommand("G1 X" + QByteArray::number(target += 20) + " F60\n", false));
+            ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Run"); }, kFirmwareWaitMs));
+        }
+        const qsizetype toldBefore = shownAt(MsgError).count(positionMayBeLostText());
+        link.sendToController(QByteArray(1, '\x18'));
+        ASSERT_TRUE(waitUntil([&] { return shownAt(MsgError).count(positionMayBeLostText()) > toldBefore; },
+                              kFirmwareWaitMs))
+            << "the program says so when the alarm comes";
+        ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Idle") && driver.IsIdle(); },
+                              kFirmwareWaitMs))
+            << "unlocked, as the Part asks";
+        // From the line still open (what follows the last line end) on.
+        const qsizetype sentBefore = firmware.sentLines().size() - 1;
+        QStringList asked;
+        setThreeWayQuestionHandler([&](const QString& title, const QString& text, const QStringList& buttons, int) {
+            asked << title + ": " + text + " [" + buttons.join(", ") + "]";
+            EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains(jobLine)) << "a job line before the answer";
+            return int(c.answer);
+        });
+        // As the program's Start does: the start's checks, then the job.
+        int result = driver.PrepareJobStart();
+        if (result == TransferOk)
+            result = driver.SendJob(jobOfLines(30), 0, false);
+        setThreeWayQuestionHandler(nullptr);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(asked, QStringList{"Position may be lost: The controller reported that its position may be lost. "
+                                     "Home the machine or set the origin first. [Home, Start Anyway, Cancel]"});
+        if (c.answer == HomeFirst) {
+            EXPECT_TRUE(waitUntil([&] { return firmware.sentLines().mid(sentBefore).contains("$H"); }, kFirmwareWaitMs))
+                << "Home starts the homing cycle";
+        }
+        if (c.streams) {
+            EXPECT_TRUE(waitUntil([&] { return firmware.sentLines().mid(sentBefore).contains(jobLine); }, kFirmwareWaitMs));
+        } else {
+            // The firmware answers every line: once the one after the question
+            // is answered, no job line could still be on its way.
+            ASSERT_TRUE(waitUntil([&] { return !driver.IsBusy(); }, kFirmwareWaitMs));
+            ASSERT_TRUE(driver.SendCommand("G4 P0\n", true));
+            EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains(jobLine)) << "no job line";
+        }
+        if (c.answer != HomeFirst)
+            EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("$H")) << "the homing cycle only for Home";
+    }
 }

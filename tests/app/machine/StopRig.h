@@ -56,12 +56,34 @@ public:
     // has gone on asking for a while, past its reconnects: a bound by what
     // the driver did, not by a time a busy machine overruns.
     virtual int requestsSeen() const { return -1; }
+
+    // --- Faults of a line protocol, for the families whose link carries them ---
+    // A job longer than the controller's buffers, sent; true once the
+    // controller runs it while lines of it still wait to be sent.
+    virtual bool startStreamingJob(Protocol& driver) { return startJob(driver); }
+    // Raises an alarm in the controller while it runs the job (Grbl: a reset
+    // while it moves); false where the family has no such alarm.
+    virtual bool raiseAlarm() { return false; }
+    // Lines the controller answered so far.
+    virtual int answeredLines() const { return 0; }
+    // The most bytes of lines the controller held unanswered at once (what
+    // character counting keeps below the size of its receive buffer), and
+    // that size; -1 where the family has no buffer the program fills by count.
+    virtual int peakBuffered() const { return -1; }
+    virtual int bufferSize() const { return -1; }
+    // Lines that reached the controller after the faults last added bytes to
+    // a reply (-1 before they did), and the most lines of the streaming job
+    // its buffer holds.
+    virtual int linesAfterAddition() const { return -1; }
+    virtual int streamingLinesPerBuffer() const { return -1; }
 };
 
 using StopRigMaker = std::function<std::unique_ptr<StopRig>()>;
 
-// Grbl 1.1's own firmware in its simulator, behind a faulty serial cable.
+// Grbl 1.1's own firmware in its simulator, behind a faulty serial cable or
+// a faulty network bridge (TCP on loopback).
 std::unique_ptr<StopRig> makeGrblFirmwareStopRig();
+std::unique_ptr<StopRig> makeGrblFirmwareTcpStopRig();
 // The fake Ruida, TopWisdom and Trocen controllers on loopback datagrams.
 std::unique_ptr<StopRig> makeRuidaStopRig();
 std::unique_ptr<StopRig> makeTopwisdomStopRig();

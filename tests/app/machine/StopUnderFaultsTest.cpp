@@ -14,6 +14,7 @@
 
 #include "EventRecorder.h"
 #include "GlobalStateFixture.h"
+#include "ReplyNoise.h"
 #include "WaitUntil.h"
 
 #include "files/LaserShutdown.h"
@@ -30,6 +31,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -37,7 +39,18 @@
 
 namespace {
 
-enum class StopFault { None, LostReply, SilentController, ReplyCutAsStopIsPressed };
+enum class StopFault {
+    None,
+    LostReply,
+    SilentController,
+    ReplyCutAsStopIsPressed,
+    // Faults of a line protocol's replies.
+    ReplyLongerThanTheBuffer,
+    NoiseWithoutLineEnds,
+    ExtraOk,
+    WelcomeMidStream,
+    AlarmWhileConnected,
+};
 enum class StopWay { StopPressed, Quit, Sigterm, DeviceChange };
 
 struct StopRow {
@@ -51,6 +64,19 @@ struct StopRow {
 constexpr qint64 kAbortWithinMs = 1000;
 constexpr int kRestWaitMs = 5000;
 constexpr int kWayOutGuardMs = 20000;
+// More than any receive buffer of the program's.
+constexpr qsizetype kFloodBytes = 40000;
+// Lines the controller answers after one extra "ok": the stream has refilled
+// its buffer more than once meanwhile.
+constexpr int kLinesAfterExtraOk = 4;
+
+bool isOk(const QByteArray& reply) { return reply.startsWith("ok"); }
+
+bool streamsWhileFaulted(StopFault fault) { return fault == StopFault::ExtraOk || fault == StopFault::WelcomeMidStream; }
+bool floods(StopFault fault)
+{
+    return fault == StopFault::ReplyLongerThanTheBuffer || fault == StopFault::NoiseWithoutLineEnds;
+}
 // Where a rig counts the driver's requests, a wait for what the driver says
 // ends once it has made this many more; the guard then only ends a hang.
 constexpr int kDriverRequests = 20;
@@ -85,15 +111,19 @@ protected:
         ASSERT_TRUE(selection.connect());
         Protocol* driver = selection.protocol();
         ASSERT_TRUE(rig->ready(*driver)) << "the driver connects and takes commands";
-        ASSERT_TRUE(rig->startJob(*driver)) << "the controller runs the job";
+        if (streamsWhileFaulted(row.fault))
+            ASSERT_TRUE(rig->startStreamingJob(*driver)) << "the controller runs the job while it streams";
+        else
+            ASSERT_TRUE(rig->startJob(*driver)) << "the controller runs the job";
         const int struckBefore = timesStruck(row.fault);
-        injectFault(row.fault);
+        ASSERT_NO_FATAL_FAILURE(injectFault(row.fault));
+        ASSERT_NO_FATAL_FAILURE(awaitFaultNoticed(row.fault, struckBefore));
         rig->settle();
         const qint64 from = rig->now();
         ASSERT_NO_FATAL_FAILURE(takeWay(row.way, *driver));
         // The fault strikes a reply of the job or Stop's own: a row whose
         // fault never struck proves nothing about Stop.
-        if (row.fault != StopFault::None) {
+        if (row.fault != StopFault::None && row.fault != StopFault::AlarmWhileConnected) {
             ASSERT_TRUE(waitUntil([&] { return timesStruck(row.fault) > struckBefore; }, kRestWaitMs))
                 << "the fault never struck a reply";
         }
@@ -103,12 +133,15 @@ protected:
         ASSERT_GE(abort, 0) << "the controller got no abort";
         EXPECT_LE(abort - from, kAbortWithinMs) << "the abort came late";
         EXPECT_TRUE(waitUntil([&] { return !rig->marking(); }, kRestWaitMs)) << "the controller still marks";
-        QStringList shown;
-        const auto takeShown = [&] {
-            QCoreApplication::sendPostedEvents();
-            shown << shownTexts();
-        };
         takeShown();
+        if (floods(row.fault)) {
+            // The link still reads: a report of the board at rest confirms the stop.
+            EXPECT_TRUE(waitUntil([&] { takeShown(); return shown.contains(jobStoppedText()); }, kRestWaitMs))
+                << shown.join(QLatin1String(" | ")).toStdString();
+        }
+        // Character counting's promise: fewer unanswered bytes than the buffer holds.
+        if (rig->peakBuffered() >= 0)
+            EXPECT_LT(rig->peakBuffered(), rig->bufferSize()) << "the controller's buffer overflowed";
         if (row.fault == StopFault::SilentController) {
             // Nothing the controller said confirms the stop: the program says
             // so, and never that the job stopped.
@@ -119,10 +152,59 @@ protected:
         const bool readsStatusLine = rig->requestsSeen() >= 0 && row.way == StopWay::StopPressed
             && (row.fault == StopFault::LostReply || row.fault == StopFault::SilentController);
         if (readsStatusLine)
-            ASSERT_NO_FATAL_FAILURE(expectOutcomeOnTheStatusLine(row.fault, *driver, shown, takeShown));
+            ASSERT_NO_FATAL_FAILURE(expectOutcomeOnTheStatusLine(row.fault, *driver, shown, [this] { takeShown(); }));
         for (const QString& text : shown)
             EXPECT_FALSE(text.contains(QLatin1String("completed"), Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_FALSE(events.codes().contains(LE_JobFinished)) << "the job's end was announced";
+    }
+
+    void takeShown()
+    {
+        QCoreApplication::sendPostedEvents();
+        shown << shownTexts();
+    }
+
+    // Waits until the program shows what a fault of the line protocol
+    // calls for, before Stop: bounded by that event.
+    void awaitFaultNoticed(StopFault fault, int struckBefore)
+    {
+        const auto shows = [&](const std::function<bool(const QString&)>& text) {
+            return waitUntil([&] { takeShown(); return std::any_of(shown.begin(), shown.end(), text); }, kRestWaitMs);
+        };
+        const auto said = [&] { return shown.join(QLatin1String(" | ")).toStdString(); };
+        switch (fault) {
+        case StopFault::ReplyLongerThanTheBuffer:
+        case StopFault::NoiseWithoutLineEnds:
+            ASSERT_TRUE(shows([](const QString& text) {
+                return text.startsWith(QLatin1String("Discarded ")) &&
+                       text.endsWith(QLatin1String(" bytes from the controller without a line end")) &&
+                       text.section(QLatin1Char(' '), 1, 1).toLongLong() >= kFloodBytes;
+            })) << said();
+            break;
+        case StopFault::ExtraOk: {
+            ASSERT_TRUE(waitUntil([&] { return timesStruck(fault) > struckBefore; }, kRestWaitMs)) << "no ok came twice";
+            const int answered = rig->answeredLines();
+            ASSERT_TRUE(waitUntil([&] { return rig->answeredLines() >= answered + kLinesAfterExtraOk; }, kRestWaitMs))
+                << "the job went on after the extra ok";
+            break;
+        }
+        case StopFault::WelcomeMidStream:
+            ASSERT_TRUE(shows([](const QString& text) {
+                return text == QLatin1String("The controller restarted during the job; the job was stopped and its "
+                                             "position may be lost.");
+            })) << said();
+            // Only lines under way as the greeting came, which the count let
+            // go before it: no answer after it frees room for another.
+            EXPECT_LE(rig->linesAfterAddition(), rig->streamingLinesPerBuffer())
+                << "lines went to a controller that restarted";
+            break;
+        case StopFault::AlarmWhileConnected:
+            ASSERT_TRUE(shows([](const QString& text) { return text.contains(QLatin1String("position may be lost")); }))
+                << said();
+            break;
+        default:
+            break;
+        }
     }
 
     // Until the condition holds, for a rig that counts the driver's requests
@@ -194,6 +276,23 @@ protected:
         case StopFault::ReplyCutAsStopIsPressed:
             rig->cutOne();
             break;
+        case StopFault::ReplyLongerThanTheBuffer:
+            faults.precedeNext(QByteArray(kFloodBytes, 'x') + "\r\n");
+            break;
+        case StopFault::NoiseWithoutLineEnds:
+            faults.precedeNext(noiseWithoutLineEnds(kFloodBytes));
+            break;
+        case StopFault::ExtraOk:
+            faults.onlyReplies(&isOk);
+            faults.repeatNext();
+            break;
+        case StopFault::WelcomeMidStream:
+            faults.onlyReplies(&isOk);
+            faults.precedeNext("Grbl 1.1h ['$' for help]\r\n");
+            break;
+        case StopFault::AlarmWhileConnected:
+            ASSERT_TRUE(rig->raiseAlarm()) << "the controller raised no alarm";
+            break;
         }
     }
 
@@ -209,6 +308,13 @@ protected:
             return rig->faults().lostCount();
         case StopFault::ReplyCutAsStopIsPressed:
             return rig->faults().cutCount();
+        case StopFault::ReplyLongerThanTheBuffer:
+        case StopFault::NoiseWithoutLineEnds:
+        case StopFault::ExtraOk:
+        case StopFault::WelcomeMidStream:
+            return rig->faults().addedCount();
+        case StopFault::AlarmWhileConnected:
+            break; // raised by the rig, which says whether it came
         }
         return 0;
     }
@@ -262,6 +368,7 @@ protected:
     MachineSession machine; // the program's
     DeviceSelection selection{machine};
     std::unique_ptr<StopRig> rig;
+    QStringList shown; // what the program showed during the row
 };
 
 // Every family against every fault and way out.
@@ -269,6 +376,7 @@ QList<StopRow> stopRows()
 {
     const QList<QPair<const char*, StopRigMaker>> families = {
         {"GrblFirmware", &makeGrblFirmwareStopRig},
+        {"GrblFirmwareTcp", &makeGrblFirmwareTcpStopRig},
         {"Ruida", &makeRuidaStopRig},
         {"TopWisdom", &makeTopwisdomStopRig},
         {"Trocen", &makeTrocenStopRig},
@@ -288,6 +396,17 @@ QList<StopRow> stopRows()
     for (const auto& [family, maker] : families)
         for (const auto& [fault, way] : faults)
             rows.append({family, maker, fault, way});
+    // The faults of a line protocol's replies, on the links that carry one.
+    const QList<QPair<const char*, StopRigMaker>> lineFamilies = {
+        {"GrblFirmware", &makeGrblFirmwareStopRig},
+        {"GrblFirmwareTcp", &makeGrblFirmwareTcpStopRig},
+    };
+    const QList<StopFault> lineFaults = {StopFault::ReplyLongerThanTheBuffer, StopFault::NoiseWithoutLineEnds,
+                                         StopFault::ExtraOk, StopFault::WelcomeMidStream,
+                                         StopFault::AlarmWhileConnected};
+    for (const auto& [family, maker] : lineFamilies)
+        for (const StopFault fault : lineFaults)
+            rows.append({family, maker, fault, StopWay::StopPressed});
     return rows;
 }
 
@@ -309,7 +428,15 @@ namespace {
 std::string stopRowName(const ::testing::TestParamInfo<int>& info)
 {
     static const char* const ways[] = {"StopPressed", "Quit", "Sigterm", "DeviceChange"};
-    static const char* const faultNames[] = {"", "LostReply", "SilentController", "ReplyCutAsStopIsPressed"};
+    static const char* const faultNames[] = {"",
+                                             "LostReply",
+                                             "SilentController",
+                                             "ReplyCutAsStopIsPressed",
+                                             "ReplyLongerThanTheBuffer",
+                                             "NoiseWithoutLineEnds",
+                                             "ExtraOk",
+                                             "WelcomeMidStream",
+                                             "AlarmWhileConnected"};
     const StopRow row = stopRows().at(info.param);
     return (QString::fromLatin1(row.family) + QLatin1Char('_') + QLatin1String(faultNames[int(row.fault)]) + QLatin1String(ways[int(row.way)]))
         .toStdString();

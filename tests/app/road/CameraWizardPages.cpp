@@ -66,12 +66,6 @@ private:
     QTimer timer;
 };
 
-void waitForPage(NewCameraWizard& wizard, int id)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.currentId() == id; }, pageTimeoutMs))
-        << "waited for page " << id << ", on page " << wizard.currentId();
-}
-
 void clickNext(NewCameraWizard& wizard)
 {
     click(wizard.button(QWizard::NextButton));
@@ -95,11 +89,6 @@ QPushButton* cardButton(QWidget& page, const QString& title)
     };
     EXPECT_TRUE(QTest::qWaitFor(shown, pageTimeoutMs)) << "no card " << title.toStdString();
     return button;
-}
-
-void clickCard(NewCameraWizard& wizard, const QString& title)
-{
-    click(cardButton(*wizard.currentPage(), title));
 }
 
 // The lens calibration from its first step: the board, the captures, and
@@ -185,6 +174,17 @@ void waitForStream(NewCameraWizard& wizard)
 }
 
 } // namespace
+
+void waitForPage(NewCameraWizard& wizard, int id)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.currentId() == id; }, pageTimeoutMs))
+        << "waited for page " << id << ", on page " << wizard.currentId();
+}
+
+void clickCard(NewCameraWizard& wizard, const QString& title)
+{
+    click(cardButton(*wizard.currentPage(), title));
+}
 
 void walkNewCameraPages(NewCameraWizard& wizard, const QString& cameraUrl, const PageVisit& visit)
 {

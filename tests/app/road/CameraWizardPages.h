@@ -14,6 +14,11 @@ namespace road {
 
 using PageVisit = std::function<void(NewCameraWizard& wizard, const QString& page)>;
 
+// Waits until the wizard shows the page (a failure when it does not).
+void waitForPage(NewCameraWizard& wizard, int id);
+// Clicks the button of the current page's card with that title ("USB", "Network").
+void clickCard(NewCameraWizard& wizard, const QString& title);
+
 // A new network camera at the address: every page from the type page to the
 // summary, through the preset page, the lens pages, the mount page, the lens
 // calibration's steps and the alignment's steps in both modes.

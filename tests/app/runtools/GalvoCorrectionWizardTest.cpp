@@ -75,11 +75,19 @@ protected:
         ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void next() { click(wizard->button(QWizard::NextButton)); }
+    // Next as a user reaches it: the output page offers it once the box is
+    // marked, so the walk marks it there first.
+    void next()
+    {
+        if (wizard->currentId() == GalvoCorrectionWizard::SettingsPage
+            && !wizard->button(QWizard::NextButton)->isEnabled())
+            click(child<QPushButton>("pbStart"));
+        click(wizard->button(QWizard::NextButton));
+    }
     void back() { click(wizard->button(QWizard::BackButton)); }
     void nextTo(int page)
     {
-        while (wizard->currentId() < page)
+        for (int step = 0; step < GalvoCorrectionWizard::ResultsPage && wizard->currentId() < page; ++step)
             next();
         ASSERT_EQ(wizard->currentId(), page);
     }
@@ -171,9 +179,34 @@ TEST_F(GalvoCorrectionWizardTest, StartMarksTheBoxInTheNominalFieldWithTheChosen
     EXPECT_EQ(marker.count("Stop"), 1);
 }
 
+// Nothing is measured before the box is marked: Next past the output page
+// waits for a mark, and a box of another size is marked again.
+TEST_F(GalvoCorrectionWizardTest, NextPastTheOutputPageWaitsForTheBoxToBeMarked)
+{
+    QAbstractButton* nextButton = wizard->button(QWizard::NextButton);
+    click(nextButton);
+    ASSERT_EQ(wizard->currentId(), GalvoCorrectionWizard::SettingsPage);
+    EXPECT_FALSE(nextButton->isEnabled());
+    EXPECT_TRUE(label("lblMarkFirst")->isVisible());
+    click(child<QPushButton>("pbStart"));
+    ASSERT_EQ(marker.count("GenerateCuts"), 1) << marker.ops().join(' ').toStdString();
+    EXPECT_TRUE(nextButton->isEnabled());
+    EXPECT_FALSE(label("lblMarkFirst")->isVisible());
+    back();
+    child<QSpinBox>("sbBoxSize")->setValue(250);
+    click(nextButton);
+    ASSERT_EQ(wizard->currentId(), GalvoCorrectionWizard::SettingsPage);
+    EXPECT_FALSE(nextButton->isEnabled()) << "the 250 mm box is not marked yet";
+    click(child<QPushButton>("pbStart"));
+    click(nextButton);
+    EXPECT_EQ(wizard->currentId(), GalvoCorrectionWizard::OrientationPage);
+}
+
 TEST_F(GalvoCorrectionWizardTest, APerfectBoxGivesNeutralResults)
 {
     nextTo(GalvoCorrectionWizard::ResultsPage);
+    EXPECT_TRUE(label("lblChanges")->text().startsWith("The field size stays 300 mm."))
+        << label("lblChanges")->text().toStdString();
     EXPECT_EQ(label("lblG1Scale")->text(), "100.0000");
     EXPECT_EQ(label("lblG2Scale")->text(), "100.0000");
     for (const char* name : {"lblG1Bulge", "lblG2Bulge", "lblG1Trapezoid", "lblG2Trapezoid"})
@@ -228,6 +261,8 @@ TEST_F(GalvoCorrectionWizardTest, MirroredAxesWriteNegativeSignsAndMaximizingEnl
     EXPECT_EQ(label("lblG1Axis")->text(), "X axis (reversed)");
     EXPECT_EQ(label("lblG2Axis")->text(), "Y axis (reversed)");
     click(child<QCheckBox>("cbMaximizeArea"));
+    EXPECT_TRUE(label("lblChanges")->text().startsWith("The field size goes from 300 mm to 308 mm."))
+        << label("lblChanges")->text().toStdString();
     EXPECT_EQ(label("lblMaxField")->text(), "308");
     EXPECT_EQ(label("lblRecommended")->text(), "300");
     click(wizard->button(QWizard::FinishButton));

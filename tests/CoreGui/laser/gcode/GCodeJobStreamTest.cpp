@@ -113,16 +113,20 @@ TEST_F(GrblJob, StreamsEveryLineInOrderWithinTheControllerBuffer)
     EXPECT_FLOAT_EQ(driver->GetJobElapsedTime(), -1.0f);
 }
 
-TEST_F(GrblJob, SendsTheFifthLineOfThirtyBytesOnlyAfterTheFirstOk)
+// Four lines of 31 bytes fill 124 of 128. The room the first answer frees
+// stays counted until the next answer: one stray "ok" must not overfill the
+// buffer, so the fifth line waits for the second.
+TEST_F(GrblJob, SendsTheFifthLineOfThirtyBytesOnlyAfterTheSecondOk)
 {
     connectIdle();
     fake.setReceiveBuffer(128, 600000); // takes the first line, then holds the rest
     const QList<QByteArray> lines = jobLines(8);
     ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine(lines.at(4), 10000));
+    ASSERT_TRUE(fake.waitForLine(lines.at(3), 10000));
+    ASSERT_TRUE(waitUntil([&] { return fake.bufferedLines() == 3; }, 10000)) << "the first line taken and answered";
     QThread::msleep(300);
-    EXPECT_EQ(jobLinesReceived().size(), 5) << "four lines of 31 bytes fill 124 of 128";
-    EXPECT_EQ(fake.bufferedLines(), 4);
+    EXPECT_EQ(jobLinesReceived().size(), 4) << "one answer frees no room for the fifth";
+    EXPECT_EQ(fake.bufferedLines(), 3);
     fake.setReceiveBuffer(128, 0);
     ASSERT_TRUE(waitForJobEnd());
     EXPECT_EQ(jobLinesReceived(), lines);
@@ -172,6 +176,65 @@ TEST_F(GrblJob, AUserJobCompletesOnlyOnceTheControllerReportsIdle)
     EXPECT_EQ(messagesAt(MsgStatus).filter("Stream completed in 0:").size(), 1);
     EXPECT_TRUE(driver->lastReplyOk.load());
 }
+
+namespace {
+// A controller whose answers no longer follow the lines it was sent.
+struct OutOfStepCase {
+    const char* name;
+    int line;                     // of 60: answered with the script
+    QList<QByteArray> answer;
+    const char* error;            // what the program says of it
+    const char* outcome;          // on the status line
+    bool stopsSending;            // the rest of the job stays unsent
+};
+
+void PrintTo(const OutOfStepCase& c, std::ostream* out) { *out << c.name; }
+
+class GrblJobOutOfStep : public GrblJob, public ::testing::WithParamInterface<OutOfStepCase>
+{
+};
+} // namespace
+
+// The answers tell how far the controller is, or that it no longer has the
+// lines: a stream that went out of step never reads "completed", and never
+// fills the controller's buffer past its size.
+TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
+{
+    const OutOfStepCase& c = GetParam();
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    // At work until every line was taken: only a report after the last
+    // answer may confirm the end.
+    fake.setStatusReport("<Run|MPos:1.000,1.000,0.000|FS:600,100>");
+    const QList<QByteArray> lines = jobLines(60);
+    fake.setReply(lines.at(c.line), c.answer);
+    ASSERT_TRUE(startJob(lines, 5, c.line));
+    ASSERT_TRUE(waitUntil([&] { return driver->done.load() || fake.lines().contains(lines.last()); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return fake.bufferedLines() == 0; }, 20000));
+    fake.setStatusReport("<Idle|MPos:1.000,1.000,0.000|FS:0,0>");
+    ASSERT_TRUE(waitForJobEnd(20000));
+
+    EXPECT_EQ(fake.overflowBytes(), 0) << "the controller's buffer overflowed";
+    EXPECT_LE(fake.maxBuffered(), 128);
+    EXPECT_TRUE(messagesAt(MsgControllerError).contains(QString::fromLatin1(c.error)))
+        << messagesAt(MsgControllerError).join(" | ").toStdString();
+    const QStringList status = messagesAt(MsgStatus);
+    EXPECT_TRUE(status.filter(QString::fromLatin1(c.outcome)).size() == 1) << status.join(" | ").toStdString();
+    EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << status.join(" | ").toStdString();
+    if (c.stopsSending)
+        EXPECT_LT(jobLinesReceived().size(), lines.size()) << "the rest went to a controller that restarted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, GrblJobOutOfStep,
+    ::testing::Values(
+        OutOfStepCase{"OneLineAnsweredTwice", 7, {"ok", "ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", false},
+        OutOfStepCase{"AGreetingMidJob", 20, {"ok", "Grbl 1.1h ['$' for help]"},
+                      "The controller restarted during the job; the job was stopped and its position may be lost.",
+                      "Job halted after", true}),
+    [](const ::testing::TestParamInfo<OutOfStepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GrblJob, AnErrorReplyHaltsTheJobAndNamesTheLine)
 {

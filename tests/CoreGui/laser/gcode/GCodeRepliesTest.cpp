@@ -71,6 +71,28 @@ TEST(GCodeReplies, ClassifiesReplyLines)
     EXPECT_FALSE(isUnlockRequest("ALARM:1"));
 }
 
+TEST(GCodeReplies, TellsTheAlarmsThatMayLoseThePosition)
+{
+    const struct {
+        const char* line;
+        bool lost;
+    } cases[] = {
+        {"ALARM:1", true},  // hard limit
+        {"ALARM:2", true},  // soft limit
+        {"ALARM:3", true},  // reset while in motion
+        {"ALARM:Abort during cycle", true},
+        {"ALARM: Abort during cycle", true},
+        {"ALARM:4", false}, // probe fail: the position is known
+        {"ALARM:9", false}, // homing fail
+        {"ALARM:10", false},
+        {"ALARM:30", false},
+        {"error:3", false},
+        {"[MSG:'$H'|'$X' to unlock]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isPositionLossAlarm(c.line), c.lost) << c.line;
+}
+
 TEST(GCodeReplies, ReadsSettingLines)
 {
     EXPECT_EQ(parseSettingLine("$32=1"), std::make_pair(32, 1.0f));
