@@ -61,6 +61,25 @@ double coveredShare(const std::vector<std::vector<cv::Point2f>>& points, cv::Siz
     return double(count) / double(n * n);
 }
 
+// The range over the poses of the normal's lean towards one picture axis (the
+// component given), seen along the view: the tilt about the other axis.
+template <typename Component>
+double tiltRange(const std::vector<Pose>& poses, Component component)
+{
+    if (poses.empty())
+        return 0.0;
+    double low = 180.0;
+    double high = -180.0;
+    for (const Pose& pose : poses) {
+        // The normal faces the camera or away from it the same way in every
+        // capture, so its depth's sign changes no range.
+        const double lean = std::atan2(component(pose.normal), std::abs(pose.normal[2])) * 180.0 / CV_PI;
+        low = std::min(low, lean);
+        high = std::max(high, lean);
+    }
+    return high - low;
+}
+
 } // namespace
 
 CalibrationPoses::CalibrationPoses(const std::vector<cv::Mat>& rotations,
@@ -83,6 +102,8 @@ CalibrationPoses::CalibrationPoses(const std::vector<cv::Mat>& rotations,
     }
     distinct = int(kinds.size());
     covered = coveredShare(points, picture);
+    acrossRange = tiltRange(poses, [](const cv::Vec3d& n) { return n[0]; });
+    downRange = tiltRange(poses, [](const cv::Vec3d& n) { return n[1]; });
 }
 
 CalibrationPoses::Need CalibrationPoses::need() const
@@ -91,6 +112,10 @@ CalibrationPoses::Need CalibrationPoses::need() const
         return Need::MorePoses;
     if (tilt < leastTiltDegrees)
         return Need::Tilt;
+    if (acrossRange < leastAxisTiltDegrees)
+        return Need::TiltLeftRight;
+    if (downRange < leastAxisTiltDegrees)
+        return Need::TiltUpDown;
     if (covered < leastCoverage)
         return Need::Spread;
     return Need::Nothing;

@@ -88,6 +88,14 @@ public:
 
     // The frames to undistort, and the calibration, are of this size.
     void setImageSize(cv::Size size);
+    // Frames of this size come from the camera; a loaded calibration keeps
+    // the size it was made at (without one, the frames' size stands in).
+    void setFrameSize(cv::Size size);
+    // Whether the calibration describes frames of this size: the same
+    // aspect ratio (calibrationFitsFrame), or no known calibration size.
+    bool calibrationFits(cv::Size frame) const;
+    // Frames of this size are undistorted: calibrated, and the calibration fits.
+    bool undistorts(cv::Size frame) const { return isCalibrated && calibrationFits(frame); }
     // A changed value marks the remap tables and the mask stale.
     void setDistortionFov(std::optional<double> fov);
 
@@ -119,14 +127,17 @@ public:
     // them (none when even that fails): what the wizard shows while capturing.
     CalibrationPoses measuredPoses() const;
 
-    // The camera matrix for frames of the given size (identity when unset).
+    // The camera matrix for frames of the given size (identity when unset):
+    // scaled uniformly by the width's ratio, pixel centres kept on pixel
+    // centres, as a resampled picture keeps them.
     cv::Mat scaledCameraMatrix(cv::Size size);
     cv::Mat scaledLegacyPerspective(cv::Size size) const;
     void ComputeUndistortMaps();
     // Weights 255 at the centre down to 0 at the corners, undistorted.
     cv::Mat ComputeUndistortMask();
 
-    // Undistorts frames (passes them through when not calibrated). A matrix
+    // Undistorts frames (passes them through when not calibrated, or when the
+    // calibration does not fit their size: undistorts). A matrix
     // result is never changed afterwards: a later call writes into a new
     // buffer while an earlier result is still held.
     void UndistortImage(const cv::Mat& source, cv::Mat& destination, const cv::Scalar& border);

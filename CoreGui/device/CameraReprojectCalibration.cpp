@@ -101,14 +101,14 @@ void CameraReproject::setDistortionFov(std::optional<double> fov)
 void CameraReproject::addCapturedTagView(const QMap<int, std::vector<cv::Point2f>>& detections)
 {
     static_assert(viewsPerCapture == tagCorners);
+    int leftOut = 0;
     for (int corner = 0; corner < tagCorners; ++corner) {
         std::vector<cv::Point2f> image;
         std::vector<cv::Point3f> board;
         for (auto it = detections.cbegin(); it != detections.cend(); ++it) {
             const std::optional<cv::Point3f> at = boardPoint(it.key());
             if (!at || it->size() != size_t(tagCorners)) {
-                if (corner == 0)
-                    qDebug() << "why" << it.key();
+                leftOut += corner == 0 ? 1 : 0;
                 continue;
             }
             image.push_back((*it)[size_t(corner)]);
@@ -117,6 +117,8 @@ void CameraReproject::addCapturedTagView(const QMap<int, std::vector<cv::Point2f
         imagePoints.push_back(std::move(image));
         objectPoints.push_back(std::move(board));
     }
+    if (leftOut > 0)
+        qDebug() << "calibration capture: left out" << leftOut << "tags not on the board";
     ++viewCount;
 }
 

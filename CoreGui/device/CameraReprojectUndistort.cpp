@@ -3,6 +3,7 @@
 
 #include "device/CameraReproject.h"
 
+#include "device/CalibrationModeFit.h"
 #include "device/CameraMatrices.h"
 #include "image/ImageMatrix.h"
 
@@ -54,7 +55,29 @@ cv::Mat CameraReproject::scaledCameraMatrix(cv::Size size)
     cameraMatrix.convertTo(k, CV_64F);
     if (size == calibrationSize || hasZero(calibrationSize))
         return k;
-    return scaleMatrixRows(k, double(size.width) / calibrationSize.width, double(size.height) / calibrationSize.height);
+    // x' + 0.5 = s (x + 0.5): the focal lengths and the skew scale by s,
+    // the principal point by s and half a pixel's change.
+    const double s = double(size.width) / calibrationSize.width;
+    cv::Mat scaled = scaleMatrixRowsUniform(k, s);
+    scaled.at<double>(0, 2) += 0.5 * (s - 1.0);
+    scaled.at<double>(1, 2) += 0.5 * (s - 1.0);
+    return scaled;
+}
+
+void CameraReproject::setFrameSize(cv::Size size)
+{
+    if (size != imageSize) {
+        mapsStale = true;
+        maskStale = true;
+    }
+    imageSize = size;
+    if (!isCalibrated || hasZero(calibrationSize))
+        calibrationSize = size;
+}
+
+bool CameraReproject::calibrationFits(cv::Size frame) const
+{
+    return calibrationFitsFrame(QSize(calibrationSize.width, calibrationSize.height), QSize(frame.width, frame.height));
 }
 
 cv::Mat CameraReproject::scaledLegacyPerspective(cv::Size size) const
@@ -80,21 +103,23 @@ void CameraReproject::ComputeUndistortMaps()
     outputSize = imageSize;
     const cv::Mat k = scaledCameraMatrix(imageSize);
     cv::Mat newK = k.clone();
+    // A calibration of another aspect ratio leaves the frames as they are.
+    const bool applies = undistorts(imageSize);
     try {
-        if (isCalibrated && isFisheye) {
+        if (applies && isFisheye) {
             const double balance = distortionFov ? std::clamp(*distortionFov, 0.0, 1.0) : 1.0;
             cv::fisheye::estimateNewCameraMatrixForUndistortRectify(k, distCoeffs, imageSize, rotation, newK, balance,
                                                                     distortionFov ? outputSize : cv::Size(), 1.0);
             cv::fisheye::initUndistortRectifyMap(k, distCoeffs, rotation, newK, outputSize, CV_16SC2, undistortMap1,
                                                  undistortMap2);
         } else {
-            if (isCalibrated && distortionFov)
+            if (applies && distortionFov)
                 newK = cv::getOptimalNewCameraMatrix(k, distCoeffs, imageSize, std::clamp(*distortionFov, 0.0, 1.0),
                                                      outputSize, nullptr, true);
             if (!isCalibrated)
                 distCoeffs = cv::Mat(0, 0, CV_64F);
-            cv::initUndistortRectifyMap(k, distCoeffs, rotation, newK, outputSize, CV_16SC2, undistortMap1,
-                                        undistortMap2);
+            cv::initUndistortRectifyMap(k, applies ? distCoeffs : cv::Mat(), rotation, newK, outputSize, CV_16SC2,
+                                        undistortMap1, undistortMap2);
         }
     } catch (const cv::Exception& e) {
         qDebug() << "CameraReproject::ComputeUndistortMaps exception" << e.what();
@@ -142,7 +167,7 @@ QImage CameraReproject::outputToImage(bool colour) const
 
 void CameraReproject::UndistortImage(const cv::Mat& source, cv::Mat& destination, const cv::Scalar& border)
 {
-    if (!isCalibrated) {
+    if (!undistorts(source.size())) {
         destination = source;
         return;
     }
@@ -157,7 +182,7 @@ void CameraReproject::UndistortImage(const cv::Mat& source, cv::Mat& destination
 
 void CameraReproject::UndistortImage(const cv::Mat& source, QImage& destination, const cv::Scalar& border, bool colour)
 {
-    if (!isCalibrated) {
+    if (!undistorts(source.size())) {
         matToQImage(source, destination, colour);
         return;
     }
@@ -174,7 +199,9 @@ void CameraReproject::UndistortImage(const cv::Mat& source, QImage& destination,
 void CameraReproject::UndistortImage(const QImage& source, QImage& destination, const cv::Scalar& border, bool colour,
                                      bool rotate)
 {
-    if (!isCalibrated) {
+    // A turned picture is of the turned size.
+    const cv::Size frame = rotate ? cv::Size(source.height(), source.width()) : cv::Size(source.width(), source.height());
+    if (!undistorts(frame)) {
         destination = source;
         return;
     }
@@ -187,7 +214,7 @@ void CameraReproject::UndistortImage(const QImage& source, cv::Mat& destination,
 {
     QSize size;
     const cv::Mat converted = imageToMatrix(source, colour, rotate, size);
-    if (!isCalibrated) {
+    if (!undistorts(converted.size())) {
         destination = converted;
         return;
     }

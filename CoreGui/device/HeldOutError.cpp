@@ -79,17 +79,28 @@ Fold leaveOut(const CameraReproject& model, size_t first, size_t end)
 
 } // namespace
 
-double heldOutCaptureError(const CameraReproject& model)
+int heldOutFoldCount(const CameraReproject& model)
 {
     const size_t views = std::min(model.imagePoints.size(), model.objectPoints.size());
     const size_t step = CameraReproject::viewsPerCapture;
     const int captures = int((views + step - 1) / step);
+    return captures < 2 ? 0 : captures;
+}
+
+double heldOutCaptureError(const CameraReproject& model, const std::function<void()>& foldDone)
+{
+    const size_t views = std::min(model.imagePoints.size(), model.objectPoints.size());
+    const size_t step = CameraReproject::viewsPerCapture;
+    const int captures = heldOutFoldCount(model);
     if (captures < 2)
         return 0.0;
     std::vector<Fold> folds(static_cast<size_t>(captures));
     cv::parallel_for_(cv::Range(0, captures), [&](const cv::Range& range) {
-        for (int k = range.start; k < range.end; ++k)
+        for (int k = range.start; k < range.end; ++k) {
             folds[size_t(k)] = leaveOut(model, size_t(k) * step, std::min(size_t(k + 1) * step, views));
+            if (foldDone)
+                foldDone();
+        }
     });
     double squares = 0.0;
     size_t points = 0;

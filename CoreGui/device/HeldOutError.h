@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class CameraReproject;
 
 // How well a lens model predicts captures it was not fitted to: each
@@ -11,5 +13,9 @@ class CameraReproject;
 // it also describes the lens better.
 //
 // 0 with fewer than two captures; CameraReproject::failedRunError when a fit
-// without one capture fails. The folds run in parallel on OpenCV's threads.
-double heldOutCaptureError(const CameraReproject& model);
+// without one capture fails. The folds run in parallel on OpenCV's threads;
+// foldDone, when given, is called once a fold is done, from the thread that
+// ran it.
+double heldOutCaptureError(const CameraReproject& model, const std::function<void()>& foldDone = {});
+// The number of folds heldOutCaptureError runs: one per capture, none for fewer than two.
+int heldOutFoldCount(const CameraReproject& model);

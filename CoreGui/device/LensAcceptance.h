@@ -18,7 +18,10 @@ enum class LensRefusal {
     UnstableFit,     // leaving one capture out, the fit failed
     TooFewPoses,
     TooLittleTilt,
+    TiltOnlyUpDown,    // tilted about the picture's horizontal axis only
+    TiltOnlyLeftRight, // about its vertical axis only
     TooLittleCoverage,
+    PoorPrediction,    // the fit predicts captures left out of it far worse than it fits its own
     FocalLength,     // not positive, or far outside what the picture size allows
     UnevenFocalLengths,
     PrincipalPoint,  // outside the middle half of the picture
@@ -39,6 +42,15 @@ constexpr double focalRatioLimit = 1.25;
 LensRefusal judgeLensModel(const cv::Mat& matrix, const cv::Mat& coefficients, bool fisheye, cv::Size picture);
 // The poses' first unmet need as a refusal; None when they suffice.
 LensRefusal judgePoses(const CalibrationPoses& poses);
+// Whether a fit predicts captures left out of it (heldOutCaptureError) about
+// as well as it fits its own corners (the calibration error, the corner
+// finding's noise): far worse means the captures disagree with each other
+// (another picture size, a board that moved during a capture).
+constexpr double predictionFactorLimit = 3.0;
+constexpr double leastPredictionLimitPx = 1.0;
+LensRefusal judgePrediction(double heldOutError, double fitError);
+// A refusal that asks for other board poses.
+bool isPoseRefusal(LensRefusal refusal);
 
 // One sentence for the user: what is wrong and what to do about it.
 QString lensRefusalText(LensRefusal refusal);

@@ -13,6 +13,7 @@
 #include "base/FileContents.h"
 #include "device/UserDevice.h"
 #include "document/BundleManifest.h"
+#include "device/LensRecordCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,12 +109,17 @@ ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, Ap
     Preferences imported;
     imported.fromJson(item.values.value(u"import-json"_s).toJsonObject());
     QStringList dropped = prefs->importedFirmwareDropped;
-    for (UserDevice* device : imported.DeviceList)
-        if (device)
+    QStringList refused = prefs->importedCalibrationsRefused;
+    for (UserDevice* device : imported.DeviceList) {
+        if (device) {
             dropped << dropImportedFirmwarePaths(*device);
+            refused << dropImplausibleCalibrations(*device);
+        }
+    }
     // Replacing the device records also leaves no device selected.
     *prefs = imported;
     prefs->importedFirmwareDropped = dropped;
+    prefs->importedCalibrationsRefused = refused;
     emit prefs->changed(QString());
     return ItemImportResult::Imported;
 }

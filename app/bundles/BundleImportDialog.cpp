@@ -20,6 +20,7 @@
 #include "document/BundleManifest.h"
 #include "image/Base64Png.h"
 #include "context/AppContext.h"
+#include "device/LensRecordCheck.h"
 
 #include <QFile>
 #include <QFrame>
@@ -303,6 +304,10 @@ void BundleImportDialog::ImportSelected()
         const QString note = importedFirmwareNote(std::exchange(prefs->importedFirmwareDropped, QStringList()));
         if (!note.isEmpty())
             showInfoMessage(tr("Bundle Import"), plainAlertText(note), false, false, this);
+        const QString lenses =
+            refusedCalibrationsNote(std::exchange(prefs->importedCalibrationsRefused, QStringList()));
+        if (!lenses.isEmpty())
+            showWarningMessage(tr("Bundle Import"), plainAlertText(lenses), false, false, this);
     }
     accept();
 }

@@ -9,6 +9,7 @@
 #include "base/JsonValueHelpers.h"
 #include "device/CameraTypes.h"
 #include "device/LegacyCameraSettings.h"
+#include "device/LensRecordCheck.h"
 #include "device/UserDeviceCamera.h"
 
 #include <QDir>
@@ -177,6 +178,7 @@ void CameraSettingsIODialog::start(bool import)
     if (import) {
         calibrationCount = 0;
         alignmentCount = 0;
+        refused.clear();
     }
 }
 
@@ -285,9 +287,27 @@ int CameraSettingsIODialog::readCalibrations(const QJsonObject& object, CameraFi
         if (read.first()->name.isEmpty())
             read.first()->setCalibrationName(QFileInfo(path).completeBaseName());
     }
+    judgeCalibrations(read);
     for (const auto& calibration : read)
         addCalibrationIfNew(list, calibration);
     return int(read.size());
+}
+
+void CameraSettingsIODialog::judgeCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& calibrations)
+{
+    refused << dropImplausibleCalibrations(calibrations);
+}
+
+void CameraSettingsIODialog::tellRefusedCalibrations()
+{
+    if (!refused.isEmpty())
+        showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false,
+                           parentWidget());
+}
+
+QString CameraSettingsIODialog::nothingFoundText(const QString& otherwise) const
+{
+    return refused.isEmpty() ? otherwise : refusedCalibrationsNote(refused);
 }
 
 int CameraSettingsIODialog::readAlignments(const QJsonObject& object, CameraFileKind kind,
@@ -354,17 +374,20 @@ bool CameraSettingsIODialog::importLensCalibration(const std::shared_ptr<UserDev
         if (const auto calibration = calibrationFromLegacyJson(object, QSize())) {
             if (calibration->name.isEmpty())
                 calibration->setCalibrationName(QFileInfo(path).completeBaseName());
-            calibrationCount = addCalibrationIfNew(read, calibration) ? 1 : 0;
+            QList<std::shared_ptr<UserDeviceCameraCalibration>> judged{calibration};
+            judgeCalibrations(judged);
+            calibrationCount = !judged.isEmpty() && addCalibrationIfNew(read, calibration) ? 1 : 0;
         }
     } else {
         calibrationCount = readCalibrations(object, classifyCameraJson(object), path, read);
     }
     if (calibrationCount == 0) {
-        showImportFailed(tr("No valid lens calibration data found in file."));
+        showImportFailed(nothingFoundText(tr("No valid lens calibration data found in file.")));
         return false;
     }
     camera->LensCalibrations = read;
     camera->resolveSelectedCalibration();
+    tellRefusedCalibrations();
     return true;
 }
 
@@ -386,9 +409,10 @@ bool CameraSettingsIODialog::importCameraSettings(const std::shared_ptr<UserDevi
     calibrationCount = readCalibrations(object, kind, path, camera->LensCalibrations);
     alignmentCount = readAlignments(object, kind, camera->ImageAlignments);
     if (calibrationCount == 0 && alignmentCount == 0) {
-        showImportFailed(tr("No valid calibration or alignment data found in file."));
+        showImportFailed(nothingFoundText(tr("No valid calibration or alignment data found in file.")));
         return false;
     }
+    tellRefusedCalibrations();
     QString name;
     if (readJsonString(object, "SelectedCalibrationName"_L1, name))
         camera->setSelectedCalibrationName(name);
@@ -430,6 +454,7 @@ bool CameraSettingsIODialog::importLegacyCamera(UserDeviceCamera& camera, const 
     camera.setLastCamera(migrated->LastCamera.isEmpty() ? camera.LastCamera : migrated->LastCamera,
                          migrated->LastCameraName.isEmpty() ? camera.LastCameraName : migrated->LastCameraName);
     camera.setMountType(migrated->MountType);
+    judgeCalibrations(migrated->LensCalibrations);
     for (const auto& calibration : migrated->LensCalibrations)
         calibrationCount += addCalibrationIfNew(camera.LensCalibrations, calibration) ? 1 : 0;
     for (const auto& alignment : migrated->ImageAlignments)
@@ -441,8 +466,9 @@ bool CameraSettingsIODialog::importLegacyCamera(UserDeviceCamera& camera, const 
     camera.resolveSelectedCalibration();
     camera.resolveSelectedAlignment();
     if (calibrationCount == 0 && alignmentCount == 0) {
-        showImportFailed(tr("No valid calibration or alignment data found in file."));
+        showImportFailed(nothingFoundText(tr("No valid calibration or alignment data found in file.")));
         return false;
     }
+    tellRefusedCalibrations();
     return true;
 }

@@ -33,6 +33,9 @@ bool addAlignmentIfNew(QList<std::shared_ptr<UserDeviceCameraAlignment>>& list,
 // (".qvcm", JSON): the export and the three imports. Never shown: a caller
 // makes one on the stack, runs one operation and reads the counts, the
 // cancelled flag and the path. Its questions and notices take its parent.
+// A lens calibration the file holds that describes a lens that cannot be
+// (judgeLensRecord) is not imported, and the import says so in the
+// calibration wizard's words.
 class CameraSettingsIODialog : public QDialog
 {
     Q_OBJECT
@@ -57,6 +60,8 @@ public:
     void showImportFailed(const QString& text);
 
     int calibrationsImported() const { return calibrationCount; }
+    // "<calibration>: <why>" of each calibration the last import left out.
+    const QStringList& refusedCalibrations() const { return refused; }
     int alignmentsImported() const { return alignmentCount; }
     bool cancelled() const { return wasCancelled; }
     QString lastFilePath() const { return lastPath; }
@@ -76,12 +81,19 @@ private:
                        QList<std::shared_ptr<UserDeviceCameraAlignment>>& list);
     void takeCameraKeys(UserDeviceCamera& camera, const QJsonObject& object);
     bool importLegacyCamera(UserDeviceCamera& camera, const QJsonObject& object);
+    // Takes out what judgeLensRecord refuses, keeping the lines.
+    void judgeCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& calibrations);
+    // After an import: the calibrations left out, when there were any.
+    void tellRefusedCalibrations();
+    // What an import that found nothing says: why the calibrations were left out, when that is why.
+    QString nothingFoundText(const QString& otherwise) const;
 
     AppContext& context;
     int calibrationCount = 0;
     int alignmentCount = 0;
     bool wasCancelled = false;
     QString lastPath;
+    QStringList refused;
 };
 
 // The file's object for a camera record: its kind, mounting, names, capture

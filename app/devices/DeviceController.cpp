@@ -34,6 +34,7 @@
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/UsbDeviceList.h"
 #include "machinehead/ToolModel.h"
+#include "device/LensRecordCheck.h"
 
 #include <QAbstractButton>
 #include <QJsonObject>
@@ -569,14 +570,16 @@ void DeviceController::announceImportedDevice()
     pendingDevice = nullptr;
     const QString firmware =
         prefs ? importedFirmwareNote(std::exchange(prefs->importedFirmwareDropped, QStringList())) : QString();
-    for (const QString& paragraph : firmware.split(u'\n', Qt::SkipEmptyParts))
+    const QString lenses =
+        prefs ? refusedCalibrationsNote(std::exchange(prefs->importedCalibrationsRefused, QStringList())) : QString();
+    for (const QString& paragraph : (firmware + u'\n' + lenses).split(u'\n', Qt::SkipEmptyParts))
         text += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
     if (!takenName.isEmpty()) {
         text += tr("<p>Note: A counter has been appended to your device name because \"%1\" already exists. </p>")
                     .arg(takenName.toHtmlEscaped());
         prefs->importedDeviceName.clear();
     }
-    if (!takenName.isEmpty() || !firmware.isEmpty()) {
+    if (!takenName.isEmpty() || !firmware.isEmpty() || !lenses.isEmpty()) {
         showInfoMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());
     } else {
         showSuccessMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());

@@ -25,6 +25,7 @@
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/gcode/CustomGCodeDialects.h"
 #include "laser/transport/Connection.h"
+#include "device/LensRecordCheck.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -339,6 +340,10 @@ void DevicesDialog::on_pbImport_clicked()
         const QString note = importedFirmwareNote(std::exchange(prefs().importedFirmwareDropped, QStringList()));
         if (!note.isEmpty())
             showInfoMessage(tr("Device Profile Imported"), plainAlertText(note), false, false, this);
+        const QString lenses =
+            refusedCalibrationsNote(std::exchange(prefs().importedCalibrationsRefused, QStringList()));
+        if (!lenses.isEmpty())
+            showWarningMessage(tr("Device Profile Imported"), plainAlertText(lenses), false, false, this);
     }
     loadDevices();
 }

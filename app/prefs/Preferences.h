@@ -124,6 +124,10 @@ public:
     // added ("<device>: <path>", dropImportedFirmwarePaths), gathered until the
     // import's summary takes them.
     QStringList importedFirmwareDropped;
+    // Run time: the lens calibrations importDeviceList left out of the records
+    // it added for a lens that cannot be ("<camera>: <calibration>: <why>",
+    // dropImplausibleCalibrations), gathered until the import's summary takes them.
+    QStringList importedCalibrationsRefused;
 
     // Device-linked accessors (PreferencesAccessors.cpp): a read takes the
     // current device's value when it holds one of the right kind, a write

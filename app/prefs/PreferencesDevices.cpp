@@ -7,6 +7,7 @@
 #include "device/CameraLogins.h"
 #include "device/UserDevice.h"
 #include "laser/transport/ConnectionKindNames.h"
+#include "device/LensRecordCheck.h"
 
 #include <QFile>
 #include <QHash>
@@ -170,6 +171,7 @@ UserDevice* Preferences::importDeviceList(const QJsonObject& object)
         }
         takenNames.insert(device->DisplayName);
         importedFirmwareDropped << dropImportedFirmwarePaths(*device);
+        importedCalibrationsRefused << dropImplausibleCalibrations(*device);
         DeviceList.append(device);
         last = device;
     }

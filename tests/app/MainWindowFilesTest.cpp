@@ -5,6 +5,7 @@
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "SocketFolder.h"
 #include "TestFiles.h"
+#include "app/camera/LensRecords.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "app/shell/CommandPortLink.h"
 #include "dialogs/EULAViewer.h"
@@ -453,6 +454,33 @@ TEST_F(MainWindowFiles, ADroppedDeviceProfileLeavesItsFirmwarePathOutAndSaysSo)
     EXPECT_TRUE(boxes.seen()[0].text.contains("These firmware files were not imported")) << boxes.seen()[0].text.toStdString();
     EXPECT_TRUE(boxes.seen()[0].text.contains("Shared Marker: /home/other/lmc.hex")) << boxes.seen()[0].text.toStdString();
     EXPECT_TRUE(prefs->importedFirmwareDropped.isEmpty()) << "the notice took them";
+}
+
+// A dropped profile's camera keeps the lens calibrations that can be and
+// leaves out one that cannot (negative focal lengths), the notice saying so
+// in the calibration wizard's words.
+TEST_F(MainWindowFiles, ADroppedDeviceProfileLeavesALensThatCannotBeOutAndSaysSo)
+{
+    const QString profile = path("camera.qvdev");
+    const QJsonObject camera =
+        cameraWithLenses("Bed Camera", {ordinaryLensRecord("Ordinary"), negativeFocalLensRecord("Negative")});
+    const QJsonObject device{{"Name", "No Machine"}, {"Type", "None"}, {"DisplayName", "Camera Machine"},
+                             {"GUID", "Dropped003"}, {"Width", 300}, {"Height", 200},
+                             {"Settings", QJsonObject{{"Cameras", QJsonArray{camera}}}}};
+    writeTestFile(profile, QJsonDocument(QJsonObject{{"DeviceList", QJsonArray{device}}}).toJson());
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    window->projectFiles().openByFileType({profile}, {});
+    ASSERT_NE(currentDevice(), nullptr);
+    ASSERT_EQ(currentDevice()->Cameras.size(), 1);
+    const auto& lenses = currentDevice()->Cameras[0]->LensCalibrations;
+    ASSERT_EQ(lenses.size(), 1);
+    EXPECT_EQ(lenses[0]->name, QStringLiteral("Ordinary"));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Device Profile Imported"));
+    const QString words = QStringLiteral("Bed Camera: Negative: ") + lensRefusalText(LensRefusal::FocalLength);
+    EXPECT_TRUE(boxes.seen()[0].text.contains("These lens calibrations were not imported")) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen()[0].text.contains(words)) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(prefs->importedCalibrationsRefused.isEmpty()) << "the notice took them";
 }
 
 // The window's close ends an open tool window first (its close handling runs

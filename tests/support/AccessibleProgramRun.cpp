@@ -32,3 +32,20 @@ bool AccessibleProgramRun::startProgram(const QStringList& arguments)
 {
     return startProgramWith(widgets.environmentFor(environment), arguments);
 }
+
+void AccessibleProgramRun::clickAt(const QRect& where)
+{
+    xdo({"mousemove", "--sync", "0", "0"});
+    xdo({"mousemove", "--sync", QString::number(where.center().x()), QString::number(where.center().y()), "click", "1"});
+}
+
+bool AccessibleProgramRun::waitWhileRunning(const std::function<bool()>& condition, int pollMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        if (condition())
+            return true;
+        QThread::msleep(ulong(pollMs));
+    }
+    return condition();
+}

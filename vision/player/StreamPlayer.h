@@ -153,7 +153,11 @@ public:
     void loadCalibrationFrom(const UserDeviceCamera* record);
     void addCalibration(const CameraReproject& model, const QString& cameraName);
     std::optional<QMap<int, SavedCameraControl>> savedCameraControls() const;
-    bool isCalibrated() const { return lens.isCalibrated; }
+    // A calibration is loaded and fits the stream's frames (CameraReproject::undistorts).
+    bool isCalibrated() const { return lens.undistorts(lens.imageSize); }
+    // Why the loaded calibration is not applied to the stream's mode (another
+    // aspect ratio: calibrationModeText); empty when it is, or when none is loaded.
+    QString calibrationModeText() const;
 
     // Alignment.
     void setAlignment(std::shared_ptr<UserDeviceCameraAlignment> record, int kind);

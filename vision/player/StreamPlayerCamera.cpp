@@ -406,7 +406,7 @@ bool StreamPlayer::hasSelectedAlignment() const
 
 bool StreamPlayer::isReadyForOverlay() const
 {
-    return current == ConnectionState::Connected && !streamLost && lens.isCalibrated && hasSelectedAlignment();
+    return current == ConnectionState::Connected && !streamLost && isCalibrated() && hasSelectedAlignment();
 }
 
 void StreamPlayer::reimportCameraData()

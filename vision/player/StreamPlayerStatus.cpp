@@ -4,6 +4,7 @@
 #include "cameras/VisionDevice.h"
 #include "controls/CameraControlTable.h"
 #include "controls/VisionControl.h"
+#include "device/CalibrationModeFit.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "streams/CalibratedStream.h"
@@ -36,11 +37,21 @@ const char* stopReasonText(StreamHealth reason, const QString& address)
 {
     if (reason == StreamHealth::TooLarge)
         return QT_TRANSLATE_NOOP("QObject", "Camera stopped: a picture above the download limit");
+    if (reason == StreamHealth::Unreadable)
+        return QT_TRANSLATE_NOOP("QObject", "Camera stopped: its stream cannot be read");
     return QUrl(address).password().isEmpty() ? QT_TRANSLATE_NOOP("QObject", "Password needed")
                                               : QT_TRANSLATE_NOOP("QObject", "Password refused");
 }
 
 } // namespace
+
+QString StreamPlayer::calibrationModeText() const
+{
+    if (!lens.isCalibrated)
+        return {};
+    return ::calibrationModeText(QSize(lens.calibrationSize.width, lens.calibrationSize.height),
+                                 QSize(lens.imageSize.width, lens.imageSize.height));
+}
 
 int StreamPlayer::connectionAlertState() const
 {

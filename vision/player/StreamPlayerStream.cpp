@@ -107,7 +107,7 @@ void StreamPlayer::handleStartStream(const CameraTarget& started)
         },
         [self](QSize size) {
             if (self)
-                self->lens.setImageSize(cv::Size(size.width(), size.height()));
+                self->lens.setFrameSize(cv::Size(size.width(), size.height()));
         });
 }
 

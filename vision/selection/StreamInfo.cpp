@@ -1,6 +1,7 @@
 #include "selection/StreamInfo.h"
 
 #include "base/UserQuestions.h"
+#include "device/CalibrationModeFit.h"
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
 
@@ -175,6 +176,8 @@ QString StreamInfo::calibrationEntryError(const CalibrationEntry& entry) const
         return infoText("Warning: Calibrated for %1").arg(record.cameraName);
     const QSize calibrated(record.width, record.height);
     const bool calibratedKnown = calibrated.width() >= 0 && calibrated.height() >= 0 && !calibrated.isNull();
+    if (calibratedKnown && hasBothSides(streamResolution) && !calibrationFitsFrame(calibrated, streamResolution))
+        return calibrationModeText(calibrated, streamResolution); // not applied at all
     if (calibratedKnown && hasBothSides(streamResolution) && calibrated != streamResolution) {
         return infoText("Warning: Calibrated for %1x%2, current is %3x%4")
             .arg(record.width)

@@ -1,6 +1,7 @@
 // The summaries, tables and alerts of the stream information.
 #include "selection/StreamInfo.h"
 
+#include "device/CalibrationModeFit.h"
 #include "device/UserDeviceCamera.h"
 
 #include <QCoreApplication>
@@ -186,7 +187,10 @@ QString StreamInfo::calibrationMatrixHtml() const
 QString StreamInfo::calibrationWarningText() const
 {
     const CalibrationSummary s = calibrationSummary();
-    return s.resolutionMismatch ? resolutionWarning("Calibration created for", s.calibratedSize, s.resolution) : QString();
+    if (!s.resolutionMismatch)
+        return {};
+    const QString notApplied = calibrationModeText(s.calibratedSize, s.resolution);
+    return notApplied.isEmpty() ? resolutionWarning("Calibration created for", s.calibratedSize, s.resolution) : notApplied;
 }
 
 QList<StreamAlert> StreamInfo::alerts(bool hasSource) const

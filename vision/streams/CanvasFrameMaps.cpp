@@ -18,9 +18,9 @@ bool sameGeometry(const CanvasGeometry& a, const CanvasGeometry& b)
            a.lineThickness == b.lineThickness;
 }
 
-bool calibratedLens(const std::shared_ptr<CameraReproject>& lens)
+bool calibratedLens(const std::shared_ptr<CameraReproject>& lens, cv::Size size)
 {
-    return lens && lens->isCalibrated;
+    return lens && lens->undistorts(size);
 }
 
 // The undistorted-picture point of every inner canvas pixel (the inverse of
@@ -65,7 +65,7 @@ WarpSamples warpSamples(const cv::Mat& warp, const CanvasGeometry& g, cv::Size p
 bool CanvasFrameMaps::matches(const std::shared_ptr<CameraReproject>& lens, cv::Size size,
                               const CanvasProjection& projection) const
 {
-    return built && key.lens.lock() == lens && key.calibrated == calibratedLens(lens) && key.size == size &&
+    return built && key.lens.lock() == lens && key.calibrated == calibratedLens(lens, size) && key.size == size &&
            key.interpolation == projection.interpolation && sameGeometry(key.geometry, projection.geometry) &&
            key.warp.size() == projection.warp.size() && cv::norm(key.warp, projection.warp, cv::NORM_INF) == 0;
 }
@@ -76,7 +76,7 @@ void CanvasFrameMaps::prepare(const std::shared_ptr<CameraReproject>& lens, cv::
     if (matches(lens, size, projection))
         return;
     build(lens, size, projection);
-    key = Key{lens, calibratedLens(lens), size, projection.warp.clone(), projection.geometry, projection.interpolation};
+    key = Key{lens, calibratedLens(lens, size), size, projection.warp.clone(), projection.geometry, projection.interpolation};
     built = true;
 }
 
@@ -89,7 +89,7 @@ void CanvasFrameMaps::build(const std::shared_ptr<CameraReproject>& lens, cv::Si
     map1.release();
     map2.release();
     offPicture.release();
-    lensBorderUsed = calibratedLens(lens);
+    lensBorderUsed = calibratedLens(lens, size);
     if (lensBorderUsed) {
         lens->ComputeUndistortMaps();
         // Tables the lens could not build (it logged why): the frame is placed as it is.

@@ -35,7 +35,7 @@ void FrameProcessing::prepareLens(cv::Size size) const
 QImage FrameProcessing::undistort(const VisionFrame& frame) const
 {
     const QImage picture = frame.toImage();
-    if (picture.isNull() || isPlaceholder(frame) || !lens || !lens->isCalibrated)
+    if (picture.isNull() || isPlaceholder(frame) || !lens || !lens->undistorts(cv::Size(picture.width(), picture.height())))
         return picture;
     const cv::Mat matrix = imageToMatrix(picture, true);
     prepareLens(matrix.size());
@@ -47,7 +47,7 @@ QImage FrameProcessing::undistort(const VisionFrame& frame) const
 cv::Mat FrameProcessing::undistortLuma(const VisionFrame& frame) const
 {
     const cv::Mat luma = frame.toLumaMat();
-    if (luma.empty() || isPlaceholder(frame) || !lens || !lens->isCalibrated)
+    if (luma.empty() || isPlaceholder(frame) || !lens || !lens->undistorts(luma.size()))
         return luma;
     prepareLens(luma.size());
     cv::Mat result;
@@ -67,7 +67,7 @@ std::optional<CanvasProjection> FrameProcessing::prepareAlignment(cv::Size size)
     CanvasProjection projection = canvasPlacement(size, *alignment, mountType, canvas.origin(mountType), canvas);
     if (!projection.valid)
         return std::nullopt;
-    if (lens && lens->isCalibrated)
+    if (lens && lens->undistorts(size))
         prepareLens(size);
     maps->prepare(lens, size, projection);
     return projection;

@@ -23,7 +23,8 @@ HTTPVisionWorker::HTTPVisionWorker(QString id, QString name, int downloadLimitMb
       // 64-bit: a limit of 2048 MiB or more does not wrap.
       downloadLimit(qint64(std::max(downloadLimitMb, 0)) << 20),
       timer(new QTimer(this)),
-      stallTimer(new QTimer(this)),
+      stallWatch(new StallWatch(this)),
+      startDeadlineTimer(new QTimer(this)),
       cameraId(std::move(id)),
       cameraName(std::move(name)),
       probe(std::move(probe_)),
@@ -38,8 +39,9 @@ HTTPVisionWorker::HTTPVisionWorker(QString id, QString name, int downloadLimitMb
     // A camera's interval is a lower bound: a coarse timer may fire 5 % early.
     timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &HTTPVisionWorker::wait_timeout);
-    stallTimer->setSingleShot(true);
-    connect(stallTimer, &QTimer::timeout, this, &HTTPVisionWorker::stallTimeout);
+    connect(stallWatch, &StallWatch::stalled, this, &HTTPVisionWorker::stallTimeout);
+    startDeadlineTimer->setSingleShot(true);
+    connect(startDeadlineTimer, &QTimer::timeout, this, &HTTPVisionWorker::startDeadlinePassed);
 }
 
 HTTPVisionWorker::~HTTPVisionWorker()
@@ -71,6 +73,7 @@ void HTTPVisionWorker::setLastFrame(const QByteArray& bytes)
 void HTTPVisionWorker::reportStarted()
 {
     startPending = false;
+    startDeadlineTimer->stop();
     reportHealth(StreamHealth::Live);
     emit started(&modeList);
 }
@@ -93,16 +96,18 @@ void HTTPVisionWorker::cancelStart()
         qDebug() << "VISION_HTTP: cancel http camera startup";
     abortRequests();
     startPending = false;
+    startDeadlineTimer->stop();
     emit finished();
 }
 
 void HTTPVisionWorker::stop()
 {
     qDebug() << "VISION_HTTP: stopping http camera device";
-    stallTimer->stop();
+    stallWatch->stop();
     stopMode(active);
     abortRequests();
     startPending = false;
+    startDeadlineTimer->stop();
     if (generators.use_count() == 1)
         generators->clear();
     else
@@ -163,7 +168,7 @@ void HTTPVisionWorker::stopMode(int mode)
     if (mode != active || mode == -1)
         return;
     abortRequests();
-    stallTimer->stop();
+    stallWatch->stop();
     modeRequest = HTTPRequest(0, QString(), nullptr, -1, 1);
     active = -1;
     lastFrame.clear();
@@ -186,16 +191,37 @@ void HTTPVisionWorker::restartStallWatch()
 {
     if (active == -1)
         return;
-    const qint64 wait = pollingInterval > 0 ? pollingInterval : modeRequest.interval;
-    stallTimer->start(int(std::clamp<qint64>(3 * wait, minimumStallMs, INT_MAX)));
+    stallWatch->restart(pollingInterval > 0 ? pollingInterval : modeRequest.interval);
 }
 
 void HTTPVisionWorker::stallTimeout()
 {
     if (active == -1)
         return;
-    qDebug() << "VISION_HTTP: no image for" << stallTimer->interval() << "ms, the stream is lost";
+    qDebug() << "VISION_HTTP: no image for" << stallWatch->waitMs() << "ms, the stream is lost";
     reportHealth(StreamHealth::Lost);
+    // A reply still in its header after the start deadline may never end
+    // it (each byte keeps the inactivity time-out off): it goes for a new
+    // request. A slower one, or one past its header, is left to deliver.
+    if (!reply || inFlight.mode != active || !headersPending || sentClock.elapsed() < startDeadlineMs)
+        return;
+    dropReply();
+    if (const Generator generator = generators->value(active))
+        enqueueRequest(generator(this));
+}
+
+void HTTPVisionWorker::startDeadlinePassed()
+{
+    if (!startPending || !reply || inFlight.mode != -1)
+        return;
+    qDebug() << "VISION_HTTP: no picture within" << startDeadlineMs << "ms of the start, asking again";
+    dropReply();
+    reportHealth(StreamHealth::Lost);
+    if (!probe)
+        return;
+    HTTPRequest again = probe(this);
+    again.interval = startRetryMs;
+    enqueueRequest(again);
 }
 
 void HTTPVisionWorker::stopForHealth(StreamHealth health, const char* logText)
@@ -248,6 +274,9 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
     inFlight = request;
     buffer.clear();
     delivered = false;
+    if (request.mode == -1 && startPending)
+        startDeadlineTimer->start(startDeadlineMs);
+    sentClock.start();
     reply = network->get(networkRequest(request.url));
     headersPending = true;
     multipart = false;
@@ -256,17 +285,22 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
     connect(reply, &QNetworkReply::finished, this, &HTTPVisionWorker::requestFinished);
 }
 
+void HTTPVisionWorker::dropReply()
+{
+    if (!reply)
+        return;
+    inFlight.mode = -1;
+    inFlight.onData = nullptr;
+    QNetworkReply* aborted = std::exchange(reply, nullptr);
+    aborted->disconnect(this);
+    aborted->abort();
+    aborted->deleteLater();
+    buffer.clear();
+}
+
 void HTTPVisionWorker::abortRequests()
 {
-    if (reply) {
-        inFlight.mode = -1;
-        inFlight.onData = nullptr;
-        QNetworkReply* aborted = std::exchange(reply, nullptr);
-        aborted->disconnect(this);
-        aborted->abort();
-        aborted->deleteLater();
-        buffer.clear();
-    }
+    dropReply();
     timer->stop();
     queue.clear();
 }
@@ -304,6 +338,7 @@ void HTTPVisionWorker::requestReadyRead()
     }
     const QByteArray chunk = reply->readAll();
     buffer += chunk;
+    mostBuffered = std::max(mostBuffered.load(), qint64(buffer.size()));
     if (bandwidth)
         statistics->MetricInsert(bandwidth, double(chunk.size()), QDateTime::currentMSecsSinceEpoch());
     if (buffer.size() >= downloadLimit) {
@@ -313,10 +348,14 @@ void HTTPVisionWorker::requestReadyRead()
     if (!multipart)
         return;
     const auto outcome = parts.read(buffer, [this](const QByteArray& part) { return partFinished(part); });
-    if (outcome == MultipartReader::Outcome::Refused) {
-        qDebug().noquote() << "VISION_HTTP: a part of" << parts.refusedLength() << "bytes is above the download limit";
-        stopForHealth(StreamHealth::TooLarge, "VISION_HTTP: download limit exceeded, stopping camera");
+    if (outcome != MultipartReader::Outcome::Refused)
+        return;
+    if (parts.refusal() == MultipartReader::Refusal::HeaderTooLong) {
+        stopForHealth(StreamHealth::Unreadable, "VISION_HTTP: a part header does not end, stopping camera");
+        return;
     }
+    qDebug().noquote() << "VISION_HTTP: a part of" << parts.refusedLength() << "bytes is above the download limit";
+    stopForHealth(StreamHealth::TooLarge, "VISION_HTTP: download limit exceeded, stopping camera");
 }
 
 bool HTTPVisionWorker::partFinished(const QByteArray& part)
@@ -351,6 +390,8 @@ void HTTPVisionWorker::requestFinished()
     const QNetworkReply::NetworkError error = reply->error();
     QNetworkReply* finished = std::exchange(reply, nullptr);
     finished->deleteLater();
+    if (inFlight.mode == -1)
+        startDeadlineTimer->stop(); // a new attempt has a deadline of its own
     if (!multipart && error == QNetworkReply::NoError && inFlight.onData) {
         delivered = true;
         inFlight.onData(buffer);

@@ -3,12 +3,15 @@
 #include "base/HttpRequestLimits.h"
 #include "base/TimeSeries.h"
 #include "workers/MultipartReader.h"
+#include "workers/StallWatch.h"
 #include "workers/VisionWorker.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -27,14 +30,18 @@ class TimeStatistics;
 //
 // Every request keeps the inactivity time-out (a camera that accepts and
 // never answers fails as a network error) and the same-origin redirect rule
-// (a camera address may carry a login). A start-up request that fails is sent
-// again after the retry interval until it succeeds or the start is cancelled.
-// A running mode that hands over no image for a while, or whose request ends
-// without one, is reported lost (StreamHealth) and asked again as before; the
-// next image reports it live. A picture above the download limit and a login
-// the camera refuses (401) stop the worker, reported first: asking again
-// would fetch the same picture, or offer the same login, for ever.
-// All of it runs in the capture thread.
+// (a camera address may carry a login). A start-up request that fails, or
+// that has given no image by the start deadline (a camera whose reply
+// header never ends keeps the inactivity time-out from firing), is sent
+// again after the retry interval until it succeeds or the start is
+// cancelled. A running mode that hands over no image for a while
+// (StallWatch), or whose request ends without one, is reported lost
+// (StreamHealth) and asked again as before, a request whose reply has not
+// finished its header by the start deadline being dropped for a new one;
+// the next image reports it live. A picture above the download limit, a part header that
+// does not end and a login the camera refuses (401) stop the worker,
+// reported first: asking again would fetch the same picture or header, or
+// offer the same login, for ever. All of it runs in the capture thread.
 class HTTPVisionWorker : public VisionWorker
 {
     Q_OBJECT
@@ -55,9 +62,9 @@ public:
 
     static constexpr int minimumStartRetryMs = 1000;
     static constexpr int lastFrameReuseMs = 10000;
-    // A running mode without an image for this long, or three of its frame
-    // intervals when that is longer, is lost.
-    static constexpr int minimumStallMs = 5000;
+    // The start-up request must have given its image within this, and no
+    // reply may take longer to end its header.
+    static constexpr int defaultStartDeadlineMs = 10000;
 
     HTTPVisionWorker(QString id, QString name, int downloadLimitMb, Generator probe,
                      std::shared_ptr<statistics::TimeStatistics> statistics);
@@ -75,6 +82,10 @@ public:
     // The wait before a failed start-up request is sent again: the camera's
     // frame interval, at least minimumStartRetryMs.
     void setStartRetryInterval(int ms) { startRetryMs = std::max(ms, minimumStartRetryMs); }
+    void setStartDeadline(int ms) { startDeadlineMs = ms; }
+    int startDeadline() const { return startDeadlineMs; }
+    // The largest the receive buffer has been: what the camera made the worker hold.
+    qint64 largestBuffered() const { return mostBuffered.load(); }
 
     // Used by the request generators of the network camera source.
     void setModeGenerator(int mode, Generator generator);
@@ -103,6 +114,7 @@ private slots:
     void requestError(QNetworkReply::NetworkError error);
     void requestFinished();
     void stallTimeout();
+    void startDeadlinePassed();
 
 private:
     void enqueueRequest(const HTTPRequest& request);
@@ -115,6 +127,8 @@ private:
     void endFinishPending();
     void stopForHealth(StreamHealth health, const char* logText);
     void restartStallWatch();
+    // Drops the reply in flight, its buffer and its handler.
+    void dropReply();
     // The reply ended without an image for its mode: the stream is lost;
     // true when the camera refused the login (the worker stopped).
     bool noteFinishedReply(const QNetworkReply& finished, QNetworkReply::NetworkError error);
@@ -134,7 +148,8 @@ private:
     qint64 downloadLimit;
     QList<HTTPRequest> queue;
     QTimer* timer;
-    QTimer* stallTimer;
+    StallWatch* stallWatch;
+    QTimer* startDeadlineTimer;
     bool delivered = false; // the reply in flight handed over an image
     bool available = true;
     QString cameraId;
@@ -148,4 +163,7 @@ private:
     statistics::Metric bandwidth;
     int requestTimeoutMs = httpTransferTimeoutMs;
     int startRetryMs = minimumStartRetryMs;
+    int startDeadlineMs = defaultStartDeadlineMs;
+    std::atomic<qint64> mostBuffered{0};
+    QElapsedTimer sentClock; // since the request in flight was sent
 };

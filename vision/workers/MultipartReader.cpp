@@ -22,14 +22,16 @@ qint64 partContentLength(const QByteArray& text)
     return ok ? value : -1;
 }
 
-void MultipartReader::reset(const QByteArray& boundaryParameter, qint64 largestPart)
+void MultipartReader::reset(const QByteArray& boundaryParameter, qint64 largestPart, PartHeaderLimits limits)
 {
+    headerLimits = limits;
     delimiter = boundaryParameter.startsWith("--") ? boundaryParameter : "--" + boundaryParameter;
     state = State::SeekBoundary;
     next = State::HeaderLine;
     largest = std::max<qint64>(largestPart, 0);
     refused = -1;
-    searchFrom = lineStart = partStart = partEnd = partLength = cursor = 0;
+    why = Refusal::None;
+    searchFrom = headerStart = lineStart = lineScanned = partStart = partEnd = partLength = cursor = 0;
     headers.clear();
 }
 
@@ -73,6 +75,14 @@ void MultipartReader::pauseSearch(qint64 length)
 MultipartReader::Step MultipartReader::refuse(qint64 statedLength)
 {
     refused = statedLength;
+    why = Refusal::PartTooLarge;
+    state = State::Refused;
+    return Step::Refuse;
+}
+
+MultipartReader::Step MultipartReader::refuseHeader()
+{
+    why = Refusal::HeaderTooLong;
     state = State::Refused;
     return Step::Refuse;
 }
@@ -85,6 +95,7 @@ MultipartReader::Step MultipartReader::seekBoundary(const QByteArray& buffer)
         return Step::NeedMore;
     }
     cursor = found + delimiter.size();
+    headerStart = -1; // after the boundary's line break
     headers.clear();
     state = State::SkipLineBreak;
     next = State::HeaderLine;
@@ -101,7 +112,9 @@ MultipartReader::Step MultipartReader::skipLineBreak(const QByteArray& buffer)
         cursor += 2;
     else if (a == '\r' || a == '\n')
         cursor += 1;
-    lineStart = cursor;
+    lineStart = lineScanned = cursor;
+    if (next == State::HeaderLine && headerStart < 0)
+        headerStart = cursor;
     state = next;
     return cursor < buffer.size() || state == State::SizedPart || state == State::UnsizedPart ? Step::Next
                                                                                                 : Step::NeedMore;
@@ -109,9 +122,14 @@ MultipartReader::Step MultipartReader::skipLineBreak(const QByteArray& buffer)
 
 MultipartReader::Step MultipartReader::headerLine(const QByteArray& buffer)
 {
-    qint64 end = lineStart;
-    while (end < buffer.size() && buffer[end] != '\r' && buffer[end] != '\n')
-        ++end;
+    // The bytes before lineScanned were searched by an earlier read.
+    const char* const bytes = buffer.constData();
+    const char* const from = bytes + std::max(lineScanned, lineStart);
+    const char* const stop = bytes + buffer.size();
+    const qint64 end = std::find_if(from, stop, [](char c) { return c == '\r' || c == '\n'; }) - bytes;
+    lineScanned = end;
+    if (end - lineStart > headerLimits.line || end - headerStart > headerLimits.whole)
+        return refuseHeader();
     if (end >= buffer.size())
         return Step::NeedMore;
     cursor = end;
@@ -180,6 +198,6 @@ MultipartReader::Step MultipartReader::endPart(QByteArray& buffer, qint64 consum
     if (consumed <= 0 || consumed > buffer.size())
         return refuse(partLength);
     buffer.remove(0, consumed);
-    cursor = searchFrom = 0;
+    cursor = searchFrom = headerStart = lineStart = lineScanned = 0;
     return onPart(part) ? Step::Next : Step::Stop;
 }

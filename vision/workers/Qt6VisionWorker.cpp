@@ -1,5 +1,7 @@
 #include "workers/Qt6VisionWorker.h"
 
+#include "workers/StallWatch.h"
+
 #include <QCamera>
 #include <QCameraFormat>
 #include <QDebug>
@@ -27,7 +29,13 @@ QMap<QString, QVariant> entry(const QString& name, bool hasValue, bool hasAuto, 
 }
 } // namespace
 
-Qt6VisionWorker::Qt6VisionWorker(const QCameraDevice& input) : input(input) {}
+Qt6VisionWorker::Qt6VisionWorker(const QCameraDevice& input) : input(input), stallWatch(new StallWatch(this))
+{
+    connect(stallWatch, &StallWatch::stalled, this, [this] {
+        qDebug() << "VISION Qt6: no frame for" << stallWatch->waitMs() << "ms, the stream is lost";
+        reportHealth(StreamHealth::Lost);
+    });
+}
 
 Qt6VisionWorker::~Qt6VisionWorker()
 {
@@ -78,6 +86,7 @@ void Qt6VisionWorker::stop()
 {
     qDebug() << "stopping camera device";
     stopMode(active);
+    stallWatch->stop();
     delete sink;
     sink = nullptr;
     delete session;
@@ -106,7 +115,15 @@ void Qt6VisionWorker::startMode(int mode)
         connect(sink, &QVideoSink::videoFrameChanged, this, &Qt6VisionWorker::frameChanged);
     }
     active = mode;
+    stallWatch->restart(frameIntervalMs());
     camera->start();
+}
+
+qint64 Qt6VisionWorker::frameIntervalMs() const
+{
+    const QList<QCameraFormat> formats = input.videoFormats();
+    const float rate = active >= 0 && active < formats.size() ? formats[active].maxFrameRate() : 0.0f;
+    return rate > 0.0f ? qint64(1000.0f / rate) : 0;
 }
 
 void Qt6VisionWorker::stopMode(int mode)
@@ -116,12 +133,15 @@ void Qt6VisionWorker::stopMode(int mode)
     if (camera)
         camera->stop();
     active = -1;
+    stallWatch->stop();
 }
 
 void Qt6VisionWorker::frameChanged(const QVideoFrame& frame)
 {
     if (!frame.isValid())
         return;
+    reportHealth(StreamHealth::Live);
+    stallWatch->restart(frameIntervalMs());
     // The copy shares the toolkit's buffer; it is converted only on demand.
     auto data = std::make_shared<VisionFrameData>(
         frame.size(), [frame](const VisionFrameData&) { return frame.toImage(); });

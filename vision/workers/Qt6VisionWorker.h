@@ -11,6 +11,7 @@
 #include <atomic>
 
 class QCamera;
+class StallWatch;
 class QMediaCaptureSession;
 class QVideoSink;
 
@@ -22,6 +23,8 @@ class QVideoSink;
 //
 // The toolkit camera has no control set of its own: activeMode is always -1,
 // and its settings travel only through requestSettings and updateSettings.
+// Frames that stop coming for a while (StallWatch) report the stream lost,
+// the next one live again.
 class Qt6VisionWorker : public VisionWorker
 {
     Q_OBJECT
@@ -64,12 +67,14 @@ protected slots:
 private:
     QList<Format> inputFormats() const;
     VisionCameraSettings readSettings() const;
+    qint64 frameIntervalMs() const;
 
     QCameraDevice input;
     QCamera* camera = nullptr;
     QMediaCaptureSession* session = nullptr;
     QVideoSink* sink = nullptr;
     ModeList modes;
+    StallWatch* stallWatch;
     int active = -1;
     std::atomic<bool> available{true};
 };

@@ -1,6 +1,7 @@
 #include "workers/RTVisionWorker.h"
 
 #include "frames/MediaFrameConverters.h"
+#include "workers/StallWatch.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -28,8 +29,9 @@ private:
 
 RTVisionWorker::RTVisionWorker(std::shared_ptr<RTVisionAPI> api_, const QMap<QString, QVariant>& entry_)
     : api(std::move(api_)), entry(entry_), id(entry_.value(QStringLiteral("id")).toString()),
-      name(entry_.value(QStringLiteral("name")).toString())
+      name(entry_.value(QStringLiteral("name")).toString()), stallWatch(new StallWatch(this))
 {
+    connect(stallWatch, &StallWatch::stalled, this, &RTVisionWorker::stallTimeout);
 }
 
 RTVisionWorker::~RTVisionWorker()
@@ -90,7 +92,28 @@ void RTVisionWorker::startMode(int mode)
     qDebug().noquote() << "VISION_WINRT: starting camera stream" << mode;
     current = State::Starting;
     active = mode;
+    stallWatch->restart(frameIntervalMs(mode));
     startCapture(mode);
+}
+
+qint64 RTVisionWorker::frameIntervalMs(int mode) const
+{
+    // The worker's modes are the entries' rates, each a mode of its own.
+    for (int i = 0; i < modes.count(); ++i) {
+        const QMap<float, int>& rates = modes.at(i)->rateMode;
+        for (auto it = rates.cbegin(); it != rates.cend(); ++it)
+            if (it.value() == mode && it.key() > 0.0f)
+                return qint64(1000.0f / it.key());
+    }
+    return 0;
+}
+
+void RTVisionWorker::stallTimeout()
+{
+    if (active.load() == -1)
+        return;
+    qDebug() << "VISION_WINRT: no frame for" << stallWatch->waitMs() << "ms, the stream is lost";
+    reportHealth(StreamHealth::Lost);
 }
 
 void RTVisionWorker::startCapture(int mode)
@@ -142,6 +165,7 @@ void RTVisionWorker::stopStream(bool finish)
     case State::Started: break;
     }
     const int mode = active.exchange(-1);
+    stallWatch->stop();
     {
         QMutexLocker lock(&settingsMutex);
         settingsCache.remove(mode);
@@ -165,6 +189,8 @@ void RTVisionWorker::frameChanged(int mode, uint, QString subtype, QSize size, V
         RTVisionAPI::RT_freeFrame(holder);
         return;
     }
+    reportHealth(StreamHealth::Live);
+    stallWatch->restart(frameIntervalMs(mode));
     VisionFrame frame = mediaFrame(subtype, size, std::move(planes), holder);
     // The frame keeps the buffer; a dropped frame gives it back here.
     frame->keeper = std::shared_ptr<void>(holder, RTVisionAPI::RT_freeFrame);

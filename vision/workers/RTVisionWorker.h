@@ -3,6 +3,8 @@
 #include "capture/RTVisionAPI.h"
 #include "workers/VisionWorker.h"
 
+class StallWatch;
+
 #include <QMap>
 #include <QMutex>
 #include <QSize>
@@ -21,6 +23,9 @@
 // its buffer given back at once. A frame's buffer is kept by the frame
 // itself and goes back when its last handle does; `accepted` only lowers
 // the count. The controls of each started mode are read once and cached.
+// A running mode that hands over no frame for a while (StallWatch: the
+// camera stalled, or went without the system telling) is reported lost, and
+// live again with its next frame.
 //
 // Destroying a worker whose stream still runs stops the stream first, so no
 // frame reaches a destroyed worker; a frame still queued to it then gives its
@@ -66,12 +71,15 @@ protected slots:
 private:
     void startCapture(int mode);
     void cacheSettings(int mode, const VisionCameraSettings& settings);
+    void stallTimeout();
+    qint64 frameIntervalMs(int mode) const;
 
     std::shared_ptr<RTVisionAPI> api;
     QMap<QString, QVariant> entry;
     QString id;
     QString name;
     ModeList modes;
+    StallWatch* stallWatch;
     State current = State::Idle;
     std::atomic<int> active{-1};
     std::atomic<bool> available{true};

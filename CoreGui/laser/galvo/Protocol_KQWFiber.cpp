@@ -301,6 +301,8 @@ bool Protocol_KQWFiber::readCardStatus(int32_t& status)
 
 bool Protocol_KQWFiber::probeCard(bool rateLimited)
 {
+    if (cardUnanswered())
+        return false;
     const bool searching = !rateLimited || searchLimit().searchAllowed();
     if (!findCards(searching))
         return false;
@@ -336,6 +338,18 @@ bool Protocol_KQWFiber::keepsLostCard() const
     return listRunning() && cardSearch().overNetwork();
 }
 
+// Each call to a card that does not answer waits out the library's reply
+// time-out under the call mutex; the window's polls asked it several times a
+// tick, and Stop's abort, on the same thread, waited behind them for seconds.
+// While the worker watches a kept card that did not answer its last read, only
+// the worker and Stop ask it; a card the library forgot is looked for again
+// by the window's polls, as before.
+bool Protocol_KQWFiber::cardUnanswered() const
+{
+    return worker && worker->state.load() == Protocol_KQWFiber_Thread::State::Unknown && worker->cardSilent.load()
+        && keepsLostCard();
+}
+
 void Protocol_KQWFiber::giveUpCard()
 {
     if (!keepsLostCard())
@@ -350,7 +364,7 @@ bool Protocol_KQWFiber::listRunning() const
 bool Protocol_KQWFiber::queryCardState(bool& ready, bool& paused)
 {
     int32_t status = 0;
-    if (!findCards(true) || !readCardStatus(status) || !(libraryInitialised && cardAcquired)) {
+    if (cardUnanswered() || !findCards(true) || !readCardStatus(status) || !(libraryInitialised && cardAcquired)) {
         ready = paused = false;
         return false;
     }

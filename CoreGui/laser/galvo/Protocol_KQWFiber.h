@@ -53,6 +53,8 @@ public:
     // A card that stopped answering: released, unless it is kept (keepsLostCard).
     void giveUpCard();
     bool keepsLostCard() const;
+    // A kept card the worker found silent: the window's polls leave it to the worker.
+    bool cardUnanswered() const;
     bool queryCardState(bool& ready, bool& paused);
     void setupBoard(bool laserModeFlag);
     bool listRunning() const;

@@ -94,7 +94,7 @@ bool Protocol_KQWFiber::ReadMotorPosition(int axis, int, int* position)
 
 bool Protocol_KQWFiber::IsMotorBusy()
 {
-    if (!libraryLoaded)
+    if (!libraryLoaded || cardUnanswered())
         return false;
     findCards(true);
     int32_t status = 0, x = 0, y = 0;

@@ -40,7 +40,7 @@ QString num(double v)
 
 bool Protocol_KQWFiber::readInputBit(int bit, bool activeHigh)
 {
-    if (!(libraryInitialised && cardAcquired) || (bit & 0x80))
+    if (!(libraryInitialised && cardAcquired) || (bit & 0x80) || cardUnanswered())
         return false;
     const uint16_t word = orvCall(&OrvEntryPoints::read_io_port);
     const bool set = (uint32_t(word) >> (bit % 32) & 1u) != 0;
@@ -81,7 +81,7 @@ void Protocol_KQWFiber::setOutputBitInList(bool on, int bit, bool activeHigh)
 
 int Protocol_KQWFiber::GetInputPortState()
 {
-    if (!(libraryInitialised && cardAcquired))
+    if (!(libraryInitialised && cardAcquired) || cardUnanswered())
         return 0;
     return orvCall(&OrvEntryPoints::read_io_port) & 0xFFFF;
 }

@@ -76,16 +76,19 @@ Protocol_KQWFiber_Thread::CardReading Protocol_KQWFiber_Thread::readCard() const
 {
     CardReading reading;
     int32_t word = 0;
-    if (orvCall(&OrvEntryPoints::read_status, &word) != Protocol_KQWFiber::OrvOk)
-        return reading;
-    int32_t status = 0, position = 0;
-    if (orvCall(&OrvEntryPoints::get_status, &status, &position) != Protocol_KQWFiber::OrvOk
-        || !(status & kStatusValid))
-        return reading;
-    reading.answered = true;
-    reading.running = (word & kReadList1) || !(status & kStatusReady);
-    reading.executed =
-        std::max<qint64>(0, qint64(position) + 4096 * qint64((uint32_t(status) >> 24) & 0xFF) - owner.listStatusBase());
+    int32_t code = orvCall(&OrvEntryPoints::read_status, &word);
+    if (code == Protocol_KQWFiber::OrvOk) {
+        int32_t status = 0, position = 0;
+        code = orvCall(&OrvEntryPoints::get_status, &status, &position);
+        if (code == Protocol_KQWFiber::OrvOk && (status & kStatusValid)) {
+            reading.answered = true;
+            reading.running = (word & kReadList1) || !(status & kStatusReady);
+            reading.executed = std::max<qint64>(
+                0, qint64(position) + 4096 * qint64((uint32_t(status) >> 24) & 0xFF) - owner.listStatusBase());
+            return reading;
+        }
+    }
+    reading.forgotten = code == Protocol_KQWFiber::OrvNotInitialised;
     return reading;
 }
 
@@ -94,6 +97,7 @@ Protocol_KQWFiber_Thread::CardReading Protocol_KQWFiber_Thread::readCard() const
 void Protocol_KQWFiber_Thread::monitorList()
 {
     const CardReading card = readCard();
+    cardSilent.store(!card.answered && !card.forgotten);
     if (!card.answered) {
         loseTrack();
         return;
@@ -129,6 +133,7 @@ void Protocol_KQWFiber_Thread::watchLostList()
 {
     resendAbortWhenDue();
     const CardReading card = readCard();
+    cardSilent.store(!card.answered && !card.forgotten);
     if (card.answered && card.running) {
         state.store(State::Running);
         return;
@@ -207,6 +212,7 @@ void Protocol_KQWFiber_Thread::endOfStoppedList()
 
 void Protocol_KQWFiber_Thread::leaveList()
 {
+    cardSilent.store(false);
     orvCall(&OrvEntryPoints::set_laser_control, false);
     Protocol_KQWFiber::traceCall(QStringLiteral("orv_set_laser_control(false);"));
     progress.store(-1.0f);

@@ -53,6 +53,9 @@ public:
     std::atomic<bool> startRequest{false};
     std::atomic<int> listLength{0};
     std::atomic<float> progress{-1.0f};
+    // The worker's last status read of a running or lost list got no answer
+    // from a card the library holds.
+    std::atomic<bool> cardSilent{false};
     GalvoStopLatch stopLatch;
     // The driver announces a card found again through it too.
     GalvoStatusLine statusLine;
@@ -65,6 +68,7 @@ private:
     // the status was not valid.
     struct CardReading {
         bool answered = false;
+        bool forgotten = false; // the library no longer holds the card
         bool running = false;
         qint64 executed = 0;
     };

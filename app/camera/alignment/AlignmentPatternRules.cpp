@@ -10,6 +10,13 @@ constexpr double kOverheadTagShare = 0.15;
 constexpr double kManualHeadTagFactor = 6.0;
 constexpr double kBedShare = 0.9; // of each bed side a default pattern may take
 
+// The least side of an overhead pattern on a bed side: 66.7 mm, or 90 % of
+// a bed side too short for that (a larger pattern would stick out).
+double overheadLeast(double bedSide)
+{
+    return bedSide > 0.0 ? std::min(kOverheadMinPattern, kBedShare * bedSide) : kOverheadMinPattern;
+}
+
 // Upper bound first: when high < low the result is high.
 double clampUpperFirst(double value, double low, double high)
 {
@@ -131,10 +138,17 @@ double AlignmentPatternRules::minPatternSize() const
     return 0.0;
 }
 
+double AlignmentPatternRules::minPatternSize(float bedWidth, float bedHeight) const
+{
+    if (isHead())
+        return minPatternSize();
+    return overheadLeast(std::min(double(bedWidth), double(bedHeight)));
+}
+
 double AlignmentPatternRules::maxPatternSize(float bedWidth, float bedHeight) const
 {
     const double larger = std::max(double(bedWidth), double(bedHeight));
-    return isHead() ? larger : std::max(kOverheadMinPattern, larger);
+    return isHead() ? larger : std::max(overheadLeast(larger), larger);
 }
 
 PatternGeometry AlignmentPatternRules::clampPatternGeometry(const PatternGeometry& geometry, float bedWidth,
@@ -150,10 +164,14 @@ PatternGeometry AlignmentPatternRules::clampPatternGeometry(const PatternGeometr
         out.height = clampUpperFirst(geometry.height, minPatternSize(), most);
         out.tag = clampUpperFirst(geometry.tag, minTagSize(), maxTagSize(bedWidth, bedHeight));
     } else {
-        // The overhead tag follows the clamped pattern, not the bed.
-        out.width = clampUpperFirst(geometry.width, kOverheadMinPattern, std::max(kOverheadMinPattern, double(bedWidth)));
-        out.height =
-            clampUpperFirst(geometry.height, kOverheadMinPattern, std::max(kOverheadMinPattern, double(bedHeight)));
+        // Within the bed, whatever its size; the overhead tag follows the
+        // clamped pattern, not the bed.
+        const auto side = [](double asked, float bed) {
+            const double least = overheadLeast(bed);
+            return clampUpperFirst(asked, least, std::max(least, double(bed)));
+        };
+        out.width = side(geometry.width, bedWidth);
+        out.height = side(geometry.height, bedHeight);
         const double tagMost = std::max(kOverheadMinTag, kOverheadTagShare * std::min(out.width, out.height));
         out.tag = clampUpperFirst(geometry.tag, kOverheadMinTag, tagMost);
     }

@@ -40,6 +40,9 @@ public:
     double minTagSize() const;
     double maxTagSize(float bedWidth, float bedHeight) const;
     double minPatternSize() const;
+    // The least pattern a bed takes: the kind's least, or for an overhead
+    // target on a bed too small for it, 90 % of the bed's smaller side.
+    double minPatternSize(float bedWidth, float bedHeight) const;
     double maxPatternSize(float bedWidth, float bedHeight) const;
     PatternGeometry clampPatternGeometry(const PatternGeometry& geometry, float bedWidth, float bedHeight) const;
 

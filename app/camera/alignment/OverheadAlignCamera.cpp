@@ -57,14 +57,23 @@ TargetSpread OverheadAlignCamera::matchedSpread() const
     const QString tagPrefix = QStringLiteral("APRILTAG_");
     QList<QPointF> centres;
     QList<QPointF> matched;
+    QList<QPointF> matchedCorners; // in the picture
+    QList<QPointF> matchedCornersMm;
     for (auto it = targetFeatures.cbegin(); it != targetFeatures.cend(); ++it) {
         if (it->isEmpty() || !it.key().startsWith(tagPrefix))
             continue;
         centres.append(centreOf(*it));
-        if (detectedFeatures.contains(it.key()))
-            matched.append(centres.last());
+        const auto seen = detectedFeatures.constFind(it.key());
+        if (seen == detectedFeatures.cend())
+            continue;
+        matched.append(centres.last());
+        matchedCorners.append(*seen);
+        matchedCornersMm.append(*it);
     }
-    return TargetSpread(matched, centres);
+    TargetSpread spread(matched, centres);
+    spread.measurePicture(matchedCorners, imageSize);
+    spread.measureBed(matchedCornersMm, bed);
+    return spread;
 }
 
 void OverheadAlignCamera::adoptJob(const std::shared_ptr<OverheadFrameJob>& job)

@@ -15,6 +15,8 @@ public:
 
     // The target's feature positions (mm), before the detection starts.
     void setTargetFeatures(const FeatureMap& features);
+    // The bed the target lies on (mm), for how far its matched tags spread over it.
+    void setBedSize(QSizeF size) { bed = size; }
     void setSampleCount(int count) override;
 
     std::shared_ptr<UserDeviceCameraAlignment> previewRecord() const { return preview; }
@@ -38,4 +40,5 @@ protected:
     std::shared_ptr<OverheadFrameJob> lastJob;
     std::shared_ptr<UserDeviceCameraAlignment> preview;
     int currentStep = 0;
+    QSizeF bed;
 };

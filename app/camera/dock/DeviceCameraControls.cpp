@@ -100,6 +100,7 @@ void DeviceCameraControls::connectStreamPlayerToPreview()
     playerConnections << connect(p, &Vision::StreamPlayer::streamResolutionChanged, this, [this] {
         if (preview && player)
             setPreviewAspect(player->resolution());
+        updateStatusIndicators(); // a calibration may not fit the new mode
     });
     playerConnections << connect(&cameraServiceOf(), &CameraCap::deviceListChanged, this,
                                  &DeviceCameraControls::updateStatusIndicators);

@@ -61,11 +61,14 @@ QString DeviceCameraControls::statusSummaryText() const
         return {};
     const bool calibrated = record->SelectedCalibrationValid;
     const bool aligned = record->SelectedAlignmentValid;
-    const QString calibratedLine = tr("Calibrated") + QStringLiteral(": ") + calibratedSizeText(*player);
+    // A calibration of another aspect ratio than the mode's is not applied: the line says why.
+    const QString notApplied = player->calibrationModeText();
+    const QString calibratedLine =
+        notApplied.isEmpty() ? tr("Calibrated") + QStringLiteral(": ") + calibratedSizeText(*player) : notApplied;
     if (connected(player.get())) {
         const QSize size = player->connectedResolution();
         QString text = tr("Resolution") + QStringLiteral(": %1x%2\n").arg(size.width()).arg(size.height());
-        text += (calibrated ? calibratedLine : tr("Not Calibrated")) + QLatin1Char('\n');
+        text += (calibrated || !notApplied.isEmpty() ? calibratedLine : tr("Not Calibrated")) + QLatin1Char('\n');
         return text + (aligned ? tr("Aligned") : tr("Not Aligned"));
     }
     if (calibrated)
@@ -85,7 +88,8 @@ void DeviceCameraControls::updateStatusIndicators()
         button->setToolTip(good ? goodTip : badTip);
     };
     show(indicators[0], available, tr("Connected"), notConnectedText(player.get()));
-    show(indicators[1], calibrated, tr("Calibrated"), tr("Not Calibrated"));
+    const QString notApplied = player ? player->calibrationModeText() : QString();
+    show(indicators[1], calibrated, tr("Calibrated"), notApplied.isEmpty() ? tr("Not Calibrated") : notApplied);
     show(indicators[2], aligned, tr("Aligned"), tr("Not Aligned"));
 }
 
@@ -166,8 +170,10 @@ void DeviceCameraControls::refreshPreviewRates()
             rateBox->addItem(tr("%1 fps").arg(rate), rate);
         rateBox->setCurrentIndex(std::max(std::min(fastest, wanted) - 1, 0));
     }
-    if (resolution)
+    if (resolution) {
         resolution->setText(tr("@ %1x%2").arg(size.width()).arg(size.height()));
+        resolution->setToolTip(player->calibrationModeText());
+    }
 }
 
 void DeviceCameraControls::updateTitle()

@@ -11,6 +11,7 @@
 
 #include "base/CompactUuid.h"
 #include "base/Core_Docs.h"
+#include "device/LensRecordCheck.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
 
@@ -64,8 +65,13 @@ void MultiCameraWidget::importCameraFile(const QString& path)
     if (path.isNull())
         return;
     std::shared_ptr<UserDeviceCamera> record = readCameraFile(path);
-    if (record)
-        addImportedCamera(std::move(record));
+    if (!record)
+        return;
+    // The file's lens calibrations are judged as the calibration wizard judges a fit.
+    const QStringList refused = dropImplausibleCalibrations(*record);
+    if (!refused.isEmpty())
+        showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false, this);
+    addImportedCamera(std::move(record));
 }
 
 std::shared_ptr<UserDeviceCamera> MultiCameraWidget::readCameraFile(const QString& path)

@@ -31,7 +31,7 @@ QStringList missingSteps(const DeviceCameraControls& panel)
     Vision::StreamPlayer* player = panel.streamPlayer().get();
     if (!player || player->state() != Vision::ConnectionState::Connected)
         steps << tr("connect it");
-    if (!player || !player->lensModel().isCalibrated)
+    if (!player || !player->isCalibrated())
         steps << tr("calibrate its lens (Edit in its right-click menu)");
     if (!player || !player->hasSelectedAlignment())
         steps << tr("align it to the workspace (Edit in its right-click menu)");

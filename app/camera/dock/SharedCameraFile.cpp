@@ -1,6 +1,7 @@
 #include "camera/dock/SharedCameraFile.h"
 
 #include "device/LegacyCameraMigration.h"
+#include "device/LensRecordCheck.h"
 #include "device/UserDeviceCamera.h"
 #include "laser/framework/ControllerFileName.h"
 #include "laser/gcode/Protocol_Vexlar2Family.h"
@@ -101,8 +102,15 @@ bool apply(UserDeviceCamera& record, QJsonObject object, QSize streamSize)
         object.insert(QLatin1String("cameraSizeX"), streamSize.width());
         object.insert(QLatin1String("cameraSizeY"), streamSize.height());
     }
+    const QList<std::shared_ptr<UserDeviceCameraCalibration>> held = record.LensCalibrations;
     if (!migrateLegacyCameraSettings(record, object, false, QSize()))
         return false;
+    // The controller's file comes from outside: a lens that cannot be is not taken.
+    const QStringList refused = dropImplausibleCalibrations(record.LensCalibrations, held);
+    if (!refused.isEmpty()) {
+        record.resolveSelectedCalibration();
+        qWarning().noquote() << "shared file: lens calibration refused:" << refused.join(QStringLiteral("; "));
+    }
     for (const char* key : takenKeys) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isUndefined() && !value.isNull())

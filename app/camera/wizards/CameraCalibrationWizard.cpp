@@ -9,6 +9,7 @@
 #include "camera/CameraSettingsWidget.h"
 #include "camera/wizards/CalibrationBoardPdf.h"
 #include "camera/wizards/ThemedPicture.h"
+#include "messages/MessageBoxes.h"
 #include "move/JogWidget.h"
 #include "widgets/QExpandingFrame.h"
 
@@ -353,8 +354,14 @@ void CameraCalibrationWizard::on_pbCapture_clicked()
         ui->pbCapture->setEnabled(false);
         return;
     }
-    if (latestJob)
-        views->setImageSize(cv::Size(latestJob->frameWidth, latestJob->frameHeight));
+    if (latestJob) {
+        const cv::Size size(latestJob->frameWidth, latestJob->frameHeight);
+        if (captureCount > 0 && size != views->imageSize) {
+            refuseCaptureSize();
+            return;
+        }
+        views->setImageSize(size);
+    }
     views->addCapturedTagView(markers->detectedMarkers());
     views->commitSamples();
     ++captureCount;
@@ -372,6 +379,16 @@ void CameraCalibrationWizard::on_pbCapture_clicked()
     ui->pbCapture->setEnabled(false);
     updatePhotoCounter();
     refreshPoseAdvice();
+}
+
+void CameraCalibrationWizard::refuseCaptureSize()
+{
+    // The store holds tags of the other size too: it starts again.
+    markers->resetDetections();
+    ui->pbCapture->setEnabled(false);
+    showWarningMessage(tr("Capture Refused"),
+                       tr("The camera changed its picture size; captures must all be taken at one size."), false,
+                       false, this);
 }
 
 void CameraCalibrationWizard::on_pbDiscard_clicked()

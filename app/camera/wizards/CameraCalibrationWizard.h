@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class AspectQLabel;
@@ -42,11 +43,14 @@ class StreamPlayer;
 // capture is taken once more than 12 board tags are matched. Next fits the
 // standard, extended and fisheye lens models, preselects the best calibrated
 // one and previews it undistorted; the choice (or the camera's previous
-// calibration) becomes the camera record's only lens calibration.
+// calibration) becomes the camera record's only lens calibration. Every
+// capture is taken at the first capture's picture size: a capture at
+// another size is refused (a fit over both describes neither).
 //
 // Steps: 0 get the board, 1 capture, 2 choose the model, 3 complete. While
-// the fits run the wizard is busy: every navigation and capture action is
-// ignored and the host's buttons are disabled.
+// the fits run (on the wizard's queue, the window painting on) the wizard is
+// busy, its progress bar counting them: every navigation and capture action
+// is ignored and the host's buttons are disabled.
 class CameraCalibrationWizard : public QWidget
 {
     Q_OBJECT
@@ -127,8 +131,13 @@ public:
     static Model preselect(const std::array<const CameraReproject*, 3>& models);
     // A copy of the captured views fitted with the model's lens, with its
     // error on left-out captures when the fit is kept (refused with
-    // UnstableFit when a fit without one capture fails).
-    static std::shared_ptr<CameraReproject> fitModel(const CameraReproject& captured, Model which);
+    // UnstableFit when a fit without one capture fails, PoorPrediction when
+    // that error is far above the fit's own). step, when given, is called
+    // after each of its fitModelSteps fits, from the thread that ran it.
+    static std::shared_ptr<CameraReproject> fitModel(const CameraReproject& captured, Model which,
+                                                     const std::function<void()>& step = {});
+    // The fits fitModel runs: the model's, then one without each capture.
+    static int fitModelSteps(const CameraReproject& captured);
     // The highlighted place of the guided capture (0 to 4) on a preview.
     static void drawCaptureRegion(QPixmap& pixmap, int guidedStep);
 
@@ -162,11 +171,15 @@ private:
     // False when the wizard went away while events ran, or when no fit was
     // kept (the user is told why and stays on the capture page).
     bool fitModels();
+    // The three fits of the captures on the wizard's queue, the progress bar
+    // following them; empty results when the wizard went away meanwhile.
+    std::array<std::shared_ptr<CameraReproject>, 3> runModelFits();
     // Tells the user why each of the fits was refused.
     void refuseFits(const std::array<std::shared_ptr<CameraReproject>, 3>& results);
     QAbstractButton* buttonOf(Model which) const;
     void storeChosenModel();
     void updateSampleGrid();
+    void refuseCaptureSize();
     void applyReframe(bool on, int sliderValue);
     void setBusy(bool on);
     int boardTagsHeld() const;

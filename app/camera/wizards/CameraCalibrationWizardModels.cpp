@@ -8,6 +8,7 @@
 
 #include "messages/MessageBoxes.h"
 
+#include "base/TaskQueue.h"
 #include "device/CameraReproject.h"
 #include "device/HeldOutError.h"
 #include "device/LensAcceptance.h"
@@ -18,9 +19,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProgressBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <any>
+#include <atomic>
 
 namespace {
 
@@ -28,7 +33,7 @@ constexpr float failedScoreError = 9000.0f;
 // A later model must predict the left-out captures at least 2 % better.
 constexpr float clearlyBetterShare = 0.98f;
 constexpr int unframedSlider = 50;
-const char* const modelNames[] = {"standard", "extended", "fisheye"};
+constexpr std::array<const char*, 3> modelNames = {"standard", "extended", "fisheye"};
 
 } // namespace
 
@@ -77,9 +82,7 @@ void CameraCalibrationWizard::refuseFits(const std::array<std::shared_ptr<Camera
 {
     // Captures that do not pin the lens down are the cause whenever one fit
     // says so: a fit that fails on them, or a lens that cannot exist, follows.
-    const auto aboutPoses = [](LensRefusal r) {
-        return r == LensRefusal::TooFewPoses || r == LensRefusal::TooLittleTilt || r == LensRefusal::TooLittleCoverage;
-    };
+    const auto aboutPoses = isPoseRefusal;
     const bool posesLack = std::any_of(results.begin(), results.end(), [&](const auto& fit) { return aboutPoses(fit->refusal); });
     QStringList reasons;
     for (const auto& fit : results) {
@@ -112,21 +115,12 @@ bool CameraCalibrationWizard::fitModels()
         ui->chooseScoreValue->setText(QStringLiteral("-"));
         return true;
     }
-    views->setImageSize(cv::Size(latestJob->frameWidth, latestJob->frameHeight));
-    std::array<std::shared_ptr<CameraReproject>, 3> results;
+    // The captures' own size: every capture was taken at it (a frame of
+    // another size arriving since says nothing about them).
     QPointer<CameraCalibrationWizard> self(this);
-    for (size_t i = 0; i < results.size(); ++i) {
-        // The window repaints between the fits; the wizard is busy meanwhile.
-        QCoreApplication::processEvents();
-        if (!self)
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        std::shared_ptr<CameraReproject> fit = fitModel(*views, Model(i));
-        qDebug().noquote() << QStringLiteral("CAMERA_CALIBRATION: %1 calibration in").arg(QLatin1String(modelNames[i]))
-                           << timer.elapsed() << "ms";
-        results[i] = std::move(fit);
-    }
+    const std::array<std::shared_ptr<CameraReproject>, 3> results = runModelFits();
+    if (!self || !results[0])
+        return false;
     if (std::none_of(results.begin(), results.end(), [](const auto& fit) { return fit->isCalibrated; })) {
         refuseFits(results);
         return false; // the user changes the captures
@@ -135,20 +129,81 @@ bool CameraCalibrationWizard::fitModels()
     return true;
 }
 
-std::shared_ptr<CameraReproject> CameraCalibrationWizard::fitModel(const CameraReproject& captured, Model which)
+std::array<std::shared_ptr<CameraReproject>, 3> CameraCalibrationWizard::runModelFits()
+{
+    using Fits = std::array<std::shared_ptr<CameraReproject>, 3>;
+    const auto captured = std::make_shared<const CameraReproject>(*views);
+    const auto done = std::make_shared<std::atomic<int>>(0);
+    ui->fitProgress->show();
+    ui->fitProgress->setRange(0, int(modelNames.size()) * fitModelSteps(*captured));
+    ui->fitProgress->setValue(0);
+    QPointer<CameraCalibrationWizard> self(this);
+    QEventLoop loop;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // Each fit done is told to the bar through the wizard's event queue; the
+    // wizard outlives the work (its destructor waits for the queue's job).
+    QProgressBar* bar = ui->fitProgress;
+    const auto tell = [this, bar, done] {
+        const int count = ++*done;
+        QMetaObject::invokeMethod(
+            this, [bar, count] { bar->setValue(std::max(bar->value(), count)); }, Qt::QueuedConnection);
+    };
+    Fits results;
+    bool finished = false;
+    taskQueue->enqueue(
+        [captured, tell]() -> std::any {
+            Fits fits;
+            for (size_t i = 0; i < fits.size(); ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                fits[i] = fitModel(*captured, Model(i), tell);
+                qDebug().noquote() << QStringLiteral("CAMERA_CALIBRATION: %1 calibration in").arg(QLatin1String(modelNames[i]))
+                                   << timer.elapsed() << "ms";
+            }
+            return fits;
+        },
+        // Not called once the wizard is being destroyed: the queue goes first.
+        [&results, &finished, &loop](std::any result, bool, quint32) {
+            if (result.has_value())
+                results = std::any_cast<Fits>(result);
+            finished = true;
+            loop.quit();
+        });
+    if (!finished)
+        loop.exec();
+    if (!self)
+        return {};
+    ui->fitProgress->hide();
+    return results;
+}
+
+int CameraCalibrationWizard::fitModelSteps(const CameraReproject& captured)
+{
+    return 1 + heldOutFoldCount(captured);
+}
+
+std::shared_ptr<CameraReproject> CameraCalibrationWizard::fitModel(const CameraReproject& captured, Model which,
+                                                                   const std::function<void()>& step)
 {
     auto fit = std::make_shared<CameraReproject>(captured);
     fit->isFisheye = which == Model::Fisheye;
     if (which == Model::Extended)
         fit->calibrationFlags = extendedModelFlags;
     fit->calibrateCapturedViews();
-    if (!fit->isCalibrated)
+    if (step)
+        step();
+    if (!fit->isCalibrated) {
+        // The folds are not run: the bar counts them done.
+        for (int k = 0; step && k < heldOutFoldCount(captured); ++k)
+            step();
         return fit;
-    fit->heldOutError = float(heldOutCaptureError(*fit));
-    if (fit->heldOutError >= CameraReproject::failedRunError) {
-        fit->isCalibrated = false;
-        fit->refusal = LensRefusal::UnstableFit;
     }
+    fit->heldOutError = float(heldOutCaptureError(*fit, step));
+    if (fit->heldOutError >= CameraReproject::failedRunError)
+        fit->refusal = LensRefusal::UnstableFit;
+    else
+        fit->refusal = judgePrediction(fit->heldOutError, fit->avgReprojectionError);
+    fit->isCalibrated = fit->refusal == LensRefusal::None;
     return fit;
 }
 

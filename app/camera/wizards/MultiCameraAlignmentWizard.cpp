@@ -324,8 +324,10 @@ void MultiCameraAlignmentWizard::enterBurnStep()
         return;
     currentAlignment = alignmentForHeight(currentCameraZOffset(), heightTolerance);
     currentAlignment->setAlignmentFeatures(procedure->targetShapes());
-    if (auto* overhead = qobject_cast<OverheadAlignCamera*>(procedure))
+    if (auto* overhead = qobject_cast<OverheadAlignCamera*>(procedure)) {
         overhead->setTargetFeatures(currentAlignment->AlignmentFeatures);
+        overhead->setBedSize(bedSize());
+    }
     state = automaticMode ? AutoInstructions : ManualInstructions;
 }
 
@@ -434,8 +436,10 @@ void MultiCameraAlignmentWizard::createProcedure()
     if (!procedure)
         return;
     procedure->setSampleCount(sampleCount);
-    if (auto* overhead = qobject_cast<OverheadAlignCamera*>(procedure); overhead && currentAlignment)
+    if (auto* overhead = qobject_cast<OverheadAlignCamera*>(procedure); overhead && currentAlignment) {
         overhead->setTargetFeatures(currentAlignment->AlignmentFeatures);
+        overhead->setBedSize(bedSize());
+    }
     if (const UserDevice* record = device())
         procedure->setWorkspaceCenter(QPointF(record->Width / 2.0, record->Height / 2.0));
     connectProcedure();

@@ -149,8 +149,8 @@ void MultiCameraAlignmentWizard::updatePatternLimits()
     const QSignalBlocker widthBlock(ui->sbPatternSize);
     const QSignalBlocker heightBlock(ui->sbPatternHeight);
     ui->sbTagSize->setRange(rules.minTagSize() * f, rules.maxTagSize(w, h) * f);
-    ui->sbPatternSize->setRange(rules.minPatternSize() * f, rules.maxPatternSize(w, h) * f);
-    ui->sbPatternHeight->setRange(rules.minPatternSize() * f, rules.maxPatternSize(w, h) * f);
+    ui->sbPatternSize->setRange(rules.minPatternSize(w, h) * f, rules.maxPatternSize(w, h) * f);
+    ui->sbPatternHeight->setRange(rules.minPatternSize(w, h) * f, rules.maxPatternSize(w, h) * f);
     const UserDevice* record = device();
     if (patternScaleWidget && record && record->Width > 0.0f) {
         const PatternGeometry geometry = rules.defaultPatternGeometry(w, h);

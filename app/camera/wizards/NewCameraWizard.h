@@ -115,6 +115,9 @@ public:
     void refreshFindSourcePage();
     // The source page's hints and warnings (HTML).
     void updateFindSourceInfo();
+    // The warning that the camera's calibration is not applied to the chosen
+    // mode (another aspect ratio), for the source pages; empty when it is.
+    QString calibrationModeHtml() const;
     void findSourceStatusChanged();
 
     void updateTypeLabels();

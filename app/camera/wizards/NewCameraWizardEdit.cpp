@@ -246,6 +246,6 @@ void NewCameraWizard::updateSourceInfoFrame()
     if (!sourceInfoView || !player || !player->cameraRecord())
         return;
     sourceInfoView->setHtml(player->state() == Vision::ConnectionState::Connected
-                                ? player->cameraInfoHtml()
+                                ? player->cameraInfoHtml() + calibrationModeHtml()
                                 : u"<p><i>%1</i></p>"_s.arg(tr("Not connected")));
 }

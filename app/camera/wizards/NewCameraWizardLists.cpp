@@ -6,6 +6,7 @@
 
 #include "messages/MessageBoxes.h"
 
+#include "device/CalibrationModeFit.h"
 #include "device/CameraTypes.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
@@ -281,6 +282,9 @@ void NewCameraWizard::on_calibrateLensComboBox_currentIndexChanged(int index)
             checkCalibrationResolution(made);
     }
     refreshCalibrationTexts();
+    // The source pages say when the calibration does not fit the chosen mode.
+    updateFindSourceInfo();
+    updateSourceInfoFrame();
     applySelectedAlignment();
 }
 
@@ -312,6 +316,11 @@ void NewCameraWizard::checkCalibrationResolution(QSize calibrationSize)
     if (calibrationSize.width() == streamSize.width() && calibrationSize.height() == streamSize.height())
         return;
     resolutionWarningShown = true;
+    const QString notApplied = calibrationModeText(calibrationSize, streamSize);
+    if (!notApplied.isEmpty()) {
+        showWarningMessage(tr("Calibration Not Applied"), notApplied, false, false, this);
+        return;
+    }
     showWarningMessage(tr("Calibration Resolution Mismatch"),
                        tr("The imported calibration was created for %1x%2 resolution, but the current camera "
                           "resolution is %3x%4.\n\nThe calibration may not work correctly. Consider selecting a "

@@ -193,6 +193,12 @@ void NewCameraWizard::findSourceStatusChanged()
     setStatusIcon(ui->findSourceStatusIcon, player->connectionAlertState());
 }
 
+QString NewCameraWizard::calibrationModeHtml() const
+{
+    const QString notApplied = player->calibrationModeText();
+    return notApplied.isEmpty() ? QString() : warningHtml(notApplied.toHtmlEscaped());
+}
+
 void NewCameraWizard::updateFindSourceInfo()
 {
     const auto record = player->cameraRecord();
@@ -220,7 +226,7 @@ void NewCameraWizard::updateFindSourceInfo()
         if (usb && differsFromPreferred(chosen))
             html += u"<p style='color:orange;'><b>%1</b> %2 '%3' %4 '%5'</p>"_s.arg(
                 tr("Warning:"), tr("Preferred camera"), preferred, tr("does not match"), chosen.name.toHtmlEscaped());
-        html += player->cameraInfoHtml();
+        html += player->cameraInfoHtml() + calibrationModeHtml();
     } else if (record->CameraType == CameraHttp) {
         const QString typed = ui->findSourceIPAddress->text().trimmed();
         html = typed.isEmpty() || typed == u"http://"_s

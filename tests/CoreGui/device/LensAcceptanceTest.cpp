@@ -84,6 +84,13 @@ TEST(LensModelJudgement, OnlyALensThatCouldExistIsKept)
          column({-0.5, 0, 0, 0, 0}), false, LensRefusal::NotOneToOne},
         {"a fisheye model that turns back before the corners", cameraMatrix(660, 660, 640, 480),
          column({-0.5, 0, 0, 0}), true, LensRefusal::NotOneToOne},
+        // The inverse iteration stops short of some corner pixels; searched
+        // forward, each is reached, the picture nowhere mirrored.
+        {"an extended fit of a fisheye lens, slow to invert at the corners", cameraMatrix(660.9011369020189, 664.9563982948786, 642.9747549257394, 475.7990704485683),
+         column({0.2224073741022622, -0.2689912786093295, -0.0002025301661630328, 7.257929830155365e-06,
+                 -0.02076818826042513, 0.5098162231745649, -0.2672123043005303, -0.08251788575654734,
+                 9.978895269549834e-05, 0.0001012509672927105, 0.0006448338790776542, -5.594168073489951e-05}),
+         false, LensRefusal::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

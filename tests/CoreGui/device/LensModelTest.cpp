@@ -4,6 +4,8 @@
 #include "device/CameraReproject.h"
 #include "device/UserDeviceCameraCalibration.h"
 
+#include "MessageCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -13,6 +15,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -70,7 +74,10 @@ TEST(LensModel, BoardImageGivesFourViewsOfEveryBoardTag)
     QMap<int, std::vector<cv::Point2f>> tags = wholeBoard();
     tags.insert(41, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}); // off the board
     tags.insert(96, {{1, 1}, {2, 2}, {3, 3}, {4, 4}});
+    MessageCapture log;
     lens.addCapturedTagView(tags);
+    // One line for the capture, not a bare word per stranger.
+    EXPECT_EQ(log.messages(), QStringList{u"calibration capture: left out 2 tags not on the board"_s});
     EXPECT_EQ(lens.viewCount, 1);
     ASSERT_EQ(lens.imagePoints.size(), size_t(4));
     ASSERT_EQ(lens.objectPoints.size(), size_t(4));
@@ -91,8 +98,11 @@ TEST(LensModel, CameraMatrixScalesWithTheFrame)
 {
     CameraReproject lens = calibratedStandardLens();
     const cv::Mat twice = lens.scaledCameraMatrix({1280, 960});
-    for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}})
+    for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {1, 1}})
         EXPECT_DOUBLE_EQ(twice.at<double>(row, column), 2.0 * lens.cameraMatrix.at<double>(row, column));
+    // Pixel centres stay on pixel centres: c' + 0.5 = 2 (c + 0.5).
+    for (const auto& [row, column] : {std::pair{0, 2}, {1, 2}})
+        EXPECT_DOUBLE_EQ(twice.at<double>(row, column), 2.0 * lens.cameraMatrix.at<double>(row, column) + 0.5);
     EXPECT_DOUBLE_EQ(twice.at<double>(2, 2), 1.0);
 
     lens.calibrationSize = {0, 0};

@@ -5,6 +5,7 @@
 // the vendor header.
 #include "app/bundles/BundleImportFixture.h"
 #include "app/bundles/HostileBundles.h"
+#include "app/camera/LensRecords.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "app/messages/ModalDialogDriver.h"
 #include "app/road/RoadSteps.h"
@@ -166,6 +167,34 @@ TEST_F(BundleImportDialogTest, ADevicesFirmwarePathIsLeftOutAndTheSummarySaysSo)
                                 [](const UserDevice* d) { return d->DisplayName == "Laser B"; });
     ASSERT_NE(b, prefs->DeviceList.end());
     EXPECT_TRUE(QFileInfo((*b)->Settings.value("CorrectionFile").toString()).isFile()) << "stored with the device";
+}
+
+// A bundle's device camera loses a lens calibration that cannot be (its
+// other one comes), and the summary after the run says which, in the
+// calibration wizard's words.
+TEST_F(BundleImportDialogTest, ADevicesLensThatCannotBeIsLeftOutAndTheSummarySaysSo)
+{
+    auto camera = std::make_shared<UserDeviceCamera>();
+    readCameraSettingsJson(*camera, cameraWithLenses("Bed Camera", {ordinaryLensRecord("Ordinary"),
+                                                                    negativeFocalLensRecord("Negative")}));
+    laserB->Cameras = {camera};
+    const QString archive = exportBundle("cameras.qvzip", false);
+    becomeFreshUser();
+    openImport(archive, true);
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
+    EXPECT_EQ(boxes.seen()[0].text,
+              plainAlertText("These lens calibrations were not imported: they describe a lens that cannot be, and "
+                             "would distort every picture. Calibrate the lens again.\nBed Camera: Negative: "
+                             + lensRefusalText(LensRefusal::FocalLength)));
+    const auto b = std::find_if(prefs->DeviceList.begin(), prefs->DeviceList.end(),
+                                [](const UserDevice* d) { return d->DisplayName == "Laser B"; });
+    ASSERT_NE(b, prefs->DeviceList.end());
+    ASSERT_EQ((*b)->Cameras.size(), 1);
+    ASSERT_EQ((*b)->Cameras[0]->LensCalibrations.size(), 1);
+    EXPECT_EQ((*b)->Cameras[0]->LensCalibrations[0]->name, "Ordinary");
 }
 
 // More entries than an export writes: nothing is read, the tree stays empty

@@ -166,6 +166,7 @@ TEST_F(LiveOverheadCamera, TheAutomaticKindAlignsFromTheStreamAndPreviewsWithout
         QSignalSpy info(&procedure, &AlignCamera::infoChanged);
         procedure.init(player);
         burnTagTarget(procedure);
+        procedure.setBedSize(QSizeF(400, 300));
         connectCamera();
         ASSERT_TRUE(QTest::qWaitFor([&] { return procedure.canAdvance(); }, waitMs));
         EXPECT_GE(procedure.collectedTags(), 4);

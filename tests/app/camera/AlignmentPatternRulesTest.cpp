@@ -26,6 +26,8 @@ TEST(AlignmentPatternRules, GeometryIsClampedToTheBedAsEachKindRequires)
         {"manual head: each side and the tag on their own", Kind::ManualHead, {10, 500, 1}, 400, 300, {20, 400, 2}},
         {"automatic head on no bed: the upper bound wins", Kind::AutoHead, {60, 60, 4}, 0, 0, {0, 0, 0}},
         {"overhead tag within 15 % of the smaller side", Kind::AutoOverhead, {300, 100, 40}, 600, 400, {300, 100, 15}},
+        {"overhead on a bed under 74 mm: 90 % of it at least, never beyond it", Kind::AutoOverhead, {50, 50, 5}, 60, 40,
+         {54, 40, 10}},
     };
     for (const Case& c : cases) {
         const PatternGeometry got = AlignmentPatternRules(c.kind).clampPatternGeometry(c.asked, c.bedW, c.bedH);
@@ -47,8 +49,9 @@ TEST(AlignmentPatternRules, TheLimitsOnABedAndTheKindsOwnValues)
     const Case cases[] = {
         {Kind::AutoHead, 400.0 * 4 / 60, 600, 50, 40.0 * 4 / 60, 2, ":/res/graphics/alignment-headtags.png", 4},
         {Kind::ManualHead, 50, 600, 50, 5, 0, ":/res/graphics/alignment-targets.png", 5},
-        {Kind::AutoOverhead, 60, 600, 200.0 / 3.0, 6, 1, ":/res/graphics/alignment-tagtargets.png", 20},
-        {Kind::ManualOverhead, 60, 600, 200.0 / 3.0, 6, 0, ":/res/graphics/alignment-targets.png", 20},
+        // A bed under 74 mm takes no pattern larger than itself.
+        {Kind::AutoOverhead, 60, 600, 50, 6, 1, ":/res/graphics/alignment-tagtargets.png", 20},
+        {Kind::ManualOverhead, 60, 600, 50, 6, 0, ":/res/graphics/alignment-targets.png", 20},
     };
     for (const Case& c : cases) {
         const AlignmentPatternRules rules(c.kind);
@@ -68,6 +71,10 @@ TEST(AlignmentPatternRules, TheLimitsOnABedAndTheKindsOwnValues)
         << "below the minimum of 10: the maximum stands as computed";
     EXPECT_DOUBLE_EQ(AlignmentPatternRules(Kind::ManualHead).defaultPatternGeometry().width, 30.0);
     EXPECT_DOUBLE_EQ(AlignmentPatternRules(Kind::AutoOverhead).defaultPatternGeometry().tag, 20.0);
+    // The wizard's boxes start at the least pattern the bed takes.
+    EXPECT_NEAR(AlignmentPatternRules(Kind::AutoOverhead).minPatternSize(600, 400), 200.0 / 3.0, 1e-9);
+    EXPECT_NEAR(AlignmentPatternRules(Kind::AutoOverhead).minPatternSize(60, 40), 36.0, 1e-9);
+    EXPECT_DOUBLE_EQ(AlignmentPatternRules(Kind::AutoHead).minPatternSize(60, 40), 1.0);
 }
 
 TEST(AlignmentPatternRules, TheDefaultPatternFitsTheBed)
@@ -81,6 +88,8 @@ TEST(AlignmentPatternRules, TheDefaultPatternFitsTheBed)
         {Kind::ManualOverhead, 300, 200, {220, 180, 180.0 * 20 / 220}},
         {Kind::AutoOverhead, 600, 400, {220, 220, 20}},
         {Kind::AutoOverhead, 150, 100, {135, 90, 10}}, // the smallest tag
+        {Kind::AutoOverhead, 60, 60, {54, 54, 10}},    // under the least pattern of 66.7 mm
+        {Kind::ManualOverhead, 70, 50, {63, 45, 10}},
         {Kind::AutoHead, 300, 200, {60, 60, 4}},
         {Kind::AutoHead, 50, 40, {36, 36, 36.0 * 4 / 60}},
         {Kind::ManualHead, 30, 30, {27, 27, 30.0 * 5 / 40}}, // the bed's largest tag

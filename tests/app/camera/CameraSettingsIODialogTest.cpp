@@ -11,6 +11,7 @@
 
 #include "base/SecretStore.h"
 #include "device/CameraTypes.h"
+#include "device/LensAcceptance.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 
@@ -36,9 +37,10 @@ std::shared_ptr<UserDeviceCameraCalibration> calibration(const QString& name, do
     c->setCalibrationName(name);
     c->setCameraName(u"USB Camera"_s);
     c->setCameraSize(QSize(2592, 1944));
-    // Column by column: cx and cy are the 7th and 8th numbers.
+    // Column by column: cx and cy are the 7th and 8th numbers (near the
+    // middle of the picture: an import refuses a lens that cannot be).
     c->setCameraMatrix({1800.5, 0.0, 0.0, 0.0, 1801.25, 0.0, cx, cy, 1.0});
-    c->setDistortionMatrix({-0.41, 0.19, 0.001, -0.002, -0.05});
+    c->setDistortionMatrix({-0.2, 0.05, 0.001, -0.002, 0.0});
     c->setIsFisheye(false);
     c->updateValid();
     return c;
@@ -150,12 +152,12 @@ TEST(CameraSettingsFileNames, KindsAndSuffixes)
 
 TEST(CameraSettingsFileNames, NamesDecideDuplicates)
 {
-    QList<std::shared_ptr<UserDeviceCameraCalibration>> calibrations{calibration(u"Lens"_s, 1, 2)};
-    EXPECT_FALSE(addCalibrationIfNew(calibrations, calibration(u"Lens"_s, 3, 4)));
-    EXPECT_TRUE(addCalibrationIfNew(calibrations, calibration(u"lens"_s, 3, 4)));
+    QList<std::shared_ptr<UserDeviceCameraCalibration>> calibrations{calibration(u"Lens"_s, 1291, 971)};
+    EXPECT_FALSE(addCalibrationIfNew(calibrations, calibration(u"Lens"_s, 1293, 973)));
+    EXPECT_TRUE(addCalibrationIfNew(calibrations, calibration(u"lens"_s, 1293, 973)));
     EXPECT_FALSE(addCalibrationIfNew(calibrations, nullptr));
     ASSERT_EQ(calibrations.size(), 2);
-    EXPECT_EQ(calibrations[0]->cameraMatrix[6], 1.0) << "the existing entry is kept";
+    EXPECT_EQ(calibrations[0]->cameraMatrix[6], 1291.0) << "the existing entry is kept";
     QList<std::shared_ptr<UserDeviceCameraAlignment>> alignments{alignment(u"Bed"_s, 1)};
     EXPECT_FALSE(addAlignmentIfNew(alignments, alignment(u"Bed"_s, 2)));
     EXPECT_TRUE(addAlignmentIfNew(alignments, alignment(u"Bed "_s, 2)));
@@ -283,7 +285,7 @@ QJsonObject olderOverheadAlignment()
 
 QJsonObject olderLens()
 {
-    return {{"cameraMatrix", QJsonArray{1000.0, 0.0, 640.0, 0.0, 1000.0, 480.0, 0.0, 0.0, 1.0}},
+    return {{"cameraMatrix", QJsonArray{1000.0, 0.0, 0.0, 0.0, 1000.0, 0.0, 640.0, 480.0, 1.0}},
             {"distortionMatrix", QJsonArray{-0.3, 0.1, 0.0, 0.0, 0.0}}};
 }
 
@@ -299,7 +301,7 @@ TEST_F(CameraSettingsFiles, UnreadableFilesAreRefused)
         chosenFile = path(QString::fromLatin1(f.name));
         writeBytes(chosenFile, f.bytes);
         auto camera = usbCamera();
-        camera->addCalibration(calibration(u"Lens A"_s, 1, 2));
+        camera->addCalibration(calibration(u"Lens A"_s, 1291, 971));
         CameraMessageBoxes boxes;
         CameraSettingsIODialog io(context, &context.parent);
         EXPECT_FALSE(io.importCameraSettings(camera));
@@ -357,7 +359,7 @@ TEST_F(CameraSettingsFiles, OlderFilesAskBeforeConverting)
         chosenFile = path(QString::fromLatin1(c.name));
         writeBytes(chosenFile, jsonBytes(c.file));
         auto camera = usbCamera();
-        camera->addCalibration(calibration(u"Lens A"_s, 1, 2));
+        camera->addCalibration(calibration(u"Lens A"_s, 1291, 971));
         CameraMessageBoxes boxes({u"No"_s, u"Yes"_s});
         CameraSettingsIODialog io(context, &context.parent);
         const auto run = [&] {
@@ -385,8 +387,8 @@ TEST_F(CameraSettingsFiles, OlderFilesAskBeforeConverting)
 TEST_F(CameraSettingsFiles, LensImportReplacesOnlyWithWhatTheFileGave)
 {
     auto camera = usbCamera();
-    camera->addCalibration(calibration(u"Lens A"_s, 1, 2));
-    camera->addCalibration(calibration(u"Lens B"_s, 3, 4));
+    camera->addCalibration(calibration(u"Lens A"_s, 1291, 971));
+    camera->addCalibration(calibration(u"Lens B"_s, 1293, 973));
     camera->setSelectedCalibrationName(u"Lens C"_s);
     CameraMessageBoxes boxes;
     CameraSettingsIODialog io(context, &context.parent);
@@ -402,7 +404,7 @@ TEST_F(CameraSettingsFiles, LensImportReplacesOnlyWithWhatTheFileGave)
 
     chosenFile = path(u"lens.front.qvcm"_s);
     QJsonObject single;
-    writeLensCalibrationJson(*calibration(QString(), 5, 6), single);
+    writeLensCalibrationJson(*calibration(QString(), 1295, 975), single);
     single.remove("CalibrationName"_L1);
     writeBytes(chosenFile, jsonBytes(single));
     EXPECT_TRUE(io.importLensCalibration(camera, QSize(1280, 960)));
@@ -410,13 +412,13 @@ TEST_F(CameraSettingsFiles, LensImportReplacesOnlyWithWhatTheFileGave)
     EXPECT_EQ(camera->LensCalibrations[0]->name, u"lens.front"_s);
 
     chosenFile = path(u"two.qvcm"_s);
-    writeBytes(chosenFile, jsonBytes({{"LensCalibrations", QJsonArray{single, calibration(u"Lens C"_s, 7, 8)->json,
-                                                                      calibration(u"Lens C"_s, 9, 9)->json}}}));
+    writeBytes(chosenFile, jsonBytes({{"LensCalibrations", QJsonArray{single, calibration(u"Lens C"_s, 1297, 977)->json,
+                                                                      calibration(u"Lens C"_s, 1299, 979)->json}}}));
     EXPECT_TRUE(io.importLensCalibration(camera, QSize()));
     EXPECT_EQ(io.calibrationsImported(), 3);
     ASSERT_EQ(camera->LensCalibrations.size(), 2) << "names are compared among the file's";
     EXPECT_EQ(camera->LensCalibrations[0]->name, QString()) << "names in a settings file are taken as they are";
-    EXPECT_EQ(camera->LensCalibrations[1]->cameraMatrix.value(6), 7.0);
+    EXPECT_EQ(camera->LensCalibrations[1]->cameraMatrix.value(6), 1297.0);
     EXPECT_TRUE(camera->SelectedCalibrationValid);
     EXPECT_EQ(boxes.shown.size(), 1);
 }
@@ -427,7 +429,7 @@ TEST_F(CameraSettingsFiles, CameraSettingsImportTakesItsKeys)
                      {"LastCamera", "usb-0:9"}, {"LastCameraName", "Other Camera"}, {"DisplayName", "Not Taken"},
                      {"CaptureResolution", QJsonArray{640, 480}}, {"CaptureFormat", "MJPG"}, {"CaptureFPS", 15},
                      {"PreviewFPS", 5}, {"ScanZ", 12.5}, {"CameraURLRate", 3},
-                     {"LensCalibrations", QJsonArray{calibration(u"Lens A"_s, 1, 2)->json}},
+                     {"LensCalibrations", QJsonArray{calibration(u"Lens A"_s, 1291, 971)->json}},
                      {"SelectedCalibrationName", "Lens A"}};
     chosenFile = path(u"usb.qvcm"_s);
     writeBytes(chosenFile, jsonBytes(file));
@@ -461,10 +463,72 @@ TEST_F(CameraSettingsFiles, CameraSettingsImportTakesItsKeys)
     EXPECT_EQ(boxes.shown, QStringList{u"Import Failed | No valid calibration or alignment data found in file."_s});
 }
 
+// A file's lens calibration counted valid for its numbers' counts, but
+// describing a lens that cannot be, is not imported: the import says so in
+// the calibration wizard's words and keeps what passes.
+TEST_F(CameraSettingsFiles, ALensThatCannotBeIsRefusedOnImport)
+{
+    const auto withMatrix = [](const QString& name, double fx, double fy, QList<double> distortion) {
+        auto c = calibration(name, 1296, 972);
+        c->setCameraMatrix({fx, 0.0, 0.0, 0.0, fy, 0.0, 1296, 972, 1.0});
+        c->setDistortionMatrix(distortion);
+        c->updateValid();
+        return c;
+    };
+    const QList<double> ordinary{-0.2, 0.05, 0.001, -0.002, 0.0};
+    const struct {
+        const char* what;
+        std::shared_ptr<UserDeviceCameraCalibration> lens;
+        LensRefusal why;
+    } cases[] = {
+        {"a negative focal length", withMatrix(u"Negative"_s, -11834, -11834, ordinary), LensRefusal::FocalLength},
+        {"a focal length of 50,000 px", withMatrix(u"Absurd"_s, 50000, 50000, ordinary), LensRefusal::FocalLength},
+        {"distortion that folds the picture", withMatrix(u"Folding"_s, 1800, 1800, {-0.9, 0, 0, 0, 0}),
+         LensRefusal::NotOneToOne},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString words = u"These lens calibrations were not imported: they describe a lens that cannot be, and "
+                              u"would distort every picture. Calibrate the lens again.\n"_s
+                              + c.lens->name + u": "_s + lensRefusalText(c.why);
+        ASSERT_FALSE(lensRefusalText(c.why).isEmpty());
+        CameraSettingsIODialog io(context, &context.parent);
+
+        // Beside a calibration that passes: that one is taken, the import says why the other is not.
+        chosenFile = path(u"settings.qvcm"_s);
+        writeBytes(chosenFile, jsonBytes({{"CameraType", "uvc"},
+                                          {"LensCalibrations", QJsonArray{calibration(u"Good"_s, 1291, 971)->json,
+                                                                          c.lens->json}}}));
+        auto camera = usbCamera();
+        {
+            CameraMessageBoxes boxes;
+            EXPECT_TRUE(io.importCameraSettings(camera));
+            EXPECT_EQ(boxes.shown, QStringList{u"Lens Calibration Refused | "_s + words});
+        }
+        ASSERT_EQ(camera->LensCalibrations.size(), 1);
+        EXPECT_EQ(camera->LensCalibrations[0]->name, u"Good"_s);
+        EXPECT_EQ(io.calibrationsImported(), 1);
+
+        // Alone, as the lens import's only calibration: the import fails and
+        // the camera keeps the one it had.
+        chosenFile = path(u"lens.qvcm"_s);
+        QJsonObject single;
+        writeLensCalibrationJson(*c.lens, single);
+        writeBytes(chosenFile, jsonBytes(single));
+        {
+            CameraMessageBoxes boxes;
+            EXPECT_FALSE(io.importLensCalibration(camera, QSize(2592, 1944)));
+            EXPECT_EQ(boxes.shown, QStringList{u"Import Failed | "_s + words});
+        }
+        ASSERT_EQ(camera->LensCalibrations.size(), 1);
+        EXPECT_EQ(camera->LensCalibrations[0]->name, u"Good"_s);
+    }
+}
+
 TEST_F(CameraSettingsFiles, AlignmentWizardFilesReadAsCameraSettings)
 {
     auto source = usbCamera();
-    source->addCalibration(calibration(u"Lens A"_s, 1, 2));
+    source->addCalibration(calibration(u"Lens A"_s, 1291, 971));
     source->ImageAlignments.append(alignment(u"Bed"_s, 3));
     QJsonObject file;
     writeCameraSettingsJson(*source, file);
@@ -502,7 +566,7 @@ TEST_F(CameraSettingsFiles, RoundTripKeepsCalibrationsAndAlignments)
     auto withControls = calibration(u"Lens A"_s, 1295.05, 961.29);
     withControls->savedControls.insert(6, {140, true, false});
     source->addCalibration(withControls);
-    source->addCalibration(calibration(u"Lens B"_s, 640.5, 480.25));
+    source->addCalibration(calibration(u"Lens B"_s, 1280.5, 960.25));
     for (const QString& name : {u"Near"_s, u"Middle"_s, u"Far"_s})
         source->ImageAlignments.append(alignment(name, 10.125 + name.size()));
     source->setSelectedCalibrationName(u"Lens B"_s);
@@ -579,7 +643,7 @@ TEST_F(CameraSettingsFiles, AFileNamingAnotherPortGetsNoStoredPassword)
 
     QString named = other.url("/grab");
     QJsonObject file{{"CameraType", "http"}, {"CameraURL", named.replace(u"http://"_s, u"http://admin@"_s)},
-                     {"LensCalibrations", QJsonArray{calibration(u"Lens A"_s, 1, 2)->json}}};
+                     {"LensCalibrations", QJsonArray{calibration(u"Lens A"_s, 1291, 971)->json}}};
     chosenFile = path(u"other-port.qvcm"_s);
     writeBytes(chosenFile, jsonBytes(file));
     CameraSettingsIODialog io(context, &context.parent);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double tagMm = 20.0;
@@ -54,6 +56,15 @@ struct Bed {
         return out;
     }
 };
+
+// The scene's bed seen from 650 mm up, tilted 6 degrees, undistorted with the true lens.
+cv::Mat overheadFrame(SyntheticCameraScene& scene)
+{
+    scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
+    cv::Mat out;
+    cv::undistort(scene.render(), out, scene.lens().cameraMatrix, scene.lens().coefficients);
+    return out;
+}
 
 cv::Mat blankFrame()
 {
@@ -176,6 +187,7 @@ TEST(OverheadAlignCamera, TheAutomaticKindCollectsTagsAndWritesTheRecord)
     procedure.init(nullptr);
     EXPECT_EQ(info.last().at(0).toString(), "0 Tags Detected");
     procedure.setTargetFeatures(bed.tagTarget);
+    procedure.setBedSize(QSizeF(400, 300));
     EXPECT_FALSE(procedure.canAdvance());
     const cv::Mat frame = bed.frame();
     procedure.processFrame(frame);
@@ -234,19 +246,13 @@ TEST(OverheadAlignCamera, FourTagsOnOneSideOfTheTargetKeepNextDisabled)
             ++id;
         }
     }
-    const auto undistorted = [](SyntheticCameraScene& scene) {
-        scene.placeOverhead(cv::Point2d(200, 150), 650.0, 6.0);
-        cv::Mat out;
-        cv::undistort(scene.render(), out, scene.lens().cameraMatrix, scene.lens().coefficients);
-        return out;
-    };
-
     AutoOverheadAlignCamera procedure;
     procedure.imageWidget()->show();
     QSignalSpy info(&procedure, &AlignCamera::infoChanged);
     procedure.init(nullptr);
     procedure.setTargetFeatures(target);
-    const cv::Mat fourOnTheLeft = undistorted(leftSide);
+    procedure.setBedSize(QSizeF(400, 300));
+    const cv::Mat fourOnTheLeft = overheadFrame(leftSide);
     procedure.processFrame(fourOnTheLeft);
     procedure.processFrame(fourOnTheLeft);
     EXPECT_EQ(procedure.collectedTags(), 4);
@@ -257,12 +263,65 @@ TEST(OverheadAlignCamera, FourTagsOnOneSideOfTheTargetKeepNextDisabled)
     EXPECT_EQ(procedure.matchedSpread().quartersCovered(), 2);
 
     // The whole target seen: Next is offered.
-    const cv::Mat all = undistorted(whole);
+    const cv::Mat all = overheadFrame(whole);
     procedure.processFrame(all);
     procedure.processFrame(all);
     EXPECT_EQ(procedure.collectedTags(), 12);
     EXPECT_TRUE(procedure.canAdvance());
     EXPECT_EQ(info.last().at(0).toString(), "12 Tags Detected");
+}
+
+// A target whose tags span little of the picture and of the bed (a small
+// one dragged into a corner of the bed) is refused though every quarter of
+// it is seen: its mapping tilts freely over the rest of the bed. One that
+// spans a little more is taken with a warning.
+TEST(OverheadAlignCamera, ATargetSpanningLittleOfThePictureIsWarnedOrRefused)
+{
+    const struct {
+        const char* what;
+        std::vector<double> columns, rows;
+        double tag;
+        bool ready;
+        QString shown; // the information line starts so
+    } cases[] = {
+        {"the default target over most of the bed", {60, 140, 240, 320}, {40, 140, 240}, 20.0, true,
+         u"12 Tags Detected"_s},
+        {"a smaller target in the middle", {130, 175, 220, 265}, {100, 150, 200}, 20.0, true,
+         u"12 Tags Detected\nThe target's tags span only"_s},
+        {"a small target in a corner of the bed", {12, 36, 60}, {12, 36, 60}, 18.0, false,
+         u"9 Tags Detected\nNext needs a larger target"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticCameraScene scene{SyntheticLens::standard(), cv::Size2d(400, 300)};
+        FeatureMap target;
+        int id = 270;
+        for (double y : c.rows) {
+            for (double x : c.columns) {
+                QList<QPointF> corners;
+                for (const cv::Point2d& corner : scene.tagCornersMm({x, y}, c.tag))
+                    corners.append(QPointF(corner.x, corner.y));
+                target.insert(tagFeatureName(id), corners);
+                scene.drawTag(id++, {x, y}, c.tag);
+            }
+        }
+        const cv::Mat frame = overheadFrame(scene);
+
+        AutoOverheadAlignCamera procedure;
+        procedure.imageWidget()->show();
+        QSignalSpy info(&procedure, &AlignCamera::infoChanged);
+        procedure.init(nullptr);
+        procedure.setTargetFeatures(target);
+        procedure.setBedSize(QSizeF(400, 300));
+        procedure.processFrame(frame);
+        procedure.processFrame(frame);
+        EXPECT_EQ(procedure.collectedTags(), int(c.columns.size() * c.rows.size()));
+        EXPECT_EQ(procedure.matchedSpread().quartersCovered(), 4) << "every quarter is seen";
+        EXPECT_EQ(procedure.canAdvance(), c.ready);
+        const QString shown = info.last().at(0).toString();
+        EXPECT_TRUE(shown.startsWith(c.shown)) << shown.toStdString();
+        EXPECT_EQ(shown == u"12 Tags Detected"_s, c.shown == u"12 Tags Detected"_s) << shown.toStdString();
+    }
 }
 
 TEST(OverheadAlignCamera, ClickedMarkersAtTheTrueCentresGiveTheProjection)

@@ -57,7 +57,8 @@ enum class StopFault {
     None,
     LostReply,            // one reply lost while marking, then Stop
     LostAsStopIsPressed,  // the next reply lost, Stop's own maybe
-    SilentThenBack,       // nothing answers until after the press
+    SilentThenBack,       // the card takes nothing and answers nothing until after the press
+    RepliesLostThenBack,  // the card takes every packet but its replies are lost until after the press
 };
 
 // One layer of the drawing and what the card must be told for it.
@@ -248,16 +249,7 @@ protected:
 
     QString projectPath() const { return home.filePath("kqw-road.qvpj2"); }
 
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        QDeadlineTimer deadline(kRoadTimeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            if (condition())
-                return true;
-            QThread::msleep(100);
-        }
-        return condition();
-    }
+    bool waitFor(const std::function<bool()>& condition) { return waitWhileRunning(condition); }
 
     // The kit's own log of the run (the library logs under the program's state folder).
     QString kitLog() const
@@ -303,12 +295,6 @@ protected:
         clickAt(where);
         return true;
     }
-    void clickAt(const QRect& where)
-    {
-        // From elsewhere each time: a second click where the pointer rests is taken for a double click.
-        xdo({"mousemove", "--sync", "0", "0"});
-        xdo({"mousemove", "--sync", QString::number(where.center().x()), QString::number(where.center().y()), "click", "1"});
-    }
 
     // Started, with the card found through the device's network address and acquired.
     void startConnected()
@@ -352,6 +338,20 @@ protected:
     {
         return whenCardWasTold(code, word, since).has_value();
     }
+    // When the first reset packet reached the card (taken by it or not) since the packet of this index.
+    std::optional<Clock::time_point> whenResetWentOut(size_t since) const
+    {
+        const auto packets = card.received();
+        const auto times = card.receivedTimes();  // read after: at least as many
+        for (size_t i = since; i < packets.size(); ++i) {
+            std::vector<uint8_t> payload;
+            uint8_t control = 0;
+            if (kittest::CardFrame::decode(packets[i], payload, control) && (control & 0x80) && payload.size() >= 4
+                && (payload[0] << 8 | payload[1]) == kRunControl && (payload[2] << 8 | payload[3]) == kReset)
+                return times.at(i);
+        }
+        return std::nullopt;
+    }
     static constexpr uint16_t kRunControl = 0xAA10, kReset = 1, kPauseCode = 0xAA2C, kPause = 0x0500;
 
     // Whether the window said the job completed at any reading since the last clear and while the
@@ -368,6 +368,24 @@ protected:
     }
 
     void stopMidJob(StopFault fault);
+    // What the window shows at least 2 s after Stop and once the program has asked the card on
+    // past the driver's steps (its polls).
+    QStringList statusLater(Clock::time_point stopped)
+    {
+        EXPECT_TRUE(cardAsksOn(40)) << "the program stopped asking the card";
+        while (Clock::now() < stopped + std::chrono::seconds(2))
+            QThread::msleep(50);
+        return windowTexts();
+    }
+    // The job's outcome on the status line, not the card found again.
+    static void expectStatusLine(const QStringList& texts, const QString& outcome)
+    {
+        const auto starts = [&](const QString& text) {
+            return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(text); });
+        };
+        EXPECT_TRUE(starts(outcome)) << texts.join('\n').toStdString();
+        EXPECT_FALSE(starts(QStringLiteral("Found "))) << texts.join('\n').toStdString();
+    }
     // Until the card has received this many more packets than now (the program asks on).
     bool cardAsksOn(size_t more)
     {
@@ -443,16 +461,19 @@ TEST_F(KqwKitRoad, PauseAndResumeReachTheCardAndTheJobCompletes)
 }
 
 // Stop while the card marks, under each fault of the link: the reset reaches the card within a
-// second of the press (of the card answering again, for a card that fell silent; the state is
-// then unknown, never taken for the job's end), the card stops marking, and the window never says
-// the job completed. While nothing answers, the window is slow to answer its accessibility bus,
-// so Stop is clicked where it was.
+// second of the press (also while the card answers nothing: the state is then unknown, never taken
+// for the job's end), the card stops marking, and the window never says the job completed. After a
+// lost reply and a silent card the status line, read 2 s after Stop and once the program has asked
+// the card on, shows the job's outcome, not the card found again. While nothing answers, the window
+// is slow to answer its accessibility bus, so Stop is clicked where it was.
 void KqwKitRoad::stopMidJob(StopFault fault)
 {
     ASSERT_NO_FATAL_FAILURE(startHeldJob());
     const QRect stop = showing(QStringLiteral("kqw-road"), QStringLiteral("push button"), QStringLiteral("Stop"));
     ASSERT_FALSE(stop.isEmpty());
     const size_t before = board.commandBytes().size();
+    const size_t packetsBefore = card.receivedCount();
+    const bool silent = fault == StopFault::SilentThenBack || fault == StopFault::RepliesLostThenBack;
     switch (fault) {
     case StopFault::None: break;
     case StopFault::LostReply:
@@ -460,17 +481,30 @@ void KqwKitRoad::stopMidJob(StopFault fault)
         ASSERT_TRUE(cardAsksOn(3)) << "the program stopped asking after a lost reply";
         break;
     case StopFault::LostAsStopIsPressed: card.dropNext(1); break;
-    case StopFault::SilentThenBack:
-        card.dropNext(1000000);
-        ASSERT_TRUE(cardAsksOn(20)) << "the program stopped asking";
-        break;
+    case StopFault::SilentThenBack: card.dropNext(1000000); break;
+    case StopFault::RepliesLostThenBack: card.loseRepliesNext(1000000); break;
     }
+    if (silent)
+        ASSERT_TRUE(cardAsksOn(20)) << "the program stopped asking";
     Clock::time_point from = Clock::now();
     clickAt(stop);
-    if (fault == StopFault::SilentThenBack) {
-        ASSERT_TRUE(cardAsksOn(10));
-        from = Clock::now();
+    if (silent) {
+        // The reset goes to the card's address with the press, whether or not the card answers.
+        std::optional<Clock::time_point> sent;
+        EXPECT_TRUE(waitFor([&] { return (sent = whenResetWentOut(packetsBefore)).has_value(); }))
+            << "no reset went to the silent card";
+        if (sent) {
+            EXPECT_LE(*sent - from, kStopReachesWithin)
+                << "the reset went out after " << std::chrono::duration_cast<std::chrono::milliseconds>(*sent - from).count()
+                << " ms";
+        }
+        if (fault == StopFault::RepliesLostThenBack)
+            EXPECT_TRUE(waitFor([&] { return !board.running(); })) << "a card that lost only its replies marks on";
+        expectStatusLine(statusLater(from), QStringLiteral("Job state unknown"));
         card.dropNext(0);
+        card.loseRepliesNext(0);
+        if (fault == StopFault::SilentThenBack)
+            from = Clock::now(); // a card that took nothing obeys a reset once it takes packets again
     }
     shown.clear();
     EXPECT_TRUE(waitFor([&] {
@@ -489,6 +523,8 @@ void KqwKitRoad::stopMidJob(StopFault fault)
     })) << shown.join('\n').toStdString() << "\n"
         << debugLog().right(8000).toStdString();
     EXPECT_FALSE(windowSaid(QStringLiteral("Job completed"))) << shown.join('\n').toStdString();
+    if (fault == StopFault::LostReply || silent)
+        expectStatusLine(statusLater(from), QStringLiteral("Job stopped"));
 }
 
 TEST_F(KqwKitRoad, StopMidJobReachesTheCardAndNothingIsCompleted)
@@ -509,6 +545,11 @@ TEST_F(KqwKitRoad, StopAsAReplyIsLostReachesTheCardAndNothingIsCompleted)
 TEST_F(KqwKitRoad, StopAfterLostRepliesReachesTheCardAndNothingIsCompleted)
 {
     stopMidJob(StopFault::SilentThenBack);
+}
+
+TEST_F(KqwKitRoad, StopWhileTheCardsRepliesAreLostStopsItAtOnce)
+{
+    stopMidJob(StopFault::RepliesLostThenBack);
 }
 
 // Frame traces each shape's box with the aiming beam only: the card is told jumps round the

@@ -113,6 +113,34 @@ TEST(StreamPlayerStates, ConnectsServesOneFrameRequestAndReconnectsAfterUnplug)
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs));
 }
 
+// A USB camera whose stream stalls with the camera still plugged in (the
+// system says nothing) is lost after the stall wait, as a network camera is:
+// the same "Stream lost" state, and live again with its next frame.
+TEST(StreamPlayerStates, AStalledUsbCameraIsLostUntilItsFramesComeBack)
+{
+    UsbPlayer fixture{{smallCamera("usb-front")}};
+    StreamPlayer& player = fixture.player;
+    MessageCapture messages;
+    PlayerWatch watch(player);
+    player.requestSourceChange(usbTarget("usb-front"));
+    ASSERT_TRUE(waitForState(player, ConnectionState::Connected));
+    const int liveBefore = watch.live;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs));
+    EXPECT_FALSE(player.isStreamLost());
+
+    fixture.rig.backend->stall("usb-front", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isStreamLost(); }, playerWaitMs));
+    EXPECT_TRUE(messages.messages().join('\n').contains("VISION_WINRT: no frame for 3000 ms, the stream is lost"));
+    EXPECT_EQ(player.connectionStateText(), "Stream lost, retrying");
+    EXPECT_EQ(player.state(), ConnectionState::Connected);
+
+    fixture.rig.backend->stall("usb-front", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isStreamLost(); }, playerWaitMs));
+    EXPECT_EQ(player.connectionStateText(), "Connected");
+    const int liveAgain = watch.live;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveAgain; }, playerWaitMs));
+}
+
 TEST(StreamPlayerStates, WaitsForACameraNotYetPluggedIn)
 {
     UsbPlayer fixture{{}};

@@ -10,6 +10,9 @@
 
 namespace {
 constexpr int bodyPieceBytes = 512;
+// An endless header comes a segment's worth a tick, while the client keeps up.
+constexpr int endlessPieceBytes = 1460;
+constexpr qint64 endlessBacklogBytes = 64 * 1024;
 const QByteArray boundaryName = "frame";
 
 QByteArray statusLine(int status)
@@ -99,6 +102,11 @@ void FakeCameraServer::readRequest(QTcpSocket* socket)
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=frame\r\n\r\n");
         break;
     case FakeMjpegCamera::Script::Kind::Stream: startStream(socket, path, script.stream); break;
+    case FakeMjpegCamera::Script::Kind::EndlessHeader:
+        noteReply(path);
+        countClientCloses(socket, path, nullptr);
+        writeEndlessHeader(socket, path, "HTTP/1.1 200 OK\r\n", script.endless);
+        break;
     }
 }
 
@@ -150,12 +158,11 @@ void FakeCameraServer::startStream(QTcpSocket* socket, const QByteArray& path, c
                   "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
     noteReply(path);
     auto streaming = std::make_shared<Streaming>(Streaming{stream, path, {}, 0, false});
-    connect(socket, &QTcpSocket::disconnected, this, [this, streaming] {
-        if (streaming->closing)
-            return;
-        QMutexLocker lock(&state->mutex);
-        ++state->records[streaming->path].clientCloses;
-    });
+    countClientCloses(socket, path, streaming);
+    if (stream.partHeader != FakeMjpegCamera::EndlessHeader::None) {
+        writeEndlessHeader(socket, path, "--" + boundaryName + "\r\nContent-Type: image/jpeg\r\n", stream.partHeader);
+        return;
+    }
     auto* partTimer = new QTimer(socket);
     connect(partTimer, &QTimer::timeout, socket, [this, streaming] { queuePart(*streaming); });
     auto* writeTimer = new QTimer(socket);
@@ -223,4 +230,38 @@ void FakeCameraServer::partWritten(QTcpSocket* socket, Streaming& streaming)
         streaming.closing = true;
         socket->disconnectFromHost();
     }
+}
+
+void FakeCameraServer::countClientCloses(QTcpSocket* socket, const QByteArray& path,
+                                         const std::shared_ptr<Streaming>& streaming)
+{
+    connect(socket, &QTcpSocket::disconnected, this, [this, path, streaming] {
+        if (streaming && streaming->closing)
+            return;
+        QMutexLocker lock(&state->mutex);
+        ++state->records[path].clientCloses;
+    });
+}
+
+void FakeCameraServer::writeEndlessHeader(QTcpSocket* socket, const QByteArray& path, const QByteArray& opening,
+                                          FakeMjpegCamera::EndlessHeader form)
+{
+    QByteArray piece;
+    if (form == FakeMjpegCamera::EndlessHeader::OneLine) {
+        piece = QByteArray(endlessPieceBytes, 'a');
+    } else {
+        const QByteArray line = "X-Padding: " + QByteArray(24, 'a') + "\r\n";
+        while (piece.size() + line.size() <= endlessPieceBytes)
+            piece += line;
+    }
+    socket->write(opening + (form == FakeMjpegCamera::EndlessHeader::OneLine ? "X-Padding: " : ""));
+    auto* ticker = new QTimer(socket);
+    connect(ticker, &QTimer::timeout, socket, [this, socket, path, piece] {
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > endlessBacklogBytes)
+            return;
+        socket->write(piece);
+        QMutexLocker lock(&state->mutex);
+        state->records[path].endlessBytes += piece.size();
+    });
+    ticker->start(1);
 }

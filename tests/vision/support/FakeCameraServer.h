@@ -46,6 +46,10 @@ private:
     void queuePart(Streaming& streaming);
     void writePieces(QTcpSocket* socket, Streaming& streaming);
     void partWritten(QTcpSocket* socket, Streaming& streaming);
+    // Writes the opening, then header bytes of the form paced for as long as the client reads.
+    void writeEndlessHeader(QTcpSocket* socket, const QByteArray& path, const QByteArray& opening,
+                            FakeMjpegCamera::EndlessHeader form);
+    void countClientCloses(QTcpSocket* socket, const QByteArray& path, const std::shared_ptr<Streaming>& streaming);
 
     std::shared_ptr<FakeMjpegCamera::State> state;
     QTcpServer* server = nullptr;

@@ -26,14 +26,18 @@ struct FakeCaptureBackend::Shared {
     int alive = 0;
     QStringList writes;
     QMap<QString, std::shared_ptr<std::atomic<bool>>> present; // per camera id, read by its streams
+    QMap<QString, std::shared_ptr<std::atomic<bool>>> stalled;
 
-    std::shared_ptr<std::atomic<bool>> presence(const QString& id)
+    static std::shared_ptr<std::atomic<bool>> flagOf(QMap<QString, std::shared_ptr<std::atomic<bool>>>& flags,
+                                                     const QString& id)
     {
-        auto& flag = present[id];
+        auto& flag = flags[id];
         if (!flag)
             flag = std::make_shared<std::atomic<bool>>(false);
         return flag;
     }
+    std::shared_ptr<std::atomic<bool>> presence(const QString& id) { return flagOf(present, id); }
+    std::shared_ptr<std::atomic<bool>> stalling(const QString& id) { return flagOf(stalled, id); }
 };
 
 namespace {
@@ -96,7 +100,7 @@ class FakeStream : public CaptureStream
 public:
     FakeStream(std::shared_ptr<Shared> shared_, QString id_, const CaptureMode& mode_, CaptureFrameSink sink_)
         : shared(std::move(shared_)), id(std::move(id_)), mode(mode_), sink(std::move(sink_)),
-          present(shared->presence(id)), unmapped(std::make_shared<std::atomic<bool>>(false))
+          present(shared->presence(id)), stalled(shared->stalling(id)), unmapped(std::make_shared<std::atomic<bool>>(false))
     {
         std::vector<std::unique_ptr<std::vector<uchar>>> memory;
         for (int i = 0; i < 4; ++i)
@@ -183,8 +187,8 @@ private:
         // Paced by the clock, not by sleeps after the work, so the rate is the mode's.
         auto due = std::chrono::steady_clock::now();
         while (!wake.wait_until(lock, due += interval, [this] { return stopping; })) {
-            if (!present->load())
-                continue; // unplugged: the driver delivers nothing more
+            if (!present->load() || stalled->load())
+                continue; // unplugged or stalled: the driver delivers nothing more
             // Like V4L2, the next buffer in turn that no holder has is filled.
             const int count = int(pool->buffers().size());
             CaptureFrame* inner = nullptr;
@@ -221,6 +225,7 @@ private:
     CaptureMode mode;
     CaptureFrameSink sink;
     std::shared_ptr<std::atomic<bool>> present;
+    std::shared_ptr<std::atomic<bool>> stalled;
     std::shared_ptr<std::atomic<bool>> unmapped;
     std::shared_ptr<CaptureBufferPool> pool;
     std::mutex wakeMutex;
@@ -290,6 +295,12 @@ void FakeCaptureBackend::unplug(const QString& id)
         shared->presence(id)->store(false);
     }
     tell(id, false);
+}
+
+void FakeCaptureBackend::stall(const QString& id, bool on)
+{
+    QMutexLocker lock(&shared->mutex);
+    shared->stalling(id)->store(on);
 }
 
 void FakeCaptureBackend::tell(const QString& id, bool present)

@@ -17,7 +17,8 @@
 // stream fills four buffers in turn from a thread of its own at the mode's
 // rate (a buffer still with a holder is not filled again), NV12 in one
 // buffer that becomes two planes, every other type one plane of the bytes
-// used; a camera unplugged while streaming delivers nothing more. It plugs
+// used; a camera unplugged while streaming delivers nothing more, and so
+// does one stalled on request (still plugged in, its stream open). It plugs
 // and unplugs cameras from a thread of its own, like udev.
 //
 // It counts every frame holder it made and freed, holders freed twice or
@@ -60,6 +61,8 @@ public:
     // Tells the observers from a thread of the fake's own, and returns when they have heard.
     void plug(const Camera& camera);
     void unplug(const QString& id);
+    // A camera that keeps its stream open and fills no buffer until it is let go again.
+    void stall(const QString& id, bool on);
     void setFrameMaker(FrameMaker maker);
     Counts counts() const;
     QStringList controlWrites() const;

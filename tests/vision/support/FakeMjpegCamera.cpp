@@ -54,6 +54,14 @@ void FakeMjpegCamera::setStall(const QByteArray& path)
     state->scripts[path].kind = Script::Kind::Stall;
 }
 
+void FakeMjpegCamera::setEndlessHeader(const QByteArray& path, EndlessHeader form)
+{
+    QMutexLocker lock(&state->mutex);
+    Script& script = state->scripts[path];
+    script.kind = Script::Kind::EndlessHeader;
+    script.endless = form;
+}
+
 void FakeMjpegCamera::setLogin(const QByteArray& userAndPassword)
 {
     QMutexLocker lock(&state->mutex);
@@ -107,4 +115,10 @@ int FakeMjpegCamera::partsSent(const QByteArray& path) const
 {
     QMutexLocker lock(&state->mutex);
     return state->records.value(path).parts;
+}
+
+qint64 FakeMjpegCamera::endlessBytesSent(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).endlessBytes;
 }

@@ -20,7 +20,10 @@ class FakeCameraServer;
 //    the boundary parameter with or without leading "--", written whole or
 //    byte by byte (the body in small pieces), closed after n parts or never;
 //  - a snapshot: one JPEG per GET, or a status (404) with no body;
-//  - a stall: the headers of a stream, then nothing.
+//  - a stall: the headers of a stream, then nothing;
+//  - a header that never ends: the status line, then header bytes paced
+//    without end (one line that never ends, or lines that never stop).
+// A stream's first part may have such a header too.
 // A stream may also go silent after n parts, its connection kept open (a
 // camera whose cable was pulled). The whole camera may hang up (its port
 // closed, every connection cut) and come back on the same port.
@@ -31,6 +34,7 @@ class FakeCameraServer;
 class FakeMjpegCamera
 {
 public:
+    enum class EndlessHeader { None, OneLine, ManyLines };
     struct Stream {
         QSize size{160, 120};
         bool contentLength = true;
@@ -42,6 +46,7 @@ public:
         int frameIntervalMs = 30;
         qint64 partBytes = 0; // parts of that many filler bytes in place of JPEGs
         QByteArray picture;   // a JPEG every part carries in place of the numbered ones
+        EndlessHeader partHeader = EndlessHeader::None; // the first part's header never ends
     };
     struct Snapshot {
         QSize size{160, 120};
@@ -60,6 +65,8 @@ public:
     void setStream(const QByteArray& path, const Stream& stream);
     void setSnapshot(const QByteArray& path, const Snapshot& snapshot);
     void setStall(const QByteArray& path);
+    // The reply's own header (status line and fields) never ends.
+    void setEndlessHeader(const QByteArray& path, EndlessHeader form);
     // "user:password" that every request must carry; empty: none asked.
     void setLogin(const QByteArray& userAndPassword);
     // Closes the port and cuts every connection; comeBack listens on the same port again.
@@ -72,6 +79,8 @@ public:
     // Connections of the path that the client closed while the camera streamed.
     int clientCloses(const QByteArray& path) const;
     int partsSent(const QByteArray& path) const;
+    // The bytes of endless headers written on the path's connections.
+    qint64 endlessBytesSent(const QByteArray& path) const;
     // The login ("user:password", empty when none) of each request of the path.
     QList<QByteArray> logins(const QByteArray& path) const;
     // Requests of the path answered 401 for a missing or wrong login.
@@ -81,9 +90,10 @@ public:
 
     // Shared with the server thread, under the mutex.
     struct Script {
-        enum class Kind { Stream, Snapshot, Stall } kind = Kind::Stall;
+        enum class Kind { Stream, Snapshot, Stall, EndlessHeader } kind = Kind::Stall;
         Stream stream;
         Snapshot snapshot;
+        EndlessHeader endless = EndlessHeader::None;
     };
     struct Record {
         QList<qint64> requests;
@@ -93,6 +103,7 @@ public:
         int clientCloses = 0;
         int parts = 0;
         int nextNumber = 0;
+        qint64 endlessBytes = 0;
     };
     struct State {
         mutable QMutex mutex;

@@ -141,25 +141,37 @@ TEST(HTTPVisionWorker, EveryFormOfStreamDeliversItsParts)
 
 // A picture that fills the buffer to the download limit stops the camera, and
 // so does one that states more (up to the largest 64-bit length, or a number
-// too long for 64 bits) before a byte of it is awaited; a stopped camera is
-// not asked again, and its capture thread stays free to end.
-TEST(HTTPVisionWorker, APartLargerThanTheDownloadLimitStopsTheCamera)
+// too long for 64 bits) before a byte of it is awaited, and a part header
+// that never ends (one line, or lines without the empty one) once it passes
+// the header limits, the worker holding a few kilobytes of it, not the
+// download limit's worth; a stopped camera is not asked again, and its
+// capture thread stays free to end.
+TEST(HTTPVisionWorker, APartTheWorkerCannotTakeStopsTheCamera)
 {
     HTTPVisionWorker wide("w", "w", 4096, {}, nullptr);
     EXPECT_EQ(wide.downloadLimitBytes(), qint64(4096) << 20);
     HTTPVisionWorker half("h", "h", 2048, {}, nullptr);
     EXPECT_EQ(half.downloadLimitBytes(), qint64(2048) << 20);
 
+    using Header = FakeMjpegCamera::EndlessHeader;
+    const char* const tooLarge = "VISION_HTTP: download limit exceeded, stopping camera";
+    const char* const endless = "VISION_HTTP: a part header does not end, stopping camera";
     struct Case {
         const char* name;
         qint64 bytes;
         QByteArray statedLength;
+        Header header;
+        int limitMb;
+        const char* logText;
+        StreamHealth health;
     };
     const Case cases[] = {
-        {"a body of 1.5 MiB", 3 * 1024 * 1024 / 2, {}},
-        {"the largest 64-bit length", 64, "9223372036854775807"},
-        {"a length beyond 64 bits", 64, "99999999999999999999999"},
-        {"one byte above the limit", 64, "1048577"},
+        {"a body of 1.5 MiB", 3 * 1024 * 1024 / 2, {}, Header::None, 1, tooLarge, StreamHealth::TooLarge},
+        {"the largest 64-bit length", 64, "9223372036854775807", Header::None, 1, tooLarge, StreamHealth::TooLarge},
+        {"a length beyond 64 bits", 64, "99999999999999999999999", Header::None, 1, tooLarge, StreamHealth::TooLarge},
+        {"one byte above the limit", 64, "1048577", Header::None, 1, tooLarge, StreamHealth::TooLarge},
+        {"a part header line that never ends", 0, {}, Header::OneLine, 20, endless, StreamHealth::Unreadable},
+        {"part header lines that never end", 0, {}, Header::ManyLines, 20, endless, StreamHealth::Unreadable},
     };
     FakeMjpegCamera camera;
     int path = 0;
@@ -169,15 +181,20 @@ TEST(HTTPVisionWorker, APartLargerThanTheDownloadLimitStopsTheCamera)
         FakeMjpegCamera::Stream big;
         big.partBytes = c.bytes;
         big.contentLengthText = c.statedLength;
+        big.partHeader = c.header;
         camera.setStream(name, big);
         MessageCapture messages;
-        HttpCameraRig rig(camera.url(name), 30, 1);
+        HttpCameraRig rig(camera.url(name), 30, c.limitMb);
         bool started = false;
         rig.device->start([&](ModeList*) { started = true; });
-        ASSERT_TRUE(logged(messages, "VISION_HTTP: download limit exceeded, stopping camera"));
+        ASSERT_TRUE(logged(messages, QString::fromLatin1(c.logText)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->state() == VisionDevice::State::Idle; }, cameraWaitMs));
-        EXPECT_EQ(rig.device->health(), StreamHealth::TooLarge);
+        EXPECT_EQ(rig.device->health(), c.health);
         EXPECT_FALSE(started);
+        if (c.header != Header::None) {
+            EXPECT_LT(rig.worker->largestBuffered(), 256 * 1024);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses(name) >= 1; }, cameraWaitMs));
+        }
         EXPECT_EQ(camera.requestCount(name), 1) << "a stopped camera is not asked again";
         EXPECT_TRUE(rig.release());
     }
@@ -404,15 +421,90 @@ TEST(HTTPVisionWorker, AStreamThatGoesAwayIsLostUntilItComesBack)
     log.subscription->stop();
     EXPECT_TRUE(rig.release());
 
+    // Silent with its connection open: lost once no image came for 3 s.
     FakeMjpegCamera::Stream silent;
     silent.silentAfterParts = 3;
     camera.setStream("/silent", silent);
+    MessageCapture messages;
     HttpCameraRig quiet(camera.url("/silent"), 10);
     ASSERT_NE(quiet.startAndWait(), nullptr);
     NumberLog frames;
     frames.subscribe(*quiet.device, 10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quiet.device->health() == StreamHealth::Lost; }, cameraWaitMs));
+    EXPECT_TRUE(logged(messages, "VISION_HTTP: no image for 3000 ms, the stream is lost"))
+        << messages.messages().filter("no image").join('\n').toStdString();
     EXPECT_FALSE(frames.numbers.isEmpty());
     frames.subscription->stop();
     EXPECT_TRUE(quiet.release());
+}
+
+// A reply whose header never ends keeps the inactivity time-out from firing
+// (a byte comes every millisecond): the start drops it at its deadline, says
+// so, and asks again; the camera starts once it answers.
+TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
+{
+    const struct {
+        const char* name;
+        FakeMjpegCamera::EndlessHeader form;
+    } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine},
+                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines}};
+    FakeMjpegCamera camera;
+    int path = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = "/endless" + QByteArray::number(path++);
+        camera.setEndlessHeader(name, c.form);
+        MessageCapture messages;
+        HttpCameraRig rig(camera.url(name), 30);
+        rig.worker->setStartDeadline(800);
+        bool started = false;
+        rig.device->start([&](ModeList*) { started = true; });
+        ASSERT_TRUE(logged(messages, "VISION_HTTP: no picture within 800 ms of the start, asking again"));
+        EXPECT_EQ(rig.device->health(), StreamHealth::Lost);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses(name) >= 1; }, cameraWaitMs))
+            << "the reply is dropped, its connection closed";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount(name) >= 2; }, cameraWaitMs));
+        EXPECT_GT(camera.endlessBytesSent(name), 0);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
+
+        camera.setStream(name, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, cameraWaitMs));
+        EXPECT_EQ(rig.device->health(), StreamHealth::Live);
+        EXPECT_TRUE(rig.release());
+    }
+}
+
+// A running camera whose stream request gets a reply header that never ends
+// is lost after the stall wait, and that request is dropped for a new one:
+// frames come again once the camera streams.
+TEST(HTTPVisionWorker, AStreamRequestWhoseReplyHeaderNeverEndsIsDroppedForANewOne)
+{
+    FakeMjpegCamera camera;
+    camera.setStream("/video", {});
+    HttpCameraRig rig(camera.url("/video"), 10);
+    rig.worker->setStartDeadline(800); // no reply header takes longer
+    ASSERT_NE(rig.startAndWait(), nullptr);
+    NumberLog log;
+    log.subscribe(*rig.device, 10);
+    ASSERT_TRUE(log.waitFor(2));
+
+    camera.hangUp();
+    camera.setEndlessHeader("/video", FakeMjpegCamera::EndlessHeader::ManyLines);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::Lost; }, cameraWaitMs));
+    const int closesBefore = camera.clientCloses("/video");
+    ASSERT_TRUE(camera.comeBack());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.endlessBytesSent("/video") > 0; }, cameraWaitMs));
+    const int asked = camera.requestCount("/video");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses("/video") > closesBefore; }, cameraWaitMs))
+        << "the endless reply is dropped";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount("/video") > asked; }, cameraWaitMs));
+    EXPECT_EQ(rig.device->health(), StreamHealth::Lost);
+
+    camera.setStream("/video", {});
+    const int before = int(log.numbers.size());
+    ASSERT_TRUE(log.waitFor(before + 2));
+    EXPECT_EQ(rig.device->health(), StreamHealth::Live);
+    log.subscription->stop();
+    EXPECT_TRUE(rig.release());
 }

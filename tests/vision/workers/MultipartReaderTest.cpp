@@ -139,3 +139,67 @@ TEST(MultipartReader, APartStatingMoreThanTheLimitIsRefusedWithoutReadingOn)
         EXPECT_EQ(parts, (QList<QByteArray>{"again"})) << "a reset reads a new stream";
     }
 }
+
+// A part header line, or a whole part header, longer than the limits is
+// refused as soon as it is, however the bytes arrive: a header that never
+// ends would hold the buffer growing. Headers at the limits are read.
+TEST(MultipartReader, AHeaderLongerThanTheLimitsIsRefusedAsSoonAsItIs)
+{
+    const PartHeaderLimits limits;
+    const QByteArray opening = "--cam\r\n";
+    // A header of exactly this many bytes, line breaks included, in lines of at most `line` bytes.
+    const auto headerOf = [](qint64 bytes, qint64 line) {
+        QByteArray header;
+        while (header.size() < bytes) {
+            const qint64 room = bytes - header.size() - 2;
+            header += "X: " + QByteArray(std::max<qint64>(std::min(room, line) - 3, 0), 'a') + "\r\n";
+        }
+        return header;
+    };
+    struct Case {
+        const char* name;
+        QByteArray header; // after the opening, up to the empty line
+        PartHeaderLimits limits;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a line at the limit", "X: " + QByteArray(limits.line - 3, 'a') + "\r\n", limits, false},
+        {"a line one byte longer", "X: " + QByteArray(limits.line - 2, 'a') + "\r\n", limits, true},
+        {"a header at the limit", headerOf(limits.whole, 100), limits, false},
+        {"a header one line longer", headerOf(limits.whole, 100) + "Y: b\r\n", limits, true},
+        {"a longer line within raised limits", "X: " + QByteArray(10 * limits.line, 'a') + "\r\n",
+         {20 * limits.line, 40 * limits.line}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stream = opening + c.header + "\r\n" + "body" + "\r\n--cam";
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(1460), stream.size()}) {
+            SCOPED_TRACE(chunk);
+            MultipartReader reader;
+            reader.reset("cam", std::numeric_limits<qint64>::max(), c.limits);
+            QByteArray buffer;
+            QList<QByteArray> parts;
+            MultipartReader::Outcome outcome = MultipartReader::Outcome::NeedMore;
+            qsizetype fed = 0;
+            while (fed < stream.size() && outcome == MultipartReader::Outcome::NeedMore) {
+                buffer += stream.mid(fed, chunk);
+                fed = std::min(fed + chunk, stream.size());
+                outcome = reader.read(buffer, [&](const QByteArray& part) {
+                    parts.append(part);
+                    return true;
+                });
+            }
+            if (!c.refused) {
+                EXPECT_EQ(outcome, MultipartReader::Outcome::NeedMore);
+                EXPECT_EQ(parts, QList<QByteArray>{"body"});
+                continue;
+            }
+            EXPECT_EQ(outcome, MultipartReader::Outcome::Refused);
+            EXPECT_EQ(reader.refusal(), MultipartReader::Refusal::HeaderTooLong);
+            EXPECT_TRUE(parts.isEmpty());
+            // Refused before the header ended: no later byte was needed.
+            EXPECT_LE(fed, opening.size() + c.header.size() + chunk);
+            EXPECT_LE(fed, opening.size() + limits.whole + 2 + chunk);
+        }
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -174,6 +175,23 @@ TEST(Qt6VisionWorkerTest, StopFinishesAtOnceWithFramesHeld)
     // The held frames still read as they did.
     EXPECT_EQ(pictureNumber(rig.held[0].toImage()), 1);
     EXPECT_EQ(pictureNumber(rig.held[1].toImage()), 2);
+}
+
+// Frames that stop coming report the stream lost after the stall wait; the
+// next frame reports it live.
+TEST(Qt6VisionWorkerTest, FramesThatStopComingReportTheStreamLost)
+{
+    SinkRig rig;
+    QList<int> health;
+    QObject::connect(&rig.worker, &VisionWorker::healthChanged, [&health](int h) { health.append(h); });
+    rig.send(1);
+    rig.acceptOldest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return health.contains(int(StreamHealth::Lost)); }, 20000));
+    EXPECT_EQ(health, QList<int>{int(StreamHealth::Lost)});
+    rig.send(2);
+    EXPECT_EQ(health, (QList<int>{int(StreamHealth::Lost), int(StreamHealth::Live)}));
+    ASSERT_EQ(rig.held.size(), 1u);
+    EXPECT_EQ(pictureNumber(rig.held.front().toImage()), 2);
 }
 
 TEST(Qt6VisionWorkerTest, SettingsNeedACamera)

@@ -13,6 +13,8 @@
 #include "laser/transport/Connection_Serial_Async.h"
 #include "OwnedDriver.h"
 
+#include "device/LensAcceptance.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -174,6 +176,28 @@ TEST_F(DeviceCameraControlsSharedFileTest, TheStartTakesTheControllersOlderCalib
     ASSERT_TRUE(idleJobsDone());
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(log, "shared file load success: /sd/lensdata.txt"); }, waitMs));
     EXPECT_EQ(usbCamera->LensCalibrations.size(), 1);
+}
+
+// The controller's file comes from outside: a lens it holds that cannot be
+// (negative focal lengths) is not taken, the log saying why in the
+// calibration wizard's words.
+TEST_F(DeviceCameraControlsSharedFileTest, TheControllersLensThatCannotBeIsNotTaken)
+{
+    QJsonObject file = QJsonDocument::fromJson(olderLayoutFile()).object();
+    file.insert("cameraMatrix", QJsonArray{-11834.0, 0.0, 0.0, 0.0, -11834.0, 0.0, 645.0, 478.0, 1.0});
+    fake.putFile(sharedPath, QJsonDocument(file).toJson());
+    DeviceCameraControls& panel = addPanel(usbCamera);
+    ASSERT_TRUE(waitConnected(panel));
+    MessageCapture log;
+    connectVexlar2();
+    ASSERT_TRUE(idleJobsDone());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(log, "shared file load success: /sd/lensdata.txt"); }, waitMs))
+        << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(log.messages().join('\n').contains("shared file: lens calibration refused:"))
+        << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(log.messages().join('\n').contains(lensRefusalText(LensRefusal::FocalLength)));
+    EXPECT_TRUE(usbCamera->LensCalibrations.isEmpty()) << "the lens calibration was not taken";
+    EXPECT_FALSE(panel.streamPlayer()->isCalibrated());
 }
 
 TEST_F(DeviceCameraControlsSharedFileTest, AMissingFileLeavesTheRecordAsItWas)

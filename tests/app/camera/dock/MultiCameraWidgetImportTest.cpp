@@ -9,6 +9,9 @@
 #include "document/ProjectDocument.h"
 
 #include "app/camera/CameraMessageBoxes.h"
+#include "app/camera/LensRecords.h"
+
+#include "device/LensAcceptance.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -107,6 +110,32 @@ TEST_F(CamerasDockImport, ACurrentLayoutFileAsksNothingAndOpensTheWizardOnTheNew
     // Cancelled: the camera and its panel go again.
     EXPECT_EQ(device->Cameras.size(), 2);
     EXPECT_EQ(dock().cameraPanels().size(), 2);
+}
+
+// The file's lens calibrations are judged before the camera is added: one
+// that cannot be is left out, the user told why in the wizard's words.
+TEST_F(CamerasDockImport, ALensThatCannotBeIsLeftOutOfTheImportedCamera)
+{
+    QJsonObject file = currentLayoutCamera();
+    const QJsonObject withLenses =
+        cameraWithLenses("Imported Bed", {ordinaryLensRecord("Ordinary"), negativeFocalLensRecord("Negative")});
+    file.insert("LensCalibrations", withLenses.value("LensCalibrations"));
+    CameraMessageBoxes boxes;
+    QStringList shownBefore;
+    QStringList names;
+    const bool opened = import(writeJson(QStringLiteral("lenses.qvcm"), file), boxes, [&](NewCameraWizard& wizard) {
+        shownBefore = boxes.shown;
+        for (const auto& lens : dock().cameraPanels().last()->cameraRecord()->LensCalibrations)
+            names << lens->name;
+        wizard.reject();
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(names, QStringList{"Ordinary"});
+    EXPECT_EQ(shownBefore,
+              QStringList{"Lens Calibration Refused | These lens calibrations were not imported: they describe a "
+                          "lens that cannot be, and would distort every picture. Calibrate the lens again.\n"
+                          "Negative: " + lensRefusalText(LensRefusal::FocalLength)})
+        << shownBefore.join('\n').toStdString();
 }
 
 TEST_F(CamerasDockImport, AnOlderLensFileBecomesAUsbCameraOverTheBedAfterAWarning)

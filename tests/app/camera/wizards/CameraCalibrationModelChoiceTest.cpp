@@ -8,6 +8,7 @@
 #include "SyntheticBoardCamera.h"
 
 #include "device/CameraReproject.h"
+#include "device/LensAcceptance.h"
 #include "tags/AprilTagDictionary.h"
 #include "tags/TagDetector.h"
 
@@ -132,6 +133,40 @@ TEST_P(CalibrationModelChoice, TwelveHeldCapturesOfferAModelThatDescribesTheLens
 
 INSTANTIATE_TEST_SUITE_P(Lenses, CalibrationModelChoice,
                          ::testing::Values(LensCase{"ordinary", SyntheticLens::standard(), 600.0, {Model::Standard}, {}, 1.0},
+                                           // The extended model reaches every pixel of this picture unmirrored,
+                                           // though the inverse iteration stops short at its corners.
                                            LensCase{"fisheye", SyntheticLens::wideFisheye(), 420.0, {Model::Fisheye},
-                                                    {Model::Standard, Model::Extended}, 1.0}),
+                                                    {Model::Standard}, 1.0}),
                          [](const ::testing::TestParamInfo<LensCase>& info) { return std::string(info.param.what); });
+
+// Captures that disagree with each other (six at 640 x 480, then six of the
+// same lens at 1280 x 960, all taken as of the first size) give fits whose
+// error on left-out captures is far above their own: none is kept, whatever
+// else refuses it.
+TEST(CalibrationModelPrediction, CapturesThatDisagreeAreRefused)
+{
+    SyntheticLens full = SyntheticLens::standard();
+    SyntheticLens half = full;
+    half.size = cv::Size(640, 480);
+    half.cameraMatrix = full.cameraMatrix.clone();
+    for (int row : {0, 1}) {
+        half.cameraMatrix.at<double>(row, row) *= 0.5;
+        half.cameraMatrix.at<double>(row, 2) = (half.cameraMatrix.at<double>(row, 2) + 0.5) * 0.5 - 0.5;
+    }
+    const auto dictionary = makeAprilTagDictionary(false);
+    CameraReproject captured;
+    captured.setImageSize(half.size);
+    for (const SyntheticLens& lens : {half, full}) {
+        const SyntheticBoardCamera camera(lens);
+        for (const BoardPose& pose : camera.heldPoses(6, 600.0)) {
+            captured.addCapturedTagView(detectTags(camera.render(pose), dictionary).byId());
+            captured.commitSamples();
+        }
+    }
+    const std::shared_ptr<CameraReproject> extended = CameraCalibrationWizard::fitModel(captured, Model::Extended);
+    EXPECT_FALSE(extended->isCalibrated);
+    EXPECT_EQ(extended->refusal, LensRefusal::PoorPrediction);
+    EXPECT_GT(extended->heldOutError, predictionFactorLimit * extended->avgReprojectionError);
+    for (const Model which : {Model::Standard, Model::Extended, Model::Fisheye})
+        EXPECT_FALSE(CameraCalibrationWizard::fitModel(captured, which)->isCalibrated) << int(which);
+}

@@ -257,7 +257,7 @@ TEST_F(CalibrationWizard, FewCapturesAskBeforeTheFitsAndAnUnmovedBoardIsRefused)
                             u"the board: capture it in at least 3 different positions.\n\nChange the captures, then "
                             u"press Next again."_s;
     wizard->goNext();
-    const cv::Mat board = boardPicture();
+    const cv::Mat& board = unmovedBoardView();
     capture(board);
     {
         CameraMessageBoxes boxes({u"Yes"_s});
@@ -291,6 +291,73 @@ TEST_F(CalibrationWizard, FewCapturesAskBeforeTheFitsAndAnUnmovedBoardIsRefused)
     EXPECT_TRUE(log.messages().join('\n').contains(u"CAMERA_CALIBRATION: fisheye calibration in"_s));
     EXPECT_FALSE(wizard->chosenModel());
     EXPECT_EQ(wizard->capturedViewCount(), 5) << "the captures stay for more";
+}
+
+// A capture at another picture size than the first (the camera changed its
+// mode) is refused at once, in either order: the captures stay at one size
+// and the fits are made at it.
+TEST_F(CalibrationWizard, ACaptureAtAnotherPictureSizeIsRefused)
+{
+    const struct {
+        const char* name;
+        const std::vector<cv::Mat>* first;
+        const std::vector<cv::Mat>* other;
+    } cases[] = {{"1280 x 960, then 640 x 480", &heldBoardViews(), &halfSizeHeldViews()},
+                 {"640 x 480, then 1280 x 960", &halfSizeHeldViews(), &heldBoardViews()}};
+    wizard->goNext();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard->restartCapture();
+        capture((*c.first)[0]);
+        capture((*c.first)[1]);
+        {
+            CameraMessageBoxes boxes;
+            capture((*c.other)[2]);
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_EQ(boxes.shown[0], u"Capture Refused | The camera changed its picture size; captures must all be "
+                                      u"taken at one size."_s);
+            EXPECT_EQ(wizard->capturedViewCount(), 2);
+            EXPECT_EQ(wizard->thumbnails().size(), 2);
+        }
+        for (size_t k = 2; k < c.first->size(); ++k)
+            capture((*c.first)[k]);
+        ASSERT_EQ(wizard->capturedViewCount(), 5);
+        const cv::Size made = (*c.first)[0].size();
+        EXPECT_EQ(wizard->capturedViews()->imageSize, made);
+    }
+    feed(heldBoardViews()[0]); // a frame of another size than the last captures' comes last
+    ASSERT_TRUE(waitForJobs(1));
+    CameraMessageBoxes boxes;
+    wizard->goNext();
+    ASSERT_EQ(wizard->step(), 2) << boxes.shown.join(u'\n').toStdString();
+    ASSERT_TRUE(wizard->chosenModel());
+    EXPECT_EQ(wizard->chosenModel()->calibrationSize, cv::Size(640, 480)) << "the captures' size, not the last frame's";
+}
+
+// Next's fits run with the window painting on, the progress bar counting
+// them: the three models, each fitted once and once without each capture.
+TEST_F(CalibrationWizard, TheFitsShowTheirProgressWhileTheyRun)
+{
+    wizard->goNext();
+    for (const cv::Mat& view : heldBoardViews())
+        capture(view);
+    auto* bar = child<QProgressBar>("fitProgress");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    QList<int> values;
+    bool shownWhileBusy = true;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+        values << value;
+        shownWhileBusy = shownWhileBusy && bar->isVisible() && wizard->isBusy();
+    });
+    wizard->goNext();
+    EXPECT_EQ(wizard->step(), 2);
+    EXPECT_EQ(bar->maximum(), 3 * (1 + 5));
+    ASSERT_GE(values.size(), 4) << "each model's own fit at least, then the last";
+    EXPECT_EQ(values.last(), bar->maximum());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_TRUE(shownWhileBusy);
+    EXPECT_FALSE(bar->isVisible()) << "gone with the fits";
 }
 
 TEST_F(CalibrationWizard, ASecondNextDuringTheFitsIsIgnored)
@@ -395,6 +462,20 @@ TEST_F(CalibrationWizard, ThePoseAdviceSaysWhatTheCapturesStillNeed)
         << advice->text().toStdString();
     EXPECT_GE(wizard->shownPoses().tiltSpread(), 20.0);
     EXPECT_TRUE(saveScreenshot(*wizard, u"CameraCalibrationWizardPoseAdvice"_s));
+
+    // Tilted far, but about one axis of the picture only: the other is asked for.
+    for (const bool upDown : {true, false}) {
+        SCOPED_TRACE(upDown ? "up and down" : "left and right");
+        wizard->restartCapture();
+        for (const cv::Mat& view : tiltedAboutOneAxis(upDown))
+            capture(view);
+        const LensRefusal need = upDown ? LensRefusal::TiltOnlyUpDown : LensRefusal::TiltOnlyLeftRight;
+        EXPECT_TRUE(adviceReads(5, lensRefusalText(need))) << advice->text().toStdString();
+        EXPECT_GE(wizard->shownPoses().tiltSpread(), 20.0);
+    }
+    wizard->restartCapture();
+    for (const cv::Mat& view : heldBoardViews())
+        capture(view);
     for (int k = 0; k < 3; ++k)
         child<QPushButton>("pbDiscard")->click();
     EXPECT_TRUE(adviceReads(2, lensRefusalText(LensRefusal::TooFewPoses))) << "Discard measures again";

@@ -129,6 +129,50 @@ protected:
         return views;
     }
 
+    // The board held still in front of the ordinary lens, turned a little.
+    static const cv::Mat& unmovedBoardView()
+    {
+        static const cv::Mat view = [] {
+            const SyntheticBoardCamera camera(SyntheticLens::standard());
+            return camera.render(camera.poseAt({640, 480}, 600.0, {0.1, 0.05, 0.0}));
+        }();
+        return view;
+    }
+    // The ordinary lens at half its picture size (640 x 480): the same
+    // camera in another mode, pixel centres kept on pixel centres.
+    static const std::vector<cv::Mat>& halfSizeHeldViews()
+    {
+        static const std::vector<cv::Mat> views = [] {
+            SyntheticLens lens = SyntheticLens::standard();
+            lens.size = cv::Size(640, 480);
+            lens.cameraMatrix = lens.cameraMatrix.clone();
+            for (const auto& [row, column] : {std::pair{0, 0}, {1, 1}})
+                lens.cameraMatrix.at<double>(row, column) *= 0.5;
+            for (const auto& [row, column] : {std::pair{0, 2}, {1, 2}})
+                lens.cameraMatrix.at<double>(row, column) = (lens.cameraMatrix.at<double>(row, column) + 0.5) * 0.5 - 0.5;
+            const SyntheticBoardCamera camera(lens);
+            std::vector<cv::Mat> out;
+            for (const BoardPose& pose : camera.heldPoses(CameraCalibrationWizard::guidedCaptureCount, 600.0))
+                out.push_back(camera.render(pose));
+            return out;
+        }();
+        return views;
+    }
+    // Boards tilted about one axis of the picture only (up and down, or left
+    // and right), at the guided places.
+    static std::vector<cv::Mat> tiltedAboutOneAxis(bool upDown)
+    {
+        const SyntheticBoardCamera camera(SyntheticLens::standard());
+        std::vector<cv::Mat> out;
+        int k = 0;
+        for (const cv::Point2d& place : {cv::Point2d(360, 270), {920, 270}, {920, 690}, {360, 690}, {640, 480}}) {
+            const double tilt = (k++ % 2 ? 0.45 : -0.45);
+            out.push_back(camera.render(camera.poseAt(place, 600.0, upDown ? cv::Vec3d(tilt, 0.0, 0.05)
+                                                                          : cv::Vec3d(0.0, tilt, 0.05))));
+        }
+        return out;
+    }
+
     MachineSession machine{SessionState::Own};
     std::unique_ptr<CameraCalibrationWizard> wizard;
 };

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,27 @@ TEST_F(NewCameraWizardResolutionTest, MismatchWarnsOncePerSourceChoice)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player->isDeviceStreaming(); }, UsbCameraRig::waitMs));
     pickLens(3);
     EXPECT_EQ(boxes.shown.size(), 2);
+}
+
+// A calibration of another aspect ratio than the streaming mode's is not
+// applied, and the wizard says why where the calibration and the mode are
+// chosen: the lens page, its message, the source page's information.
+TEST_F(NewCameraWizardResolutionTest, ACalibrationOfAnotherAspectRatioIsNotAppliedAndSaysWhy)
+{
+    CameraMessageBoxes boxes;
+    const QString why = u"This calibration was made at 640 \u00d7 480 (4:3). Calibrate the lens again for 1920 \u00d7 1080."_s;
+    pickLens(3);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0], u"Calibration Not Applied | "_s + why);
+    EXPECT_EQ(child<QLabel>("calibrateLensErrorLabel")->text(), why);
+    EXPECT_EQ(player->selectedCalibrationError(), why);
+    EXPECT_FALSE(player->isCalibrated());
+    EXPECT_TRUE(child<QTextBrowser>("findSourceInfoText")->toPlainText().contains(why))
+        << child<QTextBrowser>("findSourceInfoText")->toPlainText().toStdString();
+
+    pickLens(2); // 1280 x 720: the same picture, scaled
+    EXPECT_TRUE(player->isCalibrated());
+    EXPECT_FALSE(child<QTextBrowser>("findSourceInfoText")->toPlainText().contains(u"Calibrate the lens again"_s));
 }
 
 } // namespace

@@ -118,6 +118,12 @@ std::vector<std::vector<uint8_t>> FakeCard::received() const
     return received_;
 }
 
+std::vector<std::chrono::steady_clock::time_point> FakeCard::receivedTimes() const
+{
+    std::lock_guard guard(lock_);
+    return receivedAt_;
+}
+
 size_t FakeCard::receivedCount() const
 {
     std::lock_guard guard(lock_);
@@ -161,7 +167,16 @@ std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request, Chann
     {
         std::lock_guard guard(lock_);
         received_.push_back(request);
+        receivedAt_.push_back(std::chrono::steady_clock::now());
     }
+    std::vector<uint8_t> reply = answerRequest(request, channel);
+    if (!reply.empty() && takeFault(loseReplies_))
+        return {};
+    return reply;
+}
+
+std::vector<uint8_t> FakeCard::answerRequest(const std::vector<uint8_t>& request, Channel channel)
+{
     if (takeFault(drop_))
         return {};
     if (board5On_)

@@ -12,6 +12,7 @@
 #include "fakecard/FakeUsbBackend.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,8 @@ public:
     void setReplyData(std::vector<uint8_t> data);
     // Faults of the next replies.
     void dropNext(int count) { drop_ = count; }
+    // The next replies are lost on their way back; the requests still take effect.
+    void loseRepliesNext(int count) { loseReplies_ = count; }
     void wrongCodeNext(int count) { wrongCode_ = count; }
     void wrongSequenceNext(int count) { wrongSequence_ = count; }
     void networkErrorNext(int count) { netError_ = count; }
@@ -84,6 +87,8 @@ public:
     // The packets received so far, as they came.
     std::vector<std::vector<uint8_t>> received() const;
     size_t receivedCount() const;
+    // When each of received() arrived.
+    std::vector<std::chrono::steady_clock::time_point> receivedTimes() const;
 
     // A USB device of the fake back end that this card serves.
     FakeUsbPlugged usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path);
@@ -98,6 +103,7 @@ private:
     void serveUdp();
     void serveTcp();
     bool takeFault(std::atomic<int>& counter);
+    std::vector<uint8_t> answerRequest(const std::vector<uint8_t>& request, Channel channel);
     std::vector<uint8_t> answerBoard5(const std::vector<uint8_t>& request, Channel channel);
 
     std::string address_;
@@ -108,7 +114,7 @@ private:
     uint16_t tcpPort_ = 0;
     std::atomic<bool> enlarge_;
     std::atomic<bool> raw_ = false;
-    std::atomic<int> drop_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
+    std::atomic<int> drop_ = 0, loseReplies_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
     std::atomic<bool> emptyFirst_ = false, strangerFirst_ = false;
     std::atomic<int> splitPauseMs_ = 0;
     std::atomic<int> floodCopies_ = 0;
@@ -122,6 +128,7 @@ private:
     mutable std::mutex lock_;
     std::vector<uint8_t> replyData_;
     std::vector<std::vector<uint8_t>> received_;
+    std::vector<std::chrono::steady_clock::time_point> receivedAt_;
     std::thread thread_;
 };
 

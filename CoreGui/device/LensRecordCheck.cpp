@@ -1,0 +1,91 @@
+#include "device/LensRecordCheck.h"
+
+#include "device/CameraMatrices.h"
+#include "device/UserDevice.h"
+#include "device/UserDeviceCamera.h"
+#include "device/UserDeviceCameraCalibration.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+cv::Size pictureOf(const UserDeviceCameraCalibration& record, const cv::Mat& matrix)
+{
+    if (record.width > 0 && record.height > 0)
+        return {record.width, record.height};
+    const double cx = matrix.at<double>(0, 2);
+    const double cy = matrix.at<double>(1, 2);
+    if (!(cx > 0.0 && cy > 0.0 && cx < 1e6 && cy < 1e6))
+        return {};
+    return {int(std::lround(2.0 * cx)), int(std::lround(2.0 * cy))};
+}
+
+QString calibrationName(const UserDeviceCameraCalibration& record)
+{
+    return record.name.isEmpty() ? QCoreApplication::translate("LensRecordCheck", "(unnamed)") : record.name;
+}
+
+} // namespace
+
+LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record)
+{
+    if (!record.valid)
+        return LensRefusal::None;
+    const cv::Mat matrix = matrixFromList(record.cameraMatrix);
+    if (matrix.empty())
+        return LensRefusal::FitFailed;
+    // As the lens model takes them (setCalibration): 4 for a fisheye lens, else up to 14.
+    const int count = record.fisheye ? 4 : std::min(int(record.distortion.size()), 14);
+    cv::Mat coefficients(count, 1, CV_64F);
+    for (int i = 0; i < count; ++i)
+        coefficients.at<double>(i) = record.distortion[i];
+    return judgeLensModel(matrix, coefficients, record.fisheye, pictureOf(record, matrix));
+}
+
+QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& list,
+                                        const QList<std::shared_ptr<UserDeviceCameraCalibration>>& trusted)
+{
+    QStringList lines;
+    list.removeIf([&lines, &trusted](const std::shared_ptr<UserDeviceCameraCalibration>& record) {
+        const bool judged = record && !trusted.contains(record);
+        const LensRefusal refusal = judged ? judgeLensRecord(*record) : LensRefusal::None;
+        if (refusal == LensRefusal::None)
+            return false;
+        lines << QStringLiteral("%1: %2").arg(calibrationName(*record), lensRefusalText(refusal));
+        return true;
+    });
+    return lines;
+}
+
+QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString& linePrefix)
+{
+    QStringList lines = dropImplausibleCalibrations(camera.LensCalibrations);
+    if (lines.isEmpty())
+        return lines;
+    camera.resolveSelectedCalibration();
+    for (QString& line : lines)
+        line.prepend(linePrefix);
+    return lines;
+}
+
+QStringList dropImplausibleCalibrations(UserDevice& device)
+{
+    QStringList lines;
+    for (const auto& camera : device.Cameras)
+        if (camera)
+            lines << dropImplausibleCalibrations(*camera, camera->DisplayName + QStringLiteral(": "));
+    return lines;
+}
+
+QString refusedCalibrationsNote(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    return QCoreApplication::translate("LensRecordCheck",
+                                       "These lens calibrations were not imported: they describe a lens that "
+                                       "cannot be, and would distort every picture. Calibrate the lens again.")
+        + u'\n' + lines.join(u'\n');
+}

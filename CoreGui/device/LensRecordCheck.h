@@ -1,0 +1,35 @@
+#pragma once
+
+#include "device/LensAcceptance.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct UserDevice;
+struct UserDeviceCamera;
+struct UserDeviceCameraCalibration;
+
+// The calibration wizard's judgement of a lens calibration that comes from
+// outside (a camera settings file, a bundle, a device profile): a record
+// counted valid for its numbers' counts may still hold a lens that cannot
+// exist (a negative or absurd focal length, distortion that folds the
+// picture over), which would be applied to every frame.
+
+// judgeLensModel on the record's matrix, coefficients and model at the size
+// it was made at (a size not recorded is taken as twice the principal
+// point's). None for a record not valid, which is never applied.
+LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record);
+// Takes the records that fail out of the list, but for those trusted (held
+// before the import); one line for each, "<calibration>: <the wizard's words>".
+QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& list,
+                                        const QList<std::shared_ptr<UserDeviceCameraCalibration>>& trusted = {});
+// The same for every camera of the record ("<camera>: <calibration>: ..."),
+// whose selections then follow what is left.
+QStringList dropImplausibleCalibrations(UserDevice& device);
+QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString& linePrefix = {});
+// An import summary's words on the calibrations left out, the lines below
+// them; empty when none was.
+QString refusedCalibrationsNote(const QStringList& lines);
