@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QUrl>
 
 namespace {
@@ -63,4 +64,21 @@ QStringList pastableFiles(const QList<QUrl>& urls)
             files.append(path);
     }
     return files;
+}
+
+QByteArray pastedSvgBytes(const QMimeData& data)
+{
+    if (data.hasFormat(svgMimeType))
+        return data.data(svgMimeType);
+    if (data.hasText() && looksLikeSvgDocument(data.text()))
+        return data.text().toUtf8();
+    return {};
+}
+
+bool hasLocalFiles(const QMimeData& data)
+{
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            return true;
+    return false;
 }

@@ -145,7 +145,8 @@ SdkError SerialSocket::waitForRead(uint32_t ms)
     if (!isOpen())
         return notOpen();
     pollfd entry{nativeSocket(), POLLIN, 0};
-    const int result = ms == 0 ? 0 : ::poll(&entry, 1, static_cast<int>(ms));
+    // 0: looks without waiting.
+    const int result = ::poll(&entry, 1, static_cast<int>(ms));
     if (result < 0) {
         setLastErr(errno);
         return SdkError::Unspecified;

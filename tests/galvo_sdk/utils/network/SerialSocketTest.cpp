@@ -69,6 +69,30 @@ TEST(SerialSocketTest, ReadsEndAtSilence)
     EXPECT_EQ(std::string(buffer, 4), "1234");
 }
 
+// A read with no gap wait takes what is there and ends at once; a wait of no
+// time looks at the port rather than saying nothing came.
+TEST(SerialSocketTest, AReadWithoutGapWaitTakesWhatWaits)
+{
+    kittest::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ready);
+    SerialSocket a, b;
+    ASSERT_EQ(a.open(SerialAddr(pair.first)), SdkError::Success);
+    ASSERT_EQ(b.open(SerialAddr(pair.second)), SdkError::Success);
+    EXPECT_EQ(b.waitForRead(0), SdkError::Timeout);
+    uint32_t four = 4;
+    ASSERT_EQ(a.write("1234", four), SdkError::Success);
+    ASSERT_EQ(b.waitForRead(2000), SdkError::Success);
+    EXPECT_EQ(b.waitForRead(0), SdkError::Success);
+    std::string got; // the pty may hand the bytes over in pieces
+    while (got.size() < 4) {
+        char buffer[10];
+        uint32_t length = 10;
+        ASSERT_EQ(b.read(buffer, length, 2000, 0), SdkError::Success);
+        got.append(buffer, length);
+    }
+    EXPECT_EQ(got, "1234");
+}
+
 TEST(SerialSocketTest, ListingSkipsPrinterPorts)
 {
     std::vector<utils::SerialDevice> list{{"stale", "", ""}};
