@@ -7,6 +7,7 @@
 #include "laser/gcode/Protocol_Vexlar2Family.h"
 #include "laser/transport/WendrixConnection.h"
 
+#include <QDataStream>
 #include <QDomDocument>
 #include <QImage>
 #include <QJsonArray>
@@ -26,7 +27,7 @@
 // host; 2: the Wendrix receiver's file list; 3: a Vexlar controller's focus
 // data file; 4: another program's clipboard, its formats split at the byte
 // 0x1E (each a format byte, then the data: text, SVG, addresses, Illustrator
-// data, an image), as a paste decides what it takes. The SVG, Illustrator and
+// data, an image, an item view's drag data), as a paste decides what it takes. The SVG, Illustrator and
 // image data a paste imports have targets of their own. Needs the program
 // library (it links CorvaneApp; the app tests feed its seeds and kept inputs).
 namespace {
@@ -72,12 +73,13 @@ void readUpdateFile(const QByteArray& bytes)
 void readClipboard(const QByteArray& bytes)
 {
     static const QStringList formats{QStringLiteral("text/plain"), svgMimeType, QStringLiteral("text/uri-list"),
-                                     illustratorMimeType, imageMimeType};
+                                     illustratorMimeType, imageMimeType, artLibraryItemsMimeType};
     QMimeData data;
     for (const QByteArray& part : bytes.split('\x1e')) {
         if (!part.isEmpty())
             data.setData(formats.at(quint8(part[0]) % formats.size()), part.mid(1));
     }
+    draggedItemRows(&data);
     pastedSvgBytes(data);
     if (hasLocalFiles(data)) {
         for (const QString& path : pastableFiles(data.urls()))
@@ -131,7 +133,11 @@ QList<QByteArray> seeds()
     const QByteArray list = QJsonDocument(QJsonObject{{"files", QJsonArray{file, file}}}).toJson();
     const QByteArray clipboard = QByteArray(1, 0) + "hello" + '\x1e' + char(2) + "file:///tmp/a.svg\r\nfile:///tmp/b.qvdev\r\n" +
                                  '\x1e' + char(1) + "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    QByteArray items;
+    QDataStream out(&items, QIODevice::WriteOnly);
+    out << qint32(2) << qint32(0) << QMap<int, QVariant>{{0, QStringLiteral("Star")}, {1, QImage(2, 2, QImage::Format_RGB32)}};
     return {
+        seed(Answer::Clipboard, QByteArray(1, 5) + items),
         seed(Answer::NestedSvg, nested),
         seed(Answer::UpdateFile, update),
         seed(Answer::WendrixList, list),

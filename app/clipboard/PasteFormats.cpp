@@ -5,10 +5,13 @@
 #include "document/BundleManifest.h"
 #include "image/ImageAllocationLimit.h"
 
+#include <QDataStream>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QMimeData>
 #include <QUrl>
+#include <QVariant>
 
 namespace {
 
@@ -81,4 +84,20 @@ bool hasLocalFiles(const QMimeData& data)
         if (url.isLocalFile())
             return true;
     return false;
+}
+
+QList<int> draggedItemRows(const QMimeData* data)
+{
+    QList<int> rows;
+    QByteArray bytes = data ? data->data(artLibraryItemsMimeType) : QByteArray();
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    while (!in.atEnd()) {
+        qint32 row = 0, column = 0;
+        QMap<int, QVariant> roles;
+        in >> row >> column >> roles;
+        if (in.status() != QDataStream::Ok)
+            break;
+        rows << row;
+    }
+    return rows;
 }

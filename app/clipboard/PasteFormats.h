@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ bool pastedImageAllowed(const QImage& image);
 // The SVG document of the data: its SVG entry, else its text when that is one
 // (looksLikeSvgDocument); empty for neither.
 QByteArray pastedSvgBytes(const QMimeData& data);
+// The rows of the item views' drag format (artLibraryItemsMimeType: row,
+// column and roles of each item), in record order, up to the first record
+// that does not read; none for no data. Any program's item view writes it.
+QList<int> draggedItemRows(const QMimeData* data);
 // Whether the data's addresses name a local file.
 bool hasLocalFiles(const QMimeData& data);
 bool pastedTextAllowed(const QString& text);
