@@ -79,7 +79,7 @@ void readClipboard(const QByteArray& bytes)
         if (!part.isEmpty())
             data.setData(formats.at(quint8(part[0]) % formats.size()), part.mid(1));
     }
-    draggedItemRows(&data);
+    draggedItemRow(&data);
     pastedSvgBytes(data);
     if (hasLocalFiles(data)) {
         for (const QString& path : pastableFiles(data.urls()))

@@ -549,23 +549,19 @@ bool ArtBrowser::draggedEntryRow(const QMimeData* data, int& row) const
 {
     if (!current)
         return false;
-    for (int dragged : draggedItemRows(data)) {
-        if (dragged >= 0 && dragged < current->entries.size()) {
-            row = dragged;
-            return true;
-        }
-    }
-    return false;
+    const std::optional<int> dragged = draggedItemRow(data);
+    if (!dragged || *dragged < 0 || *dragged >= current->entries.size())
+        return false;
+    row = *dragged;
+    return true;
 }
 
 bool ArtBrowser::readDraggedEntry(const QMimeData* data, QByteArray& shapes) const
 {
     if (!current)
         return false;
-    for (int dragged : draggedItemRows(data))
-        if (current->readEntryData(dragged, true, shapes))
-            return true;
-    return false;
+    const std::optional<int> dragged = draggedItemRow(data);
+    return dragged && current->readEntryData(*dragged, true, shapes);
 }
 
 bool ArtBrowser::placeDraggedGraphic(const QMimeData* data, const Point2& at)

@@ -8,10 +8,8 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QImage>
-#include <QMap>
 #include <QMimeData>
 #include <QUrl>
-#include <QVariant>
 
 namespace {
 
@@ -86,18 +84,13 @@ bool hasLocalFiles(const QMimeData& data)
     return false;
 }
 
-QList<int> draggedItemRows(const QMimeData* data)
+std::optional<int> draggedItemRow(const QMimeData* data)
 {
-    QList<int> rows;
     QByteArray bytes = data ? data->data(artLibraryItemsMimeType) : QByteArray();
     QDataStream in(&bytes, QIODevice::ReadOnly);
-    while (!in.atEnd()) {
-        qint32 row = 0, column = 0;
-        QMap<int, QVariant> roles;
-        in >> row >> column >> roles;
-        if (in.status() != QDataStream::Ok)
-            break;
-        rows << row;
-    }
-    return rows;
+    qint32 row = 0, column = 0;
+    in >> row >> column;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return row;
 }

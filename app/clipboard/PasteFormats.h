@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QImage;
 class QMimeData;
@@ -33,10 +34,12 @@ bool pastedImageAllowed(const QImage& image);
 // The SVG document of the data: its SVG entry, else its text when that is one
 // (looksLikeSvgDocument); empty for neither.
 QByteArray pastedSvgBytes(const QMimeData& data);
-// The rows of the item views' drag format (artLibraryItemsMimeType: row,
-// column and roles of each item), in record order, up to the first record
-// that does not read; none for no data. Any program's item view writes it.
-QList<int> draggedItemRows(const QMimeData* data);
+// The row of the item views' drag format (artLibraryItemsMimeType: row,
+// column and roles of each item) that a drop or a paste takes: the first
+// item's; none for no data. Any program's item view writes the format, and
+// its roles are read no further: their values would be read by the types'
+// own readers, which allocate whatever counts the data claims.
+std::optional<int> draggedItemRow(const QMimeData* data);
 // Whether the data's addresses name a local file.
 bool hasLocalFiles(const QMimeData& data);
 bool pastedTextAllowed(const QString& text);

@@ -176,8 +176,19 @@ SdkError SerialSocket::read(void* buffer, uint32_t& length, uint32_t totalMs, ui
         }
         const SdkError waited = waitForRead(waitMs);
         if (waited == SdkError::Success) {
-            if (::read(nativeSocket(), bytes + count, 1) == 1)
+            const ssize_t n = ::read(nativeSocket(), bytes + count, 1);
+            if (n == 1) {
                 ++count;
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            // The end of the file or an error: the device hung up, and no byte comes any more
+            // (the port stays readable). What came before is handed over first.
+            if (count > 0)
+                break;
+            setLastErr(n < 0 ? errno : EIO);
+            return SdkError::ReadFailed;
         } else if (waited == SdkError::Timeout) {
             if (count > 0)
                 break;
