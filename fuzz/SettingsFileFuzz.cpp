@@ -46,10 +46,8 @@ void readPalette(const QByteArray& bytes)
         check(color.isValid() && color.alpha() == 255);
 }
 
-void readTheme(const QByteArray& bytes)
+void useTheme(Core_Theme& theme)
 {
-    const QString path = writeFuzzFile(QStringLiteral("theme.json"), bytes);
-    Core_Theme theme(path);
     theme.themeHash();
     theme.setName(theme.name());
     for (int role = 0; role < QPalette::NColorRoles; ++role)
@@ -58,6 +56,19 @@ void readTheme(const QByteArray& bytes)
         theme.layerColor(index);
         theme.layerTextColor(index);
     }
+}
+
+void readTheme(const QByteArray& bytes)
+{
+    const QString path = writeFuzzFile(QStringLiteral("theme.json"), bytes);
+    // A theme file is read whole or not at all (the built-in light theme stays,
+    // as Core_Theme(path) keeps it): one theme, back to the built-in after each
+    // file it took, spares reading the built-in again for every input.
+    static Core_Theme theme{QString()};
+    if (!theme.load(path))
+        return;
+    useTheme(theme);
+    theme.loadBuiltIn(false);
 }
 
 void readEnvironment(const QByteArray& bytes)
