@@ -132,6 +132,8 @@ const char* nameOf(Drawing drawing)
         return "heavy";
     case Drawing::Group:
         return "group";
+    case Drawing::LargeCrossing:
+        return "large-crossing";
     }
     return "";
 }
@@ -143,9 +145,10 @@ QString write(Drawing drawing, const QString& folder, QString& error)
         error = scatter::writeDxf(base + QStringLiteral(".dxf"), 16);
         return error.isEmpty() ? base + QStringLiteral(".dxf") : QString();
     }
-    const QByteArray svg = drawing == Drawing::Crossing ? crossing()
-                           : drawing == Drawing::Heavy  ? heavy()
-                                                        : scatter::svg(16);
+    const QByteArray svg = drawing == Drawing::Crossing        ? crossing()
+                           : drawing == Drawing::Heavy         ? heavy()
+                           : drawing == Drawing::LargeCrossing ? scatter::svg(16, scatter::OpenPaths::Crossing, scatter::Grouping::TopLevel)
+                                                               : scatter::svg(16);
     if (!writeBytes(base + QStringLiteral(".svg"), svg)) {
         error = QStringLiteral("%1.svg could not be written").arg(base);
         return {};

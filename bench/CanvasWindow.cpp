@@ -1,8 +1,13 @@
 #include "CanvasWindow.h"
 
 #include "BenchApplication.h"
+#include "ScatterDrawing.h"
+#include "app/MainWindowTestAccess.h"
 
+#include "AppStartupRecord.h"
 #include "canvas/EditWindow.h"
+#include "device/UserDevice.h"
+#include "laser/transport/Connection.h"
 #include "document/ProjectDocument.h"
 #include "files/ImportCommands.h"
 #include "files/ProjectFiles.h"
@@ -42,6 +47,7 @@ template <typename Done> void serveUntil(Done done, int timeoutMs)
 
 CanvasWindow::CanvasWindow(qreal ratio) : job(false)
 {
+    chooseMachine();
     place(ratio);
     canvas().installEventFilter(this);
     job.mainWindow().installEventFilter(this);
@@ -51,6 +57,20 @@ CanvasWindow::~CanvasWindow()
 {
     job.mainWindow().removeEventFilter(this);
     canvas().removeEventFilter(this);
+}
+
+void CanvasWindow::chooseMachine()
+{
+    // As the device list chooses it, without connecting: nothing is sent.
+    auto* device = new UserDevice; // the preferences own their devices
+    device->Name = QStringLiteral("GRBL");
+    device->DisplayName = QStringLiteral("Bench GRBL");
+    device->ConnectionKind = connectionKindNumber(ConnectionKind::Serial); // a USB controller, its port not chosen
+    device->Width = scatter::bedWidth;
+    device->Height = scatter::bedHeight;
+    globalPreferences()->DeviceList.append(device);
+    appStartupRecord().device = device;
+    MainWindowTestAccess(job.mainWindow()).devices().selectDevice(device, QString(), false);
 }
 
 void CanvasWindow::place(qreal ratio)

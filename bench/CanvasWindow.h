@@ -12,10 +12,11 @@ class EditWindow;
 class Shape;
 
 // The program's window on the benchmarks' screen of a pixel ratio, its canvas
-// 1920 x 1080 over a GRBL machine of the scatter bed, as a user has it:
-// drawings arrive through the Import command's routine, the mouse through the
-// canvas's events, and every frame through the window's own update, timed
-// from its event to the flush.
+// 1920 x 1080, as a user has it after making a first device: a GRBL machine
+// of the scatter bed (300 x 200 mm) chosen in the window, the view fitted to
+// the bed; drawings arrive through the Import command's routine at the view
+// centre, the mouse through the canvas's events, and every frame through the
+// window's own update, timed from its event to the flush.
 class CanvasWindow : QObject
 {
 public:
@@ -50,6 +51,7 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void chooseMachine();
     void place(qreal ratio);
     QPointF pointOn(Shape* shape) const;
 

@@ -127,24 +127,31 @@ int shapeCount(int scale)
     return (circlesPerScale + polylinesPerScale) * scale;
 }
 
-QByteArray svg(int scale, OpenPaths paths)
+QByteArray svg(int scale, OpenPaths paths, Grouping grouping)
 {
     // The crossing polylines lie in a layer of their own, after the circles'.
     const QByteArray polylineStroke = paths == OpenPaths::Crossing ? " stroke=\"#0000ff\"" : "";
+    // The outer group's style, or each shape's own.
+    const QByteArray style = " fill=\"none\" stroke-width=\"0.1\"";
+    const QByteArray own = grouping == Grouping::OneGroup ? QByteArray() : style;
+    const QByteArray ownBlack = grouping == Grouping::OneGroup ? QByteArray() : style + " stroke=\"#000000\"";
     QList<QByteArray> texts;
     for (const Element& e : elements(scale, paths)) {
         if (e.points.isEmpty()) {
-            texts.append(QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\"/>").arg(e.cx).arg(e.cy).arg(e.r).toUtf8());
+            texts.append("<circle" + ownBlack +
+                         QStringLiteral(" cx=\"%1\" cy=\"%2\" r=\"%3\"/>").arg(e.cx).arg(e.cy).arg(e.r).toUtf8());
             continue;
         }
         QStringList points;
         for (const QPointF& p : e.points)
             points.append(QStringLiteral("%1,%2").arg(float(p.x())).arg(float(p.y())));
-        texts.append("<polyline" + polylineStroke + " points=\"" + points.join(' ').toUtf8() + "\"/>");
+        texts.append("<polyline" + (polylineStroke.isEmpty() ? ownBlack : own + polylineStroke) + " points=\"" +
+                     points.join(' ').toUtf8() + "\"/>");
     }
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300mm\" height=\"200mm\" viewBox=\"0 0 300 200\">\n"
-           "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"0.1\">\n" +
-           texts.join('\n') + "\n</g>\n</svg>\n";
+    const QByteArray page = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300mm\" height=\"200mm\" viewBox=\"0 0 300 200\">\n";
+    if (grouping == Grouping::TopLevel)
+        return page + texts.join('\n') + "\n</svg>\n";
+    return page + "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"0.1\">\n" + texts.join('\n') + "\n</g>\n</svg>\n";
 }
 
 QString writeDxf(const QString& path, int scale)

@@ -21,8 +21,12 @@ enum class OpenPaths : int { Wandering, Crossing };
 // Shapes of the drawing at the scale.
 int shapeCount(int scale);
 
+// Whether the drawing's shapes lie in one outer group (which an import keeps
+// as one shape) or each at the top level.
+enum class Grouping : int { OneGroup, TopLevel };
+
 // The drawing as an SVG document: black outlines on a bed-sized page.
-QByteArray svg(int scale, OpenPaths paths = OpenPaths::Wandering);
+QByteArray svg(int scale, OpenPaths paths = OpenPaths::Wandering, Grouping grouping = Grouping::OneGroup);
 
 // Writes the drawing as a DXF file (circles and open polylines in
 // millimetres) through python3-ezdxf; the error, empty when written.

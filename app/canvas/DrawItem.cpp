@@ -1,7 +1,11 @@
 #include "canvas/DrawItem.h"
 
+#include "canvas/OutlinePart.h"
+
 #include <QLineF>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,6 +15,9 @@ constexpr double TabMarkerRadius = 3.0;
 constexpr double StrokeMargin = 2.0;
 // Filled outlines are shown at this opacity of their colour.
 constexpr int FillAlpha = 96;
+// Outlines of fewer elements, or smaller, are stroked whole in any area.
+constexpr int PartElements = 6;
+constexpr double PartPixels = 64.0;
 // Outlines of more elements than this have their stroke's length measured:
 // their extent says little of what stroking them costs.
 constexpr int LongOutlineElements = 256;
@@ -39,7 +46,7 @@ QPen cosmeticPen(const QColor& colour, double width)
 
 } // namespace
 
-void DrawItem::paint(QPainter& painter, bool ownCopy) const
+void DrawItem::paint(QPainter& painter, bool ownCopy, const QRectF& area) const
 {
     switch (kind) {
     case Kind::Nothing:
@@ -49,22 +56,9 @@ void DrawItem::paint(QPainter& painter, bool ownCopy) const
         painter.setPen(cosmeticPen(colour, penWidth));
         painter.drawPoint(dot);
         break;
-    case Kind::Outline: {
-        QPainterPath copy;
-        if (ownCopy) {
-            copy.addPath(outline);
-            copy.setFillRule(outline.fillRule());
-        }
-        const QPainterPath& path = ownCopy ? copy : outline;
-        painter.setTransform(toWidget);
-        if (fill) {
-            QColor shade = colour;
-            shade.setAlpha(FillAlpha);
-            painter.fillPath(path, shade);
-        }
-        painter.strokePath(path, cosmeticPen(colour, penWidth));
+    case Kind::Outline:
+        paintOutline(painter, ownCopy, area);
         break;
-    }
     case Kind::Bitmap:
         painter.setTransform(toWidget);
         painter.drawImage(QRectF(QPointF(0, 0), pictureSize), picture, QRectF());
@@ -78,6 +72,51 @@ void DrawItem::paint(QPainter& painter, bool ownCopy) const
     for (const QPointF& p : tabs)
         painter.drawRect(QRectF(p.x() - TabMarkerRadius, p.y() - TabMarkerRadius, 2 * TabMarkerRadius,
                                 2 * TabMarkerRadius));
+}
+
+void DrawItem::paintOutline(QPainter& painter, bool ownCopy, const QRectF& area) const
+{
+    // On another thread a path of its own: a shared one builds caches of its own when it is painted.
+    const auto paintPath = [&](const auto& paint) {
+        if (!ownCopy) {
+            paint(outline);
+            return;
+        }
+        QPainterPath copy;
+        copy.addPath(outline);
+        copy.setFillRule(outline.fillRule());
+        paint(copy);
+    };
+    painter.setTransform(toWidget);
+    if (fill) {
+        QColor shade = colour;
+        shade.setAlpha(FillAlpha);
+        paintPath([&](const QPainterPath& path) { painter.fillPath(path, shade); });
+    }
+    const QPen pen = cosmeticPen(colour, penWidth);
+    if (strokedInPart(painter, area)) {
+        QPen uncapped = pen;
+        uncapped.setCapStyle(Qt::FlatCap);
+        const OutlinePart::Sink sink{
+            [&](const std::vector<QLineF>& lines) {
+                painter.setPen(uncapped);
+                painter.drawLines(lines.data(), int(lines.size()));
+            },
+            [&](const QPainterPath& part) { painter.strokePath(part, uncapped); },
+            [&](const QPainterPath& part) { painter.strokePath(part, pen); }};
+        if (OutlinePart::near(outline, reach, area, sink))
+            return;
+    }
+    paintPath([&](const QPainterPath& path) { painter.strokePath(path, pen); });
+}
+
+bool DrawItem::strokedInPart(const QPainter& painter, const QRectF& area) const
+{
+    // The antialiased stroke of at most a pixel draws each element on its
+    // own (the aliased one carries its last pixel on to the next); an
+    // outline within the area, or of a few elements, is drawn whole.
+    return !area.isEmpty() && !reach.isEmpty() && penWidth <= 1.0 &&
+           painter.testRenderHint(QPainter::Antialiasing) && !area.contains(bounds);
 }
 
 void DrawItem::measure()
@@ -103,4 +142,8 @@ void DrawItem::measure()
     const double tab = TabMarkerRadius + StrokeMargin;
     for (const QPointF& p : tabs)
         bounds |= QRectF(p.x() - tab, p.y() - tab, 2 * tab, 2 * tab);
+    // A long outline is painted in the parts that tiles and repaired places take of it.
+    const bool longOutline = kind == Kind::Outline && outline.elementCount() >= PartElements &&
+                             std::max(bounds.width(), bounds.height()) > PartPixels;
+    reach = longOutline ? OutlinePart::reachOf(outline, toWidget) : OutlinePart::Reach();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/OutlinePart.h"
+
 #include "shapes/path/PathVert.h"
 
 #include <QColor>
@@ -34,6 +36,7 @@ struct DrawItem {
     QSizeF pictureSize;     // millimetres
     QList<QPointF> tabs;    // tab markers' centres, widget pixels
     QRectF bounds;          // every widget pixel it may touch
+    OutlinePart::Reach reach; // a long outline's, for painting it in parts
     double strokePixels = 0.0; // the length of a long outline's stroke in widget pixels (0: short)
     QTransform world;       // the shape's placement in the document when prepared
     const Shape* leaf = nullptr; // the shape it draws and its top-level shape:
@@ -46,9 +49,17 @@ struct DrawItem {
 
     // `ownCopy`: the outline is copied first, for a painter on another
     // thread (a shared path builds caches of its own when it is painted).
-    void paint(QPainter& painter, bool ownCopy = false) const;
-    // Sets `bounds` (and `strokePixels`) from what the item draws.
+    // `area` (widget pixels), when given, holds every pixel the painter may
+    // change (its clip): a long outline's stroke then walks only the part of
+    // it near the area (OutlinePart), with the same pixels there.
+    void paint(QPainter& painter, bool ownCopy = false, const QRectF& area = QRectF()) const;
+    // Sets `bounds` (and `strokePixels`, and a long outline's `reach`) from what the item draws.
     void measure();
+
+private:
+    void paintOutline(QPainter& painter, bool ownCopy, const QRectF& area) const;
+    // Whether the outline's stroke in the area may walk a part of it only.
+    bool strokedInPart(const QPainter& painter, const QRectF& area) const;
 };
 
 // A picture's items, in painting order. A deque: growing by one never moves

@@ -32,11 +32,13 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
         start(frame);
     currentKey.moving = frame.key.moving;
     followMoving(frame);
-    // The drag's own picture first: it is what the user moves.
+    // The drag's own picture first: it is what the user moves. Once the
+    // shapes are dropped the picture paints them again, and the layer shows
+    // only what it holds until then.
     QTransform shift;
     if (layer.active()) {
         shift = layer.follow(frame.key.view, *frame.budget, frame.uniformDrag);
-        if (!layer.complete())
+        if (!layer.complete() && !frame.key.moving.isEmpty())
             layer.advance(raster, *frame.budget, LayerShare, current.paintNsPerWeight(), frame.key.style.antialias);
     }
     const PictureContent::Step step{*frame.key.document, drawing,        raster,

@@ -78,6 +78,8 @@ public:
     // Lets the shapes' looks go; the last complete image stays only to be
     // shown, scaled, until a new one is complete.
     void clear();
+    // The region (device pixels) the picture painted again since it began or was last asked.
+    QRegion takeRepaired() { return current.takeRepaired(); }
 
 private:
     // The parts of the key a picture is made for: everything but the moving shapes.

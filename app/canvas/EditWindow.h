@@ -162,6 +162,9 @@ public:
     bool pictureComplete() const { return pictureShownComplete; }
     // Whether the last frame showed a dragged shape at an earlier place.
     bool lastFrameShowedStalePlaces() const { return pictureShownStale; }
+    // The region of the picture (device pixels) painted again since it was
+    // begun or last asked: what the edits it met made it repaint.
+    QRegion takeRepairedRegion() { return picture.takeRepaired(); }
 
 signals:
     // After every tool change, so the main window sizes the tool's bar.

@@ -18,6 +18,8 @@ constexpr double SameLinear = 1e-5;
 constexpr double SameOffsetMm = 1e-3;
 // Tops checked between two readings of the clock.
 constexpr int CheckBatch = 256;
+// How many shapes ahead a check of them all fetches.
+constexpr size_t FetchAhead = 8;
 
 bool sameMove(const XForm& a, const XForm& b)
 {
@@ -135,13 +137,23 @@ bool MovingLayer::checkAll(const XForm& move)
             at = end;
         }
     }
-    const auto moved = std::erase_if(*references, [&](const Reference& r) {
-        if (sameMove(moveOf(r), move))
-            return false;
-        strayTops.insert(r.top);
-        return true;
-    });
-    return moved > 0;
+    // Tens of thousands of shapes lie all over memory: the placements a few
+    // ahead are fetched while these are compared.
+    std::vector<Reference>& all = *references;
+    size_t kept = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + FetchAhead < all.size()) {
+            __builtin_prefetch(&all[i + FetchAhead].leaf->transform);
+            __builtin_prefetch(&all[i + FetchAhead].leaf->parent);
+        }
+        if (sameMove(moveOf(all[i]), move))
+            all[kept++] = all[i];
+        else
+            strayTops.insert(all[i].top);
+    }
+    const bool moved = kept < all.size();
+    all.resize(kept);
+    return moved;
 }
 
 void MovingLayer::restart()

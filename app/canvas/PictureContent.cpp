@@ -24,6 +24,9 @@ constexpr double EstimateFall = 0.3;
 // frame's budget: the frame's clock then sees the painting as it goes, and a
 // wrong estimate costs one batch, never the frame.
 constexpr double PaintBatchShare = 0.125;
+// What an item that meets a clip costs at least, of the weights below: its
+// look at the clip, its painter's set-up.
+constexpr double LeastClippedWeight = 16.0;
 
 } // namespace
 
@@ -62,7 +65,8 @@ void PictureContent::begin(QImage backdrop)
     queuedFrom = 0;
     queuedWeight = 0.0;
     stripRow = -1;
-    damage = QRectF();
+    damage.clear();
+    repaired = QRegion();
     repairAt = -1;
 }
 
@@ -190,12 +194,12 @@ void PictureContent::matchLeaf(const Step&, ShapeDrawing::Session& session, Shap
             return;
         }
         if (kept.item >= 0)
-            damage |= items[size_t(kept.item)].bounds;
+            addDamage(items[size_t(kept.item)].bounds);
     }
     Stamp fresh;
     prepareInto(session, leaf, extra, top, fresh, walk.items, walk.prefixItems);
     if (fresh.item >= 0)
-        damage |= walk.items[size_t(fresh.item - walk.prefixItems)].bounds;
+        addDamage(walk.items[size_t(fresh.item - walk.prefixItems)].bounds);
     walk.stamps.push_back(fresh);
 }
 
@@ -259,7 +263,7 @@ void PictureContent::finishWalk()
     if (walk.diffing) {
         for (size_t i = 0; i < stamps.size(); ++i)
             if (!walk.matched[i] && stamps[i].item >= 0)
-                damage |= items[size_t(stamps[i].item)].bounds;
+                addDamage(items[size_t(stamps[i].item)].bounds);
         stamps.resize(size_t(walk.prefixStamps));
         stamps.insert(stamps.end(), walk.stamps.begin(), walk.stamps.end());
         items.resize(size_t(walk.prefixItems));
@@ -274,7 +278,7 @@ void PictureContent::finishWalk()
             if (qsizetype(i) < walk.done)
                 keptItems = s.item + 1;
             else
-                damage |= items[size_t(s.item)].bounds;
+                addDamage(items[size_t(s.item)].bounds);
         }
         stamps.resize(size_t(walk.done));
         items.resize(size_t(keptItems));
@@ -335,9 +339,12 @@ PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops,
 
 void PictureContent::takeAll(TakenOut& out)
 {
-    // The items go as they are, in one piece; the picture keeps its backdrop only.
+    // The items go as they are, in one piece; the picture keeps its backdrop
+    // only, so the box of them all is painted again.
+    QRectF all;
     for (const DrawItem& item : items)
-        damage |= item.bounds;
+        all |= item.bounds;
+    addDamage(all);
     out.items = std::move(items);
     items = DrawItems();
     stamps.clear();
@@ -362,7 +369,7 @@ void PictureContent::takeSome(const std::vector<char>& taken, TakenOut& out)
         if (s.item < 0)
             continue;
         DrawItem& item = items[size_t(s.item)];
-        damage |= item.bounds;
+        addDamage(item.bounds);
         out.items.push_back(std::move(item));
         item = DrawItem();
     }
@@ -374,13 +381,20 @@ bool PictureContent::repair(const Step& step)
 {
     if (repairAt < 0)
         holdPictures();
-    const QRect clip = deviceRect(damage);
+    const QRegion& clip = damage.region();
+    // Most items are nowhere near: their widget bounds tell at once.
+    const QRectF near = widgetRect(clip.boundingRect());
     if (repairAt < 0) {
-        QPainter painter(&picture);
-        painter.setWorldTransform(QTransform::fromScale(1.0 / picture.devicePixelRatio(), 1.0 / picture.devicePixelRatio()));
-        painter.setClipRect(clip);
-        painter.setWorldTransform(QTransform());
-        step.paintBackdrop(painter);
+        // Each rectangle under a clip of its own, as a band is painted.
+        for (const QRect& rect : clip) {
+            QPainter painter(&picture);
+            painter.setWorldTransform(
+                QTransform::fromScale(1.0 / picture.devicePixelRatio(), 1.0 / picture.devicePixelRatio()));
+            painter.setClipRect(rect);
+            painter.setWorldTransform(QTransform());
+            step.paintBackdrop(painter);
+        }
+        repaired += clip;
         repairAt = 0;
         ++unitsThisFrame;
     }
@@ -395,8 +409,8 @@ bool PictureContent::repair(const Step& step)
     double weight = 0.0;
     while (to < end) {
         const DrawItem& item = items[size_t(to)];
-        if (item.bounds.intersects(damage)) {
-            const double w = weightOf(item);
+        if (item.bounds.intersects(near) && damage.meets(deviceRect(item.bounds))) {
+            const double w = clippedWeight(item, clip);
             const bool fits = step.budget.fits(qint64((weight + w) * nsPerWeight));
             if (!fits && to == repairAt && item.kind != DrawItem::Kind::Bitmap) {
                 if (!paintStrips(step, repairAt, clip))
@@ -417,7 +431,7 @@ bool PictureContent::repair(const Step& step)
     }
     if (repairAt < end)
         return false;
-    damage = QRectF();
+    damage.clear();
     repairAt = -1;
     phase = Phase::Walking; // what changed meanwhile shows in the next walk
     return true;
@@ -435,8 +449,8 @@ void PictureContent::holdPictures()
     for (bool grown = true; grown;) {
         grown = false;
         for (const DrawItem*& picture : outside)
-            if (picture && picture->bounds.intersects(damage)) {
-                damage |= picture->bounds;
+            if (picture && damage.meets(deviceRect(picture->bounds))) {
+                addDamage(picture->bounds);
                 picture = nullptr;
                 grown = true;
             }
@@ -480,11 +494,11 @@ bool PictureContent::paintQueued(const Step& step)
     return true;
 }
 
-bool PictureContent::paintStrips(const Step& step, qsizetype index, const QRect& clip)
+bool PictureContent::paintStrips(const Step& step, qsizetype index, const QRegion& clip)
 {
     // Pictures are painted whole (PictureRaster): they cost a few milliseconds at most.
     const DrawItem& item = items[size_t(index)];
-    const QRect rows = clip.isEmpty() ? deviceRect(item.bounds) : deviceRect(item.bounds).intersected(clip);
+    const QRect rows = clip.isEmpty() ? deviceRect(item.bounds) : deviceRect(item.bounds).intersected(clip.boundingRect());
     if (item.kind == DrawItem::Kind::Bitmap || rows.isEmpty()) {
         paintItems(step, index, index + 1, clip);
         ++unitsThisFrame;
@@ -503,8 +517,8 @@ bool PictureContent::paintStrips(const Step& step, qsizetype index, const QRect&
             count = unit; // every frame moves the picture on
         }
         count = std::min(count, rows.bottom() + 1 - stripRow);
-        paintItems(step, index, index + 1, QRect(rows.left(), stripRow, rows.width(), count),
-                   double(count) / double(rows.height()));
+        const QRect strip(rows.left(), stripRow, rows.width(), count);
+        paintItems(step, index, index + 1, clip.isEmpty() ? QRegion(strip) : clip.intersected(strip));
         stripRow += count;
         ++unitsThisFrame;
     }
@@ -516,17 +530,41 @@ void PictureContent::dropQueue()
 {
     // What the queue had not painted is painted again with everything over it.
     for (qsizetype i = queuedFrom; i < qsizetype(items.size()); ++i)
-        damage |= items[size_t(i)].bounds;
+        addDamage(items[size_t(i)].bounds);
     queuedFrom = qsizetype(items.size());
     queuedWeight = 0.0;
     stripRow = -1;
 }
 
-void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip, double share)
+double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) const
+{
+    // An outline of long elements under a clip costs about the part of it
+    // the clip holds (it is painted in parts, OutlinePart), and a little at
+    // least; any other is stroked whole (a stroke walks every pixel of it,
+    // clipped or not), and a picture is painted whole.
+    if (clip.isEmpty())
+        return weightOf(item);
+    if (!item.bounds.intersects(widgetRect(clip.boundingRect())))
+        return 0.0;
+    const QRect reach = deviceRect(item.bounds);
+    qint64 inside = 0;
+    for (const QRect& rect : clip) {
+        const QRect both = rect.intersected(reach);
+        inside += qint64(both.width()) * both.height();
+    }
+    if (inside == 0)
+        return 0.0;
+    if (item.kind != DrawItem::Kind::Outline || !item.reach.sparse())
+        return weightOf(item);
+    const double share = double(inside) / (double(reach.width()) * double(reach.height()));
+    return std::max(LeastClippedWeight, weightOf(item) * share);
+}
+
+void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip)
 {
     double weight = 0.0;
     for (qsizetype i = from; i < to; ++i)
-        weight += weightOf(items[size_t(i)]) * share;
+        weight += clippedWeight(items[size_t(i)], clip);
     const auto started = std::chrono::steady_clock::now();
     step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
     const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
@@ -536,6 +574,18 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
         const double measured = ns / weight;
         nsPerWeight += (measured > nsPerWeight ? EstimateRise : EstimateFall) * (measured - nsPerWeight);
     }
+}
+
+void PictureContent::addDamage(const QRectF& widget)
+{
+    damage.add(deviceRect(widget));
+}
+
+QRectF PictureContent::widgetRect(const QRect& device) const
+{
+    // A pixel wider each way: an item whose bounds only touch it is still weighed as it is.
+    const qreal r = picture.devicePixelRatio();
+    return QRectF(device.x() / r, device.y() / r, device.width() / r, device.height() / r).adjusted(-1, -1, 1, 1);
 }
 
 QRect PictureContent::deviceRect(const QRectF& widget) const

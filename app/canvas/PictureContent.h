@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/DamageRegion.h"
 #include "canvas/DrawItem.h"
 #include "canvas/DrawingWalk.h"
 #include "canvas/FrameBudget.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class PictureRaster;
@@ -66,6 +68,9 @@ public:
     // drawing's order, it answers for them without a look-up in the set.
     TakenOut takeOut(const QSet<const Shape*>& tops, const QList<Shape*>& order = {});
 
+    // The region (device pixels) painted again since the picture began or
+    // was last asked: what the changes it met cost.
+    QRegion takeRepaired() { return std::exchange(repaired, QRegion()); }
     const QImage& image() const { return picture; }
     QImage& image() { return picture; }
     bool complete() const { return phase == Phase::Complete; }
@@ -125,13 +130,18 @@ private:
     // empty: all), a strip of its rows at a time while they fit (one at
     // least in a frame that did nothing else); false when the frame stopped
     // inside it. Pictures are painted whole.
-    bool paintStrips(const Step& step, qsizetype index, const QRect& clip);
+    bool paintStrips(const Step& step, qsizetype index, const QRegion& clip);
     // Gives up the queue: what it had not painted is repaired instead.
     void dropQueue();
-    // Paints the items in [from, to) that meet the clip (device pixels;
-    // empty: all); `share` is the part of their work the clip holds.
-    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRect& clip, double share = 1.0);
+    // Paints the items in [from, to) that meet the clip (device pixels; empty: all).
+    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip);
+    // What painting the item within the clip (empty: whole) is estimated to weigh.
+    double clippedWeight(const DrawItem& item, const QRegion& clip) const;
+    // What an item covered or covers (widget pixels) is to be painted again.
+    void addDamage(const QRectF& widget);
     QRect deviceRect(const QRectF& widget) const;
+    // The widget pixels of a device rectangle, with a pixel to spare each way.
+    QRectF widgetRect(const QRect& device) const;
     bool fitsAnother(const Step& step, double weight) const;
 
     QImage picture;
@@ -143,7 +153,8 @@ private:
     qsizetype queuedFrom = 0;  // items prepared, not painted yet
     double queuedWeight = 0.0;
     int stripRow = -1;         // the next device row of the item painted in strips; -1: none
-    QRectF damage;             // widget pixels to repair
+    DamageRegion damage;       // to repair
+    QRegion repaired;          // painted again since the picture began (takeRepaired)
     qsizetype repairAt = -1;   // the next item to repaint; -1: the backdrop first
     double nsPerWeight = 400.0; // on the safe side until painting has been measured
     int unitsThisFrame = 0; // a frame always does one unit: a leaf, a batch or a strip

@@ -6,11 +6,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // Bands beyond this gain little: every band looks at every item.
 constexpr int MaxThreads = 6;
+// How long a helper looks out for the next call before it sleeps.
+constexpr qint64 WatchNs = 1'000'000;
 
 } // namespace
 
@@ -37,7 +40,7 @@ PictureRaster::~PictureRaster()
         worker.join();
 }
 
-void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, const Items& items)
+void PictureRaster::paint(QImage& image, const QRegion& clip, bool antialias, const Items& items)
 {
     run(image, clip, antialias, items, false);
 }
@@ -45,10 +48,28 @@ void PictureRaster::paint(QImage& image, const QRect& clip, bool antialias, cons
 void PictureRaster::clear(QImage& image, const QRect& clip)
 {
     static const Items nothing = [](const std::function<void(const DrawItem&)>&) {};
-    run(image, clip, false, nothing, true);
+    run(image, QRegion(clip), false, nothing, true);
 }
 
-void PictureRaster::run(QImage& image, const QRect& clip, bool antialias, const Items& items, bool clearFirst)
+std::vector<QRect> PictureRaster::bandsOf(const QRegion& clip, qreal ratio) const
+{
+    const int step = std::max(1, int(ratio));
+    const int perRect = std::max(1, (threadCount() + int(clip.rectCount()) - 1) / int(clip.rectCount()));
+    std::vector<QRect> bands;
+    for (const QRect& rect : clip) {
+        const int top = rect.top() / step * step;
+        const int height = rect.bottom() + 1 - top;
+        const int rows = (height + perRect * step - 1) / (perRect * step) * step;
+        for (int band = 0; band < perRect; ++band) {
+            const QRect mine = QRect(rect.left(), top + band * rows, rect.width(), rows).intersected(rect);
+            if (!mine.isEmpty())
+                bands.push_back(mine);
+        }
+    }
+    return bands;
+}
+
+void PictureRaster::run(QImage& image, const QRegion& clip, bool antialias, const Items& items, bool clearFirst)
 {
     if (image.isNull())
         return;
@@ -59,37 +80,40 @@ void PictureRaster::run(QImage& image, const QRect& clip, bool antialias, const 
     next.bytesPerLine = image.bytesPerLine();
     next.format = image.format();
     next.ratio = image.devicePixelRatio();
-    next.clip = clip.isEmpty() ? image.rect() : clip.intersected(image.rect());
+    const QRegion within = clip.isEmpty() ? QRegion(image.rect()) : clip.intersected(image.rect());
     next.antialias = antialias;
     next.items = &items;
     next.clearFirst = clearFirst;
-    if (next.clip.isEmpty())
+    if (within.isEmpty())
         return;
+    next.bands = bandsOf(within, next.ratio);
     quint32 mine = 0;
     {
         std::lock_guard guard(lock);
         job = next;
         mine = ++generation;
         finished = 0;
+        bandsOfCall = int(job.bands.size());
         nextBand.store(quint64(mine) << 32);
     }
     wake.notify_all();
     while (takeBand(next, mine)) {
     }
     std::unique_lock guard(lock);
-    done.wait(guard, [this] { return finished == bandCount(); });
+    done.wait(guard, [this] { return finished == bandsOfCall; });
 }
 
-void PictureRaster::paintRange(QImage& image, const QRect& clip, bool antialias, const DrawItems& items,
+void PictureRaster::paintRange(QImage& image, const QRegion& clip, bool antialias, const DrawItems& items,
                                qsizetype from, qsizetype to, const Wanted& wanted)
 {
     const auto takes = [&](qsizetype i) { return !wanted || wanted(items[size_t(i)]); };
     const qreal ratio = image.devicePixelRatio();
-    const QRectF area = clip.isEmpty() ? QRectF()
-                                       : QRectF(clip.x() / ratio, clip.y() / ratio, clip.width() / ratio,
-                                                clip.height() / ratio);
-    const auto meets = [&](qsizetype i) { return area.isEmpty() || items[size_t(i)].bounds.intersects(area); };
-    const QRect whole = clip.isEmpty() ? image.rect() : clip;
+    const auto device = [ratio](const QRectF& widget) {
+        return QRectF(widget.x() * ratio, widget.y() * ratio, widget.width() * ratio, widget.height() * ratio)
+            .toAlignedRect();
+    };
+    const auto meets = [&](qsizetype i) { return clip.isEmpty() || clip.intersects(device(items[size_t(i)].bounds)); };
+    const QRegion whole = clip.isEmpty() ? QRegion(image.rect()) : clip;
     qsizetype run = from;
     while (run < to) {
         qsizetype end = run;
@@ -101,9 +125,7 @@ void PictureRaster::paintRange(QImage& image, const QRect& clip, bool antialias,
                 reach |= items[size_t(end)].bounds;
             ++end;
         }
-        const QRect runClip = QRectF(reach.x() * ratio, reach.y() * ratio, reach.width() * ratio, reach.height() * ratio)
-                                  .toAlignedRect()
-                                  .intersected(whole);
+        const QRegion runClip = whole.intersected(device(reach));
         if (end > run && !runClip.isEmpty())
             paint(image, runClip, antialias, [&](const std::function<void(const DrawItem&)>& paintItem) {
                 for (qsizetype i = run; i < end; ++i)
@@ -124,7 +146,7 @@ bool PictureRaster::takeBand(const Job& work, quint32 call)
 {
     quint64 seen = nextBand.load();
     do {
-        if (quint32(seen >> 32) != call || int(seen & 0xffffffffu) >= bandCount())
+        if (quint32(seen >> 32) != call || int(seen & 0xffffffffu) >= int(work.bands.size()))
             return false;
     } while (!nextBand.compare_exchange_weak(seen, seen + 1));
     paintBand(work, int(seen & 0xffffffffu));
@@ -143,6 +165,13 @@ void PictureRaster::work()
         Job mine;
         quint32 call = 0;
         {
+            // A frame paints in many short calls, a fraction of a millisecond
+            // apart: a helper that slept between them would be woken after
+            // the caller had painted every band itself. So it looks out for
+            // the next call a while before it sleeps.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(WatchNs);
+            while (quint32(nextBand.load() >> 32) == seen && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
             std::unique_lock guard(lock);
             wake.wait(guard, [&] { return stopping || generation != seen; });
             if (stopping)
@@ -157,16 +186,7 @@ void PictureRaster::work()
 
 void PictureRaster::paintBand(const Job& job, int band) const
 {
-    // Bands of whole device rows of the clip, a multiple of the pixel ratio
-    // high where it is whole, from a row the ratio divides.
-    const int count = bandCount();
-    const int step = std::max(1, int(job.ratio));
-    const int top = job.clip.top() / step * step;
-    const int height = job.clip.bottom() + 1 - top;
-    const int rows = (height + count * step - 1) / (count * step) * step;
-    const QRect mine = QRect(0, top + band * rows, job.width, rows).intersected(job.clip);
-    if (mine.isEmpty())
-        return;
+    const QRect mine = job.bands[size_t(band)];
     QImage view(job.bits, job.width, job.height, job.bytesPerLine, job.format);
     view.setDevicePixelRatio(job.ratio);
     QPainter painter(&view);
@@ -183,6 +203,6 @@ void PictureRaster::paintBand(const Job& job, int band) const
     const QRectF area(mine.x() / job.ratio, mine.y() / job.ratio, mine.width() / job.ratio, mine.height() / job.ratio);
     (*job.items)([&](const DrawItem& item) {
         if (item.bounds.intersects(area))
-            item.paint(painter, true);
+            item.paint(painter, true, area);
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <atomic>
 
@@ -14,13 +15,13 @@
 #include <vector>
 
 // Paints prepared items into an image on several threads at once, each a
-// horizontal band of it under a clip: the same painter calls under a clip
-// give the pixels one painter gives, so the picture is what painting it in
-// one go makes. Bands are taken by whoever is free, the calling thread
-// included, so a call never waits for a helper the machine has not yet run:
-// at worst it paints every band itself. A call returns when every band is
-// done; the image is never touched between calls. Its threads wait for work
-// and end with it.
+// horizontal band of it (of a rectangle of the clip) under a clip: the same
+// painter calls under a clip give the pixels one painter gives, so the
+// picture is what painting it in one go makes. Bands are taken by whoever is
+// free, the calling thread included, so a call never waits for a helper the
+// machine has not yet run: at worst it paints every band itself. A call
+// returns when every band is done; the image is never touched between calls.
+// Its threads wait for work and end with it.
 class PictureRaster
 {
 public:
@@ -34,8 +35,9 @@ public:
 
     // Paints into the image within the clip (device pixels; empty: the whole
     // image) every item `items` offers whose bounds meet a band. The bands
-    // share the clip's rows, so a clip around a few items keeps every thread busy.
-    void paint(QImage& image, const QRect& clip, bool antialias, const Items& items);
+    // share each rectangle's rows, so a clip around a few items keeps every
+    // thread busy.
+    void paint(QImage& image, const QRegion& clip, bool antialias, const Items& items);
     // Makes the image transparent within the clip (device pixels; empty: the
     // whole image), a band a thread: a new image of the view at pixel ratio 2
     // is tens of milliseconds of first touches on one.
@@ -46,9 +48,9 @@ public:
     // of a turned picture by a level). A caller that clips makes the clip hold
     // every picture it meets.
     using Wanted = std::function<bool(const DrawItem&)>;
-    void paintRange(QImage& image, const QRect& clip, bool antialias, const DrawItems& items,
+    void paintRange(QImage& image, const QRegion& clip, bool antialias, const DrawItems& items,
                     qsizetype from, qsizetype to, const Wanted& wanted = {});
-    int threads() const { return bandCount(); }
+    int threads() const { return threadCount(); }
     static int defaultThreads();
 
 private:
@@ -59,17 +61,21 @@ private:
         qsizetype bytesPerLine = 0;
         QImage::Format format = QImage::Format_Invalid;
         qreal ratio = 1.0;
-        QRect clip;
+        std::vector<QRect> bands; // device pixels, each a band's clip
         bool antialias = true;
         const Items* items = nullptr;
         bool clearFirst = false; // each band made transparent before its items
     };
-    void run(QImage& image, const QRect& clip, bool antialias, const Items& items, bool clearFirst);
+    void run(QImage& image, const QRegion& clip, bool antialias, const Items& items, bool clearFirst);
+    // The clip's rectangles cut into bands of whole device rows, a multiple
+    // of the pixel ratio high where it is whole, from a row the ratio
+    // divides: about as many as there are threads, one a rectangle at least.
+    std::vector<QRect> bandsOf(const QRegion& clip, qreal ratio) const;
     void work();
     // Paints bands of the call `generation` while any is left; false once none is.
     bool takeBand(const Job& job, quint32 generation);
     void paintBand(const Job& job, int band) const;
-    int bandCount() const { return int(workers.size()) + 1; }
+    int threadCount() const { return int(workers.size()) + 1; }
 
     std::vector<std::thread> workers;
     std::mutex lock;
@@ -81,5 +87,6 @@ private:
     std::atomic<quint64> nextBand{0};
     quint32 generation = 0;
     int finished = 0; // bands of the call painted
+    int bandsOfCall = 0;
     bool stopping = false;
 };

@@ -1,12 +1,14 @@
 #include "CanvasFixture.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
+#include "CoreGui/shapes/path/PathFixtures.h"
 
 #include "cutsettings/LayerRecord.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/path/PathShape.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <functional>
 
@@ -49,6 +51,15 @@ protected:
             EXPECT_NE(after, before);
             EXPECT_EQ(after, freshFrame());
         }
+    }
+
+    // The shape's outline box in widget pixels.
+    QRect widgetBox(Shape* s) const
+    {
+        const Rect2& b = s->Bounds();
+        return QRectF(canvas->mapToWidget(QPointF(b.x, b.y)), canvas->mapToWidget(QPointF(b.x + b.w, b.y + b.h)))
+            .normalized()
+            .toAlignedRect();
     }
 
     int serial = 10;
@@ -144,6 +155,54 @@ TEST_F(CanvasPicture, ALargeDrawingChangedWhileBuiltShowsTheChange)
     first->invalidate();
     const QImage shown = completeFrame();
     EXPECT_EQ(shown, freshFrame());
+}
+
+// A shape dragged far and dropped is painted again where it was and where it
+// is, not over the box between the two places: every long outline crossing
+// that box would be stroked again. The picture is then the one a canvas that
+// kept nothing paints.
+TEST_F(CanvasPicture, ADropRepaintsOnlyWhereTheShapeWasAndIs)
+{
+    for (int i = 0; i < 4; ++i) { // over the whole view: over both places and between them
+        QList<Point2> zigzag;
+        for (int k = 0; k <= 8; ++k)
+            zigzag.append(Point2(5.0f + 24.0f * float(k), k % 2 ? 140.0f - 9.0f * float(i) : 10.0f + 7.0f * float(i)));
+        add(pathfix::polyline(zigzag, false).release(), i);
+    }
+    struct Case {
+        const char* what;
+        QPointF from, to; // on the first shape's outline away from the zigzags, which lie over it (mm)
+        bool framesWhileDragged; // the drag takes the shape out of the picture at its first frame
+    };
+    for (const Case& c : {Case{"dropped before any frame", {29, 20}, {129, 90}, false},
+                          Case{"frames while dragged", {125, 90}, {25, 20}, true}}) {
+        SCOPED_TRACE(c.what);
+        completeFrame();
+        canvas->takeRepairedRegion();
+        const QRect was = widgetBox(first);
+        select({first});
+        const QPoint from = at(c.from.x(), c.from.y()), to = at(c.to.x(), c.to.y());
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        for (int step = 1; step <= 4; ++step) {
+            send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            if (c.framesWhileDragged)
+                frame();
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        select({}); // its handles are the tool's, over the picture
+        const QImage shown = completeFrame();
+        const QRect is = widgetBox(first);
+        ASSERT_FALSE(was.intersects(is)) << "the shape was not moved away";
+        const QRegion repainted = canvas->takeRepairedRegion();
+        const int margin = 4; // the stroke's antialiased pixels and the rounding to whole pixels
+        const QRegion allowed = QRegion(was.adjusted(-margin, -margin, margin, margin)) +
+                                QRegion(is.adjusted(-margin, -margin, margin, margin));
+        EXPECT_TRUE(repainted.subtracted(allowed).isEmpty()) << "painted again beyond the two places";
+        EXPECT_TRUE(QRegion(was).subtracted(repainted).isEmpty()) << "the place it left";
+        EXPECT_TRUE(QRegion(is).subtracted(repainted).isEmpty()) << "the place it entered";
+        EXPECT_EQ(shown, freshFrame());
+    }
 }
 
 // A frame that shows only part of the drawing asks for the next one, so the

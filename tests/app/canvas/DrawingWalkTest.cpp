@@ -99,8 +99,9 @@ TEST(DrawingWalk, APlaceIsRefusedOnceAListItLinksIntoChanged)
         c.change(d);
         DrawingWalk later(d.doc);
         EXPECT_EQ(later.resume(*place), !c.refused) << c.name;
-        if (c.refused) // the walk stays at the start
+        if (c.refused) { // the walk stays at the start
             EXPECT_EQ(rest(later).value(0), d.leaves[0]) << c.name;
+        }
     }
 }
 

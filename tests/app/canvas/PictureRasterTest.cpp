@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QRegion>
+
+#include <cmath>
 
 #include <vector>
 
@@ -33,6 +36,26 @@ DrawItems seamItems()
     QPainterPath curve(QPointF(10, 90));
     curve.cubicTo(QPointF(60, -30), QPointF(120, 140), QPointF(170, 10));
     outline(curve, Qt::darkGreen, false);
+    // Long outlines a band or a region meets in part: a closed star, an open
+    // line that comes back to its first point before it goes on, and two
+    // subpaths, one of them curved.
+    QPainterPath star(QPointF(90, 5));
+    for (int i = 1; i < 24; ++i)
+        star.lineTo(90 + (i % 2 ? 80 : 30) * std::sin(i * M_PI / 12), 50 - (i % 2 ? 45 : 15) * std::cos(i * M_PI / 12));
+    star.closeSubpath();
+    outline(star, Qt::magenta, false);
+    QPainterPath back(QPointF(12, 8));
+    for (const QPointF& p : {QPointF(160, 30), QPointF(12, 8), QPointF(150, 95), QPointF(20, 60), QPointF(165, 70),
+                             QPointF(40, 97), QPointF(100, 2)})
+        back.lineTo(p);
+    outline(back, Qt::darkCyan, false);
+    QPainterPath pair(QPointF(3, 50));
+    for (int i = 1; i < 12; ++i)
+        pair.lineTo(3 + i * 15, i % 2 ? 20 : 80);
+    pair.moveTo(170, 95);
+    pair.cubicTo(QPointF(120, 20), QPointF(60, 120), QPointF(5, 5));
+    pair.lineTo(80, 40);
+    outline(pair, Qt::darkYellow, false);
 
     DrawItem picture;
     picture.kind = DrawItem::Kind::Bitmap;
@@ -65,13 +88,19 @@ QImage blank(qreal ratio)
 }
 
 // Painting in bands on any number of threads, whole or under a clip that
-// holds the picture, gives the pixels one painter gives, at pixel ratio 1 and 2.
+// holds the picture (one rectangle or several), gives the pixels one painter
+// gives, at pixel ratio 1 and 2.
 TEST(PictureRaster, BandsOnAnyNumberOfThreadsPaintWhatOnePainterPaints)
 {
     const DrawItems items = seamItems();
     const qsizetype count = qsizetype(items.size());
     for (const qreal ratio : {1.0, 2.0}) {
-        for (const QRect& clip : {QRect(), QRect(QPoint(31, 7) * ratio, QSize(200, 117) * ratio)}) {
+        const QRegion around = QRegion(QRect(QPoint(31, 7) * ratio, QSize(200, 117) * ratio));
+        // Three places the picture and its tabs keep out of.
+        const QRegion apart = QRegion(QRect(QPoint(3, 3) * ratio, QSize(28, 140) * ratio)) +
+                              QRegion(QRect(QPoint(60, 96) * ratio, QSize(80, 40) * ratio)) +
+                              QRegion(QRect(QPoint(210, 0) * ratio, QSize(45, 150) * ratio));
+        for (const QRegion& clip : {QRegion(), around, apart}) {
             // One painter over the whole image; under a clip, what it paints within the clip.
             QImage whole = blank(ratio);
             {
@@ -84,13 +113,14 @@ TEST(PictureRaster, BandsOnAnyNumberOfThreadsPaintWhatOnePainterPaints)
             QImage expected = whole;
             if (!clip.isEmpty()) {
                 expected = blank(ratio);
-                for (int y = clip.top(); y <= clip.bottom(); ++y)
-                    for (int x = clip.left(); x <= clip.right(); ++x)
-                        expected.setPixel(x, y, whole.pixel(x, y));
+                for (const QRect& rect : clip)
+                    for (int y = rect.top(); y <= rect.bottom(); ++y)
+                        for (int x = rect.left(); x <= rect.right(); ++x)
+                            expected.setPixel(x, y, whole.pixel(x, y));
             }
             for (const int threads : {1, 3, 5}) {
                 SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", threads " << threads
-                                                << (clip.isEmpty() ? ", whole" : ", clipped"));
+                                                << ", clip of " << clip.rectCount() << " rectangles");
                 PictureRaster raster(threads);
                 QImage image = blank(ratio);
                 raster.paintRange(image, clip, true, items, 0, count);
