@@ -1,6 +1,5 @@
 #include "FuzzTarget.h"
 
-#include "AppStartupRecord.h"
 #include "FakeGalvoBoard.h"
 #include "FakeUsbBackends.h"
 #include "WaitUntil.h"
@@ -141,7 +140,10 @@ void runDriver(std::shared_ptr<FakeUsbRecord> usb, const char* name, const Galvo
     record.Name = QString::fromLatin1(name);
     record.Width = record.Height = 100.0f;
     Driver driver;
-    driver.setRunToolFlag(&appStartupRecord().multiPartRun);
+    // The run tools' flag as the program's record holds it (off): the record
+    // itself, made afresh for each input, would cost more than the input.
+    static const std::atomic<bool> multiPartRun{false};
+    driver.setRunToolFlag(&multiPartRun);
     driver.setWorkerSleep(sleep);
     driver.ApplySettings(&record);
     driver.LoadConnectionSettings(&transport);
