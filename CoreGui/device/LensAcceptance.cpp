@@ -265,7 +265,7 @@ QString lensRefusalText(LensRefusal refusal)
         break;
     case LensRefusal::PrincipalPoint:
         text = QT_TRANSLATE_NOOP("LensAcceptance",
-                                 "The fitted centre of the lens lies outside the middle of the picture.");
+                                 "The fitted center of the lens lies outside the middle of the picture.");
         break;
     case LensRefusal::NotOneToOne:
         text = QT_TRANSLATE_NOOP("LensAcceptance", "This lens model folds the edges of the picture over: capture the "

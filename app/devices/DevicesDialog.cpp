@@ -9,6 +9,7 @@
 #include "bundles/PreferencesOrBundleImport.h"
 #include "devices/DeviceDisplay.h"
 #include "dialogs/DeviceAreaSummary.h"
+#include "dialogs/DeviceConnectionName.h"
 #include "devices/DeviceIconFile.h"
 #include "devices/UserItem.h"
 #include "widgets/FileDialog.h"
@@ -185,15 +186,15 @@ void DevicesDialog::on_lvDevices_itemSelectionChanged()
 
 void DevicesDialog::updateSummary(const UserDevice& device)
 {
+    const ProtocolDescriptor* kind = usableDeviceKind(&device);
     QString first = device.Name;
-    const QString connection = connectionKindDisplayName(device.ConnectionKind);
+    const QString connection = deviceConnectionName(kind && kind->isGalvo, device.ConnectionKind).text;
     if (!connection.isEmpty())
         first += QStringLiteral(" - ") + connection;
     if (showsAddress(device.ConnectionKind))
         first += QStringLiteral(" : ") + device.Info;
     form->lblSummary->setText(first);
 
-    const ProtocolDescriptor* kind = usableDeviceKind(&device);
     QString second = deviceAreaSummary(QStringLiteral("%1mm x %2mm").arg(int(device.Width)).arg(int(device.Height)),
                                        kind && kind->isGalvo, device.MirrorX, device.MirrorY);
     if (!kind || kind->autoHomeChoice)

@@ -5,6 +5,7 @@
 #include "context/MachineSession.h"
 #include "devices/DeviceController.h"
 #include "prefs/Preferences.h"
+#include "window/DockContentsHeight.h"
 
 #include "document/ProjectDocument.h"
 #include "job/JobSettings.h"
@@ -45,7 +46,11 @@ void SimpleMode::apply(bool simple, const JobPanel* jobs)
     swapTools(simple);
     showJobOptions(simple, advanced);
     devices.applyMachineControls(simple, advanced, widgets.moveDock, jobs);
-    form.dwLaser->setMinimumHeight(simple ? simpleLaserDockHeight : advancedLaserDockHeight);
+    // A galvo marker's panel has fewer controls: as tall as they need, it
+    // leaves the docks above it (the cameras' pictures) the rest.
+    if (!galvo)
+        form.dwLaser->setMinimumHeight(simple ? simpleLaserDockHeight : advancedLaserDockHeight);
+    DockContentsHeight::of(*form.dwLaser).setOn(galvo);
 }
 
 void SimpleMode::setHandleSwitches(bool simple)

@@ -50,8 +50,6 @@ DeviceSettingsDialog_Galvo::DeviceSettingsDialog_Galvo(DisplayUnits& design, Dis
     , ui(new Ui::DeviceSettingsDialog_Galvo)
 {
     ui->setupUi(this);
-    // The pages are taller than a small screen: they scroll there, OK and Cancel stay.
-    FittingScrollArea::wrap(*ui->twTabs);
     scope.design = &design;
     scope.control = &control;
     scope.defaults = &defaultUnits();
@@ -148,6 +146,9 @@ void DeviceSettingsDialog_Galvo::showEvent(QShowEvent* event)
     } else {
         removeTab(ui->tpEzCad3Settings);
     }
+    // The pages are taller than a small screen: each scrolls there below the
+    // tab bar, and OK and Cancel stay.
+    FittingScrollArea::wrapPages(*ui->twTabs);
     UpdateUnits(scope.design->mode);
     // Resizable and no taller than the screen: the pages scroll within it.
     const QSize wanted = sizeHint() + QSize(extraSize, extraSize);

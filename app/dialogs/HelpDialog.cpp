@@ -32,7 +32,7 @@ const Line mouseLines[] = {
     {QT_TRANSLATE_NOOP("HelpDialog", "Drag mods"),
      QT_TRANSLATE_NOOP("HelpDialog", "When dragging, Shift keeps the drag vertical, horizontal, or 45 degrees; when dragging, Ctrl "
                   "means no grid or object snap; when sizing, Shift disables aspect-ratio locking; when sizing, "
-                  "Control resizes from the centre")},
+                  "Control resizes from the center")},
     {QT_TRANSLATE_NOOP("HelpDialog", "Zoom"),
      QT_TRANSLATE_NOOP("HelpDialog", "Mouse wheel, relative to the cursor")},
     {QT_TRANSLATE_NOOP("HelpDialog", "View drag"),
@@ -97,9 +97,9 @@ QString hotkeysHtml()
     html += linesHtml(std::begin(keyboardLines), std::end(keyboardLines));
     html += QStringLiteral("<p>") +
             HelpDialog::tr("With the keyboard focus in the edit window, the keys L, R, T and B align left, right, "
-                           "top and bottom, C aligns vertical centres, E horizontal centres, P moves the selection "
-                           "to the page centre, and H and V flip horizontally and vertically.<br><br>"
-                           "Imported graphics are placed in the centre of the view, or where they are dropped. "
+                           "top and bottom, C aligns vertical centers, E horizontal centers, P moves the selection "
+                           "to the page center, and H and V flip horizontally and vertically.<br><br>"
+                           "Imported graphics are placed in the center of the view, or where they are dropped. "
                            "Hold Shift while importing to keep their placement from the file, and Ctrl to simplify "
                            "them with arc fitting.<br><br>"
                            "Hold Ctrl while clicking the Offset tool button to reuse the last settings without the "

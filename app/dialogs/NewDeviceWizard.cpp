@@ -6,6 +6,7 @@
 #include "prefs/Preferences.h"
 #include "base/NetworkAddress.h"
 #include "dialogs/DeviceAreaSummary.h"
+#include "dialogs/DeviceConnectionName.h"
 #include "dialogs/GalvoConfigImportPage.h"
 #include "dialogs/GalvoConfigImporters.h"
 #include "widgets/DigitsToInt.h"
@@ -309,7 +310,7 @@ void NewDeviceWizard::fillDeviceList()
             item->setText(item->text() + tr(" (Labs)"));
         }
         if (kind->name == GalvoConfigImportPage::jczFiber)
-            item->setText(QStringLiteral("EZCad 2 (JCZFiber)"));
+            item->setText(tr("EZCad 2 (JCZFiber)"));
         if (kind->name == kNoMachine)
             noMachine = item;
         else if (kind->name == kCustomGCode)
@@ -562,10 +563,10 @@ void NewDeviceWizard::enterSummaryPage()
     ui->lblDeviceName_3->setText(deviceTitle());
     ui->lblConnIcon_3->clear();
     ui->lblConnName_3->clear();
-    if (const ConnectionType* type = findConnectionType(definition.connectionKind)) {
-        ui->lblConnName_3->setText(type->translatedDisplayName());
-        showIcon(ui->lblConnIcon_3, iconPixmap(type->iconPath()));
-    }
+    const DeviceConnectionName connection = deviceConnectionName(isGalvoKind(), definition.connectionKind);
+    ui->lblConnName_3->setText(connection.text);
+    if (!connection.iconPath.isEmpty())
+        showIcon(ui->lblConnIcon_3, iconPixmap(connection.iconPath));
     ui->lblGivenName->setText(definition.displayName);
     const QByteArray unit = units.unitAbbrev.toUtf8();
     const QString size = QString::asprintf("%1.0f%s x %1.0f%s", double(definition.width * units.distanceFactor),

@@ -69,13 +69,16 @@ void LaserShutdown::bringMachineToRest()
     // The abort first, whatever the driver believes runs: a job, a command
     // that waits for an answer, or nothing at all.
     const bool atRest = !driver || DriverWayOut({timeLimits.stopMs, timeLimits.pollMs}).abortThenWait(*driver);
-    switchTestFireOff(driver);
-    if (!driver)
+    if (!atRest) {
+        // Its controller does not answer, and its abort went out twice: an off
+        // text would only wait for an answer past the abort's limit.
+        qWarning("Shutdown: no test fire off and no laser-off sent, the driver was not at rest within %d ms",
+                 timeLimits.stopMs);
         return;
-    if (atRest)
+    }
+    switchTestFireOff(driver, deadline);
+    if (driver)
         sendLaserOff(driver, deadline);
-    else
-        qWarning("Shutdown: no laser-off sent, the driver was not at rest within %d ms", timeLimits.stopMs);
 }
 
 void LaserShutdown::wayOutCancelled()
@@ -104,16 +107,15 @@ void LaserShutdown::copyWorkAside()
         keeper->autosave();
 }
 
-void LaserShutdown::switchTestFireOff(Protocol* driver)
+void LaserShutdown::switchTestFireOff(Protocol* driver, const QDeadlineTimer& deadline)
 {
-    QDeadlineTimer deadline(timeLimits.testFireMs);
-    control.stopTestFire();
+    control.stopTestFire(deadline);
     beamStops.removeIf([](const BeamStop& entry) { return entry.owner.isNull(); });
     for (const BeamStop& entry : std::as_const(beamStops))
         entry.stop();
     // The off text was handed over; the laser-off below waits for it to go out.
     if (driver && deadline.hasExpired())
-        qWarning("Shutdown: the test fire's off command took longer than %d ms", timeLimits.testFireMs);
+        qWarning("Shutdown: the test fire's off command took the rest of the %d ms", timeLimits.stopMs);
 }
 
 void LaserShutdown::addBeamStop(QObject* owner, std::function<void()> stop)

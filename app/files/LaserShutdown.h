@@ -21,10 +21,10 @@ class Protocol;
 // is sent if the link takes it, and only then is the work copied aside and the
 // program told to exit.
 //
-// The abort and the laser-off share the abort's time limit: a driver not at
-// rest by then gets no laser-off (its controller does not answer; the abort
-// byte went out twice), so a silent controller delays the exit by that limit.
-// The test fire's off has a limit of its own, and every step gives up early
+// The abort, the test fire's off and the laser-off share the abort's time
+// limit: a driver not at rest by then gets neither off text (its controller
+// does not answer; the abort byte went out twice), so a silent controller
+// delays the exit by that limit, test fire or not. Every step gives up early
 // on a dead link. The driver's own command waits bound its calls: a G-code
 // driver waits at most about 2 s for a command and its reply, the Cubiio at
 // most 1 s.
@@ -40,8 +40,7 @@ class LaserShutdown
 {
 public:
     struct Limits {
-        int testFireMs = 2500; // the fire's off text handed over (the panel waits up to 2 s itself)
-        int stopMs = 3000; // the driver free again after its abort (a stream ended), and the laser-off sent
+        int stopMs = 3000; // the driver free again after its abort (a stream ended), the off texts sent
         int pollMs = 20;
     };
 
@@ -73,7 +72,7 @@ public:
     void addBeamStop(QObject* owner, std::function<void()> stop);
 
 private:
-    void switchTestFireOff(Protocol* driver);
+    void switchTestFireOff(Protocol* driver, const QDeadlineTimer& deadline);
     void sendLaserOff(Protocol* driver, const QDeadlineTimer& deadline);
     // Polls until done() holds or the link drops; false when the time ran out.
     bool waitFor(Protocol* driver, const QDeadlineTimer& deadline, const std::function<bool()>& done) const;

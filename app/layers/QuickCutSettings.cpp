@@ -132,6 +132,27 @@ void QuickCutSettings::setMinPowerVisible(bool visible, bool enabled)
     }
 }
 
+// A box shows its special text, a blank, at its minimum: the last layer's
+// numbers (or a unit change's clamped maximum) are not taken for a layer's.
+void QuickCutSettings::showNoLayerValues(bool none)
+{
+    const QString blank = none ? QStringLiteral(" ") : QString();
+    for (QDoubleSpinBox* box : {w.sbSpeed, w.sbMinPower, w.sbMaxPower, w.sbFrequency, w.sbQPulseWidth}) {
+        if (!box)
+            continue;
+        box->setSpecialValueText(blank);
+        if (none)
+            showQuickValue(box, box->minimum());
+    }
+    if (w.sbNumberOfPasses) {
+        w.sbNumberOfPasses->setSpecialValueText(blank);
+        if (none) {
+            const QSignalBlocker quiet(w.sbNumberOfPasses);
+            w.sbNumberOfPasses->setValue(w.sbNumberOfPasses->minimum());
+        }
+    }
+}
+
 void QuickCutSettings::redraw(Protocol* driver, const UserDevice* device)
 {
     CutSetting* setting = selected();
@@ -152,6 +173,7 @@ void QuickCutSettings::redraw(Protocol* driver, const UserDevice* device)
         w.stackCutInfo->setCurrentIndex(SettingsPage);
         goOn = setting != nullptr;
     }
+    showNoLayerValues(!setting);
     if (!goOn) {
         w.gbCutInfoBox->setEnabled(false);
         setMinPowerVisible(!driver || driver->SupportsMinPower(), w.sbMinPower->isEnabled());

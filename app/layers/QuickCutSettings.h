@@ -100,6 +100,8 @@ private:
     SubLayer shownSubLayer(const CutSetting& setting) const;
     bool laser2Shown() const;
     void setMinPowerVisible(bool visible, bool enabled);
+    // With no layer chosen the layer's boxes show no number at all.
+    void showNoLayerValues(bool none);
     void showPowers(const SubLayer& p);
     void showSpeed(const SubLayer& p, Protocol* driver, const UserDevice* device);
     void showInterval(const SubLayer& p);

@@ -57,6 +57,7 @@
 #include "window/DebugLogSwitch.h"
 #include "window/JobOriginControl.h"
 #include "window/DialogsOnScreen.h"
+#include "window/DockTabsFit.h"
 #include "window/ScrollingDock.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/SidePanels.h"
@@ -317,6 +318,8 @@ void MainWindow::showInitialState()
     for (QDockWidget* dock : std::initializer_list<QDockWidget*>{ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
         if (dock)
             scrollDockContents(*dock);
+    // The side docks' tabs are never cut short by a column too narrow for them.
+    new DockTabsFit(*this);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
     preferencesController->postPrefsSetup();
     textFonts->preferencesLoaded();

@@ -58,6 +58,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMainWindow>
 #include <QToolBar>
@@ -254,9 +255,11 @@ void WindowPreferences::arrangeDefaultDocks(bool tabbed)
 {
     QMainWindow& window = host.hostWindow();
     const WindowPreferencesHost::Docks docks = host.docks();
-    const QList<QDockWidget*> all = {ui.dwCuts,         ui.dwLaser,       docks.move,
-                                     docks.console,     docks.macro,      docks.laserFiles,
-                                     docks.variableText, docks.shapeProperties, docks.cutLibrary};
+    // The cameras dock goes back where the window starts with it, tabbed with
+    // the layer list and shown (hidden, the reset lost it from the tabs).
+    const QList<QDockWidget*> all = {ui.dwCuts,          ui.dwLaser,       docks.move,       docks.console,
+                                     docks.macro,        docks.laserFiles, docks.cameras,    docks.variableText,
+                                     docks.shapeProperties, docks.cutLibrary};
     for (QDockWidget* dock : all) {
         if (!dock)
             continue;
@@ -264,12 +267,11 @@ void WindowPreferences::arrangeDefaultDocks(bool tabbed)
         dock->setVisible(dock != docks.variableText);
         dock->setGeometry(10, 10, dock->minimumWidth(), dock->minimumHeight());
     }
-    if (docks.cameras)
-        docks.cameras->hide();
     window.addDockWidget(Qt::RightDockWidgetArea, ui.dwCuts);
     ui.dwCuts->setFloating(false);
     for (QDockWidget* dock : std::initializer_list<QDockWidget*>{docks.move, docks.console, docks.macro, docks.laserFiles,
-                                                                 docks.variableText, docks.shapeProperties}) {
+                                                                 docks.cameras, docks.variableText,
+                                                                 docks.shapeProperties}) {
         if (!dock)
             continue;
         // A dock that is not in the window cannot be tabbed with: add it first.
@@ -277,20 +279,20 @@ void WindowPreferences::arrangeDefaultDocks(bool tabbed)
         window.tabifyDockWidget(ui.dwCuts, dock);
         dock->setFloating(false);
     }
-    ui.dwCuts->raise();
     if (tabbed) {
         window.tabifyDockWidget(ui.dwCuts, ui.dwLaser);
     } else {
         window.addDockWidget(Qt::RightDockWidgetArea, ui.dwLaser, Qt::Vertical);
     }
     ui.dwLaser->setFloating(false);
+    // With the layer list, as the window starts: tabbed with the laser panel,
+    // its tab bar made the docks too tall for a 720 px screen.
     if (docks.cutLibrary) {
         window.addDockWidget(Qt::RightDockWidgetArea, docks.cutLibrary);
-        window.tabifyDockWidget(tabbed ? ui.dwCuts : ui.dwLaser, docks.cutLibrary);
+        window.tabifyDockWidget(ui.dwCuts, docks.cutLibrary);
         docks.cutLibrary->setFloating(false);
     }
-    if (!tabbed)
-        ui.dwLaser->raise();
+    ui.dwCuts->raise();
 }
 
 void WindowPreferences::on_doWindowSizeCheck()
@@ -327,7 +329,12 @@ void WindowPreferences::on_actionReset_to_Default_Layout_triggered()
         artBrowserDock->hide();
         artBrowserDock->setGeometry(10, 10, artBrowserDock->minimumWidth(), artBrowserDock->minimumHeight());
     }
-    arrangeDefaultDocks(windowTooTall(&window));
+    // Tabbed only when the docks one above the other would make the window
+    // taller than its screen (the window's minimum follows its docks).
+    arrangeDefaultDocks(false);
+    window.layout()->activate();
+    if (windowTooTall(&window))
+        arrangeDefaultDocks(true);
     if (artBrowserDock) {
         window.addDockWidget(Qt::LeftDockWidgetArea, artBrowserDock);
         artBrowserDock->setFloating(false);

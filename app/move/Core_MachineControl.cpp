@@ -13,7 +13,6 @@
 #include "messages/MessageBoxes.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QThread>
@@ -392,14 +391,14 @@ void Core_MachineControl::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
 }
 
-void Core_MachineControl::stopTestFire()
+void Core_MachineControl::stopTestFire() { stopTestFire(QDeadlineTimer(stopFireWaitMs)); }
+
+void Core_MachineControl::stopTestFire(const QDeadlineTimer& deadline)
 {
     Protocol* p = driver();
     if (!p || !headState().isToolOn())
         return;
-    QElapsedTimer waited;
-    waited.start();
-    while (p->IsBusy() && p->IsConnected() && waited.elapsed() < stopFireWaitMs)
+    while (p->IsBusy() && p->IsConnected() && !deadline.hasExpired())
         QThread::msleep(stopFirePollMs);
     // Waiting for the answer: whoever comes next (a Stop at shutdown, the
     // driver's release) finds the driver busy with nothing of ours.

@@ -4,6 +4,7 @@
 #include "machinehead/ToolPosition.h"
 
 #include <QBasicTimer>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -70,10 +71,12 @@ public:
     void homeMachine();
     void toggleLaserFire();
     // Switches a test fire off when the beam must not outlive its panel: waits
-    // (bounded) while the driver is still busy with the last command, which it
-    // would otherwise refuse the off command for, then sends the off text and
-    // waits for its answer (the driver's own bounded command wait).
+    // (until the deadline; the panel's own 2 s when none is given) while the
+    // driver is still busy with the last command, which it would otherwise
+    // refuse the off command for, then sends the off text and waits for its
+    // answer (the driver's own bounded command wait).
     void stopTestFire();
+    void stopTestFire(const QDeadlineTimer& deadline);
     bool focusZ();
     // Whether the beam is on: the head state's tool flag while the driver is
     // connected. A lost link clears the flag and owes the controller the off

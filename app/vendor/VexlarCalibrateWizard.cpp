@@ -161,7 +161,7 @@ void Vexlar3CalibrateWizard::buildPages()
         *this, tr("<html><head/><body><p>Vexlar Pro not detected. Ensure it is turned on and connected via "
                   "USB.</p></body></html>"));
     addPage(calibrationPicturePage("wizardPage2", QStringLiteral(":/res/vexlar/VPro_FocusBed.jpg"), {654, 365},
-                           tr("Position a focus calibration card in the centre of the cutting tray and close the lid."),
+                           tr("Position a focus calibration card in the center of the cutting tray and close the lid."),
                            true));
     addPage(calibrationPicturePage("wizardPage3", QStringLiteral(":/res/vexlar/VPro_FunctionButton.jpg"), {600, 365},
                            tr("Press the function button to start the calibration"), true));

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QScrollBar>
+#include <QTabWidget>
 
 namespace {
 // Lines of text the area keeps at least: enough to show that it scrolls.
@@ -42,4 +43,25 @@ FittingScrollArea* FittingScrollArea::wrap(QWidget& contents)
     delete layout->replaceWidget(&contents, area);
     area->setWidget(&contents);
     return area;
+}
+
+void FittingScrollArea::wrapPages(QTabWidget& tabs)
+{
+    const int current = tabs.currentIndex();
+    for (int index = 0; index < tabs.count(); ++index) {
+        QWidget* page = tabs.widget(index);
+        const QIcon icon = tabs.tabIcon(index);
+        const QString text = tabs.tabText(index);
+        const QString tip = tabs.tabToolTip(index);
+        const bool enabled = tabs.isTabEnabled(index);
+        tabs.removeTab(index);
+        auto* area = new FittingScrollArea;
+        area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+        area->setWidget(page);
+        page->show();
+        tabs.insertTab(index, area, icon, text);
+        tabs.setTabToolTip(index, tip);
+        tabs.setTabEnabled(index, enabled);
+    }
+    tabs.setCurrentIndex(current);
 }

@@ -236,7 +236,7 @@ void DeviceNotices::offerIgnore(UserDevice& device)
 {
     const bool sure = noticeHost->askWarningYesNo(
         tr("Are you sure?"),
-        tr("If you ignore, you will disable Fetch configuration on connect.\n\n"
+        tr("If you ignore, you will disable Fetch Settings on Connect.\n\n"
            "This will disable the warning, but also disable the dimension checks on this device profile.\n\n"
            "Are you sure?"),
         false);

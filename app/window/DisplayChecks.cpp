@@ -109,8 +109,9 @@ bool windowTooTall(const QWidget* widget)
     if (!screen)
         return false;
     // The frame's own height (title bar, borders) counts on top of the minimum.
+    // The available area already leaves out the desktop's panels.
     const int needed = widget->frameGeometry().height() + widget->minimumHeight() - widget->height();
-    return needed > screen->availableGeometry().height() - 50.0 * screen->devicePixelRatio();
+    return needed > screen->availableGeometry().height();
 }
 
 int countDockRows(const QMainWindow& window, Qt::DockWidgetArea area)

@@ -21,8 +21,7 @@ struct DisplaySize {
 DisplaySize findFittingDisplaySize(int availableWidth, int availableHeight);
 
 // Whether the widget with its frame, at its minimum height, is taller than
-// its screen's available height less a margin of 50 device pixels; false
-// without a screen.
+// its screen's available height; false without a screen.
 bool windowTooTall(const QWidget* widget);
 
 // A screen whose available area has at least 1366 x 1077 device pixels.

@@ -137,7 +137,7 @@ TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
     EXPECT_EQ(passes->value(), 5000);
     EXPECT_EQ(form().sbSupportHeight->value(), 10.0);
     EXPECT_EQ(form().sbSupportHeight->text(), "10.0");
-    EXPECT_EQ(form().sbQPulseWidth->value(), 10.0);
+    EXPECT_EQ(form().sbQPulseWidth->text().trimmed().toStdString(), "") << "no layer chosen: no number shown";
     form().sbQPulseWidth->setValue(0.5);
     EXPECT_EQ(form().sbQPulseWidth->value(), 1.0);
 

@@ -128,7 +128,7 @@ TEST_F(MainWindowPreferences, ShortScreenTabsTheLaserDockWithTheLayerList)
 
     // A minimum height the screen cannot give.
     const QRect available = window->screen()->availableGeometry();
-    window->setMinimumHeight(available.height() - 20);
+    window->setMinimumHeight(available.height() + 20);
     windowParts(*window).windowPreferences().on_doWindowSizeCheck();
     EXPECT_TRUE(laserTabbed());
     windowParts(*window).windowPreferences().on_doWindowSizeCheck();
@@ -146,10 +146,10 @@ TEST(WindowTooTall, ComparesTheMinimumHeightWithTheScreen)
     EXPECT_FALSE(windowTooTall(nullptr));
     QWidget widget;
     const int available = widget.screen()->availableGeometry().height();
-    const double margin = 50.0 * widget.screen()->devicePixelRatio();
     widget.resize(200, 200);
+    // The available area has no margin taken off: a window as tall as it fits.
     const std::pair<int, bool> cases[] = {
-        {100, false}, {available - int(margin), false}, {available - int(margin) + 1, true}, {available + 10, true}};
+        {100, false}, {available - 50, false}, {available, false}, {available + 1, true}, {available + 10, true}};
     for (const auto& [minimum, tall] : cases) {
         widget.setMinimumHeight(minimum);
         widget.resize(200, minimum);

@@ -95,9 +95,7 @@ int Protocol_GCode::SendJob(const QByteArray& data, int, bool isMachineControl)
     setJobParts({data});
     streamThread()->forgetOwedRest(); // the user moved on from the last Stop
     commandHandedOver(data);
-    pendingIsJob.store(true);
-    done.store(false);
-    commandPending.store(true);
+    handOverPending(true);
     return TransferOk;
 }
 

@@ -99,6 +99,10 @@ public:
     // Takes the position as the finish position, after asking when it lies
     // outside the work area; false (nothing stored) when the user says no.
     bool confirmUserFinish(float x, float y);
+    // Takes the position as the user origin. Jobs then run from where the
+    // user put it, so a doubt about the controller's position is answered:
+    // the next start no longer asks.
+    void keepUserOrigin(float x, float y);
 
     // --- Seams of the job writer's walk (the scripted driver writes its own texts) ---
     // The lines that open a layer: its comment and the air assist.

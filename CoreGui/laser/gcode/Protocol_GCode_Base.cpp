@@ -235,6 +235,21 @@ ToolState* Protocol_GCode_Base::toolState() const
     return positionState ? positionState : &toolModel().state();
 }
 
+void Protocol_GCode_Base::handOverPending(bool job)
+{
+    QMutexLocker lock(&handOverMutex);
+    pendingIsJob.store(job);
+    done.store(false);
+    commandPending.store(true);
+}
+
+void Protocol_GCode_Base::finishCommand()
+{
+    QMutexLocker lock(&handOverMutex);
+    if (!commandPending.load())
+        done.store(true);
+}
+
 QByteArray Protocol_GCode_Base::pendingText() const
 {
     QMutexLocker lock(&sharedMutex);
@@ -445,9 +460,7 @@ bool Protocol_GCode_Base::SendCommandLine(const QByteArray& text, bool wait, con
     }
     commandHandedOver(text);
     isUserJob.store(false);
-    pendingIsJob.store(false);
-    done.store(false);
-    commandPending.store(true);
+    handOverPending(false);
     if (!wait)
         return true;
     debugLog("Command sending with timeout");

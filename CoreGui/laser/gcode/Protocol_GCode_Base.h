@@ -238,6 +238,16 @@ public:
     // pending text and raises commandPending only while done is set; the
     // thread clears commandPending when it takes the item and sets done when
     // the item has finished.
+    //
+    // The driver's side of the hand-over: the item set before (pending text or
+    // job parts) goes to the thread, done off and commandPending on in one step.
+    void handOverPending(bool job);
+    // The thread's side: what it wrote last was answered, refused, reset or
+    // given up, so the driver is free again; not while an item handed over
+    // since waits to be taken. An answer can only be for what went out: one
+    // read meanwhile (a greeting, an extra "ok", the answer to a start-up
+    // query) must never let the next hand-over overwrite that item.
+    void finishCommand();
     QByteArray pendingText() const;
     void setPendingText(const QByteArray& text);
     // What the verbose echo shows of the pending text: the text itself unless
@@ -343,6 +353,7 @@ protected:
 private:
     std::unique_ptr<Protocol_GCode_Thread> thread;
     ToolState* positionState = nullptr;
+    QMutex handOverMutex; // orders handOverPending and finishCommand
     mutable QMutex sharedMutex; // guards the fields below and the axis mapping
     QByteArray pending;
     QByteArray pendingEcho; // empty: echo the pending text as it is

@@ -25,9 +25,7 @@ bool Protocol_GCode_Base::sendCommandSequence(const QByteArray& text)
     setJobParts({text});
     commandHandedOver(text);
     isUserJob.store(false);
-    pendingIsJob.store(true);
-    done.store(false);
-    commandPending.store(true);
+    handOverPending(true);
 
     int polls = 0;
     while (polls < timing.commandPolls && IsConnected()) {

@@ -315,13 +315,20 @@ bool Protocol_GCode::SetUserOrigin(int frame)
     if (IsBusy() || !IsConnected() || !QueryPosition())
         return false;
     const ToolPosition p = toolState()->position(frame);
-    userOrigin[0] = p.has(0) ? p.value(0) : 0.0f;
-    userOrigin[1] = p.has(1) ? p.value(1) : 0.0f;
-    if (UserDevice* record = device.load()) {
-        record->Settings.insert(QStringLiteral("UserOriginX"), double(userOrigin[0]));
-        record->Settings.insert(QStringLiteral("UserOriginY"), double(userOrigin[1]));
-    }
+    keepUserOrigin(p.has(0) ? p.value(0) : 0.0f, p.has(1) ? p.value(1) : 0.0f);
     return true;
+}
+
+void Protocol_GCode::keepUserOrigin(float x, float y)
+{
+    userOrigin[0] = x;
+    userOrigin[1] = y;
+    if (UserDevice* record = device.load()) {
+        record->Settings.insert(QStringLiteral("UserOriginX"), double(x));
+        record->Settings.insert(QStringLiteral("UserOriginY"), double(y));
+    }
+    if (Protocol_GCode_Thread* t = streamThread())
+        t->positionMayBeLost.store(false);
 }
 
 bool Protocol_GCode::ClearUserOrigin()

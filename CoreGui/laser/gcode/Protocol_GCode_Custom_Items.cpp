@@ -140,7 +140,7 @@ QList<ProtocolSettingItem> Protocol_GCode_Custom::GetSettingsItems()
                                          "indicates whether to toggle it."),
               tr("Control whether to allow the sending of a G53 command to the machine.",
                  "Verbose tooltip description of a feature to disable sending the G53 machine command")),
-        check(EveryEdition, "AllowSettingsFetch", tr("Fetch configuration on connect"),
+        check(EveryEdition, "AllowSettingsFetch", tr("Fetch Settings on Connect"),
               tr("For GRBL machines this issues a $$ on connect to read machine settings. Disable if $$ isn't "
                  "supported.")),
         check(EveryEdition, "OutputPrintProgress", tr("Output Print Progress commands"),

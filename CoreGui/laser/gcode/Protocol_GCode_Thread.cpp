@@ -204,7 +204,7 @@ void Protocol_GCode_Thread::checkReplyWait()
     replyWait.invalidate();
     owner->lastReplyOk.store(false);
     busy.store(false);
-    owner->done.store(true);
+    owner->finishCommand();
     setState(Ready);
 }
 
@@ -619,7 +619,7 @@ void Protocol_GCode_Thread::dropPendingAfterLinkLoss()
     }
     busy.store(false);
     owner->lastReplyOk.store(false);
-    owner->done.store(true);
+    owner->finishCommand();
 }
 
 void Protocol_GCode_Thread::noteDisconnected()
@@ -679,7 +679,7 @@ void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
             echo(MsgEchoRealtime, text);
         progress.store(1.0f);
         busy.store(false);
-        owner->done.store(true);
+        owner->finishCommand();
         return;
     }
     const QByteArray shown = owner->takePendingEcho(text); // taken even without echo: it is this text's
@@ -691,7 +691,7 @@ void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
     homingSent = !text.trimmed().isEmpty() && text.trimmed() == owner->HomeCommand().trimmed();
     if (text.size() <= 2 && text.startsWith('\x18')) { // a soft reset has no reply
         busy.store(false);
-        owner->done.store(true);
+        owner->finishCommand();
         return;
     }
     progress.store(1.0f);
@@ -737,7 +737,7 @@ bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
             if (state() == AwaitingReply)
                 setState(Ready);
             busy.store(false);
-            owner->done.store(true);
+            owner->finishCommand();
         }
     }
     return found;
@@ -882,12 +882,12 @@ void Protocol_GCode_Thread::ReadReplies()
                 positionMayBeLost.store(false); // a finished homing cycle knows where it is
             // Not busy before done: a caller that sees done may hand over at once.
             busy.store(false);
-            owner->done.store(true);
+            owner->finishCommand();
             responded = true;
         }
         if (controllerState.load() == 3 && line.startsWith('<') && line.endsWith('>')) {
             busy.store(false);
-            owner->done.store(true);
+            owner->finishCommand();
             responded = true;
             paused.store(true);
         }

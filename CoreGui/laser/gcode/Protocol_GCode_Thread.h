@@ -119,8 +119,9 @@ public:
     std::atomic<float> estimatedTime{0.0f};
     std::atomic<int> controllerState{0};
     // The controller said its position may be lost (an alarm of a sudden
-    // halt, a restart during a job); cleared by a homing cycle it finished
-    // and by the user's answer to the question it brings before a start.
+    // halt, a restart during a job); cleared by a homing cycle it finished,
+    // a user origin set, and the user's answer to the question it brings
+    // before a start.
     std::atomic<bool> positionMayBeLost{false};
     // The program is leaving the controller: its unlock requests are left to the user.
     std::atomic<bool> wayOut{false};
@@ -258,8 +259,13 @@ private:
     // a user job whose every line was answered once an idle report came
     // (turn reads and keeps the stream going meanwhile).
     bool endConfirmed(bool allAnswered, const std::function<void()>& turn);
-    // A reply read while the end is confirmed: an error or alarm halts.
-    void takeLateReply(QByteArray& line);
+    // WeCreat acknowledges its "M14 S1" twice.
+    bool answeredTwice(const QByteArray& line) const;
+    // Reads what came while no line of a synchronous stream awaits its
+    // answer (between two lines, while its end is confirmed): an error or
+    // alarm halts, a greeting is a restart, and an "ok" answers no line, so
+    // the stream is out of step (outOfStep set, said once; answered).
+    bool takeUnaskedAnswers(bool& outOfStep);
     // A greeting read while a job streams, not after a reset of the
     // stream's own: the controller restarted, lost the lines it held, its
     // modal state and maybe its position; the stream halts (true).

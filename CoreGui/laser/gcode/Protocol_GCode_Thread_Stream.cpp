@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 void trace(const QString& line)
 {
@@ -65,6 +67,12 @@ QString streamCompletedText(float seconds)
 QString streamHaltedText(float seconds)
 {
     return QCoreApplication::translate("gcode_thread", "Job halted after %1").arg(streamDuration(seconds));
+}
+
+QString outOfStepText()
+{
+    return QCoreApplication::translate("gcode_thread", "The controller acknowledged more lines than it was sent: "
+                                                       "which of them it ran is not known.");
 }
 } // namespace
 
@@ -231,7 +239,7 @@ void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float 
     remainingTime.store(-1.0f);
     estimatedTime.store(0.0f);
     busy.store(false);
-    owner->done.store(true);
+    owner->finishCommand();
 }
 
 void Protocol_GCode_Thread::reportStreamEnd(int end, bool linkLost, float seconds) const
@@ -317,7 +325,7 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
                         counters.inFlight.append(size);
                         counters.bytesInFlight += size;
                     }
-                    if (weCreat && line.left(6).toUpper() == "M14 S1") {
+                    if (answeredTwice(line)) {
                         counters.inFlight.append(0); // acknowledged twice
                         ++counters.linesSent;
                     }
@@ -437,9 +445,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
         if (counters.inFlight.isEmpty()) {
             if (answersALine && !m100Device && !counters.outOfStep) {
                 counters.outOfStep = true;
-                report(MsgControllerError,
-                       QCoreApplication::translate("gcode_thread", "The controller acknowledged more lines than it "
-                                                                   "was sent: which of them it ran is not known."));
+                report(MsgControllerError, outOfStepText());
             }
             return;
         }
@@ -504,6 +510,7 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
     int lineIndex = 0;
     int linesSent = 0;
     bool acknowledged = true;
+    bool outOfStep = false;
     const auto writeCounted = [&](const QByteArray& line) {
         writeStreamLine(line);
         acknowledged = AwaitLineAck(lineIndex);
@@ -511,6 +518,9 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
 
     while (!streamStopped() && pos < text.size() && linkUp()) {
         FlushRealtimeQueue();
+        // Every line sent so far was answered: an answer read now came for no line.
+        if (acknowledged && takeUnaskedAnswers(outOfStep))
+            break; // the counts no longer agree: nothing more goes
         if (!paused.load() && !pause.applied) {
             verboseEcho = owner->verboseEcho.load();
             updateStreamTimes(timer, pause.offset, true);
@@ -526,6 +536,8 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
                     if (totalBytes > 0)
                         progress.store(float(bytesBefore + end) / float(totalBytes));
                     acknowledged = AwaitLineAck(lineIndex);
+                    if (acknowledged && answeredTwice(line))
+                        acknowledged = AwaitLineAck(lineIndex);
                 }
                 ++lineIndex;
             }
@@ -536,25 +548,39 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
             QThread::msleep(1);
     }
 
-    QByteArray line;
-    const bool confirmed = endConfirmed(pos >= text.size() && acknowledged, [&] {
+    const bool confirmed = !outOfStep && endConfirmed(pos >= text.size() && acknowledged, [&] {
         FlushRealtimeQueue();
-        while (readReplyLine(line))
-            takeLateReply(line);
+        takeUnaskedAnswers(outOfStep);
     });
+    if (acknowledged)
+        takeUnaskedAnswers(outOfStep);
     const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
     totalStreamTime.store(totalStreamTime.load() + elapsed);
     logStreamRate(pos, linesSent, elapsed);
-    endStream(pos < text.size(), !acknowledged, elapsed, !errorHalt.load() && !userAbort.load(), false, !confirmed);
+    endStream(pos < text.size(), !acknowledged, elapsed, !errorHalt.load() && !userAbort.load() && !outOfStep, false,
+              !confirmed || outOfStep);
 }
 
-void Protocol_GCode_Thread::takeLateReply(QByteArray& line)
+bool Protocol_GCode_Thread::answeredTwice(const QByteArray& line) const
 {
-    HandleReplyLine(line, false, true);
-    if (line.startsWith("error") || line.startsWith("ALARM:"))
-        errorHalt.store(true);
-    else
-        takeRestart(line);
+    return weCreat && line.left(6).toUpper() == "M14 S1";
+}
+
+bool Protocol_GCode_Thread::takeUnaskedAnswers(bool& outOfStep)
+{
+    QByteArray line;
+    while (readReplyLine(line)) {
+        HandleReplyLine(line, false, true);
+        if (line.startsWith("error") || line.startsWith("ALARM:")) {
+            errorHalt.store(true);
+        } else if (line == "ok" && !m100Device) {
+            if (!std::exchange(outOfStep, true))
+                report(MsgControllerError, outOfStepText());
+        } else {
+            takeRestart(line);
+        }
+    }
+    return outOfStep;
 }
 
 bool Protocol_GCode_Thread::takeRestart(const QByteArray& line)

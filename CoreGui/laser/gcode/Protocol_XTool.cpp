@@ -125,12 +125,7 @@ bool Protocol_XTool::SetUserOrigin(int)
     float x = 0.0f, y = 0.0f;
     if (IsBusy() || !IsConnected() || !SendCommandLine(PositionQueryCommand(), true) || !machinePosition(x, y))
         return false;
-    userOrigin[0] = x;
-    userOrigin[1] = y;
-    if (UserDevice* record = device.load()) {
-        record->Settings.insert(QStringLiteral("UserOriginX"), double(x));
-        record->Settings.insert(QStringLiteral("UserOriginY"), double(y));
-    }
+    keepUserOrigin(x, y);
     return true;
 }
 

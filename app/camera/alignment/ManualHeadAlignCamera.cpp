@@ -29,14 +29,14 @@ void ManualHeadAlignCamera::emitTexts()
     switch (currentStep) {
     case 0:
         emit headerChanged(tr("Step 1: Position Laser"));
-        emit bodyChanged(tr("The laser head has moved over the centre of the bed.\n\nUse the arrow buttons to "
+        emit bodyChanged(tr("The laser head has moved over the center of the bed.\n\nUse the arrow buttons to "
                             "fine-tune the position so that the printed alignment pattern is fully visible in the "
                             "middle of the preview, then click Next."));
         emit infoVisibilityChanged(false);
         break;
     case 1:
         emit headerChanged(tr("Step 2: Click Alignment Markers"));
-        emit bodyChanged(tr("Click precisely on the centre of each numbered alignment marker (1 through 4) in the "
+        emit bodyChanged(tr("Click precisely on the center of each numbered alignment marker (1 through 4) in the "
                             "camera view, in order.\n\nDouble-click a placed marker to nudge it. Use Discard to undo "
                             "the last placement."));
         alignmentLayer->visible = true;

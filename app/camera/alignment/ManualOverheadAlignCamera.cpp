@@ -26,7 +26,7 @@ void ManualOverheadAlignCamera::emitTexts()
     if (currentStep == 0) {
         emit headerChanged(tr("Step 1: Manual Alignment Instructions"));
         emit bodyChanged(tr("Ensure that all four alignment markers (1 through 4) are visible within the camera view "
-                            "before proceeding.\n\nClick precisely on the centre of the indicated marker in the camera "
+                            "before proceeding.\n\nClick precisely on the center of the indicated marker in the camera "
                             "view to register its position. Use Discard to undo the last placed marker.\n\n"));
         alignmentLayer->visible = true;
         markersLayer->visible = false;

@@ -13,6 +13,7 @@
 #include "cameras/VisionDevice.h"
 #include "workers/VisionWorker.h"
 
+#include <QUrl>
 #include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
@@ -229,9 +230,17 @@ void NewCameraWizard::updateFindSourceInfo()
         html += player->cameraInfoHtml() + calibrationModeHtml();
     } else if (record->CameraType == CameraHttp) {
         const QString typed = ui->findSourceIPAddress->text().trimmed();
-        html = typed.isEmpty() || typed == u"http://"_s
-                   ? hintHtml(tr("Please enter the URL for your Network Camera."))
-                   : warningHtml(tr("URL seems to be invalid. Ensure you are connected to the same network as your device."));
+        // A well-formed address where no camera streams yet is not called invalid.
+        const QUrl stored(record->json.value(u"CameraURL"_s).toString(), QUrl::StrictMode);
+        const bool wellFormed = stored.isValid() && !stored.host().isEmpty() &&
+                                (stored.scheme() == u"http"_s || stored.scheme() == u"https"_s);
+        if (typed.isEmpty() || typed == u"http://"_s)
+            html = hintHtml(tr("Please enter the URL for your Network Camera."));
+        else if (wellFormed)
+            html = warningHtml(tr("Nothing answered at this URL yet. Ensure the camera is on and you are connected to "
+                                  "the same network as your device."));
+        else
+            html = warningHtml(tr("URL seems to be invalid. Ensure you are connected to the same network as your device."));
     } else if (!usb || (lastDeviceId.isEmpty() && lastDeviceName.isEmpty())) {
         html = warningHtml(tr("Source not found. Try plugging device into another USB port."));
     } else {

@@ -137,24 +137,28 @@ TEST_F(DevicesDialogTest, EntriesShowNameKindAndCategoryAndHideUnknownKinds)
     EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("DevicesDialog")));
 }
 
-// The second line gives the machine's area and where its origin is: a bed
-// corner for a gantry, the centre of the field for a galvo marker.
-TEST_F(DevicesDialogTest, TheSecondLineGivesTheAreaAndItsOrigin)
+// The first line names the machine and how it is reached; the second gives
+// its area and where its origin is: a corner of the bed, or of the marking
+// field for a galvo marker (the Kqw kind's library finds its card over USB).
+TEST_F(DevicesDialogTest, TheSummaryGivesTheConnectionTheAreaAndItsOrigin)
 {
     struct Case {
         const char* kind;
+        int connection;
         bool mirrorX, mirrorY;
-        const char* line;
+        const char* first;
+        const char* second;
     };
     const Case cases[] = {
-        {"GRBL", false, false, "400mm x 300mm, origin at front left, home on startup"},
-        {"GRBL", true, true, "400mm x 300mm, origin at rear right, home on startup"},
-        {"JCZFiber", false, false, "400mm x 300mm marking field, origin at its centre"},
-        {"EZCad 3", false, false, "400mm x 300mm marking field, origin at its centre"},
-        {"KQWFiber", false, false, "400mm x 300mm marking field, origin at its centre"},
+        {"GRBL", 0, false, false, "GRBL - Serial/USB", "400mm x 300mm, origin at front left, home on startup"},
+        {"GRBL", 0, true, true, "GRBL - Serial/USB", "400mm x 300mm, origin at rear right, home on startup"},
+        {"JCZFiber", 6, false, false, "JCZFiber - USB", "400mm x 300mm marking field, origin at its front left corner"},
+        {"EZCad 3", 6, false, false, "EZCad 3 - USB", "400mm x 300mm marking field, origin at its front left corner"},
+        {"KQWFiber", 11, false, false, "KQWFiber - USB, through the galvo controller library",
+         "400mm x 300mm marking field, origin at its front left corner"},
     };
     for (const Case& c : cases) {
-        UserDevice* device = addDevice(c.kind, QStringLiteral("Machine %1").arg(prefs->DeviceList.size()));
+        UserDevice* device = addDevice(c.kind, QStringLiteral("Machine %1").arg(prefs->DeviceList.size()), c.connection);
         device->MirrorX = c.mirrorX;
         device->MirrorY = c.mirrorY;
     }
@@ -163,7 +167,8 @@ TEST_F(DevicesDialogTest, TheSecondLineGivesTheAreaAndItsOrigin)
     for (int row = 0; row < list()->count(); ++row) {
         SCOPED_TRACE(cases[row].kind);
         select(row);
-        EXPECT_EQ(child<QLabel>("lblSummary2")->text().toStdString(), cases[row].line);
+        EXPECT_EQ(child<QLabel>("lblSummary")->text().toStdString(), cases[row].first);
+        EXPECT_EQ(child<QLabel>("lblSummary2")->text().toStdString(), cases[row].second);
     }
 }
 

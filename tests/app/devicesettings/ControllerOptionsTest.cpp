@@ -301,7 +301,7 @@ TEST_F(ControllerOptionsTest, TheCustomTabsTwinsOfTheGrblOptionsMoveTogether)
         bool clickTwin;
     };
     const Case cases[] = {
-        {"cbFetchSettingsOnConnect", "Fetch configuration on connect", "AllowSettingsFetch", false},
+        {"cbFetchSettingsOnConnect", "Fetch Settings on Connect", "AllowSettingsFetch", false},
         {"cbCheckG54", "Check for workpiece offsets on connect", "ShowG54Warning", true},
     };
     for (const Case& c : cases) {

@@ -68,7 +68,16 @@ protected:
         return found;
     }
     bool shown(const char* name) const { return !child(name)->isHidden(); }
-    bool hasTab(const char* name) const { return child<QTabWidget>("twTabs")->indexOf(child(name)) >= 0; }
+    // The tab of the named page: the scroll area it sits in below the tab bar.
+    QWidget* tabPage(const char* name) const
+    {
+        const auto* tabs = child<QTabWidget>("twTabs");
+        for (QWidget* widget = child(name); widget && widget != tabs; widget = widget->parentWidget())
+            if (tabs->indexOf(widget) >= 0)
+                return widget;
+        return child(name);
+    }
+    bool hasTab(const char* name) const { return child<QTabWidget>("twTabs")->indexOf(tabPage(name)) >= 0; }
     void press(QDialogButtonBox::StandardButton which)
     {
         child<QDialogButtonBox>("buttonBox")->button(which)->click();

@@ -10,6 +10,8 @@
 #include <QDoubleSpinBox>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -149,18 +151,18 @@ TEST_F(GalvoDeviceSettingsTest, TheDialogReopensOnTheTabLeft)
 {
     makeDevice(u"EZCad 3"_s);
     open();
-    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpBasicSettings"));
-    child<QTabWidget>("twTabs")->setCurrentWidget(child("tpSimulation"));
+    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), tabPage("tpBasicSettings"));
+    child<QTabWidget>("twTabs")->setCurrentWidget(tabPage("tpSimulation"));
     press(QDialogButtonBox::Cancel);
     dialog.reset();
     open();
-    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpSimulation"));
-    child<QTabWidget>("twTabs")->setCurrentWidget(child("tpEzCad3Settings"));
+    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), tabPage("tpSimulation"));
+    child<QTabWidget>("twTabs")->setCurrentWidget(tabPage("tpEzCad3Settings"));
     dialog.reset();
     // The remembered EZCad 3 tab is removed for a JCZ marker: its neighbour shows.
     makeDevice(u"JCZFiber"_s);
     open();
-    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpSimulation"));
+    EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), tabPage("tpSimulation"));
 }
 
 TEST_F(GalvoDeviceSettingsTest, ARecordWithoutKeysShowsAndWritesTheDefaults)
@@ -362,8 +364,7 @@ TEST_F(GalvoDeviceSettingsTest, TheDialogResizesWithItsPagesAndKeepsItsButtonRow
         makeDevice(QString::fromLatin1(kind));
         open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        // The pages sit in a scroll area of their own.
-        auto* pages = child<QScrollArea>("twTabsScroll");
+        auto* pages = child<QTabWidget>("twTabs");
         auto* buttons = child<QDialogButtonBox>("buttonBox");
         ASSERT_TRUE(pages && buttons);
         for (const QSize change : {QSize(160, 120), QSize(-160, -240)}) {
@@ -376,6 +377,16 @@ TEST_F(GalvoDeviceSettingsTest, TheDialogResizesWithItsPagesAndKeepsItsButtonRow
             const int rowBottom = buttons->mapTo(dialog.get(), QPoint(0, buttons->height())).y();
             EXPECT_GE(rowBottom, dialog->height() - 30) << "the button row ends at the bottom";
             EXPECT_LE(rowBottom, dialog->height());
+        }
+        // Each page scrolls below the tab bar: scrolled to its end, the tabs still show.
+        const QTabBar* bar = pages->tabBar();
+        for (int index = 0; index < pages->count(); ++index) {
+            pages->setCurrentIndex(index);
+            for (QScrollArea* area : dialog->findChildren<QScrollArea*>())
+                if (area->isVisible())
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bar->visibleRegion().boundingRect(), bar->rect()) << pages->tabText(index).toStdString();
         }
         dialog.reset();
     }

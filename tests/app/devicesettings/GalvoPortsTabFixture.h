@@ -24,7 +24,7 @@ protected:
         UserDevice& record = makeDevice(kind);
         record.Settings = keys;
         DeviceSettingsDialog_Galvo& shown = open();
-        child<QTabWidget>("twTabs")->setCurrentWidget(child("tbPortAndLaserSettings"));
+        child<QTabWidget>("twTabs")->setCurrentWidget(tabPage("tbPortAndLaserSettings"));
         return shown;
     }
     // Lets the dialog's timer run for a while.

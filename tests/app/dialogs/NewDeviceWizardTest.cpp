@@ -782,9 +782,9 @@ TEST_F(NewDeviceWizardTest, StartPageAndFlagsOfTheOpeners)
     EXPECT_EQ(wizard->buildDevice().Settings.value("ControlUnits"), QJsonValue(0)) << "a metric galvo device";
 }
 
-// A galvo marker's size is its lens's field, proposed at the common 110 mm
-// and placed by its centre, not by a corner of a bed.
-TEST_F(NewDeviceWizardTest, AGalvoMarkerIsSizedByItsLensFieldAroundItsCentre)
+// A galvo marker's size is its lens's field, proposed at the common 110 mm;
+// its origin, where the position boxes put (0,0), is a corner of the field.
+TEST_F(NewDeviceWizardTest, AGalvoMarkerIsSizedByItsLensFieldWithItsOriginAtACorner)
 {
     open();
     chooseKind(QStringLiteral("JCZFiber"));
@@ -798,8 +798,32 @@ TEST_F(NewDeviceWizardTest, AGalvoMarkerIsSizedByItsLensFieldAroundItsCentre)
     EXPECT_TRUE(nextEnabled()) << "a proposed field, not 0 x 0";
     clickNext();
     ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
-    EXPECT_EQ(child<QLabel>("lblSummary")->text(), "110mm x 110mm marking field, origin at its centre");
+    EXPECT_EQ(child<QLabel>("lblSummary")->text(), "110mm x 110mm marking field, origin at its front left corner");
     screenshot(QStringLiteral("galvo-summary"));
+}
+
+// The summary names how a galvo marker is reached, with the picture of it:
+// the Kqw kind's library finds its card over USB, which is no "None".
+TEST_F(NewDeviceWizardTest, AGalvoMarkersSummaryNamesItsConnection)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"JCZFiber", "USB"},
+        {"KQWFiber", "USB, through the galvo controller library"},
+    };
+    QList<QImage> pictures;
+    open();
+    for (const auto& [kind, connection] : cases) {
+        SCOPED_TRACE(kind);
+        wizard->restart();
+        chooseKind(QString::fromLatin1(kind));
+        for (int page = 0; page < 3 && wizard->currentId() != NewDeviceWizard::PageSummary; ++page)
+            clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
+        EXPECT_EQ(child<QLabel>("lblConnName_3")->text().toStdString(), connection);
+        pictures << child<QLabel>("lblConnIcon_3")->pixmap().toImage();
+        EXPECT_FALSE(pictures.last().isNull());
+    }
+    EXPECT_EQ(pictures.first(), pictures.last()) << "the Kqw marker shows the USB picture, not a no-entry sign";
 }
 
 TEST_F(NewDeviceWizardTest, ImportButtonsNeedImporters)

@@ -15,6 +15,7 @@
 #include "files/LaserShutdown.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -123,6 +125,14 @@ protected:
         return QCoreApplication::exec();
     }
 
+    std::unique_ptr<Protocol_GRBL> makeDriver() override
+    {
+        auto made = std::make_unique<Protocol_GRBL>();
+        if (driverTiming)
+            made->setTiming(*driverTiming);
+        return made;
+    }
+
     void fire()
     {
         record.Settings.insert("LaserFire_Power", double(firePower));
@@ -140,6 +150,7 @@ protected:
     Core_MachineControl control{machineSession, projectSession};
     QList<QByteArray> steps;
     QList<QByteArray> trafficWhenCopied;
+    std::optional<GCodeTiming> driverTiming; // the driver's waits, where a case sets them
 };
 
 } // namespace
@@ -176,26 +187,36 @@ TEST_F(LaserShutdownRoutine, AStreamIsStoppedBeforeTheWorkIsCopiedAside)
 }
 
 // The controller took the test fire and then stopped answering: no line can
-// wait for its turn, but the soft reset needs none. It goes out first, and the
-// off lines follow it since the link still takes bytes (the stop's own
-// laser-off among them, which the silent controller never answers).
+// wait for its turn, but the soft reset needs none. It goes out first, the
+// stop's own laser-off (M5) follows since the link still takes bytes, and the
+// silent controller never answers it, so the driver is not at rest when the
+// abort's time is up: its soft reset goes once more, and the way out ends
+// there, test fire or not. The driver's own answer wait is made longer than
+// the abort's limit by far: an off text sent with it would hold the way out.
 TEST_F(LaserShutdownRoutine, AControllerThatStoppedAnsweringGetsTheSoftResetFirst)
 {
+    GCodeTiming timing;
+    timing.commandPollMs = 3000; // ten idle polls: a command's answer awaited for 30 s
+    timing.replyLimitMs = 60000; // and no "No answer" before
+    driverTiming = timing;
     connectGrbl();
+    const qint64 driverAnswerWaitMs = qint64(timing.commandPollMs) * timing.commandPolls;
     fake.stopAnswering();
     record.Settings.insert("LaserFire_Power", double(firePower));
     control.toggleLaserFire();
     ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
     ASSERT_TRUE(driver->IsBusy()) << "the fire's answer never comes";
     LaserShutdown shutdown(context, control);
+    ASSERT_LT(shutdown.limits().stopMs, driverAnswerWaitMs);
+    QElapsedTimer wayOut;
+    wayOut.start();
     EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);
+    EXPECT_LT(wayOut.elapsed(), driverAnswerWaitMs) << "the way out waited for an answer past the abort's limit";
     EXPECT_EQ(steps, QList<QByteArray>{"copy"});
-    const QList<QByteArray> after = afterTheJob(trafficWhenCopied);
-    ASSERT_GE(after.size(), fireLines.size() + 1) << joined(trafficWhenCopied);
-    EXPECT_EQ(after.mid(0, fireLines.size() + 1), fireLines + abortLines)
-        << "the soft reset before anything else: " << joined(trafficWhenCopied);
-    EXPECT_EQ(after.mid(after.size() - offLines.size()), offLines)
-        << "the test fire's off follows: " << joined(trafficWhenCopied);
+    // The second soft reset leaves with the thread's next turn.
+    const QList<QByteArray> expected = fireLines + abortLines + QList<QByteArray>{"M5"} + abortLines;
+    waitUntil([&] { return afterTheJob(fake.traffic()).size() >= expected.size(); }, 5000);
+    EXPECT_EQ(afterTheJob(fake.traffic()), expected) << joined(fake.traffic());
 }
 
 // The controller fell silent mid-stream: the stop's own laser-off stays

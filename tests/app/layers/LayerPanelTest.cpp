@@ -17,6 +17,10 @@
 #include "undo/UndoSelection.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QMainWindow>
 #include <QPushButton>
 
@@ -204,6 +208,31 @@ TEST_F(LayerPanelTest, TheSelectionPicksTheLayerItsShapesShareThroughGroups)
     context.shapes.list.assign({loose, mixed});
     selectionChanged();
     EXPECT_EQ(panel->selectedCutSetting(), vec(2)) << "a nested group of two layers leaves the list as it was";
+}
+
+// With no layer chosen the disabled quick settings show no number, not the
+// last layer's nor a box's end of range; a chosen layer shows its own again.
+TEST_F(LayerPanelTest, WithNoLayerChosenTheQuickSettingsShowNoNumber)
+{
+    addPath(2);
+    vec(2)->Params().speed = 42.0f;
+    panel->updateCutList();
+    selectRowOf(vec(2));
+    QDoubleSpinBox* const numbers[] = {form.sbSpeed, form.sbMaxPower, form.sbMinPower};
+    for (QDoubleSpinBox* box : numbers)
+        EXPECT_FALSE(box->text().trimmed().isEmpty()) << box->objectName().toStdString();
+    const QString speed = form.sbSpeed->text();
+
+    form.tvCutSettings->clearSelection();
+    ASSERT_EQ(panel->selectedCutSetting(), nullptr);
+    EXPECT_FALSE(form.gbCutInfoBox->isEnabled());
+    for (QDoubleSpinBox* box : numbers)
+        EXPECT_EQ(box->text().trimmed().toStdString(), "") << box->objectName().toStdString();
+    EXPECT_EQ(form.sbNumberOfPasses->text().trimmed().toStdString(), "");
+
+    selectRowOf(vec(2));
+    EXPECT_EQ(form.sbSpeed->text(), speed);
+    EXPECT_FALSE(form.sbNumberOfPasses->text().trimmed().isEmpty());
 }
 
 TEST_F(LayerPanelTest, DeleteLayerAsksAndOnlyYesDeletesItsShapes)

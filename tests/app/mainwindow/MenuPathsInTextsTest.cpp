@@ -5,9 +5,11 @@
 #include "app/MainWindowFixture.h"
 
 #include "TestPaths.h"
+#include "laser/framework/ProtocolDescriptor.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -100,12 +102,16 @@ QStringList menuPathFaults(const QString& text, QMenuBar& bar)
             const QStringList words = parts.at(at).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             QMenu* next = nullptr;
             const qsizetype taken = longestMenuEntry(words, menuEntries(menu->actions()), false, &next);
-            if (taken < 0 || (!last && (taken != words.size() || !next))) {
+            if (taken < 0 || (!last && taken == words.size() && !next)) {
                 faults << QStringLiteral("no \"%1\" in %2").arg(parts.at(at).section(QLatin1Char(' '), 0, 2), menuEntryText(path));
                 break;
             }
-            if (last)
+            // An entry followed by more words ends the path; a later path may
+            // begin at the end of the same part.
+            if (last || taken != words.size()) {
+                at -= last ? 0 : 1;
                 break;
+            }
             menu = next;
             path += QStringLiteral(" > ") + menu->title();
         }
@@ -138,6 +144,89 @@ QList<NamedMenuText> textsNamingMenus()
     return texts;
 }
 
+
+// A document of the source tree, as paragraphs (a list item is one) with
+// their first line's number and heading, the Markdown marks taken out.
+QList<NamedMenuText> documentParagraphs(const QString& relative)
+{
+    const QString root = QDir(testpaths::testData()).absoluteFilePath(QStringLiteral("../.."));
+    QFile file(QDir(root).filePath(relative));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    static const QRegularExpression itemStart(QStringLiteral("^\\s*(- |\\d+\\. |#|\\|)"));
+    QList<NamedMenuText> paragraphs;
+    QString heading;
+    bool inCode = false;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        QString line = lines.at(at);
+        if (line.trimmed().startsWith(QLatin1String("```"))) {
+            inCode = !inCode;
+            continue;
+        }
+        if (inCode)
+            continue;
+        // Code spans are names of files and keys, not of what the program shows.
+        static const QRegularExpression code(QStringLiteral("`[^`]*`"));
+        line.replace(code, QStringLiteral("code")).remove(QStringLiteral("**"));
+        const bool starts = line.trimmed().isEmpty() || itemStart.match(line).hasMatch() || paragraphs.isEmpty()
+                            || lines.at(at - 1).trimmed().isEmpty();
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('#')))
+            heading = line.section(QLatin1Char(' '), 1);
+        if (starts)
+            paragraphs.append({line.trimmed(), QStringLiteral("%1:%2 (%3)").arg(relative).arg(at + 1).arg(heading)});
+        else
+            paragraphs.last().text += QLatin1Char(' ') + line.trimmed();
+    }
+    return paragraphs;
+}
+
+// The quoted names a paragraph gives; with `namedOnly`, only those a word
+// says are a control or a window ("the \"Add New\" button", "opens \"Live Framing\"").
+QStringList quotedNames(const QString& text, bool namedOnly)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]{2,200})\""));
+    static const QRegularExpression before(
+        QStringLiteral("(?:\\b(?:button|box|menu entry|opens|opening|starts|choose|pick|click|clicks|press|presses)\\s*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression after(
+        QStringLiteral("^\\s*(?:button|buttons|box|check box|dialog|dock|tab|page|wizard|window|menu|list)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (auto match = quoted.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QString ahead = text.left(found.capturedStart()).right(30);
+        const QString behind = text.mid(found.capturedEnd(), 30);
+        if (!namedOnly || before.match(ahead).hasMatch() || after.match(behind).hasMatch())
+            names << found.captured(1);
+    }
+    return names;
+}
+
+// Whether a program text shows that name: the whole text, its placeholders
+// (%1) standing for any words, or a message the name begins.
+bool programShows(const QString& name, const QStringList& texts)
+{
+    const QString wanted = menuEntryText(name);
+    for (const QString& text : texts) {
+        const QString shown = menuEntryText(menuPathPlainText(text));
+        if (shown.compare(wanted, Qt::CaseInsensitive) == 0 || (wanted.size() > 12 && shown.startsWith(wanted)))
+            return true;
+        // A text of placeholders alone ("%1: %2") names nothing.
+        static const QRegularExpression words(QStringLiteral("[A-Za-z]{3,}"));
+        if (shown.contains(QLatin1Char('%')) && QString(shown).remove(QRegularExpression(QStringLiteral("%\\d"))).contains(words)) {
+            QString pattern = QRegularExpression::escape(shown);
+            pattern.replace(QRegularExpression(QStringLiteral("\\\\?%\\d")), QStringLiteral(".+"));
+            if (QRegularExpression(QStringLiteral("^%1$").arg(pattern), QRegularExpression::CaseInsensitiveOption)
+                    .match(wanted)
+                    .hasMatch())
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class MenuPathsInTexts : public MainWindowFixture
@@ -157,6 +246,9 @@ TEST_F(MenuPathsInTexts, APathIsFollowedThroughTheWindowsMenus)
         {"Use Nowhere > Device Settings", 1},
         {"Keep the value > 0 and Speed > Power", 0},
         {"<p>Use <b>Laser Tools &gt; Machine Settings</b> to read them</p>", 0},
+        {"Open Laser Tools > Manage Devices to add one, then Laser Tools > Device Settings.", 0},
+        {"Open Laser Tools > Manage Devices to add one, then Laser Tools > Nothing Here.", 1},
+        {"Open Laser Tools > Nothing Here to add one, then Laser Tools > Device Settings.", 1},
     };
     for (const auto& [text, faults] : cases)
         EXPECT_EQ(menuPathFaults(QString::fromUtf8(text), *window->menuBar()).size(), faults) << text;
@@ -174,5 +266,38 @@ TEST_F(MenuPathsInTexts, EveryNamedPathExists)
             faults << QStringLiteral("%1: %2 in \"%3\"").arg(text.where, fault, menuPathPlainText(text.text).left(120));
     }
     EXPECT_GT(paths, 3) << "the texts that name menu paths were not among them";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The README and the design notes name menu paths, buttons and windows the
+// user finds: each path leads through the real menus, and each name is a
+// text the program shows (the device kinds by their listed names).
+TEST_F(MenuPathsInTexts, EveryPathAndNameTheReadmeAndTheDesignNotesGiveExists)
+{
+    QStringList texts;
+    for (const NamedMenuText& text : textsNamingMenus())
+        texts << text.text;
+    for (const ProtocolDescriptor* kind = firstProtocolDescriptor(); kind; kind = kind->nextDescriptor())
+        texts << kind->name << kind->name + (kind->isExperimental() ? QStringLiteral(" (Labs)") : QString());
+    QStringList faults;
+    int paths = 0;
+    int names = 0;
+    for (const char* document : {"README.md", "docs/DESIGN.md"}) {
+        const bool readme = QLatin1String(document) == QLatin1String("README.md");
+        for (const NamedMenuText& paragraph : documentParagraphs(QString::fromLatin1(document))) {
+            paths += int(paragraph.text.count(QStringLiteral(" > ")));
+            for (const QString& fault : menuPathFaults(paragraph.text, *window->menuBar()))
+                faults << QStringLiteral("%1: %2 in \"%3\"").arg(paragraph.where, fault, paragraph.text.left(120));
+            // The README's walks name what the user clicks; elsewhere only what a word calls a control.
+            const bool walk = readme && paragraph.where.contains(QLatin1String("(A first job"));
+            for (const QString& name : quotedNames(paragraph.text, !walk)) {
+                ++names;
+                if (!programShows(name, texts))
+                    faults << QStringLiteral("%1: no text \"%2\" in the program").arg(paragraph.where, name);
+            }
+        }
+    }
+    EXPECT_GT(paths, 10) << "the documents' menu paths were not read";
+    EXPECT_GT(names, 20) << "the documents' names were not read";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

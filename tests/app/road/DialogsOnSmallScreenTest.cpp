@@ -28,6 +28,8 @@
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
 #include "camera/CameraDevicesDialog.h"
+#include "camera/dock/DeviceCameraControls.h"
+#include "camera/dock/MultiCameraWidget.h"
 #include "camera/wizards/NewCameraWizard.h"
 #include "commands/CommandTable.h"
 #include "devices/InitialDeviceDialog.h"
@@ -42,6 +44,7 @@
 #include "laser/transport/ConnectionKindNames.h"
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/SerialPortList.h"
+#include "widgets/AspectQLabel.h"
 #include "widgets/QExpandingFrame.h"
 
 #include <QComboBox>
@@ -54,13 +57,17 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
+#include <QStyle>
 #include <QSet>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -189,6 +196,56 @@ QStringList cutOffInTheWindow(QWidget& window)
     return faults;
 }
 
+// The tabs of the window's side docks that their bar shows cut short (elided):
+// narrower than their text and the style's padding.
+QStringList elidedDockTabs(QMainWindow& window)
+{
+    QStringList cut;
+    const int padding = window.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &window);
+    for (QTabBar* bar : window.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            const QString text = bar->tabText(tab);
+            const int needed = bar->fontMetrics().size(Qt::TextShowMnemonic, text).width() + padding;
+            if (bar->tabRect(tab).width() < needed)
+                cut << QStringLiteral("\"%1\" %2 of %3 px").arg(text).arg(bar->tabRect(tab).width()).arg(needed);
+        }
+    }
+    return cut;
+}
+
+// The views of the window that hide a text, button or field below or above
+// what they show with no vertical scroll bar to tell the user (a folded
+// section's are not counted).
+QStringList scrollingUnseen(QWidget& window)
+{
+    QStringList faults;
+    for (QScrollArea* area : window.findChildren<QScrollArea*>()) {
+        QWidget* contents = area->widget();
+        if (!area->isVisible() || !contents || area->window() != &window || area->verticalScrollBar()->isVisible())
+            continue;
+        const QRect view = area->viewport()->rect();
+        for (QWidget* widget : contents->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !userFacing(*widget) || foldedAway(*widget, window))
+                continue;
+            const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+            if (!view.contains(shown)) {
+                faults << QStringLiteral("%1 \"%2\" out of the view of \"%3\", which shows no scroll bar "
+                                         "(at %4 to %5 in a %6 px view of %7 px contents)")
+                              .arg(QLatin1String(widget->metaObject()->className()), widget->objectName(),
+                                   area->objectName())
+                              .arg(shown.top())
+                              .arg(shown.bottom())
+                              .arg(view.height())
+                              .arg(contents->height());
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
 // Lays out what waits to be laid out: a layout's request may post another.
 void settleLayouts()
 {
@@ -208,13 +265,23 @@ void openEachFold(QWidget& page, const std::function<void(const QString& fold)>&
             [&] { return fold.animationGroup()->state() == QAbstractAnimation::Stopped; }, 5000));
         settleLayouts();
     };
+    QList<QExpandingFrame*> closed;
     for (QExpandingFrame* fold : page.findChildren<QExpandingFrame*>()) {
         if (!fold->isVisible() || fold->titleButton()->isChecked())
             continue;
+        closed << fold;
         toggle(*fold);
         check(fold->titleButton()->text().trimmed());
         toggle(*fold);
     }
+    // Together they may push the last of them out of a column's view.
+    if (closed.size() < 2)
+        return;
+    for (QExpandingFrame* fold : closed)
+        toggle(*fold);
+    check(QStringLiteral("every fold"));
+    for (QExpandingFrame* fold : closed)
+        toggle(*fold);
 }
 
 QString dialogName(const QWidget& dialog)
@@ -394,6 +461,78 @@ QStringList importAndWalk(MainWindow& window, ModalDialogChecks& checks, const Q
     return walkTheCommands(window, checks, checks.screenArea());
 }
 
+// What the side docks show wrongly: tabs cut short, and laser panel controls
+// scrolled out of its view.
+QStringList sideDockFaults(MainWindow& window)
+{
+    settleLayouts();
+    QStringList faults = elidedDockTabs(window);
+    auto* laser = qobject_cast<QScrollArea*>(MainWindowTestAccess::form(window).dwLaser->widget());
+    if (laser && laser->verticalScrollBar()->maximum() > 0)
+        faults << QStringLiteral("the laser panel scrolls %1 px of its controls away")
+                      .arg(laser->verticalScrollBar()->maximum());
+    return faults;
+}
+
+// Clicks the tab of that text among the window's dock tabs; false when none shows it.
+bool clickDockTab(MainWindow& window, const QString& text)
+{
+    for (QTabBar* bar : window.findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+        for (int tab = 0; bar->isVisible() && tab < bar->count(); ++tab)
+            if (bar->tabText(tab) == text) {
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+                return true;
+            }
+    return false;
+}
+
+// Drags the separator between the canvas and the right docks by `dx`, as a
+// user trying the room does (the window keeps a dragged width).
+void dragRightDocksSeparator(MainWindow& window, int dx)
+{
+    const QRect canvas = window.centralWidget()->geometry();
+    const QRect docks = MainWindowTestAccess::form(window).dwLaser->geometry();
+    const QPoint from((canvas.right() + docks.left()) / 2 + 1, docks.center().y());
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, from);
+    // The window moves its separator on a zero timer after each mouse move.
+    for (const int step : {dx / 2, dx}) {
+        QTest::mouseMove(&window, from + QPoint(step, 0));
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+}
+
+// The open camera panel's picture: what the dock's view shows of it, whole or cut.
+QString pictureFault(const DeviceCameraControls& panel, const QWidget& dock)
+{
+    const AspectQLabel* picture = panel.previewLabel();
+    if (!picture || !picture->isVisible())
+        return QStringLiteral("no picture shown");
+    const QRect shown = picture->visibleRegion().boundingRect();
+    if (shown.size() != picture->size())
+        return QStringLiteral("the view shows %1 of the picture's %2 px").arg(shown.height()).arg(picture->height());
+    if (picture->height() * 3 < dock.height())
+        return QStringLiteral("a %1 px picture in a %2 px dock").arg(picture->height()).arg(dock.height());
+    return {};
+}
+
+// The fake network camera's 640 x 480 stream at 10 frames a second; its address.
+QString startDoorCamera(FakeMjpegCamera& camera)
+{
+    FakeMjpegCamera::Stream stream;
+    stream.size = QSize(640, 480);
+    stream.frameIntervalMs = 100;
+    camera.setStream("/stream", stream);
+    return camera.url("/stream");
+}
+
+// A device's record of that network camera, mounted over the bed.
+QJsonObject doorCameraRecord(const QString& url)
+{
+    return QJsonObject{{"DisplayName", "Door Camera"}, {"GUID", "door0001"}, {"CameraType", "http"},
+                       {"MountType", "over"},          {"CameraURL", url},    {"CameraURLRate", 10}};
+}
+
 // Runs the child walk of that name on a screen of its own.
 // The program as main starts it, in a fresh process state, on the walk's
 // screen; a failure when the screen is not the small one.
@@ -439,6 +578,11 @@ TEST(DialogsOnSmallScreen, EveryDialogOfAGalvoMarkersCommandsFitsA1280x720Screen
 TEST(DialogsOnSmallScreen, EveryPageOfTheCameraWizardsFitsA1280x720Screen)
 {
     walkInAChild("WalkTheCameraWizards");
+}
+
+TEST(DialogsOnSmallScreen, TheDocksAfterAGalvoStartAndTheDefaultLayoutFitA1280x720Screen)
+{
+    walkInAChild("WalkTheDocksAfterAGalvoStart");
 }
 
 // The walk on the small screen, in the copy the test above starts.
@@ -490,6 +634,7 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTable)
     for (const char* dialog : {"DeviceSettingsDialog", "PreviewDialog", "DevicesDialog"})
         EXPECT_TRUE(met.contains(QLatin1String(dialog))) << dialog << " not opened; walked: " << walked.join(", ").toStdString();
     EXPECT_TRUE(checks.faults.isEmpty()) << checks.faults.join('\n').toStdString();
+    EXPECT_EQ(elidedDockTabs(window).join('\n').toStdString(), "");
 
     {
         // The new-device wizard, as the device list opens it.
@@ -545,6 +690,7 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTableOfAGalvoMarker)
     for (const char* dialog : {"PreviewDialog", "RotarySetupDialog_Galvo"})
         EXPECT_TRUE(met.contains(QLatin1String(dialog))) << dialog << " not opened; walked: " << walked.join(", ").toStdString();
     EXPECT_TRUE(checks.faults.isEmpty()) << checks.faults.join('\n').toStdString();
+    EXPECT_EQ(elidedDockTabs(window).join('\n').toStdString(), "");
     session.reset();
     freshProcessState();
 }
@@ -558,13 +704,8 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
         GTEST_SKIP() << "runs in a copy of the test program on a screen of its own";
     FreshHome home;
     FakeMjpegCamera camera;
-    FakeMjpegCamera::Stream stream;
-    stream.size = QSize(640, 480);
-    stream.frameIntervalMs = 100;
-    camera.setStream("/stream", stream);
-    const QString cameraUrl = camera.url("/stream");
-    const QJsonObject record{{"DisplayName", "Door Camera"}, {"GUID", "door0001"}, {"CameraType", "http"},
-                             {"MountType", "over"},          {"CameraURL", cameraUrl}, {"CameraURLRate", 10}};
+    const QString cameraUrl = startDoorCamera(camera);
+    const QJsonObject record = doorCameraRecord(cameraUrl);
     writeOneMachinePrefs(home.filePath(QStringLiteral("settings")),
                          QJsonObject{{"Name", "GRBL"},
                                      {"DisplayName", "Bench"},
@@ -584,7 +725,7 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
         settleLayouts();
         const auto checkAs = [&](const QString& where) {
             visited << where;
-            for (const QString& fault : hiddenParts(wizard, area) + cutOffInTheWindow(wizard))
+            for (const QString& fault : hiddenParts(wizard, area) + cutOffInTheWindow(wizard) + scrollingUnseen(wizard))
                 faults << QStringLiteral("%1: %2").arg(where, fault);
         };
         const QString where = QStringLiteral("%1, %2").arg(wizard.windowTitle(), page);
@@ -632,6 +773,63 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
                              "Edit Camera, lens calibration: captures"})
         EXPECT_TRUE(met.contains(QLatin1String(page))) << page << " not reached; visited:\n" << met.toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    session.reset();
+    freshProcessState();
+}
+
+// A JCZ marker with a network camera (a fake one on loopback) started on the
+// small screen: the laser panel shows its few controls whole and leaves the
+// cameras dock the rest, whose opened camera shows its picture whole; after
+// the user drags the docks' separator and picks a GRBL machine in the device
+// box, and after Window > Reset to Default Layout, no dock tab is cut short,
+// the laser panel stands alone below the tabs and the cameras dock is among
+// them, in the copy the test above starts.
+TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
+{
+    if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
+        GTEST_SKIP() << "runs in a copy of the test program on a screen of its own";
+    FreshHome home;
+    FakeMjpegCamera camera;
+    QJsonObject marker = galvoMarkerRecord(QStringLiteral("JCZFiber"));
+    marker.insert("Settings", QJsonObject{{"Cameras", QJsonArray{doorCameraRecord(startDoorCamera(camera))}}});
+    writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), marker);
+    const DesktopUrlSink pages;
+    std::unique_ptr<ProgramSession> session = startOnTheSmallScreen();
+    MainWindow& window = session->window();
+    Ui::MainWindow& form = MainWindowTestAccess::form(window);
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsGalvo(); }, 20000));
+    MultiCameraWidget* cameras = MainWindowTestAccess(window).camerasDock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cameras->cameraPanels().isEmpty(); }, 20000)) << "the camera's panel";
+    EXPECT_EQ(sideDockFaults(window).join('\n').toStdString(), "") << "after the start";
+
+    ASSERT_TRUE(clickDockTab(window, QStringLiteral("Cameras")));
+    DeviceCameraControls& panel = *cameras->cameraPanels().first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.minimiseButton() && panel.minimiseButton()->isVisible(); }, 20000));
+    click(panel.minimiseButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.previewLabel() && !panel.previewLabel()->pixmap().isNull(); }, 20000))
+        << "the camera's picture";
+    settleLayouts();
+    EXPECT_EQ(pictureFault(panel, *cameras).toStdString(), "") << "dock " << cameras->width() << " x " << cameras->height();
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("cameras-dock-galvo-1280x720")));
+
+    dragRightDocksSeparator(window, 10);
+    session->preferences().DeviceList.append(new UserDevice);
+    session->preferences().DeviceList.last()->ReadJson(
+        QJsonObject{{"Name", "GRBL"}, {"DisplayName", "Bench"}, {"Type", "Serial"}, {"GUID", "walk-bench"},
+                    {"Width", 400.0}, {"Height", 300.0}, {"Settings", QJsonObject{}}},
+        connectionKindNames());
+    sendLaserEvent(LE_DeviceProfilesChanged);
+    chooseByKeys(form.cbDeviceList, QStringLiteral("Bench"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && !currentProtocol()->IsGalvo(); }, 20000));
+    EXPECT_EQ(sideDockFaults(window).join('\n').toStdString(), "") << "after the switch to a GRBL machine";
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("docks-grbl-after-galvo-1280x720")));
+
+    clickMenus(*window.menuBar(), {form.menuWindow}, *form.actionReset_to_Default_Layout);
+    EXPECT_EQ(sideDockFaults(window).join('\n').toStdString(), "") << "after Reset to Default Layout";
+    EXPECT_TRUE(window.tabifiedDockWidgets(form.dwLaser).isEmpty()) << "the laser panel stands alone";
+    EXPECT_TRUE(cameras->isVisibleTo(&window)) << "the cameras dock is kept";
+    EXPECT_TRUE(window.tabifiedDockWidgets(form.dwCuts).contains(cameras));
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("docks-default-layout-1280x720")));
     session.reset();
     freshProcessState();
 }

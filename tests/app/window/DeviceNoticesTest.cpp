@@ -1,4 +1,5 @@
 #include "window/DeviceNotices.h"
+#include "ui_DeviceSettingsDialog.h"
 
 #include "app/PreferencesFixture.h"
 #include "app/context/FakeAppContext.h"
@@ -14,6 +15,8 @@
 
 #include <cmath>
 #include <limits>
+
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -55,9 +58,10 @@ protected:
         buttons = {first, second};
         return answer == 0;
     }
-    bool askWarningYesNo(const QString& title, const QString&, bool) override
+    bool askWarningYesNo(const QString& title, const QString& text, bool) override
     {
         asked << title;
+        lastText = text;
         return sure;
     }
     void showWaitingWarning(const QString& title, const QString& text, const QStringList& offered,
@@ -191,6 +195,12 @@ TEST_F(DeviceNoticesTest, SizeMismatchIgnoreTurnsTheSettingsFetchOffWhenSure)
     sure = true;
     notices->ShowMachineSizeMismatch();
     EXPECT_EQ(device.Settings.value("AllowSettingsFetch").toBool(true), false);
+    // The confirmation names the box as Device Settings shows it.
+    QDialog settings;
+    Ui::DeviceSettingsDialog form;
+    form.setupUi(&settings);
+    EXPECT_TRUE(lastText.contains(QStringLiteral("disable %1.").arg(form.cbFetchSettingsOnConnect->text())))
+        << lastText.toStdString();
 
     // Nothing is asked before the driver has reported its travel.
     asked.clear();

@@ -186,6 +186,7 @@ struct OutOfStepCase {
     const char* error;            // what the program says of it
     const char* outcome;          // on the status line
     bool stopsSending;            // the rest of the job stays unsent
+    bool lineByLine = false;      // streamed synchronously, not by character counting
 };
 
 void PrintTo(const OutOfStepCase& c, std::ostream* out) { *out << c.name; }
@@ -201,6 +202,8 @@ class GrblJobOutOfStep : public GrblJob, public ::testing::WithParamInterface<Ou
 TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
 {
     const OutOfStepCase& c = GetParam();
+    if (c.lineByLine)
+        record.Settings.insert("TransferMode", 1);
     connect(true);
     ASSERT_TRUE(waitForIdle());
     // At work until every line was taken: only a report after the last
@@ -220,9 +223,12 @@ TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
         << messagesAt(MsgControllerError).join(" | ").toStdString();
     const QStringList status = messagesAt(MsgStatus);
     EXPECT_TRUE(status.filter(QString::fromLatin1(c.outcome)).size() == 1) << status.join(" | ").toStdString();
-    EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << status.join(" | ").toStdString();
-    if (c.stopsSending)
-        EXPECT_LT(jobLinesReceived().size(), lines.size()) << "the rest went to a controller that restarted";
+    // A line-by-line stream tells its completion as information.
+    const QStringList told = status + messagesAt(MsgInfo);
+    EXPECT_TRUE(told.filter("Stream completed").isEmpty()) << told.join(" | ").toStdString();
+    if (c.stopsSending) {
+        EXPECT_LT(jobLinesReceived().size(), lines.size()) << "the rest went to a controller out of step";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "Job state unknown", false},
         OutOfStepCase{"AGreetingMidJob", 20, {"ok", "Grbl 1.1h ['$' for help]"},
                       "The controller restarted during the job; the job was stopped and its position may be lost.",
-                      "Job halted after", true}),
+                      "Job halted after", true},
+        OutOfStepCase{"OneLineAnsweredTwiceLineByLine", 7, {"ok", "ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", true, true}),
     [](const ::testing::TestParamInfo<OutOfStepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GrblJob, AnErrorReplyHaltsTheJobAndNamesTheLine)

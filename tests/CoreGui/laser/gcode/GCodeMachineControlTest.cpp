@@ -2,11 +2,14 @@
 #include "GlobalStateFixture.h"
 #include "job/JobSettings.h"
 #include "device/MotionSimSettings.h"
+#include "laser/gcode/GrblStartRefusal.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "base/UserQuestions.h"
 
 #include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,41 @@ TEST_F(GrblControl, FinishOutsideTheBedAsksFirst)
     ASSERT_TRUE(driver->SetUserFinish());
     EXPECT_EQ(record.Settings.value("UserFinishX").toDouble(), 150.0);
     EXPECT_TRUE(record.Settings.value("EnableUserFinish").toBool());
+}
+
+// After an alarm that may lose the position, Start asks "Home the machine or
+// set the origin first": once the user did either, the next Start goes
+// without the question; with neither it asks again.
+TEST_F(GrblControl, AnOriginSetOrAFinishedHomingAnswersThePositionQuestion)
+{
+    fake.setStatusReport("<Idle|MPos:40.000,30.000,0.000|FS:0,0>");
+    connectIdle();
+    const struct {
+        const char* name;
+        std::function<bool()> answer; // what the user does before Start
+        bool asks;
+    } cases[] = {
+        {"nothing", [] { return true; }, true},
+        {"Set Origin", [&] { return driver->SetUserOrigin(OriginWork); }, false},
+        {"Home", [&] { return driver->Home(0.0f) && fake.waitForLine("$H", 3000) && waitForIdle(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype toldBefore = messagesAt(MsgError).count(positionMayBeLostText());
+        fake.sendLines({"ALARM:3"});
+        ASSERT_TRUE(waitUntil([&] { return messagesAt(MsgError).count(positionMayBeLostText()) > toldBefore; }));
+        ASSERT_TRUE(waitForIdle());
+        ASSERT_TRUE(c.answer());
+        int asked = 0;
+        setThreeWayQuestionHandler([&](const QString&, const QString&, const QStringList&, int cancel) {
+            ++asked;
+            return cancel;
+        });
+        const int result = driver->PrepareJobStart();
+        setThreeWayQuestionHandler(nullptr);
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        EXPECT_EQ(result, c.asks ? TransferNothingDone : TransferOk);
+    }
 }
 
 TEST_F(MarlinControl, JogTextAndIdleStop)

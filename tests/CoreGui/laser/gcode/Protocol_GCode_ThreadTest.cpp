@@ -130,6 +130,29 @@ TEST_F(GrblStream, CommandsWaitForTheirAcknowledgementAndTimeOut)
     EXPECT_TRUE(driver->SendCommandLine("G0 X3\n", true));
 }
 
+// A command handed over without waiting while the board still boots: the
+// thread takes it only once the connect's queries are done. Its greeting, and
+// every answer to those queries, is no answer to the command: none of them
+// frees the driver for the next command, which would take its place. Both
+// reach the board, in order.
+TEST_F(GrblStream, ACommandWaitingToBeTakenIsNeverOverwrittenByTheNext)
+{
+    record.HomeOnStartup = false;
+    fake.setWelcome({});    // greets only when the test says so
+    fake.setReply("G0", {}); // the wake-up lines stay unanswered
+    connect(false);
+    ASSERT_TRUE(waitUntil([&] { return driver->IsConnected(); }));
+    ASSERT_TRUE(driver->SendCommandLine("G4 P0.1\n", false));
+    fake.sendLines({"Grbl 1.1h ['$' for help]"});
+    ASSERT_TRUE(waitUntil([&] { return driver->firmwareName() == "Grbl 1.1h"; })) << "the greeting was read";
+    // Handed over once the first command was answered, not before.
+    ASSERT_TRUE(driver->SendCommandLine("G4 P0.2\n", false));
+    ASSERT_TRUE(fake.waitForLine("G4 P0.2", 5000));
+    QList<QByteArray> commands = fake.lines();
+    commands.removeIf([](const QByteArray& line) { return !line.startsWith("G4"); });
+    EXPECT_EQ(commands, (QList<QByteArray>{"G4 P0.1", "G4 P0.2"}));
+}
+
 TEST_F(GrblStream, QueryReplyCollectsTheReplyAndReportsATimeOut)
 {
     record.HomeOnStartup = false;

@@ -160,6 +160,26 @@ TEST_F(NewCameraWizardSourceTest, NetworkRecordWithoutAnAddressAsksForOne)
     EXPECT_EQ(child<QSpinBox>("findSourceHttpFpsSpinBox")->value(), 15);
 }
 
+// An address nothing streams from is said to be silent when it is well
+// formed, and invalid only when it is not one.
+TEST_F(NewCameraWizardSourceTest, NetworkAddressWithNothingListeningIsNotCalledInvalid)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"http://127.0.0.1:9/stream"_s, u"Nothing answered at this URL yet."_s},
+        {u"https://127.0.0.1:9/"_s, u"Nothing answered at this URL yet."_s},
+        {u"camera.local/stream"_s, u"URL seems to be invalid."_s},
+        {u"http://exa mple:9/"_s, u"URL seems to be invalid."_s},
+    };
+    enterSourcePage(CameraHttp);
+    auto* field = child<QLineEdit>("findSourceIPAddress");
+    for (const auto& [address, said] : cases) {
+        SCOPED_TRACE(address.toStdString());
+        field->setText(address);
+        emit field->editingFinished();
+        EXPECT_TRUE(infoText().contains(said)) << infoText().toStdString();
+    }
+}
+
 TEST_F(NewCameraWizardSourceTest, NetworkAddressWithALoginShowsNoPassword)
 {
     enterSourcePage(CameraHttp, [](UserDeviceCamera& record) {
