@@ -2,6 +2,9 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
+#include <chrono>
+
 void ReplyFlag::set()
 {
     QMutexLocker lock(&mutex);
@@ -15,12 +18,30 @@ void ReplyFlag::clear()
     flag = false;
 }
 
+ReplyFlag::Clock ReplyFlag::steadyClock()
+{
+    return [] { return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count()); };
+}
+
 bool ReplyFlag::waitFor(int timeoutMs)
 {
+    return waitFor(timeoutMs, steadyClock());
+}
+
+bool ReplyFlag::waitFor(int timeoutMs, const Clock& clock)
+{
+    // The clock is read again after every slice: woken spuriously, by another
+    // set/clear pair, or at a slice's end, the rest is waited out on it.
+    constexpr qint64 sliceMs = 20;
     QMutexLocker lock(&mutex);
-    const QDeadlineTimer deadline(qMax(timeoutMs, 0));
-    // Woken spuriously or by another set/clear pair: wait out the rest.
-    while (!flag && !deadline.hasExpired())
-        replied.wait(&mutex, deadline);
+    const qint64 started = clock();
+    while (!flag) {
+        const qint64 left = timeoutMs - (clock() - started);
+        if (left <= 0)
+            break;
+        replied.wait(&mutex, QDeadlineTimer(std::min(left, sliceMs)));
+    }
     return flag;
 }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <chrono>
 
 namespace {
 
@@ -565,11 +564,10 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
     double weight = 0.0;
     for (qsizetype i = from; i < to; ++i)
         weight += clippedWeight(items[size_t(i)], clip);
-    const auto started = std::chrono::steady_clock::now();
+    // Measured on the frame's own clock, as the budget it is weighed against.
+    const qint64 started = step.budget.elapsedNs();
     step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
-    const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                                                  started)
-                                 .count());
+    const double ns = double(step.budget.elapsedNs() - started);
     if (weight > 0.0) {
         const double measured = ns / weight;
         nsPerWeight += (measured > nsPerWeight ? EstimateRise : EstimateFall) * (measured - nsPerWeight);

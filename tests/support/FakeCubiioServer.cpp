@@ -31,7 +31,9 @@ private:
     void drip(QTcpSocket* socket, FakeCubiioServer::Drip drip);
 
     FakeCubiioServer& owner;
-    QTcpServer server;
+    // A child, so that it moves to the thread with the core: its sockets (and
+    // their drip timers) are then its children there, and go with the core.
+    QTcpServer server{this};
 };
 
 // One request per connection: the head, then a Content-Length body.

@@ -144,7 +144,7 @@ bool Protocol_Cubiio::GetPosition(float* x, float* y, float* z, float* a)
         return false;
     w->positionReply.flag.clear();
     emit positionDataNeeded();
-    if (!w->positionReply.flag.waitFor(replyTimeoutMs) || !w->positionReply.success.load())
+    if (!waitForReply(w->positionReply.flag) || !w->positionReply.success.load())
         return false;
     const UserDevice* d = attachedDevice();
     const float width = d ? d->Width : 0.0f;
@@ -183,7 +183,7 @@ bool Protocol_Cubiio::awaitReply(ProtocolCubiioWorker::Reply& reply, void (Proto
 {
     reply.flag.clear();
     emit(this->*request)();
-    return reply.flag.waitFor(replyTimeoutMs) && reply.success.load();
+    return waitForReply(reply.flag) && reply.success.load();
 }
 
 bool Protocol_Cubiio::Pause()
@@ -213,7 +213,7 @@ bool Protocol_Cubiio::Stop()
         reply->success.store(ProtocolCubiioWorker::accepted(result));
         reply->flag.set();
     });
-    return reply->flag.waitFor(replyTimeoutMs) && reply->success.load();
+    return waitForReply(reply->flag) && reply->success.load();
 }
 
 bool Protocol_Cubiio::acceptName(const QString& name)
@@ -273,7 +273,7 @@ bool Protocol_Cubiio::DeleteFileByName(const QString& name)
         return false;
     w->deletionReply.flag.clear();
     emit deleteFile(name.toLatin1());
-    return w->deletionReply.flag.waitFor(replyTimeoutMs) && w->deletionReply.success.load();
+    return waitForReply(w->deletionReply.flag) && w->deletionReply.success.load();
 }
 
 bool Protocol_Cubiio::DeleteAllFiles()

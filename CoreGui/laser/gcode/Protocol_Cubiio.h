@@ -86,6 +86,8 @@ public:
 
     // The HTTP transport in use, null when the device's link is another kind.
     Connection_HTTP_Sync* httpTransport() const { return http; }
+    // The clock the reply waits are measured on.
+    void setReplyClock(ReplyFlag::Clock clock) { replyClock = std::move(clock); }
 
 signals:
     void positionDataNeeded();
@@ -109,8 +111,11 @@ private:
     void shutDownWorker();
     // Clears the reply's flag, emits the request and waits for the worker's answer.
     bool awaitReply(ProtocolCubiioWorker::Reply& reply, void (Protocol_Cubiio::*request)());
+    // Waits replyTimeoutMs on the reply clock for the flag.
+    bool waitForReply(ReplyFlag& flag) const { return flag.waitFor(replyTimeoutMs, replyClock); }
 
     Connection_HTTP_Sync* http = nullptr;
     QThread* workerThread = nullptr; // a child of the driver
     ProtocolCubiioWorker* worker = nullptr; // deleted when its thread finishes
+    ReplyFlag::Clock replyClock = ReplyFlag::steadyClock(); // hook-default: the steady clock
 };

@@ -29,6 +29,12 @@ protected:
         prefs->setGridSnap(1.0f);
         prefs->setGridSnapEnabled(true);
         prefs->setObjectSnapEnabled(false);
+        newCanvas();
+    }
+    // The canvas made afresh: no picture, outline or painting estimate kept.
+    void newCanvas()
+    {
+        canvas.reset();
         canvas = std::make_unique<EditWindow>();
         canvas->resize(800, 600);
         canvas->show();

@@ -136,12 +136,13 @@ TEST_F(CanvasFrameBudget, AFrameStopsAtItsBudgetWhateverItDraws)
 // The input a frame answers takes from its budget: the first frame after a
 // mouse move draws fewer shapes than one without, and one that comes long
 // after the move draws as many. The clock moves on a millisecond at every
-// reading, as the fixture's does, and jumps ahead on request.
+// reading, as the fixture's does, and jumps ahead on request. Each case has a
+// canvas of its own, so that its first frame starts from the same painting
+// estimate as the others'.
 TEST_F(CanvasFrameBudget, AFrameRightAfterAnInputCountsItsTime)
 {
     constexpr int Count = 600;
     auto now = std::make_shared<qint64>(0);
-    canvas->setFrameClock([now] { return *now += 1'000'000; });
     struct Case {
         const char* what;
         bool moved;
@@ -153,7 +154,9 @@ TEST_F(CanvasFrameBudget, AFrameRightAfterAnInputCountsItsTime)
             doc().RemoveShape(s, true);
             delete s;
         }
-        completeFrame();
+        newCanvas();
+        canvas->setFrameClock([now] { return *now += 1'000'000; });
+        EXPECT_EQ(completeFrame(), empty);
         addAll(squares(Count));
         if (c.moved)
             send(QEvent::MouseMove, at(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -14,10 +14,22 @@
 
 // The galvo settings' "Ports and Laser Settings" tab over the galvo fake: a
 // record of one kind with the given keys, the dialog open on the tab, the
-// dialog's own 20 ms ticks, and OK with the record saved and read back as its
-// device file keeps it.
+// dialog's own 20 ms ticks, counted as they are handled, and OK with the record
+// saved and read back as its device file keeps it.
 class GalvoPortsTabFixture : public GalvoDeviceSettingsFixture
 {
+    // Counts the timer events the dialog is handed: its display ticks.
+    struct TickCounter : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Timer)
+                ++seen;
+            return false;
+        }
+    };
+    TickCounter tickCounter;
+
 protected:
     DeviceSettingsDialog_Galvo& openWith(const QString& kind, const QJsonObject& keys = {})
     {
@@ -27,8 +39,17 @@ protected:
         child<QTabWidget>("twTabs")->setCurrentWidget(tabPage("tbPortAndLaserSettings"));
         return shown;
     }
-    // Lets the dialog's timer run for a while.
-    static void ticks(int ms = 80) { QTest::qWait(ms); }
+    // Lets the dialog's timer tick this many times; the filter sees each tick
+    // before the dialog, and the wait looks only after the event was handled.
+    // The bound is a hang guard: a busy machine delays ticks, never loses them.
+    void ticks(int count = 4)
+    {
+        dialog->installEventFilter(&tickCounter); // once: a second install only moves it first
+        const int until = tickCounter.seen + count;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tickCounter.seen >= until; }, hangGuardMs))
+            << "the dialog's timer stopped ticking";
+    }
+    static constexpr int hangGuardMs = 60000;
     // OK; the record's keys after a round trip through its file form.
     QJsonObject acceptAndReadBack()
     {

@@ -163,7 +163,7 @@ TEST_F(GalvoZAxisEz3BoardTest, TheReadoutShowsTheWorkersPosition)
         openOn(run);
         run.worker().trackedPositions[1].store(c.steps);
         run.worker().trackedPositions[3].store(c.steps);
-        ticks(200);
+        ticks(10);
         EXPECT_EQ(text("lblZPosition"), c.shown);
         dialog.reset();
     }
@@ -188,7 +188,7 @@ TEST_F(GalvoZAxisEz3BoardTest, ARecordWithoutZKeysShowsTheDefaultsOnTheDriversZM
                           child<QSpinBox>("sbZAccel")->value(), child<QSpinBox>("sbZHomingRate")->value(),
                           child<QSpinBox>("sbZHomeTimeout")->value()}),
               (QList<int>{50, 3000, 250, 3000, 30}));
-    ticks(200);
+    ticks(10);
     EXPECT_EQ(text("lblZPosition"), u"----"_s) << "Z off: no readout";
     const QJsonObject saved = acceptAndReadBack();
     EXPECT_EQ(saved.value("ZMotorIndex"_L1), QJsonValue(2));

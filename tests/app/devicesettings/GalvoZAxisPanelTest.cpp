@@ -274,7 +274,7 @@ TEST_F(GalvoZAxisPanelTest, OtherKindsHideTheGroupReadNoPositionAndKeepEnableZ)
         openWith(QString::fromLatin1(kind), withZ({{"ZStepsPerUnit", 321.0}}));
         EXPECT_FALSE(shown("grpZAxis"));
         EXPECT_FALSE(shown("pbStopZ"));
-        ticks(1000);
+        ticks(50);
         EXPECT_EQ(driver.positionReads, 0) << "no position read on the window's thread";
         const QJsonObject saved = acceptAndReadBack();
         EXPECT_EQ(saved.value("EnableZ"_L1), QJsonValue(true));

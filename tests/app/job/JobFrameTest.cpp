@@ -98,7 +98,10 @@ TEST_F(JobFraming, ContinuousFramingTracesAgainWhileTheHeadStandsStill)
     for (const Case& c : {Case{"standing", 0.0f, true}, Case{"0.05 mm", 0.05f, true}, Case{"0.1 mm", 0.1f, false}}) {
         SCOPED_TRACE(c.name);
         fake.setStatusReportCycle(headRamp(c.step));
-        waitUntil([&] { return driver->IsIdle(); });
+        // The last case's dialog may close with a frame handed over that the
+        // driver has not begun (it is idle meanwhile): a line waited for goes
+        // out only after it, so this case counts its own frames alone.
+        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle() && driver->SendCommand("\n", true); }, 20000));
         fake.clearRecord();
         QString title;
         qsizetype moves = -1;

@@ -110,17 +110,26 @@ TEST(RTVisionDeviceSource, EveryFrameHolderIsFreedOnce)
     QList<VisionFrame> kept;
     int mostKept = 0;
     int frames = 0;
+    bool lettingGo = true;
     QObject consumer; // a slow consumer: it lets go of two frames 30 ms after it has them
     auto streamer = device->Stream(0, 0, 0, 0, [&](VisionFrame frame) {
         ++frames;
         kept.append(frame);
         mostKept = std::max(mostKept, int(kept.size()));
         if (kept.size() == 2)
-            QTimer::singleShot(30, &consumer, [&kept] { kept.clear(); });
+            QTimer::singleShot(30, &consumer, [&kept, &lettingGo] {
+                if (lettingGo)
+                    kept.clear();
+            });
     }, {});
     ASSERT_TRUE(QTest::qWaitFor([&frames] { return frames >= 12; }, 5000)) << messages.messages().join(QLatin1Char('\n')).toStdString();
+    // Then it holds on to two frames: the stream goes on beside them, dropping
+    // what it cannot hand over, and the frames are still held when it stops,
+    // whenever the machine lets the stop come.
+    lettingGo = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.size() == 2 && device->worker()->droppedFrames() > 0; }, 5000))
+        << "held " << kept.size() << ", dropped " << device->worker()->droppedFrames();
     EXPECT_LE(mostKept, 2);
-    EXPECT_GT(device->worker()->droppedFrames(), 0);
 
     bool stopped = false;
     device->stop([&stopped] { stopped = true; });

@@ -44,6 +44,9 @@ TEST_F(CommandSequence, RefusedAtOnceWhileAJobStreams)
     EXPECT_FALSE(driver->sendCommandSequence("G0 X1\n"));
     EXPECT_EQ(driver->synchronousTransfer.load(), 0);
     EXPECT_EQ(fake.count("G0 X1"), 0);
+    // Its "ok" is the job's only once the line is out: the driver sets busy
+    // before it writes, and an answer ahead of the line is no answer to it.
+    ASSERT_TRUE(fake.waitForLine("G4 P9", 5000));
     fake.sendLines({"ok"}); // the job ends
     EXPECT_TRUE(waitForIdle());
 }

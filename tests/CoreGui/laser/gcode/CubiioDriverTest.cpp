@@ -10,11 +10,16 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 // A Cubiio driver connected over the HTTP transport to the loopback device.
+// Its reply waits run on a clock that stands still, so each lasts until the
+// device's answer however loaded the machine, until a case sets it running
+// (50 ms a reading) to see a wait for an answer that never comes end.
 class CubiioDriver : public ::testing::Test
 {
 protected:
@@ -33,6 +38,7 @@ protected:
         driver = std::make_unique<Protocol_Cubiio>();
         driver->setMsgCallback(&messages);
         driver->setToolState(&tools);
+        driver->setReplyClock([this] { return replyClockRuns.load() ? replyNowMs += 50 : replyNowMs.load(); });
         driver->ApplySettings(&record);
         driver->LoadConnectionSettings(&http);
         ASSERT_TRUE(driver->Connect());
@@ -46,6 +52,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return driver->IsBusy() && driver->IsPaused() == paused; }, 5000));
     }
 
+    std::atomic<bool> replyClockRuns{false};
+    std::atomic<qint64> replyNowMs{0};
     FakeCubiioServer device;
     Connection_HTTP_Sync http;
     UserDevice record;
@@ -102,6 +110,7 @@ TEST_F(CubiioDriver, PositionIsTheWorkAreaMinusTheReportedOne)
     device.setHang("pos", true);
     const ToolPosition before = tools.position(OriginMachine);
     device.setAnswer("pos", R"({"success":true,"value":{"x":0,"y":0}})");
+    replyClockRuns = true;
     EXPECT_FALSE(driver->GetPosition(&x, &y)) << "no answer within the second";
     EXPECT_EQ(tools.position(OriginMachine), before);
 }

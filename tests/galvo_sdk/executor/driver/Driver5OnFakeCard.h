@@ -12,6 +12,8 @@ struct Protocol5 {
     using Board = FakeBoard5;
     static constexpr BOARD_PROTOCOL kProtocol = BOARD_PROTOCOL_5;
     static constexpr bool kEnlarge = false;
+    // Its cases leave the card silent and wait the read out.
+    static constexpr uint32_t kUdpTimeoutMs = 100;
     static Board& boardOf(FakeCard& card) { return card.board5(); }
 };
 

@@ -64,8 +64,9 @@ private:
 };
 
 // The link to a fake card over the given kind; a USB card is plugged into a fake back end first.
+// A UDP read gives up after udpTimeoutMs.
 inline Transfer* linkTo(FakeCard& card, CommType type, BOARD_PROTOCOL protocol, std::unique_ptr<FakeUsbBackend>& usb,
-                        bool highSpeed = true)
+                        bool highSpeed, uint32_t udpTimeoutMs)
 {
     if (type == CommType_USB) {
         usb = std::make_unique<FakeUsbBackend>();
@@ -83,7 +84,7 @@ inline Transfer* linkTo(FakeCard& card, CommType type, BOARD_PROTOCOL protocol, 
     UdpControlParam param;
     param.cardIp = card.hostOrderAddress();
     param.cardPort = card.udpPort();
-    param.timeout = 100;
+    param.timeout = udpTimeoutMs;
     return Transfer::create(CommType_UDP, &param, protocol);
 }
 
@@ -96,7 +97,7 @@ struct OnFakeCard {
     explicit OnFakeCard(CommType type = CommType_UDP, bool highSpeed = true)
         : card(Protocol::kEnlarge), board(Protocol::boardOf(card))
     {
-        link.reset(linkTo(card, type, Protocol::kProtocol, usb, highSpeed));
+        link.reset(linkTo(card, type, Protocol::kProtocol, usb, highSpeed, Protocol::kUdpTimeoutMs));
         driver.reset(static_cast<Driver*>(executor::Executor::create(Protocol::kProtocol)));
         driver->setTransfer(link.get());
     }
@@ -145,6 +146,9 @@ struct Protocol7 {
     using Board = FakeBoard7;
     static constexpr BOARD_PROTOCOL kProtocol = BOARD_PROTOCOL_7;
     static constexpr bool kEnlarge = true;
+    // Its card answers every request: the wait ends with the answer, however late a loaded
+    // machine lets the card's thread give it; the limit only ends a hang.
+    static constexpr uint32_t kUdpTimeoutMs = 60000;
     static Board& boardOf(FakeCard& card) { return card.board7(); }
 };
 

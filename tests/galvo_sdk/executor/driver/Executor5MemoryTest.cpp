@@ -11,8 +11,10 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
+// Over the fake USB back end, which answers in the call: a silent card's reads end at once,
+// and an answered one's never runs out of time on a loaded machine.
 struct StartedCard : Driver5OnFakeCard {
-    StartedCard()
+    StartedCard() : Driver5OnFakeCard(CommType_USB)
     {
         start();
         board.clearLogs();
