@@ -1,6 +1,6 @@
+#include "FuzzCameraUse.h"
 #include "FuzzTarget.h"
 
-#include "device/CameraReproject.h"
 #include "device/CameraTypes.h"
 #include "device/LegacyCameraSettings.h"
 #include "device/UserDeviceCamera.h"
@@ -19,16 +19,6 @@ namespace {
 
 const QSize liveStreamSize(1280, 720);
 
-void useCamera(UserDeviceCamera& camera)
-{
-    camera.resolveSelectedCalibration();
-    camera.resolveSelectedAlignment();
-    CameraReproject lens;
-    lens.loadFirstValidCalibration(&camera);
-    QJsonObject written;
-    writeCameraSettingsJson(camera, written);
-}
-
 void feed(const QByteArray& input)
 {
     const QJsonDocument document = QJsonDocument::fromJson(input);
@@ -43,10 +33,10 @@ void feed(const QByteArray& input)
     auto alignment = std::make_shared<UserDeviceCameraAlignment>();
     readCameraAlignmentJson(*alignment, object);
     camera.ImageAlignments.append(alignment);
-    useCamera(camera);
+    useFuzzCamera(camera);
     fillLegacyCameraSize(object, liveStreamSize);
     if (const std::shared_ptr<UserDeviceCamera> migrated = migrateLegacyCameraRecord(object))
-        useCamera(*migrated);
+        useFuzzCamera(*migrated);
     (void)alignmentFromLegacyJson(object, liveStreamSize);
 }
 

@@ -1,6 +1,5 @@
 #include "FuzzTarget.h"
 
-#include "AppStartupRecord.h"
 #include "FakeGalvoBoard.h"
 #include "FakeUsbBackends.h"
 #include "WaitUntil.h"
@@ -9,6 +8,9 @@
 #include "laser/galvo/Protocol_JCZFiber.h"
 #include "laser/transport/Connection_LibUSB.h"
 
+#include <QSemaphore>
+
+#include <atomic>
 #include <memory>
 
 // A JCZ LMC board's or an EZCad 3 board's USB replies through the real driver,
@@ -18,17 +20,44 @@
 // EZCad 3, 9588:9979); then, for each 12-byte command the worker writes in
 // turn, a length byte and that many bytes of the board's answer (0: none).
 // Once the script is spent the board answers nothing more (every read times
-// out, as on a board that went quiet).
+// out, as on a board that went quiet). The worker's waits only count on the
+// run's own clock, so an input costs what its replies take to handle: the
+// run ends when the script is spent or the worker has waited kRunMs on it.
 namespace {
 
 constexpr int kRecordBytes = 12;
 constexpr int kListBytes = 3072;
-constexpr int kRunMs = 400; // how long the worker runs on an input at the most
+constexpr qint64 kRunMs = 400; // how long the worker waits on an input at the most
+
+// The end of one input's run: the script spent or the run's time waited.
+class RunEnd
+{
+public:
+    void reach()
+    {
+        if (!reached.exchange(true))
+            ended.release();
+    }
+    void await() { ended.acquire(); }
+    // The worker's sleep: the time goes on the run's clock only.
+    GalvoWorkerSleep sleep()
+    {
+        return GalvoWorkerSleep([this](qint64 us) {
+            if (waitedUs.fetch_add(us) + us > kRunMs * 1000)
+                reach();
+        });
+    }
+
+private:
+    std::atomic<bool> reached{false};
+    std::atomic<qint64> waitedUs{0};
+    QSemaphore ended;
+};
 
 class ScriptedGalvoBoard : public FakeUsbDevice
 {
 public:
-    explicit ScriptedGalvoBoard(const QByteArray& script) : script(script) {}
+    ScriptedGalvoBoard(const QByteArray& script, RunEnd& end) : script(script), end(end) {}
 
     void bulkWritten(const QByteArray& bytes) override
     {
@@ -46,12 +75,14 @@ public:
     {
         const QByteArray reply = pending.left(maxLength);
         pending.remove(0, reply.size());
+        if (next >= script.size() && pending.isEmpty())
+            end.reach();
         return reply;
     }
-    bool spent() const { return next >= script.size() && pending.isEmpty(); }
 
 private:
     QByteArray script;
+    RunEnd& end;
     qsizetype next = 0;
     QByteArray pending;
 };
@@ -98,21 +129,26 @@ private:
     QByteArray pending;
 };
 
-// The driver connected over the fake library to the device, run until the
-// board is ready or `done` holds (at most kRunMs), then stopped.
+// The driver connected over the fake library to the device, its worker
+// waiting with `sleep`, run until `ended` returns, then stopped.
 template <typename Driver>
-void runDriver(std::shared_ptr<FakeUsbRecord> usb, const char* name, const std::function<bool(Driver&)>& done)
+void runDriver(std::shared_ptr<FakeUsbRecord> usb, const char* name, const GalvoWorkerSleep& sleep,
+               const std::function<void(Driver&)>& ended)
 {
     Connection_LibUSB transport(std::make_unique<FakeUsbBackend>(usb));
     UserDevice record;
     record.Name = QString::fromLatin1(name);
     record.Width = record.Height = 100.0f;
     Driver driver;
-    driver.setRunToolFlag(&appStartupRecord().multiPartRun);
+    // The run tools' flag as the program's record holds it (off): the record
+    // itself, made afresh for each input, would cost more than the input.
+    static const std::atomic<bool> multiPartRun{false};
+    driver.setRunToolFlag(&multiPartRun);
+    driver.setWorkerSleep(sleep);
     driver.ApplySettings(&record);
     driver.LoadConnectionSettings(&transport);
     if (driver.Connect())
-        waitUntil([&] { return done(driver); }, kRunMs);
+        ended(driver);
     driver.stopThreads();
     driver.LoadConnectionSettings(nullptr);
     driver.ApplySettings(nullptr);
@@ -125,15 +161,15 @@ bool ezCad3(const QByteArray& input)
 
 void feed(const QByteArray& input)
 {
+    RunEnd end;
     auto usb = std::make_shared<FakeUsbRecord>();
-    auto board = std::make_shared<ScriptedGalvoBoard>(input.mid(1));
+    auto board = std::make_shared<ScriptedGalvoBoard>(input.mid(1), end);
     usb->device = board;
     usb->devices = {UsbDeviceEntry{0, 1, 7, 0x9588, quint16(ezCad3(input) ? 0x9979 : 0x9899)}};
-    if (ezCad3(input)) {
-        runDriver<Protocol_EZCad3>(usb, "EZCad 3", [&](Protocol_EZCad3&) { return board->spent(); });
-    } else {
-        runDriver<Protocol_JCZFiber>(usb, "JCZFiber", [&](Protocol_JCZFiber&) { return board->spent(); });
-    }
+    if (ezCad3(input))
+        runDriver<Protocol_EZCad3>(usb, "EZCad 3", end.sleep(), [&](Protocol_EZCad3&) { end.await(); });
+    else
+        runDriver<Protocol_JCZFiber>(usb, "JCZFiber", end.sleep(), [&](Protocol_JCZFiber&) { end.await(); });
 }
 
 // A start-up with the tests' fake board of each kind, as the script of its answers.
@@ -146,13 +182,14 @@ QList<QByteArray> seeds()
                          : std::make_shared<FakeGalvoBoard>(*usb);
         auto recorder = std::make_shared<RecordingGalvoBoard>(board);
         usb->device = recorder;
+        // The fake boards answer as they would in real time: the worker sleeps for real here.
         if (ez3) {
-            runDriver<Protocol_EZCad3>(usb, "EZCad 3", [](Protocol_EZCad3& driver) {
-                return driver.workerThread()->linkState.load() == Ez3LinkState::Ready;
+            runDriver<Protocol_EZCad3>(usb, "EZCad 3", {}, [](Protocol_EZCad3& driver) {
+                waitUntil([&] { return driver.workerThread()->linkState.load() == Ez3LinkState::Ready; });
             });
         } else {
-            runDriver<Protocol_JCZFiber>(usb, "JCZFiber", [](Protocol_JCZFiber& driver) {
-                return driver.workerThread()->linkState.load() == JczLinkState::Ready;
+            runDriver<Protocol_JCZFiber>(usb, "JCZFiber", {}, [](Protocol_JCZFiber& driver) {
+                waitUntil([&] { return driver.workerThread()->linkState.load() == JczLinkState::Ready; });
             });
         }
         result << QByteArray(1, ez3 ? '\1' : '\0') + recorder->script;

@@ -35,20 +35,27 @@ std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
     QFile file(path);
     if (!openRegularFile(file) || file.size() > maxBytes)
         return std::nullopt;
-    // Read in bounded chunks up to one byte past the cap: a file that grew
-    // since the check is refused too, and a small file never costs a buffer
-    // the size of the cap (the toolkit's read sizes its result to the request).
+    // A file that grew since the check is refused too.
+    const QByteArray bytes = readAtMost(file, maxBytes);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QByteArray readAtMost(QIODevice& device, qint64 maxBytes)
+{
+    // Each read asks for what is left (one byte more, to see the end), at
+    // least a page and at most 1 MiB.
+    constexpr qint64 pageBytes = 4096;
     constexpr qint64 chunkBytes = qint64(1) << 20;
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min(file.size(), maxBytes) + 1));
     while (bytes.size() <= maxBytes) {
-        const QByteArray chunk = file.read(std::min(chunkBytes, maxBytes + 1 - bytes.size()));
+        const qint64 wanted = std::clamp(device.bytesAvailable() + 1, pageBytes, chunkBytes);
+        const QByteArray chunk = device.read(std::min(wanted, maxBytes + 1 - bytes.size()));
         if (chunk.isEmpty())
             break;
         bytes += chunk;
     }
-    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
     return bytes;
 }
 

@@ -24,6 +24,12 @@ bool openRegularFile(QFile& file, QIODevice::OpenMode mode = QIODevice::ReadOnly
 // missing, unreadable, special or oversized file.
 std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes);
 
+// Reads an open device up to one byte past maxBytes, in bounded chunks: a
+// small file never costs a buffer the size of the cap (the toolkit's read
+// sizes its result to the request), and a result longer than maxBytes says
+// the file is larger (or grew since its size was checked).
+QByteArray readAtMost(QIODevice& device, qint64 maxBytes);
+
 // Commits a QSaveFile that was written through: flushes it first and refuses
 // when a write failed, since the toolkit's commit ignores a failure of its
 // last buffered write (Qt 6.4) and would rename a file a full disk cut short.

@@ -3,6 +3,8 @@
 #include <QNetworkReply>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 constexpr qint64 readAheadBytes = 256 * 1024;
 } // namespace
@@ -25,7 +27,9 @@ void limitReadAhead(QNetworkReply& reply)
 
 bool collectHttpBody(QNetworkReply& reply, QByteArray& body)
 {
-    body += reply.read(maxHttpBodyBytes + 1 - body.size());
+    // What arrived, up to a byte past the cap: a read of the cap's size would
+    // take that much memory at every arrival, however little came.
+    body += reply.read(std::min(maxHttpBodyBytes + 1 - body.size(), reply.bytesAvailable()));
     const qint64 stated = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (body.size() <= maxHttpBodyBytes && stated <= maxHttpBodyBytes)
         return true;

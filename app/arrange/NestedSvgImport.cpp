@@ -1,11 +1,15 @@
 #include "arrange/NestedSvgImport.h"
 
 #include "geometry/SvgTransform.h"
+#include "io/ImportLimits.h"
+#include "io/SvgNestingCheck.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Shape.h"
 #include "shapes/path/PathTree.h"
 
+#include <QDomDocument>
 #include <QDomElement>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -25,6 +29,16 @@ XForm ownTransform(const QDomElement& element)
     return transform;
 }
 
+bool hasDocumentType(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::DTD)
+            return true;
+    }
+    return false;
+}
+
 QString localName(const QDomElement& element)
 {
     const QString name = element.tagName();
@@ -32,6 +46,12 @@ QString localName(const QDomElement& element)
 }
 
 } // namespace
+
+bool readNestedSvg(const QByteArray& bytes, QDomDocument& document)
+{
+    return !hasDocumentType(bytes) && svgNestingWithin(bytes, ImportLimits().maxNestingDepth) &&
+           bool(document.setContent(bytes)) && !document.documentElement().isNull();
+}
 
 void readNestedTransforms(NestConfig& config, const QDomElement& element, const XForm& parent)
 {
@@ -68,5 +88,5 @@ bool isRigidNestMove(const XForm& t, float tolerance)
     const float rowY = t.m21 * t.m21 + t.m22 * t.m22;
     const float cross = t.m11 * t.m21 + t.m12 * t.m22;
     return std::fabs(rowX - 1.0f) <= tolerance && std::fabs(rowY - 1.0f) <= tolerance &&
-           std::fabs(cross) <= tolerance;
+           std::fabs(cross) <= tolerance && std::isfinite(t.dx) && std::isfinite(t.dy);
 }

@@ -9,6 +9,8 @@
 
 class PathShape;
 class PathTree;
+class QByteArray;
+class QDomDocument;
 class QDomElement;
 class Shape;
 struct PathTreeNode;
@@ -29,6 +31,11 @@ struct NestConfig {
     void setViewMirror(bool mirrorX, bool mirrorY);
 };
 
+// The returned file as a DOM document; false when it is not plain XML: no
+// XML, no root element, nested deeper than an import takes, or declaring a
+// document type (which could declare entities).
+bool readNestedSvg(const QByteArray& bytes, QDomDocument& document);
+
 // Collects the transform of every "path" element with an "id" under element:
 // the path's own "transform" first, then each enclosing group's from the
 // inside out, then parent. Namespace prefixes of element names do not
@@ -43,6 +50,7 @@ void collectNestedMoves(const NestConfig& config, const PathTreeNode* node, cons
                         QList<Shape*>& shapes, QList<XForm>& transforms);
 
 // Whether a returned transform only turns, mirrors and moves: its linear part
-// is orthonormal within the tolerance. Anything else would change the size
-// of the user's parts.
+// is orthonormal within the tolerance, and its move finite (nested moves of
+// the file can add up past the float range). Anything else would change the
+// size of the user's parts, or lose them.
 bool isRigidNestMove(const XForm& transform, float tolerance = 1e-4f);

@@ -3,8 +3,6 @@
 #include "arrange/NestedSvgImport.h"
 #include "document/ProjectDocument.h"
 #include "widgets/FileDialog.h"
-#include "io/ImportLimits.h"
-#include "io/SvgNestingCheck.h"
 #include "messages/MessageBoxes.h"
 #include "shapeops/PathOffsetter.h"
 #include "shapes/path/PathShape.h"
@@ -21,7 +19,6 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -61,17 +58,6 @@ void growOutlines(const QList<PathShape*>& outlines, float spacing)
     }
 }
 
-// A document type declaration could declare entities: such a file is refused.
-bool hasDocumentType(const QByteArray& bytes)
-{
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
-            return true;
-    }
-    return false;
-}
-
 // The returned file as a DOM document; false, after saying why, when it is
 // too large, unreadable or not plain XML.
 bool readReturnedFile(const QString& path, const NestEnvironment& environment, QDomDocument& document)
@@ -87,9 +73,7 @@ bool readReturnedFile(const QString& path, const NestEnvironment& environment, Q
         return false;
     }
     const QByteArray bytes = file.read(environment.maxReturnedBytes + 1);
-    if (bytes.size() > environment.maxReturnedBytes || hasDocumentType(bytes) ||
-        !svgNestingWithin(bytes, ImportLimits().maxNestingDepth) || !document.setContent(bytes) ||
-        document.documentElement().isNull()) {
+    if (bytes.size() > environment.maxReturnedBytes || !readNestedSvg(bytes, document)) {
         warn(environment, tr("The nested file could not be read as an SVG file."));
         return false;
     }

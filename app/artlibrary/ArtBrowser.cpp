@@ -21,7 +21,6 @@
 #include "undo/UndoSelection.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -67,23 +66,6 @@ QStringList localFiles(const QMimeData* data)
         if (url.isLocalFile())
             files << url.toLocalFile();
     return files;
-}
-
-// The rows of the item views' drag format, in record order.
-QList<int> draggedRows(const QMimeData* data)
-{
-    QList<int> rows;
-    QByteArray bytes = data ? data->data(artLibraryItemsMimeType) : QByteArray();
-    QDataStream in(&bytes, QIODevice::ReadOnly);
-    while (!in.atEnd()) {
-        qint32 row = 0, column = 0;
-        QMap<int, QVariant> roles;
-        in >> row >> column >> roles;
-        if (in.status() != QDataStream::Ok)
-            break;
-        rows << row;
-    }
-    return rows;
 }
 
 } // namespace
@@ -567,23 +549,19 @@ bool ArtBrowser::draggedEntryRow(const QMimeData* data, int& row) const
 {
     if (!current)
         return false;
-    for (int dragged : draggedRows(data)) {
-        if (dragged >= 0 && dragged < current->entries.size()) {
-            row = dragged;
-            return true;
-        }
-    }
-    return false;
+    const std::optional<int> dragged = draggedItemRow(data);
+    if (!dragged || *dragged < 0 || *dragged >= current->entries.size())
+        return false;
+    row = *dragged;
+    return true;
 }
 
 bool ArtBrowser::readDraggedEntry(const QMimeData* data, QByteArray& shapes) const
 {
     if (!current)
         return false;
-    for (int dragged : draggedRows(data))
-        if (current->readEntryData(dragged, true, shapes))
-            return true;
-    return false;
+    const std::optional<int> dragged = draggedItemRow(data);
+    return dragged && current->readEntryData(*dragged, true, shapes);
 }
 
 bool ArtBrowser::placeDraggedGraphic(const QMimeData* data, const Point2& at)

@@ -65,9 +65,9 @@ public:
     bool newLibrary();
     void addSelection();
 
-    // The first dragged row that is a graphic of the shown library.
+    // The first dragged row (draggedItemRow), when it is a graphic of the shown library.
     bool draggedEntryRow(const QMimeData* data, int& row) const;
-    // The shapes document of the first dragged graphic that reads.
+    // The shapes document of the first dragged graphic, when it reads.
     bool readDraggedEntry(const QMimeData* data, QByteArray& shapes) const;
     // A graphic dragged from this dock's list, dropped on the canvas at the point.
     bool placeDraggedGraphic(const QMimeData* data, const Point2& at);

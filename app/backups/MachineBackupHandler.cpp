@@ -2,12 +2,10 @@
 
 #include "base/FileContents.h"
 #include "backups/BackupFolders.h"
+#include "laser/framework/MachineSettingsDocument.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 
 namespace {
@@ -45,21 +43,15 @@ QString MachineBackupHandler::details(const QFileInfo& file) const
     const QByteArray content = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
     if (content.isEmpty())
         return text;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
-    if (error.error != QJsonParseError::NoError)
+    const MachineSettingsDocument document = MachineSettingsDocument::read(content);
+    if (document.error.error != QJsonParseError::NoError)
         return text + QStringLiteral("Machine settings parse error:\n%1 %2")
-                          .arg(error.offset)
-                          .arg(error.errorString().toHtmlEscaped());
+                          .arg(document.error.offset)
+                          .arg(document.error.errorString().toHtmlEscaped());
     text += translated("<h2>Settings:</h2>\n\n<ul>\n");
-    for (const QJsonValue& element : document.object().value(QStringLiteral("Settings")).toArray()) {
-        const QJsonObject entry = element.toObject();
-        if (!entry.contains(QStringLiteral("ID")) || !entry.contains(QStringLiteral("Value")))
-            continue;
+    for (const MachineSettingsEntry& entry : document.entries)
         text += QStringLiteral("<li><b>%1:</b> %2</li>\n")
-                    .arg(entry.value(QStringLiteral("Desc")).toString().toHtmlEscaped(),
-                         valueText(entry.value(QStringLiteral("Value"))).toHtmlEscaped());
-    }
+                    .arg(entry.desc.toHtmlEscaped(), valueText(entry.value).toHtmlEscaped());
     return text + QStringLiteral("</ul>\n");
 }
 

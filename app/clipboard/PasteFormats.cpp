@@ -5,8 +5,10 @@
 #include "document/BundleManifest.h"
 #include "image/ImageAllocationLimit.h"
 
+#include <QDataStream>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QUrl>
 
 namespace {
@@ -63,4 +65,32 @@ QStringList pastableFiles(const QList<QUrl>& urls)
             files.append(path);
     }
     return files;
+}
+
+QByteArray pastedSvgBytes(const QMimeData& data)
+{
+    if (data.hasFormat(svgMimeType))
+        return data.data(svgMimeType);
+    if (data.hasText() && looksLikeSvgDocument(data.text()))
+        return data.text().toUtf8();
+    return {};
+}
+
+bool hasLocalFiles(const QMimeData& data)
+{
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            return true;
+    return false;
+}
+
+std::optional<int> draggedItemRow(const QMimeData* data)
+{
+    QByteArray bytes = data ? data->data(artLibraryItemsMimeType) : QByteArray();
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    qint32 row = 0, column = 0;
+    in >> row >> column;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return row;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QImage;
+class QMimeData;
 class QUrl;
 
 // What a paste takes from another program's clipboard data, decided before
@@ -27,6 +31,17 @@ inline constexpr qsizetype maxPastedTextLength = 10000;
 // Whether a pasted image may become an image shape: within the program's
 // image memory limit and side length.
 bool pastedImageAllowed(const QImage& image);
+// The SVG document of the data: its SVG entry, else its text when that is one
+// (looksLikeSvgDocument); empty for neither.
+QByteArray pastedSvgBytes(const QMimeData& data);
+// The row of the item views' drag format (artLibraryItemsMimeType: row,
+// column and roles of each item) that a drop or a paste takes: the first
+// item's; none for no data. Any program's item view writes the format, and
+// its roles are read no further: their values would be read by the types'
+// own readers, which allocate whatever counts the data claims.
+std::optional<int> draggedItemRow(const QMimeData* data);
+// Whether the data's addresses name a local file.
+bool hasLocalFiles(const QMimeData& data);
 bool pastedTextAllowed(const QString& text);
 
 // The local files of pasted addresses that a paste may open: projects,

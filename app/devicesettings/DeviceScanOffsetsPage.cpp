@@ -14,14 +14,12 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString offsetsKey = u"ScanOffsets"_s;
 // A table of 16 entries is under 2 KB: anything far larger is no table.
 constexpr qint64 maxOffsetFileBytes = 1024 * 1024;
 
@@ -227,12 +225,7 @@ void DeviceScanOffsetsPage::exportTable()
                                                SaveFile, QString(), u"qvso"_s);
     if (chosen.isEmpty())
         return;
-    QJsonArray entries;
-    for (const ScanOffsetEntry& entry : set)
-        entries.append(QJsonObject{{u"Speed"_s, double(entry.Speed)},
-                                   {u"LineShift"_s, double(entry.LineShift)},
-                                   {u"StartAdjust"_s, double(entry.StartAdjust)}});
-    const QByteArray data = QJsonDocument(QJsonObject{{offsetsKey, entries}}).toJson(QJsonDocument::Indented);
+    const QByteArray data = scanOffsetsFileBytes(set);
     if (!offsetFileWriter()(chosen.first(), data))
         showWarningMessage(tr("Export Scanning Offsets"),
                            tr("The scanning offsets could not be written to \"%1\".").arg(chosen.first()), false,
@@ -255,15 +248,13 @@ void DeviceScanOffsetsPage::importTable()
     const QByteArray data = file.read(maxOffsetFileBytes + 1);
     if (data.isEmpty())
         return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug().noquote() << "Scanning offsets parse error:" << error.errorString() << error.offset;
+    QString why;
+    const std::optional<ScanOffsetTable> table = readScanOffsetsFile(data, why);
+    if (!table) {
+        if (!why.isEmpty())
+            qDebug().noquote() << "Scanning offsets parse error:" << why;
         return;
     }
-    const QJsonObject root = document.object();
-    if (!root.contains(offsetsKey))
-        return;
     ScanOffsetTable& set = currentSet();
     if (!set.isEmpty() &&
         !showWarningMessage(tr("Import Scanning Offsets"),
@@ -271,18 +262,7 @@ void DeviceScanOffsetsPage::importTable()
                                "continue?"),
                             true, false, dialog->parentWidget()))
         return;
-    const QJsonValue list = root.value(offsetsKey);
-    if (!list.isArray())
-        return;
-    set.clear();
-    for (const QJsonValue& element : list.toArray()) {
-        const QJsonObject object = element.toObject();
-        // An entry is for a speed: without one it applies nowhere.
-        if (!element.isObject() || !object.value("Speed"_L1).isDouble())
-            continue;
-        set.append({float(object.value("Speed"_L1).toDouble()), float(object.value("LineShift"_L1).toDouble()),
-                    float(object.value("StartAdjust"_L1).toDouble())});
-    }
+    set = *table;
     fillTree();
 }
 

@@ -82,24 +82,6 @@ void mirrorForDevice(const Preferences* prefs, const ProjectDocument& source, co
     const UndoScaleShapes mirror(shapes, factor, centreOf(bounds));
 }
 
-// The SVG document of the data: its SVG entry, else its text when that is one.
-QByteArray svgBytes(const QMimeData& data)
-{
-    if (data.hasFormat(svgMimeType))
-        return data.data(svgMimeType);
-    if (data.hasText() && looksLikeSvgDocument(data.text()))
-        return data.text().toUtf8();
-    return {};
-}
-
-bool hasLocalFiles(const QMimeData& data)
-{
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile())
-            return true;
-    return false;
-}
-
 } // namespace
 
 ClipboardController::ClipboardController(AppContext& context, ProjectFiles& files, const Actions& actions,
@@ -266,7 +248,7 @@ void ClipboardController::pasteFromSystemClipboard(const QMimeData* data, const 
     }
     if (pasteSvgOrAi(data, point, inside, offsetPaste, offset))
         return;
-    if (svgBytes(*data).isEmpty() && !data->hasFormat(illustratorMimeType) &&
+    if (pastedSvgBytes(*data).isEmpty() && !data->hasFormat(illustratorMimeType) &&
         pasteImage(data, point, inside, offsetPaste, offset))
         return;
     if (hasLocalFiles(*data)) {
@@ -283,7 +265,7 @@ void ClipboardController::pasteFromSystemClipboard(const QMimeData* data, const 
 bool ClipboardController::pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
                               Point2& offset)
 {
-    QByteArray bytes = svgBytes(*data);
+    QByteArray bytes = pastedSvgBytes(*data);
     QString extension = QStringLiteral("svg");
     QString name = windowTr("Paste SVG");
     if (bytes.isEmpty()) {

@@ -14,7 +14,7 @@ class PropertyTree;
 class Preferences;
 class Protocol;
 class QDialogButtonBox;
-class QJsonObject;
+struct MachineSettingsEntry;
 class QLabel;
 class QPushButton;
 
@@ -75,7 +75,7 @@ private:
     bool askVendorWarning();
     QString deviceGuid() const;
     QByteArray settingsDocument(bool useValuesAsRead) const;
-    void applyLoadedEntry(const QJsonObject& entry, bool vendorAllowed);
+    void applyLoadedEntry(const MachineSettingsEntry& entry, bool vendorAllowed);
     void storeGeometry();
     void restoreGeometry();
     void setStatus(const QString& text);

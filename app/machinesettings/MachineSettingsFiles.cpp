@@ -2,6 +2,7 @@
 // by the user, and the dated backups taken before every write.
 
 #include "machinesettings/MachineSettings.h"
+#include "laser/framework/MachineSettingsDocument.h"
 
 #include "base/FileContents.h"
 #include "prefs/Preferences.h"
@@ -18,9 +19,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QSaveFile>
 
@@ -31,28 +29,6 @@
 namespace {
 
 const QString settingsExtension = QStringLiteral("qvset");
-const QString idKey = QStringLiteral("ID");
-const QString descKey = QStringLiteral("Desc");
-const QString valueKey = QStringLiteral("Value");
-
-// "0x" and the id in lowercase hexadecimal digits (100 gives "0x64").
-QString settingIdText(int id) { return QStringLiteral("0x") + QString::number(uint(id), 16); }
-
-// The id of a file entry; false when the text is no hexadecimal number (it
-// must not become 0, which names a real setting).
-bool parseSettingId(QString text, int& id)
-{
-    text = text.trimmed();
-    if (text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
-        text = text.mid(2);
-    bool ok = false;
-    const qlonglong number = text.toLongLong(&ok, 16);
-    if (!ok || number < 0 || number > std::numeric_limits<int>::max())
-        return false;
-    id = int(number);
-    return true;
-}
-
 QJsonValue fileValue(const MachineSettingRow& row, const QVariant& value)
 {
     switch (row.kind) {
@@ -119,18 +95,12 @@ QString chooseSettingsFile(QWidget* parent, const Preferences* prefs, const QStr
 QByteArray MachineSettings::settingsDocument(bool useValuesAsRead) const
 {
     const QMap<int, QVariant>& source = useValuesAsRead ? valuesAsRead : values;
-    QJsonArray settings;
+    QList<MachineSettingsEntry> entries;
     for (const MachineSettingRow& row : rows) {
-        if (!writtenKind(row.kind) || !source.contains(row.key))
-            continue;
-        settings.append(QJsonObject{{idKey, settingIdText(row.key)},
-                                    {descKey, row.title},
-                                    {valueKey, fileValue(row, source.value(row.key))}});
+        if (writtenKind(row.kind) && source.contains(row.key))
+            entries.append({row.key, row.title, fileValue(row, source.value(row.key))});
     }
-    QJsonObject document{{QStringLiteral("Settings"), settings}};
-    if (driver)
-        document.insert(QStringLiteral("Name"), driver->GetDeviceName());
-    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+    return MachineSettingsDocument::write(driver ? std::optional(driver->GetDeviceName()) : std::nullopt, entries);
 }
 
 bool MachineSettings::saveSettingsFile(const QString& path, bool rememberFolder, bool useValuesAsRead)
@@ -174,53 +144,41 @@ void MachineSettings::loadSettingsFile(const QString& path)
         lblStatus->setText(tr("The settings file could not be read"));
         return;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qDebug() << "Machine settings parse error:" << error.errorString() << error.offset;
+    const MachineSettingsDocument document = MachineSettingsDocument::read(content);
+    if (document.error.error != QJsonParseError::NoError) {
+        qDebug() << "Machine settings parse error:" << document.error.errorString() << document.error.offset;
         lblStatus->setText(tr("The settings file is damaged and was not loaded"));
         return;
     }
     rememberFolderOf(prefs, path);
-    const QJsonObject top = document.object();
-    const QString name = top.value(QStringLiteral("Name")).toVariant().toString();
-    if (!driver || !top.contains(QStringLiteral("Name")) || name != driver->GetDeviceName()) {
-        lblStatus->setText(tr("The settings file is for another controller (%1) and was not loaded").arg(name));
+    if (!driver || !document.name || *document.name != driver->GetDeviceName()) {
+        lblStatus->setText(tr("The settings file is for another controller (%1) and was not loaded")
+                               .arg(document.name.value_or(QString())));
         return;
     }
     on_pbRead_clicked();
     if (rows.isEmpty() || values.isEmpty())
         return;
-    QList<QJsonObject> entries;
-    bool touchesVendor = false;
-    for (const QJsonValue& element : top.value(QStringLiteral("Settings")).toArray()) {
-        const QJsonObject entry = element.toObject();
-        int id = 0;
-        if (!entry.contains(idKey) || !entry.contains(valueKey) ||
-            !parseSettingId(entry.value(idKey).toVariant().toString(), id))
-            continue;
-        entries.append(entry);
-        touchesVendor = touchesVendor || vendorIds.contains(id);
-    }
+    const bool touchesVendor = std::any_of(document.entries.cbegin(), document.entries.cend(),
+                                           [this](const MachineSettingsEntry& entry) { return vendorIds.contains(entry.id); });
     // Vendor rows are changed only after the same warning that opening their group asks.
     const bool vendorAllowed = !touchesVendor || !vendorWarningPending() || askVendorWarning();
-    for (const QJsonObject& entry : std::as_const(entries))
+    for (const MachineSettingsEntry& entry : document.entries)
         applyLoadedEntry(entry, vendorAllowed);
 }
 
-void MachineSettings::applyLoadedEntry(const QJsonObject& entry, bool vendorAllowed)
+void MachineSettings::applyLoadedEntry(const MachineSettingsEntry& entry, bool vendorAllowed)
 {
-    int id = 0;
-    parseSettingId(entry.value(idKey).toVariant().toString(), id);
+    const int id = entry.id;
     if (!values.contains(id) || (vendorIds.contains(id) && !vendorAllowed))
         return;
-    const QString desc = entry.value(descKey).toString();
+    const QString& desc = entry.desc;
     PropertyItem* property = idProperties.value(id);
     if (!property || id < 0) {
         qDebug() << "Could not find a property for" << desc;
         return;
     }
-    const QJsonValue value = entry.value(valueKey);
+    const QJsonValue& value = entry.value;
     const MachineSettingRow& row = rows.at(rowIndex.value(id));
     switch (row.kind) {
     case MachineSettingRow::OnOff:

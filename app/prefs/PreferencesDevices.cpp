@@ -2,6 +2,7 @@
 
 #include "prefs/ImportedFirmwarePaths.h"
 
+#include "base/FileContents.h"
 #include "base/CompactUuid.h"
 #include "base/SecretStore.h"
 #include "device/CameraLogins.h"
@@ -187,7 +188,7 @@ UserDevice* Preferences::importDeviceProfile(const QString& path)
         qCWarning(lcDeviceProfile) << "Device profile" << path << "is larger than" << maxDeviceProfileBytes << "bytes";
         return nullptr;
     }
-    const QByteArray content = file.read(maxDeviceProfileBytes + 1);
+    const QByteArray content = readAtMost(file, maxDeviceProfileBytes); // not a buffer of the cap
     if (content.isEmpty() || content.size() > maxDeviceProfileBytes)
         return nullptr;
     QJsonParseError error;

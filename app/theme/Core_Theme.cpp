@@ -1,5 +1,7 @@
 #include "theme/Core_Theme.h"
 
+#include "base/FileContents.h"
+
 #include "AppStartupRecord.h"
 #include "cutsettings/LayerTables.h"
 #include "theme/SettingsFolder.h"
@@ -97,7 +99,7 @@ bool Core_Theme::load(const QString& path)
         trace(u"File too large"_s);
         return false;
     }
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    const QByteArray bytes = readAtMost(file, maxFileSize);
     file.close();
     if (bytes.size() > maxFileSize)
         return false;

@@ -1,47 +1,17 @@
 #include "web/CheckForUpdatesDialog.h"
 
+#include "web/UpdateOffer.h"
 #include "web/WebAddress.h"
 
 #include "messages/MessageBoxes.h"
 #include "theme/BuildVersion.h"
 
 #include "base/Core_Downloader.h"
-#include "base/VersionNumber.h"
 
 #include "ui_CheckForUpdatesDialog.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QTimer>
-
-#include <tuple>
-
-namespace {
-
-// The update information: {"version": "2.2.0", "download": "https://..."}.
-// "version" is required; "download" (the installer) is optional.
-struct VersionFile {
-    QString version;
-    QString download;
-};
-
-VersionFile readVersionFile(const QByteArray& file)
-{
-    const QJsonObject object = QJsonDocument::fromJson(file).object();
-    const QJsonValue version = object.value(QStringLiteral("version"));
-    const QJsonValue download = object.value(QStringLiteral("download"));
-    return {version.isString() ? version.toString().trimmed() : QString(),
-            download.isString() ? download.toString().trimmed() : QString()};
-}
-
-bool isLater(const VersionNumber& a, const VersionNumber& b)
-{
-    return std::tie(a.major, a.minor, a.patch, a.channel, a.build) >
-           std::tie(b.major, b.minor, b.patch, b.channel, b.build);
-}
-
-} // namespace
 
 CheckForUpdatesDialog::CheckForUpdatesDialog(const QString& versionFileUrl, const QString& releaseHost,
                                              const QString& releaseFiles, QWidget* parent)
@@ -92,37 +62,28 @@ void CheckForUpdatesDialog::download_complete()
         showFailure(m_downloader->error());
         return;
     }
-    const VersionFile file = readVersionFile(m_downloader->data());
-    if (file.version.isEmpty()) {
+    const UpdateOffer offer =
+        readUpdateOffer(m_downloader->data(), appVersionText(), m_releaseHost, m_automatic, m_skippedVersion);
+    switch (offer.kind) {
+    case UpdateOffer::Kind::NoVersion:
         showFailure(tr("the version file names no version"));
         return;
-    }
-    const VersionNumber offered(file.version);
-    if (!isLater(offered, VersionNumber(appVersionText()))) {
+    case UpdateOffer::Kind::NotLater:
         showNothingToOffer();
         return;
-    }
-    // The address goes to the desktop's opener as it stands: only an https
-    // page on the release host may, never a file, a program or another site.
-    if (!file.download.isEmpty() && !isOnReleaseHost(QUrl(file.download))) {
+    case UpdateOffer::Kind::ForeignAddress:
         showFailure(tr("the update information names an address outside the release server"));
         return;
-    }
-    if (m_automatic && offered == VersionNumber(m_skippedVersion)) {
+    case UpdateOffer::Kind::Skipped:
         reject();
         return;
+    case UpdateOffer::Kind::Offered:
+        break;
     }
-    m_offeredVersion = file.version;
-    m_downloadAddress = file.download;
-    m_statusText = tr("%1 %2 is available (this is %3).").arg(appProductName(), file.version, appVersionText());
+    m_offeredVersion = offer.version;
+    m_downloadAddress = offer.download;
+    m_statusText = tr("%1 %2 is available (this is %3).").arg(appProductName(), offer.version, appVersionText());
     presentOffer();
-}
-
-bool CheckForUpdatesDialog::isOnReleaseHost(const QUrl& address) const
-{
-    return address.isValid() && address.scheme() == QLatin1String("https") && !address.host().isEmpty() &&
-           address.host().compare(m_releaseHost.host(), Qt::CaseInsensitive) == 0 &&
-           address.port(443) == m_releaseHost.port(443) && address.userInfo().isEmpty();
 }
 
 void CheckForUpdatesDialog::showFailure(const QString& reason)

@@ -68,7 +68,6 @@ private:
     void fitAndShow();
     void showNothingToOffer();
     void showFailure(const QString& reason);
-    bool isOnReleaseHost(const QUrl& address) const;
     QUrl changeLogUrl() const;
 
     std::unique_ptr<Ui::CheckForUpdatesDialog> ui;

@@ -43,8 +43,12 @@ public:
     }
     ~VirtualDisplay()
     {
-        server.kill();
-        server.waitForFinished();
+        // Asked to end, the server removes its socket under /tmp/.X11-unix; killed, it leaves it.
+        server.terminate();
+        if (!server.waitForFinished(20000)) {
+            server.kill();
+            server.waitForFinished();
+        }
     }
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -3,8 +3,6 @@
 #include "laser/galvo/JczCommandList.h"
 #include "laser/transport/Connection.h"
 
-#include <QThread>
-
 namespace {
 
 constexpr int kGalvoRecordBytes = 12;
@@ -65,14 +63,14 @@ void showGalvoIdleOutputs(quint16& word, const GalvoPort& busy, const GalvoPort&
     }
 }
 
-void pulseGalvoOutput(quint16& word, const GalvoPort& port, int ms, const std::function<void()>& write)
+void pulseGalvoOutput(quint16& word, const GalvoPort& port, int ms, const GalvoWorkerSleep& sleep,
+                      const std::function<void()>& write)
 {
     if (port.bit < 0)
         return;
     setGalvoOutput(word, port, true);
     write();
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
+    sleep.ms(ms);
     setGalvoOutput(word, port, false);
     write();
 }

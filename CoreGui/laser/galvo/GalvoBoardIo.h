@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoWorkerSleep.h"
 
 #include <QByteArray>
 
@@ -28,5 +29,6 @@ void setGalvoOutput(quint16& word, const GalvoPort& port, bool active);
 // Busy inactive, then ready active, each written (`write`) when it is wired.
 void showGalvoIdleOutputs(quint16& word, const GalvoPort& busy, const GalvoPort& ready,
                           const std::function<void()>& write);
-// The done output active for `ms` (when above 0), then inactive; nothing when not wired.
-void pulseGalvoOutput(quint16& word, const GalvoPort& port, int ms, const std::function<void()>& write);
+// The done output active for `ms` (when above 0, waited with `sleep`), then inactive; nothing when not wired.
+void pulseGalvoOutput(quint16& word, const GalvoPort& port, int ms, const GalvoWorkerSleep& sleep,
+                      const std::function<void()>& write);

@@ -1,13 +1,8 @@
 #include "laser/galvo/GalvoPollPace.h"
 
-#include <QThread>
-
 void GalvoPollPace::next()
 {
-    if (clock.isValid()) {
-        const qint64 leftUs = intervalUs - clock.nsecsElapsed() / 1000;
-        if (leftUs > 0)
-            QThread::usleep(static_cast<unsigned long>(leftUs));
-    }
+    if (clock.isValid())
+        sleep.us(intervalUs - clock.nsecsElapsed() / 1000);
     clock.start();
 }

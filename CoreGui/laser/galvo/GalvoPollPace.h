@@ -1,5 +1,7 @@
 #pragma once
 
+#include "laser/galvo/GalvoWorkerSleep.h"
+
 #include <QElapsedTimer>
 
 // The pace of a worker's queries while it waits for its board. A real board's
@@ -11,9 +13,12 @@ class GalvoPollPace
 public:
     static constexpr qint64 intervalUs = 125;
 
+    explicit GalvoPollPace(GalvoWorkerSleep sleep = {}) : sleep(std::move(sleep)) {}
+
     // Returns once the interval has passed since the previous call returned.
     void next();
 
 private:
+    GalvoWorkerSleep sleep;
     QElapsedTimer clock;
 };

@@ -68,6 +68,7 @@ bool Protocol_EZCad3::Connect()
     stopThreads();
     worker = std::make_unique<Protocol_EZCad3_Thread>(*this);
     worker->setRunToolFlag(runToolFlag);
+    worker->setSleep(workerSleep);
     LoadDeviceSettings();
     handOverSettings();
     worker->start(QThread::HighPriority);

@@ -156,13 +156,13 @@ void Protocol_EZCad3_Thread::run()
             break;
         case Ez3LinkState::Connected:
             if (holdWhileBoardRuns())
-                msleep(20);
+                pause(20);
             else
                 StartupSequence();
             break;
         case Ez3LinkState::Ready:
             readyPass();
-            msleep(1);
+            pause(1);
             break;
         case Ez3LinkState::Running:
             runningPass();
@@ -184,7 +184,7 @@ void Protocol_EZCad3_Thread::disconnectedPass()
     transport->Open();
     if (!transport->IsConnected()) {
         for (int waited = 0; waited < kEz3RetryOpenMs && !stopFlag.load(); waited += 20)
-            msleep(20);
+            pause(20);
         return;
     }
     attemptLogged = false;
@@ -195,7 +195,7 @@ void Protocol_EZCad3_Thread::disconnectedPass()
             qDebug() << "-- read buffered data";
     });
     linkState.store(Ez3LinkState::Connected);
-    msleep(100);
+    pause(100);
 }
 
 void Protocol_EZCad3_Thread::StartupSequence()
@@ -321,7 +321,7 @@ void Protocol_EZCad3_Thread::afterPass()
         linkState.store(Ez3LinkState::Disconnected);
         started.store(false);
         busy.store(false);
-        msleep(20);
+        pause(20);
     }
 }
 
@@ -482,7 +482,7 @@ void Protocol_EZCad3_Thread::ApplyRedLight(bool on)
 void Protocol_EZCad3_Thread::PulseDoneOutput()
 {
     const GalvoDeviceSettings s = settings().device;
-    pulseGalvoOutput(outputWord, s.doneMark, s.doneMarkDuration, [this] { writeOutputs(); });
+    pulseGalvoOutput(outputWord, s.doneMark, s.doneMarkDuration, sleep, [this] { writeOutputs(); });
 }
 
 // Busy off, ready on, each written when it is wired.

@@ -6,6 +6,7 @@
 #include "laser/galvo/GalvoLensCorrection.h"
 #include "laser/galvo/GalvoStatusLine.h"
 #include "laser/galvo/GalvoStopLatch.h"
+#include "laser/galvo/GalvoWorkerSleep.h"
 #include "laser/galvo/InputTrigger.h"
 
 #include <QByteArray>
@@ -77,6 +78,8 @@ public:
     void setRedLightAlways(bool on);
     // Where the end of a job reads whether a run tool drives the series.
     void setRunToolFlag(const std::atomic<bool>* flag) { runToolFlag.store(flag); }
+    // How the worker waits; set before it starts.
+    void setSleep(GalvoWorkerSleep value) { sleep = std::move(value); }
 
     // Posting: pause, resume and stop overwrite; the rest only into None.
     void post(Ez3Request value) { request.store(value); }
@@ -131,6 +134,7 @@ protected:
     void run() override;
 
 private:
+    void pause(int ms) const { sleep.ms(ms); }
     // --- run loop ---
     void disconnectedPass();
     void StartupSequence();
@@ -200,6 +204,7 @@ private:
 
     Protocol& driver;
     Connection* transport = nullptr;
+    GalvoWorkerSleep sleep;
     mutable QMutex settingsMutex;
     Ez3WorkerSettings current;
     bool redLightAlways = false;

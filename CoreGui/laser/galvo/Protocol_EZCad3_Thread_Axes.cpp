@@ -115,7 +115,7 @@ bool Protocol_EZCad3_Thread::waitForAxis(int axis, qint64 limitMs)
         if (!axisStillMoving(axis))
             return true;
         trackPosition(axis);
-        msleep(kEz3AxisPollMs);
+        pause(kEz3AxisPollMs);
     } while (!linkError.load() && !stopPending() && !stopFlag.load() && timer.elapsed() < limitMs);
     return false;
 }

@@ -95,7 +95,7 @@ void Protocol_EZCad3_Thread::pollLaser()
 // Polls until the board takes a list; false when the step is to end.
 bool Protocol_EZCad3_Thread::pollUntilReady()
 {
-    GalvoPollPace pace;
+    GalvoPollPace pace(sleep);
     for (;;) {
         pace.next();
         ReadInputs();
@@ -111,7 +111,7 @@ bool Protocol_EZCad3_Thread::pollUntilReady()
             return false;
         }
         if (list.listsSent.load() > kEz3SleepAfterLists)
-            msleep(1);
+            pause(1);
     }
 }
 
@@ -119,7 +119,7 @@ void Protocol_EZCad3_Thread::DoExecute()
 {
     if (list.queuedCount() == 0 || paused.load()) {
         ReadInputs();
-        msleep(1);
+        pause(1);
         return;
     }
     const bool polled = pollUntilReady();
@@ -187,7 +187,7 @@ void Protocol_EZCad3_Thread::WaitForCompletion()
         ReadStatus();
         if (!running.load() || stopPending() || linkError.load() || stopFlag.load())
             break;
-        msleep(10);
+        pause(10);
         ReadInputs();
         pollLaser();
         if (marking.load())
@@ -216,7 +216,7 @@ void Protocol_EZCad3_Thread::pauseUntilResumed()
     }
     serve(Ez3Request::Pause);
     while (request.load() != Ez3Request::Resume && !stopPending() && !stopFlag.load() && !linkError.load()) {
-        msleep(kEz3PausePollMs);
+        pause(kEz3PausePollMs);
         ReadInputs();
     }
     if (request.load() != Ez3Request::Resume)
@@ -258,7 +258,7 @@ void Protocol_EZCad3_Thread::TerminateJob()
             if (!running.load() || linkError.load() || stopFlag.load())
                 break;
             SendCommand(Ez3Command::StopList);
-            msleep(10);
+            pause(10);
         }
         ApplyRedLight(false);
         showIdleOutputs();

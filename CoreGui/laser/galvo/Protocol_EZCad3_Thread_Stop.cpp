@@ -116,6 +116,6 @@ void Protocol_EZCad3_Thread::SendShutdownSequence()
         }
         if (stopLatch.abortDue())
             sendAbort();
-        msleep(1);
+        pause(1);
     }
 }

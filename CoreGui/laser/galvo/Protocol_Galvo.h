@@ -9,6 +9,7 @@
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/GalvoKind.h"
 #include "laser/galvo/GalvoLensCorrection.h"
+#include "laser/galvo/GalvoWorkerSleep.h"
 
 #include <atomic>
 #include <QList>
@@ -103,6 +104,8 @@ public:
         runToolFlag = flag;
         runToolFlagChanged();
     }
+    // How the next worker (JCZ, EZCad 3) waits; set before Connect.
+    void setWorkerSleep(GalvoWorkerSleep sleep) { workerSleep = std::move(sleep); }
 
 protected:
     explicit Protocol_Galvo(GalvoKind kind);
@@ -140,6 +143,7 @@ protected:
     int frameCursor = 0;
     bool redLightLoopActive = false;
     const std::atomic<bool>* runToolFlag = nullptr;
+    GalvoWorkerSleep workerSleep;
 
     // Set by GenerateCuts when it started a job.
     bool lastJobStarted = false;

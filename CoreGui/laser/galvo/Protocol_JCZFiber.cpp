@@ -68,6 +68,7 @@ bool Protocol_JCZFiber::Connect()
     stopThreads();
     worker = std::make_unique<Protocol_JCZFiber_Thread>(*this);
     worker->setRunToolFlag(runToolFlag);
+    worker->setSleep(workerSleep);
     LoadDeviceSettings();
     handOverSettings();
     worker->start(QThread::HighPriority);

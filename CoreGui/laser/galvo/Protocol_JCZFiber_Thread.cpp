@@ -107,11 +107,11 @@ void Protocol_JCZFiber_Thread::run()
             break;
         case JczLinkState::Connected:
             if (holdWhileBoardRuns()) {
-                msleep(20);
+                pause(20);
             } else {
                 boardPresent.store(true);
                 if (!IdentifyBoard())
-                    msleep(20); // tried again on the next pass, without spinning
+                    pause(20); // tried again on the next pass, without spinning
             }
             break;
         case JczLinkState::Ready:
@@ -138,7 +138,7 @@ void Protocol_JCZFiber_Thread::disconnectedPass()
     if (!transport->IsConnected()) {
         firmwareWarned = false; // the next board plugged in is told again
         for (int waited = 0; waited < kRetryOpenMs && !stopFlag.load(); waited += 20)
-            msleep(20);
+            pause(20);
         return;
     }
     attemptLogged = false;
@@ -156,7 +156,7 @@ void Protocol_JCZFiber_Thread::disconnectedPass()
     });
     boardType.store(int(JczBoardType::Unknown));
     linkState.store(JczLinkState::Connected);
-    msleep(100);
+    pause(100);
 }
 
 void Protocol_JCZFiber_Thread::readyPass(int pass)
@@ -195,7 +195,7 @@ void Protocol_JCZFiber_Thread::readyPass(int pass)
         if (request.load() == JczRequest::JobQueued && ready.load() && !busy.load())
             StartJob();
     }
-    msleep(1);
+    pause(1);
 }
 
 void Protocol_JCZFiber_Thread::runningPass()
@@ -245,7 +245,7 @@ void Protocol_JCZFiber_Thread::afterPass()
         linkState.store(JczLinkState::Disconnected);
         boardPresent.store(false);
         busy.store(false);
-        msleep(20);
+        pause(20);
     }
 }
 
@@ -396,7 +396,7 @@ void Protocol_JCZFiber_Thread::SetBusyOutput(bool active)
 void Protocol_JCZFiber_Thread::PulseDoneOutput()
 {
     const JczWorkerSettings s = settings();
-    pulseGalvoOutput(outputWord, s.doneMark, s.doneMarkDuration, [this] { writeOutputs(); });
+    pulseGalvoOutput(outputWord, s.doneMark, s.doneMarkDuration, sleep, [this] { writeOutputs(); });
 }
 
 void Protocol_JCZFiber_Thread::SendTickle(float frequencyKHz, int pulseNs, bool enable)

@@ -4,6 +4,7 @@
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/GalvoStatusLine.h"
 #include "laser/galvo/GalvoStopLatch.h"
+#include "laser/galvo/GalvoWorkerSleep.h"
 #include "laser/galvo/InputTrigger.h"
 #include "laser/galvo/JczCommandList.h"
 #include "laser/galvo/JczCommands.h"
@@ -81,6 +82,8 @@ public:
     void setCorrection(const std::optional<JczCorrectionTables>& tables);
     // Where the end of a job reads whether a run tool drives the series.
     void setRunToolFlag(const std::atomic<bool>* flag) { runToolFlag.store(flag); }
+    // How the worker waits; set before it starts.
+    void setSleep(GalvoWorkerSleep value) { sleep = std::move(value); }
 
     // Posting: pause, resume and stop overwrite; the rest only into Idle.
     void post(JczRequest value) { request.store(value); }
@@ -136,6 +139,7 @@ protected:
     void run() override;
 
 private:
+    void pause(int ms) const { sleep.ms(ms); }
     // --- run loop ---
     void disconnectedPass();
     void readyPass(int pass);
@@ -202,6 +206,7 @@ private:
 
     Protocol& driver;
     Connection* transport = nullptr;
+    GalvoWorkerSleep sleep;
     mutable QMutex exchangeMutex;
     mutable QMutex settingsMutex;
     JczWorkerSettings current;

@@ -83,10 +83,10 @@ void Protocol_JCZFiber_Thread::StreamJobStep()
     if (list.queuedCount() == 0 || paused.load()) {
         ReadInputs();
         ReadStatus();
-        msleep(1);
+        pause(1);
         return;
     }
-    GalvoPollPace pace;
+    GalvoPollPace pace(sleep);
     do {
         pace.next();
         ReadInputs();
@@ -94,7 +94,7 @@ void Protocol_JCZFiber_Thread::StreamJobStep()
         if (paused.load())
             return;
         if (!ready.load() && list.listsSent.load() > kSleepAfterLists)
-            msleep(1);
+            pause(1);
     } while (!ready.load() && request.load() != JczRequest::Stop && !stopping());
     if (request.load() == JczRequest::Stop || stopping())
         return;
@@ -124,7 +124,7 @@ void Protocol_JCZFiber_Thread::StreamJobStep()
 void Protocol_JCZFiber_Thread::WaitJobDone()
 {
     for (;;) {
-        msleep(10);
+        pause(10);
         ReadStatus();
         ReadInputs();
         if (markingJob.load()) {
@@ -141,7 +141,7 @@ void Protocol_JCZFiber_Thread::WaitJobDone()
                 qDebug() << "T_Pause";
             PauseList();
             while (request.load() != JczRequest::Resume && request.load() != JczRequest::Stop && !stopping()) {
-                msleep(50);
+                pause(50);
                 ReadStatus();
                 ReadInputs();
             }
@@ -293,7 +293,7 @@ void Protocol_JCZFiber_Thread::HomeExternalAxis()
     query(JczCommand::HomeAxis, axisRequest.axis.load());
     QElapsedTimer waited;
     waited.start();
-    GalvoPollPace pace;
+    GalvoPollPace pace(sleep);
     while (axisBusy.load() && waited.elapsed() < axisRequest.timeoutMs.load() && !stopping()) {
         pace.next();
         ReadInputs();

@@ -356,7 +356,7 @@ void Protocol_JCZFiber_Thread::flashOrReject(Connection& usb)
     QString why;
     if (JczFirmwareImage::load(settings().firmwareFile, &why)) {
         FlashCardDriver(usb);
-        msleep(100);
+        pause(100);
         usb.Reset();
         return;
     }
@@ -370,7 +370,7 @@ void Protocol_JCZFiber_Thread::flashOrReject(Connection& usb)
     }
     usb.Reset();
     for (int waited = 0; waited < kFirmwareRetryMs && !stopFlag.load(); waited += 20)
-        msleep(20);
+        pause(20);
 }
 
 void Protocol_JCZFiber_Thread::FlashCardDriver(Connection& connection)

@@ -160,12 +160,12 @@ void Protocol_JCZFiber_Thread::waitWhileBusy(bool withInputs, const QDeadlineTim
 {
     QElapsedTimer waited;
     waited.start();
-    GalvoPollPace pace;
+    GalvoPollPace pace(sleep);
     do {
         pace.next();
         if (withInputs) {
             ReadInputs();
-            msleep(1);
+            pause(1);
         }
         if (busy.load() && stopLatch.abortDue())
             sendAbort();

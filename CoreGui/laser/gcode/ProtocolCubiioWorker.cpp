@@ -27,10 +27,26 @@ QMap<QByteArray, QByteArray> runItems(const QByteArray& name)
             {"offset_x", "0"}, {"offset_y", "0"}, {"ref_x", "0"},     {"ref_y", "0"}};
 }
 
+ProtocolCubiioWorker::Getter transportGetter(Connection_HTTP_Sync* transport)
+{
+    if (!transport)
+        return {};
+    return [transport](const QByteArray& path, const QMap<QByteArray, QByteArray>& query) {
+        return query.isEmpty() ? transport->syncGet(path) : transport->syncGet(path, query);
+    };
+}
+
 } // namespace
 
 ProtocolCubiioWorker::ProtocolCubiioWorker(Connection_HTTP_Sync* transport)
-    : http(transport), statusTimer(this), progressTimer(this)
+    : ProtocolCubiioWorker(transport, transportGetter(transport))
+{
+}
+
+ProtocolCubiioWorker::ProtocolCubiioWorker(Getter get) : ProtocolCubiioWorker(nullptr, std::move(get)) {}
+
+ProtocolCubiioWorker::ProtocolCubiioWorker(Connection_HTTP_Sync* transport, Getter get)
+    : http(transport), getter(std::move(get)), statusTimer(this), progressTimer(this)
 {
     qDebug() << "Worker constructor";
     statusTimer.setInterval(statusIntervalMs);
@@ -54,12 +70,12 @@ void ProtocolCubiioWorker::startPolling()
 
 HttpResult ProtocolCubiioWorker::get(const QByteArray& path, const QMap<QByteArray, QByteArray>& query)
 {
-    if (!http) {
+    if (!getter) {
         HttpResult none;
         none.error = QNetworkReply::ProtocolUnknownError;
         return none;
     }
-    return query.isEmpty() ? http->syncGet(path) : http->syncGet(path, query);
+    return getter(path, query);
 }
 
 bool ProtocolCubiioWorker::answered(const HttpResult& result)

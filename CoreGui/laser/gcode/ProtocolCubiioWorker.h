@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 class Connection_HTTP_Sync;
 struct HttpResult;
@@ -33,7 +34,13 @@ public:
         std::atomic<bool> success{false};
     };
 
+    // The GET of a path on the device and its result, as the transport performs it.
+    using Getter = std::function<HttpResult(const QByteArray& path, const QMap<QByteArray, QByteArray>& query)>;
+
     explicit ProtocolCubiioWorker(Connection_HTTP_Sync* transport);
+    // A worker whose GETs are answered by get, without a transport (uploads
+    // fail): it reads the answers as the device's.
+    explicit ProtocolCubiioWorker(Getter get);
     ~ProtocolCubiioWorker() override;
 
     // The device took a command: a 2xx answer whose JSON says "success": true.
@@ -77,6 +84,7 @@ public slots:
     void fetchProgress();
 
 private:
+    ProtocolCubiioWorker(Connection_HTTP_Sync* transport, Getter get);
     HttpResult get(const QByteArray& path, const QMap<QByteArray, QByteArray>& query = {});
     // The request went through and the device answered with a 2xx status.
     static bool answered(const HttpResult& result);
@@ -85,6 +93,7 @@ private:
     void parseFileList(const QByteArray& body);
 
     Connection_HTTP_Sync* const http; // the driver's transport; not owned
+    const Getter getter;              // hook-given: the transport's GET, with the constructor
     QTimer statusTimer;
     QTimer progressTimer;
 };

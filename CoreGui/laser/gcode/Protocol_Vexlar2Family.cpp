@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 // USB ids ("product:vendor", decimal) of the two boards: 0x81D9 of vendor
 // 0x1FC9 and 0x6015 of vendor 0x1D50.
@@ -19,6 +22,21 @@ constexpr quint16 vexlarTcpPort = 23;
 constexpr int catTimeoutMs = 3000;
 const char* const focusKey = "CalibrationZOffset";
 } // namespace
+
+std::optional<float> vexlarFocusOffset(const QJsonValue& value)
+{
+    if (value.isUndefined())
+        return std::nullopt;
+    const double mm = value.toDouble(); // what is no number reads 0
+    if (!std::isfinite(mm) || std::abs(mm) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(mm);
+}
+
+std::optional<float> vexlarFocusOffset(const QByteArray& file)
+{
+    return vexlarFocusOffset(QJsonDocument::fromJson(file).object().value(QLatin1String(focusKey)));
+}
 
 Protocol_Vexlar2Family::Protocol_Vexlar2Family()
 {
@@ -165,8 +183,8 @@ bool Protocol_Vexlar2Family::readFocusData(const QByteArray& path, bool systemFi
     offset = 0.0f;
     UserDevice* record = attachedDevice();
     if (!focusFetch) {
-        if (record && record->Settings.contains(QLatin1String(focusKey)))
-            offset = float(record->Settings.value(QLatin1String(focusKey)).toDouble());
+        if (record)
+            offset = vexlarFocusOffset(record->Settings.value(QLatin1String(focusKey))).value_or(0.0f);
         return true;
     }
     if (!IsConnected() || IsBusy())
@@ -175,10 +193,10 @@ bool Protocol_Vexlar2Family::readFocusData(const QByteArray& path, bool systemFi
     const bool read = systemFile ? catFileSystem(path, reply) : catFileSd(path, reply);
     if (!read || reply.isEmpty())
         return false;
-    const QJsonObject focus = QJsonDocument::fromJson(reply).object();
-    if (!focus.contains(QLatin1String(focusKey)))
+    const std::optional<float> found = vexlarFocusOffset(reply);
+    if (!found)
         return false;
-    offset = float(focus.value(QLatin1String(focusKey)).toDouble());
+    offset = *found;
     if (record)
         record->Settings.insert(QLatin1String(focusKey), double(offset));
     focusFetch = false;

@@ -2,6 +2,17 @@
 
 #include "laser/gcode/Protocol_GCode.h"
 
+#include <QByteArray>
+#include <QJsonValue>
+
+#include <optional>
+
+// The focus Z offset (mm) of a focus data file ({"CalibrationZOffset": mm})
+// or of its value in the device record: none when the key is missing or its
+// number lies beyond a float's range; a value that is no number reads 0.
+std::optional<float> vexlarFocusOffset(const QByteArray& file);
+std::optional<float> vexlarFocusOffset(const QJsonValue& value);
+
 // What the Vexlar 2 / Core and the Vexlar Pro share: Smoothieware-based
 // controllers on USB serial (250000 baud, hardware flow) or TCP port 23, the
 // "fire" test command, the air-assist and end-of-job texts, the motion

@@ -3,6 +3,7 @@
 #include "base/DebugLogFlag.h"
 #include "laser/transport/ByteRing.h"
 #include "laser/transport/Connection_TCP.h"
+#include "laser/transport/ReceivedBytes.h"
 
 #include <QDebug>
 #include <QTcpSocket>
@@ -120,11 +121,9 @@ int NetworkThread::readSocket(int waitMs)
     // the socket until the reader makes room (only this thread fills the ring).
     int total = 0;
     while (!stopRequested) {
-        const qint64 count = m_socket->peek(m_transfer.data(), kReadMax);
-        const int taken = count > 0 ? m_receiveRing->writeReceived(m_transfer.data(), static_cast<int>(count)) : 0;
+        const int taken = moveReceivedBytes(*m_socket, *m_receiveRing, m_transfer.data(), kReadMax);
         if (taken == 0)
             break;
-        m_socket->skip(taken);
         if (debugLogFlag())
             traceTraffic("  I:", QByteArray(m_transfer.data(), taken), false);
         total += taken;

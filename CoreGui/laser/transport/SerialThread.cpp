@@ -3,6 +3,7 @@
 #include "laser/transport/ByteRing.h"
 #include "laser/transport/Connection_Serial_Async.h"
 #include "base/DebugLogFlag.h"
+#include "laser/transport/ReceivedBytes.h"
 #include "laser/transport/SerialPortSearch.h"
 
 #include <QDebug>
@@ -217,13 +218,9 @@ int SerialThread::readPort()
     }
     // Bytes leave the port only as the ring takes them: with the ring full
     // the rest waits in the port, and the loop goes on writing meanwhile.
-    const qint64 count = m_port->peek(m_transfer.data(), std::min<qint64>(kSerialReadMax, m_port->bytesAvailable()));
-    if (count <= 0)
-        return 0;
-    const int taken = m_receiveRing->writeReceived(m_transfer.data(), static_cast<int>(count));
+    const int taken = moveReceivedBytes(*m_port, *m_receiveRing, m_transfer.data(), kSerialReadMax);
     if (taken == 0)
         return 0;
-    m_port->skip(taken);
     if (debugLogFlag())
         traceTraffic("  I:", QByteArray(m_transfer.data(), static_cast<qsizetype>(taken)), m_settings.textLog);
     return taken;

@@ -286,16 +286,17 @@ void WendrixConnection::handleComplete(int status)
         emit requestFail();
 }
 
-void WendrixConnection::readFileList()
+QStringList wendrixFileList(const QByteArray& reply)
 {
-    files.clear();
-    const QJsonDocument document = QJsonDocument::fromJson(response().toUtf8());
-    if (document.isNull() || document.isEmpty())
-        return;
+    QStringList files;
+    const QJsonDocument document = QJsonDocument::fromJson(reply);
     for (const QJsonValue& entry : document.object().value(QLatin1String("files")).toArray()) {
         const QJsonObject file = entry.toObject();
         const qint64 size = std::max<qint64>(0, file.value(QLatin1String("Size")).toInteger());
         files.append(file.value(QLatin1String("Path")).toString() + file.value(QLatin1String("Name")).toString()
                      + QStringLiteral("\tSize: ") + QString::number(size / 1024 + 1) + QStringLiteral("kB"));
     }
+    return files;
 }
+
+void WendrixConnection::readFileList() { files = wendrixFileList(response().toUtf8()); }

@@ -28,6 +28,11 @@ struct WendrixInfo {
 // anything else.
 std::optional<QString> wendrixReceiverName(const QByteArray& answer);
 
+// The receiver's file list ({"files": [{"Path", "Name", "Size"}]}) as the send
+// wizard shows it: "<path><name>\tSize: <kB>kB" for each entry; empty for a
+// reply that is no such document.
+QStringList wendrixFileList(const QByteArray& reply);
+
 // The program's side of the link to the companion receiver application on
 // the local network: finds receivers with a UDP announcement and talks to the
 // chosen one over HTTP (link, check, list, upload). GUI thread only; results

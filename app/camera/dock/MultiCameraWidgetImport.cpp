@@ -1,6 +1,7 @@
 // A camera settings file (".qvcm") taken in as a new camera of the current
 // device: "Import Camera" of the dock and a file dropped on the window.
 #include "camera/dock/MultiCameraWidget.h"
+#include "camera/dock/CameraFileImport.h"
 #include "camera/dock/DeviceCameraControls.h"
 
 #include "context/AppContext.h"
@@ -10,17 +11,12 @@
 
 #include "base/CompactUuid.h"
 #include "base/Core_Docs.h"
-#include "device/CameraTypes.h"
-#include "device/LegacyCameraMigration.h"
-#include "device/LegacyCameraSettings.h"
 #include "device/LensRecordCheck.h"
 #include "device/UserDeviceCamera.h"
 #include "player/StreamPlayer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -93,28 +89,25 @@ std::shared_ptr<UserDeviceCamera> MultiCameraWidget::readCameraFile(const QStrin
         showOpenFailed(this); // it grew while it was read
         return {};
     }
-    const QJsonDocument document = QJsonDocument::fromJson(content);
-    if (!document.isObject())
+    CameraFileImport camera = CameraFileImport::read(content);
+    switch (camera.kind) {
+    case CameraFileImport::Kind::NotACamera:
         return {};
-    QJsonObject object = document.object();
-    if (legacyFileLacksResolution(object)) {
+    case CameraFileImport::Kind::LacksResolution:
         refuseResolutionlessFile(this);
         return {};
+    case CameraFileImport::Kind::LensAndAlignment:
+        showWarningMessage(tr("Old Camera Settings File"),
+                           tr("This is an older format camera settings file which does not have device connection "
+                              "information.\nWe will create a USB camera 'slot' but cannot link it to a device.\nIf "
+                              "this is incorrect then you should create the camera connection first, and then import "
+                              "your old settings."),
+                           false, false, this);
+        break;
+    case CameraFileImport::Kind::Whole:
+        break;
     }
-    auto record = std::make_shared<UserDeviceCamera>();
-    if (legacyCameraDataKind(object) == 0 && object.contains(QLatin1String("CameraType")))
-        return migrateLegacyCameraSettings(*record, object, true, QSize()) ? record : nullptr;
-    showWarningMessage(tr("Old Camera Settings File"),
-                       tr("This is an older format camera settings file which does not have device connection "
-                          "information.\nWe will create a USB camera 'slot' but cannot link it to a device.\nIf this "
-                          "is incorrect then you should create the camera connection first, and then import your old "
-                          "settings."),
-                       false, false, this);
-    record->setCameraType(CameraUsb);
-    record->setMountType(MountOverhead);
-    record->setDisplayName(tr("Camera", "Label for a camera device"));
-    record->json.insert(QLatin1String("OverlayInclude"), true);
-    return migrateLegacyCameraSettings(*record, object, false, QSize()) ? record : nullptr;
+    return camera.camera(tr("Camera", "Label for a camera device"));
 }
 
 void MultiCameraWidget::addImportedCamera(std::shared_ptr<UserDeviceCamera> record)

@@ -145,7 +145,8 @@ SdkError SerialSocket::waitForRead(uint32_t ms)
     if (!isOpen())
         return notOpen();
     pollfd entry{nativeSocket(), POLLIN, 0};
-    const int result = ms == 0 ? 0 : ::poll(&entry, 1, static_cast<int>(ms));
+    // 0: looks without waiting.
+    const int result = ::poll(&entry, 1, static_cast<int>(ms));
     if (result < 0) {
         setLastErr(errno);
         return SdkError::Unspecified;
@@ -175,8 +176,19 @@ SdkError SerialSocket::read(void* buffer, uint32_t& length, uint32_t totalMs, ui
         }
         const SdkError waited = waitForRead(waitMs);
         if (waited == SdkError::Success) {
-            if (::read(nativeSocket(), bytes + count, 1) == 1)
+            const ssize_t n = ::read(nativeSocket(), bytes + count, 1);
+            if (n == 1) {
                 ++count;
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            // The end of the file or an error: the device hung up, and no byte comes any more
+            // (the port stays readable). What came before is handed over first.
+            if (count > 0)
+                break;
+            setLastErr(n < 0 ? errno : EIO);
+            return SdkError::ReadFailed;
         } else if (waited == SdkError::Timeout) {
             if (count > 0)
                 break;

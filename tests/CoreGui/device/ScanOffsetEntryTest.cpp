@@ -35,3 +35,35 @@ TEST(ScanOffsetTable, RoundTripsFloatsExactly)
     readScanOffsetTable(device, "ReverseIntervals2", read);
     EXPECT_EQ(read, table);
 }
+
+// A ".qvso" file gives its table or nothing; damaged JSON says why.
+TEST(ScanOffsetsFile, GivesTheTableOfAFileAndNothingForOtherFiles)
+{
+    const struct {
+        const char* bytes;
+        std::optional<ScanOffsetTable> table;
+        bool saysWhy;
+    } cases[] = {
+        {R"({"ScanOffsets": [{"Speed": 20, "LineShift": 0.5}, {"LineShift": 9}, 7, {"Speed": "x"}]})",
+         ScanOffsetTable{{20.0f, 0.5f, 0.0f}}, false},
+        {R"({"ScanOffsets": []})", ScanOffsetTable{}, false},
+        {R"({"ScanOffsets": {"Speed": 20}})", std::nullopt, false},
+        {R"({"Other": []})", std::nullopt, false},
+        {R"([{"Speed": 20}])", std::nullopt, false},
+        {R"({"ScanOffsets": [)", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        QString why;
+        EXPECT_EQ(readScanOffsetsFile(c.bytes, why), c.table);
+        EXPECT_EQ(!why.isEmpty(), c.saysWhy) << why.toStdString();
+    }
+}
+
+TEST(ScanOffsetsFile, AWrittenTableReadsBackExactly)
+{
+    const ScanOffsetTable table{{13.333333f, 0.1f, 0.7f}, {500.0f, -0.033f, 1e-3f}, {500.0f, 0.0f, -2.5f}};
+    QString why;
+    EXPECT_EQ(readScanOffsetsFile(scanOffsetsFileBytes(table), why), table);
+    EXPECT_EQ(readScanOffsetsFile(scanOffsetsFileBytes({}), why), ScanOffsetTable{});
+}

@@ -68,7 +68,22 @@ TEST(NestedSvgImport, OnlyTurnsMirrorsAndMovesAreRigid)
         {"within 1e-4", XForm(1.00004f), true},
         {"shear", XForm(1, 0, 0.1f, 1, 0, 0), false},
         {"flattened", XForm(1, 0, 0, 0, 0, 0), false},
+        {"moved past the float range", XForm(Point2(INFINITY, 0)), false},
+        {"moved by no number", XForm(Point2(0, NAN)), false},
     };
     for (const Case& t : cases)
         EXPECT_EQ(isRigidNestMove(t.transform), t.rigid) << t.name;
+}
+
+// Moves of a file's nested groups, each within the float range, can add up
+// past it: such a move is refused, never applied to the user's parts.
+TEST(NestedSvgImport, NestedMovesPastTheFloatRangeAreNotRigid)
+{
+    const NestConfig config = readFile(R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+  <g transform="translate(3e38 0)"><g transform="translate(3e38 0)"><path id="1" d="M0 0"/></g></g>
+  <g transform="translate(1e38 0)"><path id="2" transform="rotate(90)" d="M0 0"/></g>
+</svg>)svg");
+    ASSERT_EQ(config.importedTransforms.size(), 2u);
+    EXPECT_FALSE(isRigidNestMove(config.importedTransforms.at(1)));
+    EXPECT_TRUE(isRigidNestMove(config.importedTransforms.at(2)));
 }

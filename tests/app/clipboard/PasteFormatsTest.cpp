@@ -1,9 +1,16 @@
 #include "clipboard/PasteFormats.h"
 
+#include <QDataStream>
 #include <QImage>
+#include <QMap>
+#include <QMimeData>
 #include <QUrl>
+#include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -48,3 +55,30 @@ TEST(PasteFormats, SizeCapsRefuseWhatTheGuiThreadCannotLayOut)
 }
 
 } // namespace
+
+// Another program's item view writes the drag format; its roles' values are
+// never read: a role's list claiming two billion entries would have the
+// list's reader reserve room for all of them.
+TEST(PasteFormats, DraggedItemsGiveTheFirstRowAndTheirRolesAreNotRead)
+{
+    const auto itemData = [](const std::function<void(QDataStream&)>& write) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        write(out);
+        auto data = std::make_unique<QMimeData>();
+        data->setData(artLibraryItemsMimeType, bytes);
+        return data;
+    };
+    const auto claimsHugeList = itemData([](QDataStream& out) {
+        out << qint32(3) << qint32(0) << quint32(1) << qint32(Qt::DisplayRole) << quint32(QMetaType::QVariantList)
+            << qint8(0) << quint32(0x7fffffff);
+    });
+    EXPECT_EQ(draggedItemRow(claimsHugeList.get()), 3);
+    const auto twoItems = itemData([](QDataStream& out) {
+        out << qint32(5) << qint32(0) << QMap<int, QVariant>{{Qt::DisplayRole, QStringLiteral("Sun")}} << qint32(1)
+            << qint32(0) << QMap<int, QVariant>{};
+    });
+    EXPECT_EQ(draggedItemRow(twoItems.get()), 5);
+    EXPECT_EQ(draggedItemRow(itemData([](QDataStream& out) { out << qint16(1); }).get()), std::nullopt);
+    EXPECT_EQ(draggedItemRow(nullptr), std::nullopt);
+}

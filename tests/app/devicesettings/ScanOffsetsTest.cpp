@@ -197,6 +197,26 @@ TEST_F(ScanOffsetsTest, ImportAsksBeforeReplacingSkipsEntriesWithoutSpeedAndRefu
     EXPECT_EQ(dialog->currentOffsets().size(), 2);
 }
 
+// The numbers of a file are read as the device record reads its own: one no
+// float can hold is 0, and an entry whose speed is such a number is left out,
+// so no infinite offset reaches a job or a controller.
+TEST_F(ScanOffsetsTest, ImportReadsNumbersPastTheFloatRangeAsTheDeviceRecordDoes)
+{
+    makeDevice(QStringLiteral("GRBL"));
+    realDriver(QStringLiteral("GRBL"));
+    open();
+    const QString path = temp.filePath(QStringLiteral("range.qvso"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"ScanOffsets": [{"Speed": 20, "LineShift": 1e39, "StartAdjust": -1e300},
+                                   {"Speed": 1e39, "LineShift": 0.5}, {"Speed": 30, "LineShift": 0.25}]})");
+    file.close();
+    choose(path);
+    MessageBoxDriver none({});
+    clickOn("pbImportOffsets");
+    EXPECT_EQ(dialog->currentOffsets(), (ScanOffsetTable{{20.0f, 0.0f, 0.0f}, {30.0f, 0.25f, 0.0f}}));
+}
+
 TEST_F(ScanOffsetsTest, AFailedExportSaysSoAndLeavesTheOldFile)
 {
     const QString missing = debianToolMissing(QStringLiteral("cmp"));

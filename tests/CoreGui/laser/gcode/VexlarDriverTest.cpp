@@ -294,6 +294,29 @@ TEST_F(VexlarPro, FocusOffsetComesFromTheControllerFirstThenFromTheRecord)
     EXPECT_DOUBLE_EQ(record.Settings.value("CalibrationZOffset").toDouble(), 3.0);
 }
 
+// A focus file of another program, or a damaged one: a number no float holds
+// is no offset (converted, it would be undefined), in the file or the record.
+TEST(VexlarFocusFile, OffsetsBeyondAFloatAreNoOffset)
+{
+    const struct {
+        QByteArray file;
+        std::optional<float> offset;
+    } cases[] = {
+        {"{\"CalibrationZOffset\": 2.5}", 2.5f},
+        {"{\"CalibrationZOffset\": -0.75}", -0.75f},
+        {"{\"CalibrationZOffset\": \"x\"}", 0.0f},
+        {"{\"CalibrationZOffset\": 1e39}", std::nullopt},
+        {"{\"CalibrationZOffset\": -1e300}", std::nullopt},
+        {"{\"Other\": 1}", std::nullopt},
+        {"not json", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vexlarFocusOffset(c.file), c.offset) << c.file.constData();
+        const QJsonValue stored = QJsonDocument::fromJson(c.file).object().value("CalibrationZOffset");
+        EXPECT_EQ(vexlarFocusOffset(stored), c.offset) << c.file.constData();
+    }
+}
+
 namespace {
 class Vexlar2Firmware : public ConnectedDriver<Protocol_Vexlar2>
 {

@@ -2,6 +2,9 @@
 #include "utils/network/SerialSocket.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -67,6 +70,60 @@ TEST(SerialSocketTest, ReadsEndAtSilence)
     ASSERT_EQ(b.read(buffer, length, 2000, 200), SdkError::Success);
     EXPECT_EQ(length, 4u);
     EXPECT_EQ(std::string(buffer, 4), "1234");
+}
+
+// A read with no gap wait takes what is there and ends at once; a wait of no
+// time looks at the port rather than saying nothing came.
+TEST(SerialSocketTest, AReadWithoutGapWaitTakesWhatWaits)
+{
+    kittest::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ready);
+    SerialSocket a, b;
+    ASSERT_EQ(a.open(SerialAddr(pair.first)), SdkError::Success);
+    ASSERT_EQ(b.open(SerialAddr(pair.second)), SdkError::Success);
+    EXPECT_EQ(b.waitForRead(0), SdkError::Timeout);
+    uint32_t four = 4;
+    ASSERT_EQ(a.write("1234", four), SdkError::Success);
+    ASSERT_EQ(b.waitForRead(2000), SdkError::Success);
+    EXPECT_EQ(b.waitForRead(0), SdkError::Success);
+    std::string got; // the pty may hand the bytes over in pieces
+    while (got.size() < 4) {
+        char buffer[10];
+        uint32_t length = 10;
+        ASSERT_EQ(b.read(buffer, length, 2000, 0), SdkError::Success);
+        got.append(buffer, length);
+    }
+    EXPECT_EQ(got, "1234");
+}
+
+// A device that hung up stays readable, and each look finds the end: the read
+// hands over what came, then says the read failed at once, never waiting for
+// its time to pass (a read without a time limit would wait for ever).
+TEST(SerialSocketTest, ADeviceThatHungUpEndsTheReadAtOnce)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ASSERT_EQ(::write(pair[1], "ab", 2), 2);
+    ::close(pair[1]);
+    SerialSocket port;
+    port.setNativeSocket(pair[0]); // closed by the port
+    char buffer[10];
+    uint32_t length = 10;
+    ASSERT_EQ(port.read(buffer, length, 5000, 0), SdkError::Success);
+    EXPECT_EQ(std::string(buffer, length), "ab");
+    length = 10;
+    EXPECT_EQ(port.read(buffer, length, 5000, 50), SdkError::ReadFailed);
+
+    // A pty whose other side closed.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    SerialSocket tty;
+    ASSERT_EQ(tty.open(SerialAddr(::ptsname(master))), SdkError::Success);
+    ::close(master);
+    length = 10;
+    EXPECT_EQ(tty.read(buffer, length, 5000, 50), SdkError::ReadFailed);
 }
 
 TEST(SerialSocketTest, ListingSkipsPrinterPorts)

@@ -55,9 +55,11 @@ public:
     SdkError open(const SerialAddr& settings);
     bool isOpen() const { return nativeSocket() >= 0; }
     SdkError write(const void* data, uint32_t& length);
-    // Byte by byte: ends at the first gap of waitMs after at least one byte, or when totalMs
-    // (0: no limit) has passed; Timeout when nothing came.
+    // Byte by byte: ends at the first gap of waitMs (0: as soon as no byte waits) after at least
+    // one byte, or when totalMs (0: no limit) has passed; Timeout when nothing came. A device
+    // that hung up ends it with the bytes before, else with ReadFailed (its errno, or EIO).
     SdkError read(void* buffer, uint32_t& length, uint32_t totalMs, uint32_t waitMs);
+    // Success when a byte waits, looking for up to ms (0: at once); Timeout when none came.
     SdkError waitForRead(uint32_t ms);
     SdkError close();
 
