@@ -33,14 +33,29 @@ void readManifest(const QByteArray& input)
     }
 }
 
+// The user's own settings the bundle's are laid over: those of a freshly
+// started program, the same for every input, so written once per process.
+const QJsonObject& ownPreferences()
+{
+    static const QJsonObject own = [] {
+        Preferences fresh;
+        setGlobalPreferences(&fresh);
+        QJsonObject json = fresh.toJson();
+        setGlobalPreferences(nullptr);
+        return json;
+    }();
+    return own;
+}
+
 void feed(const QByteArray& input)
 {
     readManifest(input);
     const QJsonDocument document = QJsonDocument::fromJson(input);
+    const QJsonObject& own = ownPreferences();
     Preferences global;
     setGlobalPreferences(&global);
     if (document.isObject()) {
-        const PreferencesOverlay overlay = overlayPreferences(document.object(), global.toJson());
+        const PreferencesOverlay overlay = overlayPreferences(document.object(), own);
         Preferences imported;
         imported.fromJson(overlay.values);
         QJsonDocument(imported.toJson()).toJson();

@@ -71,6 +71,11 @@ constexpr qsizetype kFloodBytes = 40000;
 constexpr int kLinesAfterExtraOk = 4;
 
 bool isOk(const QByteArray& reply) { return reply.startsWith("ok"); }
+// What the program says when an answer comes with no line in flight.
+QString outOfStepText()
+{
+    return QStringLiteral("The controller acknowledged more lines than it was sent: which of them it ran is not known.");
+}
 
 bool streamsWhileFaulted(StopFault fault) { return fault == StopFault::ExtraOk || fault == StopFault::WelcomeMidStream; }
 bool floods(StopFault fault)
@@ -182,10 +187,27 @@ protected:
             })) << said();
             break;
         case StopFault::ExtraOk: {
-            ASSERT_TRUE(waitUntil([&] { return timesStruck(fault) > struckBefore; }, kRestWaitMs)) << "no ok came twice";
+            // The firmware moves on its own clock, which a busy machine
+            // slows: these waits end on what it does, the guard only on a hang.
+            ASSERT_TRUE(waitUntil([&] { return timesStruck(fault) > struckBefore; }, kHangGuardMs)) << "no ok came twice";
+            // The count is one line short now. Either the stream goes on
+            // and refills the buffer more than once (a count one short would
+            // overfill it), or the board answers every line it holds before
+            // the stream sends more (a stream thread a busy machine kept
+            // waiting), the answer after them has no line, and the stream
+            // stops out of step. Which comes first is the machine's pace.
             const int answered = rig->answeredLines();
-            ASSERT_TRUE(waitUntil([&] { return rig->answeredLines() >= answered + kLinesAfterExtraOk; }, kRestWaitMs))
-                << "the job went on after the extra ok";
+            const auto outOfStep = [&] { takeShown(); return shown.contains(outOfStepText()); };
+            ASSERT_TRUE(waitUntil([&] { return outOfStep() || rig->answeredLines() >= answered + kLinesAfterExtraOk; },
+                                  kHangGuardMs))
+                << "the job neither went on nor stopped out of step after the extra ok: " << said();
+            if (outOfStep()) {
+                // Only lines under way as the extra ok came, which the count
+                // let go before it; and no end the program could vouch for.
+                EXPECT_LE(rig->linesAfterAddition(), rig->streamingLinesPerBuffer())
+                    << "lines went on after the stream was out of step";
+                EXPECT_TRUE(shows([](const QString& text) { return text == jobStateUnknownText(); })) << said();
+            }
             break;
         }
         case StopFault::WelcomeMidStream:

@@ -179,6 +179,8 @@ TEST(HttpTransport, RedirectsLeaveOnlyForTheControllerItself)
 
 // 512 MiB from the controller are refused at the body cap, whether the reply
 // states its length or ends by closing; the server stops soon after the abort.
+// The deadline's clock stands still: a busy machine may take longer than the
+// deadline to move 16 MiB, and the cap, not the deadline, is under test.
 TEST(HttpTransport, ReplyPastTheBodyCapIsRefused)
 {
     constexpr qint64 hugeBody = qint64(512) << 20;
@@ -187,6 +189,7 @@ TEST(HttpTransport, ReplyPastTheBodyCapIsRefused)
         HttpEchoServer server;
         server.setStreamedBody("/dump", hugeBody, statesLength);
         Connection_HTTP_Sync transport;
+        transport.setClock([] { return qint64(0); });
         transport.setTarget(QStringLiteral("127.0.0.1:%1").arg(server.port()));
         const HttpResult result = requestWhileServing([&] { return transport.syncGet("dump"); });
         EXPECT_EQ(result.error, QNetworkReply::UnknownContentError);
