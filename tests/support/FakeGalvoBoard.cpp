@@ -80,6 +80,12 @@ void FakeGalvoBoard::setListRunMs(int ms)
     listRunMs = ms;
 }
 
+void FakeGalvoBoard::holdLists(bool on)
+{
+    const std::lock_guard guard(record.lock);
+    held = on;
+}
+
 void FakeGalvoBoard::setNotReadyForMs(int ms)
 {
     const std::lock_guard guard(record.lock);
@@ -227,7 +233,7 @@ QList<GalvoBoardRecord> FakeGalvoBoard::listRecords(quint16 op) const
 bool FakeGalvoBoard::executing() const
 {
     const std::lock_guard guard(record.lock);
-    return running && (paused || clock.elapsed() < busyUntil);
+    return running && (paused || held || clock.elapsed() < busyUntil);
 }
 
 void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
@@ -265,7 +271,7 @@ quint8 FakeGalvoBoard::statusByte()
 {
     const qint64 now = clock.elapsed();
     quint8 bits = now < notReadyUntil ? 0x00 : 0x20; // ready for another list
-    if (running && (paused || now < busyUntil))
+    if (running && (paused || held || now < busyUntil))
         bits |= 0x04;
     else
         running = false;

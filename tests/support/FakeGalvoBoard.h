@@ -59,6 +59,10 @@ public:
     void setInputs(quint16 word);
     // How long each executed list keeps the board busy.
     void setListRunMs(int ms);
+    // While held, the executing lists keep the board busy however long that
+    // takes (a case that acts during a job); released, they end once their
+    // run time is over.
+    void holdLists(bool held);
     // The board takes no list (its ready bit clear) for this long from now,
     // or from the arrival of the next list on.
     void setNotReadyForMs(int ms);
@@ -155,6 +159,7 @@ private:
     int axisPosition = 0;
     bool paused = false;
     bool running = false;
+    bool held = false;
     qint64 busyUntil = 0;
     qint64 pausedAt = 0;
     qint64 axisUntil = 0;

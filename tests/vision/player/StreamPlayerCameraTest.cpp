@@ -170,8 +170,12 @@ TEST_F(StreamPlayerCamera, FullRatePassesEveryFrameThenThePreviewRateAgain)
             const int before = watch.live;
             for (qint64 t : times) {
                 now = t;
+                // The device reads the clock as it takes a frame: the clock
+                // moves on only once the frame is back with the camera.
+                const qsizetype returned = worker->calls().count("accepted");
                 worker->sendFrame(0, 2);
-                QTest::qWait(50);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return worker->calls().count("accepted") > returned; },
+                                            playerWaitMs));
             }
             return watch.live - before;
         };

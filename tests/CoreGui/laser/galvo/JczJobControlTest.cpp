@@ -10,6 +10,8 @@ namespace jczcontroltest {
 
 constexpr int kDoorBit = 3;
 constexpr int kStopBit = 4;
+// Only a broken driver reaches it: the waits below end at their event.
+constexpr int kEventCeilingMs = 30000;
 
 QJsonObject inputKeys()
 {
@@ -49,24 +51,25 @@ TEST(JczJobControl, DoorPausesAMarkingJobOnceAndResumeCarriesOn)
 {
     JczBoardRun run(inputKeys());
     ASSERT_TRUE(run.connectAndWaitReady());
+    run.board->holdLists(true); // the job runs until the case has done with the door
     JczLayer layer(QStringLiteral("C00"));
     JczPlan plan;
     startLongJob(run, plan, layer);
-    // The door held well past the hold time (its threshold is the trigger's
-    // own test): on a loaded machine the worker's reads can be further apart
-    // than a short activation, and then it is pressed again, after a wait long
-    // enough for a late pause to show.
-    for (int press = 0; press < 10 && !run.driver.IsPaused(); ++press) {
-        pulseInput(*run.board, kDoorBit, 0, 200).join();
-        waitUntil([&] { return run.driver.IsPaused(); }, 1500);
-    }
-    ASSERT_TRUE(run.driver.IsPaused());
-    QThread::msleep(100);
+    // The door stays open until the driver has paused, however far apart a
+    // loaded machine lets the worker's input reads come; then it closes and
+    // the worker reads the inputs twice more, so that a second pause would
+    // have been sent by then.
+    run.board->setInputs(quint16(1u << kDoorBit));
+    ASSERT_TRUE(waitUntil([&] { return run.driver.IsPaused(); }, kEventCeilingMs));
+    run.board->setInputs(0);
+    const int reads = run.board->count(0x0025);
+    ASSERT_TRUE(waitUntil([&] { return run.board->count(0x0025) >= reads + 2; }, kEventCeilingMs));
     EXPECT_EQ(run.board->count(0x0020), 1) << "paused once";
     EXPECT_TRUE(run.driver.IsBusy());
     ASSERT_TRUE(run.driver.Resume());
-    ASSERT_TRUE(waitUntil([&] { return !run.driver.IsPaused(); }));
+    ASSERT_TRUE(waitUntil([&] { return !run.driver.IsPaused(); }, kEventCeilingMs));
     EXPECT_EQ(run.board->count(0x0013), 1);
+    run.board->holdLists(false);
     EXPECT_TRUE(run.waitIdle());
     EXPECT_TRUE(run.messages.anyStartsWith(QStringLiteral("0: Job completed in")));
 }
