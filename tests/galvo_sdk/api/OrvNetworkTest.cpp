@@ -113,8 +113,8 @@ TEST_F(OrvNetworkTest, StaticAddressIsSentAndReadBack)
 }
 
 // Ranges are counted as addresses, the last left out; more than one /24 subnet of them is
-// refused unasked. The addresses beside the card's are other test programs' cards: only the
-// card's own is asked.
+// refused unasked; a search time-out that would never end is refused. The addresses beside the
+// card's are other test programs' cards: only the card's own is asked.
 TEST_F(OrvNetworkTest, RangeSearchesCountAddresses)
 {
     start();
@@ -124,6 +124,9 @@ TEST_F(OrvNetworkTest, RangeSearchesCountAddresses)
 
     UdpTransfer::setReplyWindow({});  // a silent range ends on the clock
     ASSERT_EQ(api.eth_set_search_cards_timeout(50), 0);
+    // A wait of none or less would never end: refused, and the 50 ms stay.
+    for (const int32_t never : {0, -1})
+        ASSERT_EQ(api.eth_set_search_cards_timeout(never), kBadArgument) << never;
     EXPECT_EQ(api.eth_search_cards_range(networkAddress("127.0.2.1"), networkAddress("127.0.2.21")), 0);
 
     const size_t before = card.receivedCount();
