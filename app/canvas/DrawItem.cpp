@@ -148,6 +148,9 @@ bool DrawItem::strokeHairlines(QPainter& painter, const QRectF& area) const
         clip = QRect(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
                      QPoint(qRound(area.right() * ratio) - 1, qRound(area.bottom() * ratio) - 1));
     } else if (painter.hasClipping()) {
+        // A clip maps to device pixels exactly only at a whole pixel ratio.
+        if (ratio != std::round(ratio))
+            return false;
         painter.setTransform(QTransform());
         clip = QTransform::fromScale(ratio, ratio).map(painter.clipRegion());
         painter.setTransform(toWidget);
