@@ -25,7 +25,7 @@ inline void connectGrblToFake(Protocol_GRBL& driver, UserDevice& device, Connect
     driver.LoadConnectionSettings(&serial);
     ASSERT_TRUE(driver.Connect());
     // The connect queries end with the work offsets.
-    ASSERT_TRUE(fake.waitForLine("$#", 5000));
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }));
     setCurrentProtocol(&driver);
     appStartupRecord().device = &device;

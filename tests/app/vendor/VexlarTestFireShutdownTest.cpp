@@ -86,7 +86,7 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
         shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
         dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
         dialog.findChild<QPushButton*>("pbFireLaser")->click();
-        ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+        ASSERT_TRUE(fake.waitForLine("fire 20", kEventWaitMs));
         ASSERT_EQ(waitUntil([&] { return driver->IsIdle(); }, c.answered ? 5000 : 300), c.answered)
             << "the fire's answer decides the driver's state";
         shutdown.bringMachineToRest();
@@ -126,7 +126,7 @@ TEST_F(VexlarTestFireWayOut, APollDueWhileTheStopEndsWaitsForTheBeamOff)
     shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
     dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
     dialog.findChild<QPushButton*>("pbFireLaser")->click();
-    ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+    ASSERT_TRUE(fake.waitForLine("fire 20", kEventWaitMs));
     shutdown.bringMachineToRest();
     const QList<QByteArray> traffic = fake.traffic();
     EXPECT_EQ(linesOfTheWayOut(traffic).value(0), "fire off") << joinedLines(traffic);
@@ -194,7 +194,7 @@ TEST(VexlarTestFireProcess, ASignalWhileFiringGetsFireOffOutBeforeTheProgramEnds
         variables.insert(testFirePortVariable, fake.devicePath());
         QByteArray output = startChildCase(child, QStringLiteral("VexlarTestFireChild.FiresUntilTheSignal"), variables);
         ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
-        ASSERT_TRUE(fake.waitForLine("fire 20", 10000)) << joinedLines(fake.lines());
+        ASSERT_TRUE(fake.waitForLine("fire 20", kEventWaitMs)) << joinedLines(fake.lines());
         ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
         ASSERT_TRUE(child.waitForFinished(60000));
         output += child.readAllStandardOutput();
