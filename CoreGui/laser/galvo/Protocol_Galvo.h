@@ -106,6 +106,10 @@ public:
     }
     // How the next worker (JCZ, EZCad 3) waits; set before Connect.
     void setWorkerSleep(GalvoWorkerSleep sleep) { workerSleep = std::move(sleep); }
+    // Whether Connect runs the next worker (JCZ, EZCad 3) in place, on the
+    // caller's thread, returning once the worker has stopped: a fuzz run, whose
+    // sleep asks the worker to stop, so that an input starts no thread.
+    void setWorkerInPlace(bool inPlace) { workerInPlace = inPlace; }
 
 protected:
     explicit Protocol_Galvo(GalvoKind kind);
@@ -144,6 +148,7 @@ protected:
     bool redLightLoopActive = false;
     const std::atomic<bool>* runToolFlag = nullptr;
     GalvoWorkerSleep workerSleep;
+    bool workerInPlace = false; // hook-default: the worker runs on a thread of its own
 
     // Set by GenerateCuts when it started a job.
     bool lastJobStarted = false;
