@@ -104,11 +104,13 @@ public:
         runToolFlag = flag;
         runToolFlagChanged();
     }
-    // How the next worker (JCZ, EZCad 3) waits; set before Connect.
+    // How the next worker waits (and the Kqw driver while the cards it
+    // released settle); set before Connect.
     void setWorkerSleep(GalvoWorkerSleep sleep) { workerSleep = std::move(sleep); }
-    // Whether Connect runs the next worker (JCZ, EZCad 3) in place, on the
-    // caller's thread, returning once the worker has stopped: a fuzz run, whose
-    // sleep asks the worker to stop, so that an input starts no thread.
+    // Whether Connect runs the next worker in place, on the caller's thread,
+    // so that it starts no thread (a fuzz run): the JCZ and EZCad 3 workers
+    // run there until they stop (the run's sleep asks them to), the Kqw worker
+    // is left for the caller to step (Protocol_KQWFiber_Thread::step).
     void setWorkerInPlace(bool inPlace) { workerInPlace = inPlace; }
 
 protected:
