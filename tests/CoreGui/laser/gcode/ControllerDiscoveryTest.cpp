@@ -36,6 +36,8 @@ GrblFindings findingsFrom(const QList<QByteArray>& buildInfo, const QList<QByteA
     return f;
 }
 
+constexpr int kHangGuardMs = 60000;
+
 // The real serial transport, its line waits bounded by the exchange with the
 // fake rather than the wall clock: a read waits until a line comes or the
 // exchange is over (every byte sent taken in by the fake, every byte it wrote
@@ -66,7 +68,6 @@ public:
     }
     bool ReadWithTimeout(QByteArray& line, int timeoutMs) override
     {
-        constexpr qint64 kHangGuardMs = 60000;
         QElapsedTimer guard;
         guard.start();
         for (;;) {
@@ -114,6 +115,9 @@ struct ProbeRun {
             context.timeScale = 0.5;
             return;
         }
+        // The port's opening ends by itself (open, or given up), at any load;
+        // the limit only guards against a hang.
+        context.connectMs = kHangGuardMs;
         context.now = [this] { return clockMs; };
         context.sleep = [this](int ms) { clockMs += ms; };
         context.makeConnection = [this, fake](int kind, bool) -> std::unique_ptr<Connection> {
