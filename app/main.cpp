@@ -64,16 +64,17 @@ void applyEnvironmentSettings()
 
 // True when the file went to the copy that runs; this copy then ends. Unless
 // another copy holds it, this copy takes the per-user lock (with "--forcenew"
-// too, so that later starts find it).
+// too, so that later starts find it); also when that copy ended while this
+// start waited for its answer.
 bool handOverToRunningCopy(SingleInstance& instance, const CommandLine& commandLine)
 {
     const bool holdsLock = instance.claim();
-    setFirstInstance(holdsLock && !commandLine.forceNew);
     if (!holdsLock && !commandLine.forceNew && instanceSettings()->reuseSingleInstance() &&
         forwardToRunningInstance(commandLine)) {
         startupTrace("2nd instance detected");
         return true;
     }
+    setFirstInstance((holdsLock || instance.claim()) && !commandLine.forceNew);
     startupTrace("No 2nd instance detected");
     return false;
 }

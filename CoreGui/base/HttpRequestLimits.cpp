@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr qint64 readAheadBytes = 256 * 1024;
-} // namespace
-
 QNetworkRequest limitedHttpRequest(const QUrl& url, RedirectScope scope)
 {
     QNetworkRequest request(url);
@@ -22,7 +18,7 @@ QNetworkRequest limitedHttpRequest(const QUrl& url, RedirectScope scope)
 
 void limitReadAhead(QNetworkReply& reply)
 {
-    reply.setReadBufferSize(readAheadBytes);
+    reply.setReadBufferSize(httpReadAheadBytes);
 }
 
 bool collectHttpBody(QNetworkReply& reply, QByteArray& body)

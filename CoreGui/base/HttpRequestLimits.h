@@ -12,6 +12,8 @@ class QUrl;
 constexpr qint64 maxHttpBodyBytes = 16 * 1024 * 1024;
 constexpr int maxHttpRedirects = 5;
 constexpr int httpTransferTimeoutMs = 30000;
+// The most a reply's network layer reads ahead of its reader (limitReadAhead).
+constexpr qint64 httpReadAheadBytes = 256 * 1024;
 
 // Where the network layer may follow a request's redirects.
 enum class RedirectScope {

@@ -63,11 +63,14 @@ bool connectBefore(QLocalSocket& socket, const QString& serverPath, const QDeadl
     }
 }
 
-QByteArray readAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline)
+// The running copy answers from its event loop, which a long task or a slow
+// start may hold up for any time: the wait ends with its answer or when the
+// connection ends (the copy closed it or died, and the kernel closed it).
+QByteArray readAnswer(QLocalSocket& socket)
 {
     QByteArray reply;
     while (!reply.contains('\n') && reply.size() < maxAnswerBytes) {
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+        if (!socket.waitForReadyRead(-1))
             break;
         reply += socket.readAll();
     }
@@ -172,7 +175,7 @@ bool forwardToRunningInstance(const CommandLine& commandLine, const QString& run
     }
     socket.write(loadFileCommand + path + '\n');
     socket.flush();
-    const QByteArray reply = readAnswer(socket, deadline);
+    const QByteArray reply = readAnswer(socket);
     if (reply != answerOk) {
         qDebug("The running copy did not take the file (answer \"%s\")", reply.constData());
         return false;

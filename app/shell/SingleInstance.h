@@ -50,11 +50,14 @@ private:
     LocalRequestServer server;
 };
 
-// Hands the command line's file to the running copy and waits up to timeoutMs
-// for its "OK". Only an existing regular file is handed over, made absolute
-// against this start's working folder. False when there is nothing to hand
-// over, no copy answers in time or it refuses the file: this copy then starts
-// normally.
+// Hands the command line's file to the running copy and waits for its "OK".
+// Only an existing regular file is handed over, made absolute against this
+// start's working folder. Connecting may take up to timeoutMs (the copy that
+// holds the lock may be about to listen); once connected, the answer is
+// awaited however long the copy is busy, until the connection ends. False
+// when there is nothing to hand over, no copy accepts the connection in time,
+// the connection ends without an answer or the copy refuses the file: this
+// copy then starts normally.
 bool forwardToRunningInstance(const CommandLine& commandLine,
                               const QString& runtimeFolder = SingleInstance::defaultRuntimeFolder(),
                               int timeoutMs = 3000);

@@ -278,6 +278,10 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
         startDeadlineTimer->start(startDeadlineMs);
     sentClock.start();
     reply = network->get(networkRequest(request.url));
+    // Unlimited, the network layer reads on whatever this thread does: a
+    // camera that floods while the worker waits for a core fills memory
+    // before the receive buffer's limits are looked at.
+    limitReadAhead(*reply);
     headersPending = true;
     multipart = false;
     connect(reply, &QNetworkReply::readyRead, this, &HTTPVisionWorker::requestReadyRead);
@@ -336,6 +340,7 @@ void HTTPVisionWorker::requestReadyRead()
         stopForHealth(StreamHealth::TooLarge, "VISION_HTTP: download limit exceeded, stopping camera");
         return;
     }
+    mostHeldByReply = std::max(mostHeldByReply.load(), reply->bytesAvailable());
     const QByteArray chunk = reply->readAll();
     buffer += chunk;
     mostBuffered = std::max(mostBuffered.load(), qint64(buffer.size()));

@@ -29,8 +29,10 @@ class TimeStatistics;
 // a frame carries its bytes and is decoded by the first consumer that asks.
 //
 // Every request keeps the inactivity time-out (a camera that accepts and
-// never answers fails as a network error) and the same-origin redirect rule
-// (a camera address may carry a login). A start-up request that fails, or
+// never answers fails as a network error), the same-origin redirect rule
+// (a camera address may carry a login) and the network layer's read-ahead
+// limit (a camera that floods while the capture thread waits is held to
+// it). A start-up request that fails, or
 // that has given no image by the start deadline (a camera whose reply
 // header never ends keeps the inactivity time-out from firing), is sent
 // again after the retry interval until it succeeds or the start is
@@ -86,6 +88,8 @@ public:
     int startDeadline() const { return startDeadlineMs; }
     // The largest the receive buffer has been: what the camera made the worker hold.
     qint64 largestBuffered() const { return mostBuffered.load(); }
+    // The most the reply had read ahead when the worker came to take it.
+    qint64 largestReadAhead() const { return mostHeldByReply.load(); }
 
     // Used by the request generators of the network camera source.
     void setModeGenerator(int mode, Generator generator);
@@ -165,5 +169,6 @@ private:
     int startRetryMs = minimumStartRetryMs;
     int startDeadlineMs = defaultStartDeadlineMs;
     std::atomic<qint64> mostBuffered{0};
+    std::atomic<qint64> mostHeldByReply{0};
     QElapsedTimer sentClock; // since the request in flight was sent
 };

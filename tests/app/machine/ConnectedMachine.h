@@ -26,6 +26,10 @@
 class ConnectedMachine : public ::testing::Test
 {
 protected:
+    // How long a case waits for the controller's lines before it fails: no
+    // bound on how fast a loaded machine gets them there, only on a hang.
+    static constexpr int kLineWaitMs = 20000;
+
     void SetUp() override
     {
         resetAppStartupRecord();
@@ -72,12 +76,14 @@ protected:
     virtual std::unique_ptr<Protocol_GRBL> makeDriver() { return std::make_unique<Protocol_GRBL>(); }
 
     // The commands the controller got since the last clear, once `expected`
-    // arrived and the driver is idle again. The status poll goes out as "?" plus
-    // a line end, which the controller sees as an empty line: those are left out.
+    // arrived and the driver is idle again; a case fails when either does not
+    // come within the hang limit. The status poll goes out as "?" plus a line
+    // end, which the controller sees as an empty line: those are left out.
     QList<QByteArray> received(int expected)
     {
-        waitUntil([&] { return commands().size() >= expected; }, 3000);
-        waitUntil([&] { return driver->IsIdle(); }, 3000);
+        EXPECT_TRUE(waitUntil([&] { return commands().size() >= expected; }, kLineWaitMs))
+            << expected << " lines expected, the controller got: " << commands().join(" | ").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kLineWaitMs)) << "the driver stays busy";
         return commands();
     }
 

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -145,6 +147,60 @@ TEST(SingleInstance, ForwarderHandsOverOnlyAnExistingFile)
     bool forwarded = true;
     runWhileServing([&] { forwarded = forwardToRunningInstance(CommandLine::parse({"prog", project}), empty.path(), 300); });
     EXPECT_FALSE(forwarded) << "nobody listens";
+}
+
+// A running copy whose event loop is held up (a long task, its own start)
+// answers late: the later start waits for that answer, past the time it may
+// take to connect, and gives up only when the connection ends without one.
+TEST(SingleInstance, ForwarderWaitsForABusyCopysAnswerUntilTheConnectionEnds)
+{
+    SocketFolder runtime;
+    QTemporaryDir files;
+    const QString project = files.filePath("job.qvpj2");
+    createFile(project);
+    constexpr int connectMs = 100;
+
+    struct Case {
+        const char* name;
+        QByteArray answer; // empty: the copy closes the connection unanswered
+        bool forwarded;
+    };
+    const Case cases[] = {
+        {"takes the file late", "OK\n", true},
+        {"refuses it late", "!\n", false},
+        {"ends without answering", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLocalServer running;
+        ASSERT_TRUE(running.listen(SingleInstance::serverPath(runtime.path()))) << running.errorString().toStdString();
+        std::atomic<bool> forwarded{!c.forwarded};
+        std::thread later(
+            [&] { forwarded = forwardToRunningInstance(CommandLine::parse({"prog", project}), runtime.path(), connectMs); });
+        if (!running.waitForNewConnection(20000)) {
+            later.join();
+            FAIL() << "the later start did not connect";
+        }
+        std::unique_ptr<QLocalSocket> peer(running.nextPendingConnection());
+        QByteArray request;
+        while (!request.contains('\n') && peer->waitForReadyRead(20000))
+            request += peer->readAll();
+        EXPECT_EQ(request, "LOADFILE:" + project.toUtf8() + "\n");
+        // The later start connected before it sent this: its time to connect
+        // is over once as long again has passed since.
+        QDeadlineTimer pastConnecting(connectMs);
+        while (!pastConnecting.hasExpired())
+            QThread::msleep(10);
+        if (c.answer.isEmpty()) {
+            peer->abort();
+        } else {
+            peer->write(c.answer);
+            peer->waitForBytesWritten(20000);
+        }
+        later.join();
+        EXPECT_EQ(forwarded, c.forwarded);
+        running.close();
+    }
 }
 
 namespace {

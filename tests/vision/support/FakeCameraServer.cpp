@@ -2,17 +2,30 @@
 
 #include "NumberedFrames.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <optional>
+
 namespace {
 constexpr int bodyPieceBytes = 512;
-// An endless header comes a segment's worth a tick, while the client keeps up.
+// An endless header comes a segment's worth a tick at most, once the client
+// has read the last; a flood keeps a backlog waiting to be written.
 constexpr int endlessPieceBytes = 1460;
 constexpr qint64 endlessBacklogBytes = 64 * 1024;
+constexpr int floodPieceBytes = 16 * 1024;
 const QByteArray boundaryName = "frame";
 
 QByteArray statusLine(int status)
@@ -34,7 +47,61 @@ QByteArray basicLogin(const QByteArray& request)
     }
     return {};
 }
+
+// The connection's TCP state as the system reports it, when it reports the
+// peer's receive window (older systems stop short of it).
+std::optional<tcp_info> tcpState(int descriptor)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd)
+        return std::nullopt;
+    return info;
+}
+
+QByteArray loopbackEnd(quint16 port)
+{
+    return "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+}
+
+// Whether the client has read everything written on the connection: nothing
+// waits in this end's buffers or in the client end's receive queue (its line
+// in /proc/net/tcp; both ends are loopback). Empty when that cannot be seen.
+std::optional<bool> clientReadAll(const QTcpSocket* socket)
+{
+    if (socket->bytesToWrite() > 0)
+        return false;
+    int unsent = 0;
+    if (ioctl(int(socket->socketDescriptor()), SIOCOUTQ, &unsent) != 0)
+        return std::nullopt;
+    if (unsent > 0)
+        return false;
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray client = loopbackEnd(socket->peerPort());
+    const QByteArray server = loopbackEnd(socket->localPort());
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || fields[1] != client || fields[2] != server)
+            continue;
+        bool ok = false;
+        const qint64 unread = fields[4].split(':').value(1).toLongLong(&ok, 16);
+        return ok ? std::optional<bool>(unread == 0) : std::nullopt;
+    }
+    return std::nullopt;
+}
 } // namespace
+
+bool FakeCameraServer::seesReceiveWindows()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    const bool sees = probe >= 0 && tcpState(probe).has_value();
+    if (probe >= 0)
+        ::close(probe);
+    return sees;
+}
 
 FakeCameraServer::FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state_) : state(std::move(state_)) {}
 
@@ -163,6 +230,11 @@ void FakeCameraServer::startStream(QTcpSocket* socket, const QByteArray& path, c
         writeEndlessHeader(socket, path, "--" + boundaryName + "\r\nContent-Type: image/jpeg\r\n", stream.partHeader);
         return;
     }
+    if (stream.floodPart) {
+        socket->write("--" + boundaryName + "\r\nContent-Type: image/jpeg\r\n\r\n");
+        writeFlood(socket, path);
+        return;
+    }
     auto* partTimer = new QTimer(socket);
     connect(partTimer, &QTimer::timeout, socket, [this, streaming] { queuePart(*streaming); });
     auto* writeTimer = new QTimer(socket);
@@ -257,11 +329,42 @@ void FakeCameraServer::writeEndlessHeader(QTcpSocket* socket, const QByteArray& 
     socket->write(opening + (form == FakeMjpegCamera::EndlessHeader::OneLine ? "X-Padding: " : ""));
     auto* ticker = new QTimer(socket);
     connect(ticker, &QTimer::timeout, socket, [this, socket, path, piece] {
-        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > endlessBacklogBytes)
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        // Ahead of the client, the header would come faster than it is read.
+        const std::optional<bool> taken = clientReadAll(socket);
+        if (taken ? !*taken : socket->bytesToWrite() > endlessBacklogBytes)
             return;
         socket->write(piece);
         QMutexLocker lock(&state->mutex);
         state->records[path].endlessBytes += piece.size();
     });
     ticker->start(1);
+}
+
+void FakeCameraServer::writeFlood(QTcpSocket* socket, const QByteArray& path)
+{
+    const QByteArray filler(floodPieceBytes, 'x');
+    const auto topUp = [socket, filler] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < endlessBacklogBytes)
+            socket->write(filler);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, [this, path, topUp](qint64 written) {
+        {
+            QMutexLocker lock(&state->mutex);
+            state->records[path].floodBytes += written;
+        }
+        topUp();
+    });
+    auto* watch = new QTimer(socket);
+    connect(watch, &QTimer::timeout, socket, [this, socket, path, topUp] {
+        const std::optional<tcp_info> info = tcpState(int(socket->socketDescriptor()));
+        {
+            QMutexLocker lock(&state->mutex);
+            state->records[path].floodWindowClosed = info && info->tcpi_snd_wnd == 0;
+        }
+        topUp();
+    });
+    topUp();
+    watch->start(1);
 }

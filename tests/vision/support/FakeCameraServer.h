@@ -23,6 +23,7 @@ public:
     Q_INVOKABLE quint16 listen();
     Q_INVOKABLE void hangUp();
     Q_INVOKABLE bool comeBack(quint16 port);
+    static bool seesReceiveWindows();
 
 private:
     // One streaming connection: parts made at the stream's interval, written
@@ -49,6 +50,8 @@ private:
     // Writes the opening, then header bytes of the form paced for as long as the client reads.
     void writeEndlessHeader(QTcpSocket* socket, const QByteArray& path, const QByteArray& opening,
                             FakeMjpegCamera::EndlessHeader form);
+    // Writes filler for as long as the client takes it, noting whether its receive window closed.
+    void writeFlood(QTcpSocket* socket, const QByteArray& path);
     void countClientCloses(QTcpSocket* socket, const QByteArray& path, const std::shared_ptr<Streaming>& streaming);
 
     std::shared_ptr<FakeMjpegCamera::State> state;

@@ -122,3 +122,20 @@ qint64 FakeMjpegCamera::endlessBytesSent(const QByteArray& path) const
     QMutexLocker lock(&state->mutex);
     return state->records.value(path).endlessBytes;
 }
+
+qint64 FakeMjpegCamera::floodBytesSent(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).floodBytes;
+}
+
+bool FakeMjpegCamera::floodWindowClosed(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).floodWindowClosed;
+}
+
+bool FakeMjpegCamera::seesReceiveWindows()
+{
+    return FakeCameraServer::seesReceiveWindows();
+}

@@ -21,9 +21,14 @@ class FakeCameraServer;
 //    byte by byte (the body in small pieces), closed after n parts or never;
 //  - a snapshot: one JPEG per GET, or a status (404) with no body;
 //  - a stall: the headers of a stream, then nothing;
-//  - a header that never ends: the status line, then header bytes paced
-//    without end (one line that never ends, or lines that never stop).
-// A stream's first part may have such a header too.
+//  - a header that never ends: the status line, then header bytes without
+//    end (one line that never ends, or lines that never stop), the next
+//    piece written once the client has read the last (a drip, never a
+//    flood, however slowly the client's threads get a core).
+// A stream's first part may have such a header too, or be a flood: a part
+// with no length and no end, written as fast as the client takes it.
+// Whether the client stopped taking a flood is seen from its connection's
+// receive window (closed once the client reads no more).
 // A stream may also go silent after n parts, its connection kept open (a
 // camera whose cable was pulled). The whole camera may hang up (its port
 // closed, every connection cut) and come back on the same port.
@@ -47,6 +52,7 @@ public:
         qint64 partBytes = 0; // parts of that many filler bytes in place of JPEGs
         QByteArray picture;   // a JPEG every part carries in place of the numbered ones
         EndlessHeader partHeader = EndlessHeader::None; // the first part's header never ends
+        bool floodPart = false; // the first part never ends: filler as fast as the client takes it
     };
     struct Snapshot {
         QSize size{160, 120};
@@ -81,6 +87,12 @@ public:
     int partsSent(const QByteArray& path) const;
     // The bytes of endless headers written on the path's connections.
     qint64 endlessBytesSent(const QByteArray& path) const;
+    // The bytes of the path's flood connections that the system took.
+    qint64 floodBytesSent(const QByteArray& path) const;
+    // The client of the path's latest flood stopped reading: its receive window is closed.
+    bool floodWindowClosed(const QByteArray& path) const;
+    // Whether this system shows a connection's receive window (floodWindowClosed can turn true).
+    static bool seesReceiveWindows();
     // The login ("user:password", empty when none) of each request of the path.
     QList<QByteArray> logins(const QByteArray& path) const;
     // Requests of the path answered 401 for a missing or wrong login.
@@ -104,6 +116,8 @@ public:
         int parts = 0;
         int nextNumber = 0;
         qint64 endlessBytes = 0;
+        qint64 floodBytes = 0;
+        bool floodWindowClosed = false;
     };
     struct State {
         mutable QMutex mutex;

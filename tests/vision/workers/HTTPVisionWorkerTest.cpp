@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -198,6 +202,51 @@ TEST(HTTPVisionWorker, APartTheWorkerCannotTakeStopsTheCamera)
         EXPECT_EQ(camera.requestCount(name), 1) << "a stopped camera is not asked again";
         EXPECT_TRUE(rig.release());
     }
+}
+
+// A camera that floods while the capture thread waits for a core: the
+// network layer reads at most its read-ahead for the worker, then leaves the
+// rest with the camera (the connection's receive window closes) for as long
+// as the worker waits; the worker then takes the flood up to its download
+// limit and stops the camera.
+TEST(HTTPVisionWorker, AFloodWhileTheWorkerWaitsIsHeldToTheReadAhead)
+{
+    if (!FakeMjpegCamera::seesReceiveWindows())
+        GTEST_SKIP() << "this system does not report a connection's receive window (TCP_INFO tcpi_snd_wnd)";
+    FakeMjpegCamera camera;
+    FakeMjpegCamera::Stream flood;
+    flood.floodPart = true;
+    camera.setStream("/flood", flood);
+    HttpCameraRig rig(camera.url("/flood"), 30, 4);
+    rig.device->start({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.worker->largestBuffered() > 0; }, cameraWaitMs));
+
+    // The capture thread is held until the wait ends (or the case does).
+    struct Gate {
+        QSemaphore open;
+        std::atomic<bool> holding{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    auto letGo = qScopeGuard([gate] { gate->open.release(); });
+    QMetaObject::invokeMethod(rig.worker, [gate] {
+        gate->holding = true;
+        gate->open.acquire();
+    }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->holding.load(); }, cameraWaitMs));
+    const qint64 before = camera.floodBytesSent("/flood");
+    // Far more than the system's socket buffers hold: read on by the network layer.
+    constexpr qint64 unbounded = 128 * 1024 * 1024;
+    const auto sentSince = [&] { return camera.floodBytesSent("/flood") - before; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.floodWindowClosed("/flood") || sentSince() > unbounded; },
+                                cameraWaitMs));
+    EXPECT_TRUE(camera.floodWindowClosed("/flood")) << sentSince() << " bytes taken while the worker waited";
+    letGo.dismiss();
+    gate->open.release();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::TooLarge; }, cameraWaitMs));
+    EXPECT_GT(rig.worker->largestReadAhead(), 0);
+    EXPECT_LE(rig.worker->largestReadAhead(), httpReadAheadBytes);
+    EXPECT_TRUE(rig.release());
 }
 
 TEST(HTTPVisionWorker, ASnapshotCameraIsPolledAtItsIntervalWhateverItAnswers)
@@ -460,7 +509,8 @@ TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
         bool started = false;
         rig.device->start([&](ModeList*) { started = true; });
         ASSERT_TRUE(logged(messages, "VISION_HTTP: no picture within 800 ms of the start, asking again"));
-        EXPECT_EQ(rig.device->health(), StreamHealth::Lost);
+        // The health comes after the log line, through the device's thread.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::Lost; }, cameraWaitMs));
         ASSERT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses(name) >= 1; }, cameraWaitMs))
             << "the reply is dropped, its connection closed";
         ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount(name) >= 2; }, cameraWaitMs));
