@@ -1,11 +1,15 @@
 #include "canvas/DrawItem.h"
 
+#include "canvas/HairlineRaster.h"
 #include "canvas/OutlinePart.h"
 
 #include <QLineF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -93,6 +97,8 @@ void DrawItem::paintOutline(QPainter& painter, bool ownCopy, const QRectF& area)
         shade.setAlpha(FillAlpha);
         paintPath([&](const QPainterPath& path) { painter.fillPath(path, shade); });
     }
+    if (straight && strokeHairlines(painter, area))
+        return;
     const QPen pen = cosmeticPen(colour, penWidth);
     if (strokedInPart(painter, area)) {
         QPen uncapped = pen;
@@ -117,6 +123,59 @@ bool DrawItem::strokedInPart(const QPainter& painter, const QRectF& area) const
     // outline within the area, or of a few elements, is drawn whole.
     return !area.isEmpty() && !reach.isEmpty() && penWidth <= 1.0 &&
            painter.testRenderHint(QPainter::Antialiasing) && !area.contains(bounds);
+}
+
+bool DrawItem::strokeHairlines(QPainter& painter, const QRectF& area) const
+{
+    // Straight into the image, so only a painter of an image with nothing
+    // between the item's frame and its pixels but the pixel ratio.
+    QPaintDevice* device = painter.device();
+    if (penWidth > 1.0 || !device || device->devType() != QInternal::Image ||
+        !painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto& image = *static_cast<QImage*>(device);
+    const qreal ratio = image.devicePixelRatio();
+    const QTransform toDevice = toWidget * QTransform::fromScale(ratio, ratio);
+    const QTransform& seen = painter.deviceTransform();
+    if (!HairlineRaster::takes(image) || !qFuzzyCompare(seen.m11(), toDevice.m11()) ||
+        !qFuzzyCompare(seen.m22(), toDevice.m22()) || !qFuzzyCompare(1.0 + seen.m12(), 1.0 + toDevice.m12()) ||
+        !qFuzzyCompare(1.0 + seen.m21(), 1.0 + toDevice.m21()) || std::abs(seen.dx() - toDevice.dx()) > 1e-6 ||
+        std::abs(seen.dy() - toDevice.dy()) > 1e-6)
+        return false;
+    QRegion clip;
+    if (!area.isEmpty()) {
+        clip = QRect(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+                     QPoint(qRound(area.right() * ratio) - 1, qRound(area.bottom() * ratio) - 1));
+    } else if (painter.hasClipping()) {
+        // A clip maps to device pixels exactly only at a whole pixel ratio.
+        if (ratio != std::round(ratio))
+            return false;
+        painter.setTransform(QTransform());
+        clip = QTransform::fromScale(ratio, ratio).map(painter.clipRegion());
+        painter.setTransform(toWidget);
+    } else {
+        clip = image.rect();
+    }
+    // Every element's place is the reach's, in widget pixels, whatever the clip.
+    const QList<QPointF>& points = reach.points;
+    const char* kinds = reach.kinds.constData();
+    const int count = int(reach.kinds.size());
+    for (const QRect& rect : clip) {
+        HairlineRaster raster(image, rect, colour, penWidth > 0.0 ? penWidth : 1.0);
+        for (int start = 0; start < count;) {
+            int end = start + 1; // past the subpath's last element
+            while (end < count && kinds[end] != char(QPainterPath::MoveToElement))
+                ++end;
+            // As the stroke tells them: a subpath whose last point is its first is closed, with no caps.
+            const QPainterPath::Element first = outline.elementAt(start), last = outline.elementAt(end - 1);
+            const bool open = first.x != last.x || first.y != last.y;
+            for (int i = start + 1; i < end; ++i)
+                raster.line(points[i - 1] * ratio, points[i] * ratio, open && i == start + 1, open && i == end - 1);
+            start = end;
+        }
+    }
+    return true;
 }
 
 void DrawItem::measure()
@@ -146,4 +205,7 @@ void DrawItem::measure()
     const bool longOutline = kind == Kind::Outline && outline.elementCount() >= PartElements &&
                              std::max(bounds.width(), bounds.height()) > PartPixels;
     reach = longOutline ? OutlinePart::reachOf(outline, toWidget) : OutlinePart::Reach();
+    straight = longOutline && std::all_of(reach.kinds.cbegin(), reach.kinds.cend(), [](char kind) {
+        return kind == char(QPainterPath::MoveToElement) || kind == char(QPainterPath::LineToElement);
+    });
 }

@@ -37,6 +37,7 @@ struct DrawItem {
     QList<QPointF> tabs;    // tab markers' centres, widget pixels
     QRectF bounds;          // every widget pixel it may touch
     OutlinePart::Reach reach; // a long outline's, for painting it in parts
+    bool straight = false;  // a long outline of lines only: its stroke is drawn by HairlineRaster
     double strokePixels = 0.0; // the length of a long outline's stroke in widget pixels (0: short)
     QTransform world;       // the shape's placement in the document when prepared
     const Shape* leaf = nullptr; // the shape it draws and its top-level shape:
@@ -60,6 +61,10 @@ private:
     void paintOutline(QPainter& painter, bool ownCopy, const QRectF& area) const;
     // Whether the outline's stroke in the area may walk a part of it only.
     bool strokedInPart(const QPainter& painter, const QRectF& area) const;
+    // Strokes a straight outline line by line into the painter's image
+    // within the area (widget pixels; empty: the painter's clip); false,
+    // with nothing drawn, when the painter is not one it can draw for.
+    bool strokeHairlines(QPainter& painter, const QRectF& area) const;
 };
 
 // A picture's items, in painting order. A deque: growing by one never moves

@@ -1,5 +1,7 @@
 #include "canvas/OutlinePart.h"
 
+#include "canvas/LineSpan.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,26 +39,8 @@ bool lineNear(const QPointF& a, const QPointF& b, const QRectF& area)
     if (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right || std::max(a.y(), b.y()) < top ||
         std::min(a.y(), b.y()) > bottom)
         return false;
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    // Each edge: p * t <= q keeps the part of the line on its inner side.
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - left, right - a.x(), a.y() - top, bottom - a.y()};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0.0) {
-            if (q[k] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
+    double from = 0.0, to = 1.0;
+    return lineSpanWithin(a, b, left, top, right, bottom, from, to);
 }
 
 // One line or curve of the outline: the index of its first element (its

@@ -179,17 +179,21 @@ TEST(HttpTransport, RedirectsLeaveOnlyForTheControllerItself)
 
 // 512 MiB from the controller are refused at the body cap, whether the reply
 // states its length or ends by closing; the server stops soon after the abort.
-// The deadline's clock stands still: a busy machine may take longer than the
-// deadline to move 16 MiB, and the cap, not the deadline, is under test.
+// The deadline's clock stands still and only a hang would outlast the stall
+// time-out: a busy machine may take longer than the deadline to move 16 MiB,
+// or leave the server's thread without a core for a second, and the cap, not
+// the deadline or the stall, is under test.
 TEST(HttpTransport, ReplyPastTheBodyCapIsRefused)
 {
     constexpr qint64 hugeBody = qint64(512) << 20;
+    constexpr int hangLimitMs = 60000;
     for (const bool statesLength : {true, false}) {
         SCOPED_TRACE(statesLength ? "with Content-Length" : "ended by closing");
         HttpEchoServer server;
         server.setStreamedBody("/dump", hugeBody, statesLength);
         Connection_HTTP_Sync transport;
         transport.setClock([] { return qint64(0); });
+        transport.setStallTimeout(hangLimitMs);
         transport.setTarget(QStringLiteral("127.0.0.1:%1").arg(server.port()));
         const HttpResult result = requestWhileServing([&] { return transport.syncGet("dump"); });
         EXPECT_EQ(result.error, QNetworkReply::UnknownContentError);

@@ -1,0 +1,143 @@
+#include "canvas/HairlineRaster.h"
+
+#include "canvas/LineSpan.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Places across a line are kept in steps of 1 / 2^24 pixel.
+constexpr int UnitBits = 24;
+constexpr double Unit = double(1 << UnitBits);
+// Lines are cut to this many pixels about the origin.
+constexpr double Reach = 65536.0;
+
+// Each byte of the premultiplied pixel times a / 255, rounded.
+quint32 byteTimes(quint32 pixel, quint32 a)
+{
+    quint32 redBlue = (pixel & 0x00ff00ffu) * a;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    quint32 alphaGreen = ((pixel >> 8) & 0x00ff00ffu) * a;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return alphaGreen | redBlue;
+}
+
+} // namespace
+
+bool HairlineRaster::takes(const QImage& image)
+{
+    return image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32;
+}
+
+HairlineRaster::HairlineRaster(QImage& image, const QRect& within, const QColor& colour, double opacity)
+    : bits(image.bits()), bytesPerLine(image.bytesPerLine()), clip(within.intersected(image.rect()))
+{
+    QColor seen = colour;
+    seen.setAlphaF(float(colour.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+    premultiplied = qPremultiply(seen.rgba());
+    opaque = qAlpha(premultiplied) == 255;
+}
+
+inline void HairlineRaster::blend(quint32* pixel, quint32 coverage) const
+{
+    if (coverage == 0)
+        return;
+    if (opaque) {
+        // The pixel moved toward the colour by the coverage: two products a byte pair.
+        const quint32 keep = 256u - coverage - (coverage >> 7), take = 256u - keep;
+        const quint32 d = *pixel;
+        const quint32 redBlue = (((premultiplied & 0x00ff00ffu) * take + (d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
+        const quint32 alphaGreen = (((premultiplied >> 8) & 0x00ff00ffu) * take + ((d >> 8) & 0x00ff00ffu) * keep) & 0xff00ff00u;
+        *pixel = alphaGreen | redBlue;
+        return;
+    }
+    const quint32 source = byteTimes(premultiplied, coverage);
+    *pixel = source + byteTimes(*pixel, 255u - (source >> 24));
+}
+
+int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo)
+{
+    if (clip.isEmpty() || from == to)
+        return 0;
+    // Far from the clip: most lines of a long outline, seen from a tile.
+    const double reach = 2.0; // a cap's half pixel and the pixel beside the centre
+    if (std::max(from.x(), to.x()) + reach < clip.left() || std::min(from.x(), to.x()) - reach > clip.right() + 1 ||
+        std::max(from.y(), to.y()) + reach < clip.top() || std::min(from.y(), to.y()) - reach > clip.bottom() + 1)
+        return 0;
+    QPointF a = from, b = to;
+    if (!withinReach(a, b))
+        return 0;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    // Along the longer axis (p) a step a pixel; across it (m) the centre's place.
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const double p0 = steep ? a.y() : a.x(), p1 = steep ? b.y() : b.x();
+    const double m0 = steep ? a.x() : a.y();
+    const double slope = (steep ? dx : dy) / (p1 - p0);
+    const double dir = p1 > p0 ? 1.0 : -1.0;
+    const double start = p0 - (capFrom && a == from ? 0.5 * dir : 0.0);
+    const double end = p1 + (capTo && b == to ? 0.5 * dir : 0.0);
+    // Steps whose centre (step + 0.5) lies from the start (included) toward the end (not).
+    const qint64 lowest = qint64(dir > 0 ? std::ceil(start - 0.5) : std::floor(end - 0.5) + 1.0);
+    const qint64 highest = qint64(dir > 0 ? std::ceil(end - 0.5) - 1.0 : std::floor(start - 0.5));
+    if (highest < lowest)
+        return 0;
+    // The centre less half a pixel at the lowest step and its rise a step, in
+    // fixed point: a step's place is the same whichever step the walk begins
+    // at (and within the reach drifts from the true line by a 100th of a pixel at most).
+    const qint64 atLowest = std::llround((m0 + (double(lowest) + 0.5 - p0) * slope - 0.5) * Unit);
+    const qint64 rise = std::llround(slope * Unit);
+    const int pLow = steep ? clip.top() : clip.left(), pHigh = steep ? clip.bottom() : clip.right();
+    const int mLow = steep ? clip.left() : clip.top(), mHigh = steep ? clip.right() : clip.bottom();
+    // Within the clip along the line, and where the centre passes within a pixel of it across.
+    qint64 first = std::max(lowest, qint64(pLow));
+    qint64 last = std::min(highest, qint64(pHigh));
+    if (rise != 0) {
+        const double c1 = p0 + (double(mLow) - 0.5 - m0) / slope;
+        const double c2 = p0 + (double(mHigh) + 1.5 - m0) / slope;
+        first = std::max(first, qint64(std::floor(std::max(std::min(c1, c2), double(pLow))) - 2.0));
+        last = std::min(last, qint64(std::ceil(std::min(std::max(c1, c2), double(pHigh))) + 2.0));
+    }
+    if (last < first)
+        return 0;
+    qint64 place = atLowest + (first - lowest) * rise;
+    // A step's pixels lie in one column (steep) or row, its first one `row` bytes in.
+    const qsizetype along = steep ? bytesPerLine : qsizetype(sizeof(quint32));
+    const qsizetype across = steep ? qsizetype(sizeof(quint32)) : bytesPerLine;
+    uchar* row = bits + first * along;
+    for (qint64 step = first; step <= last; ++step, place += rise, row += along) {
+        const qint64 below = place >> UnitBits;
+        if (below < mLow - 1 || below > mHigh)
+            continue;
+        const quint32 share = quint32((place >> (UnitBits - 8)) & 0xff);
+        if (below >= mLow)
+            blend(reinterpret_cast<quint32*>(row + below * across), 255u - share);
+        if (below < mHigh)
+            blend(reinterpret_cast<quint32*>(row + (below + 1) * across), share);
+    }
+    return int(last - first) + 1;
+}
+
+bool HairlineRaster::withinReach(QPointF& a, QPointF& b)
+{
+    // Cut to a square far beyond any picture, from the line's own ends only,
+    // so that its steps keep to fixed point.
+    const double far = Reach;
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+        return false;
+    if (std::max({std::abs(a.x()), std::abs(a.y()), std::abs(b.x()), std::abs(b.y())}) <= far)
+        return true;
+    double t0 = 0.0, t1 = 1.0;
+    if (!lineSpanWithin(a, b, -far, -far, far, far, t0, t1) || t0 >= t1)
+        return false;
+    const QPointF span = b - a;
+    const QPointF from = a;
+    if (t0 > 0.0)
+        a = from + t0 * span;
+    if (t1 < 1.0)
+        b = from + t1 * span;
+    return a != b;
+}
+

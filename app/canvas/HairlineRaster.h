@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QRgb>
+
+// One-pixel antialiased straight lines drawn into an image (premultiplied
+// ARGB or RGB, source over), each pixel's value worked out from the line's
+// own two ends and nothing else: a line drawn within any clip gives there
+// exactly the pixels it gives drawn whole, and drawn within a small clip it
+// walks only the stretch of it that passes there. The toolkit's stroker
+// walks every pixel of every line it is handed whatever the clip, so a
+// picture painted in tiles or bands walked each long line once per tile it
+// crossed, and the pixels of a line cut at a tile's edge would not be those
+// of the line drawn whole.
+//
+// A line steps along its longer axis, one pixel column (or row) at a time,
+// and shares each step's coverage between the two pixels nearest its centre
+// there. The steps from its start are drawn up to, not including, its end,
+// so a polyline's shared corners are drawn once; a capped end reaches half a
+// pixel further, as the toolkit's square cap does.
+class HairlineRaster
+{
+public:
+    // Whether lines can be drawn into the image.
+    static bool takes(const QImage& image);
+
+    // Draws into `image` (device pixels) within `clip` in `colour`, at
+    // `opacity` (0 to 1: a pen thinner than a pixel).
+    HairlineRaster(QImage& image, const QRect& clip, const QColor& colour, double opacity = 1.0);
+
+    // The line from `from` to `to` in device pixels, capped at either end
+    // as asked; the steps it walked (those that may reach the clip).
+    int line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo);
+
+private:
+    // Cuts the line to where fixed point holds its steps; false when nothing is left.
+    static bool withinReach(QPointF& a, QPointF& b);
+    // Lays the colour at the coverage (0 to 255) over the pixel.
+    void blend(quint32* pixel, quint32 coverage) const;
+
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QRect clip;
+    quint32 premultiplied = 0; // the colour at the opacity, premultiplied
+    bool opaque = false;
+};

@@ -1,0 +1,110 @@
+// What stroking the long lines of the 56,000-shape crossing drawing costs,
+// the part of its picture that is not its circles: 8,000 polylines of 20
+// points anywhere on the fitted bed (1,555 x 1,037 pixels of a 1,920 x 1,080
+// canvas at pixel ratio 1), one-pixel antialiased, on one thread, through
+// the toolkit's cosmetic stroke (toolkit:1) or the canvas's own
+// `HairlineRaster` (toolkit:0), painted whole (split:0), in three bands of
+// rows (split:1, a picture's bands on three cores) and in tiles of 256 and
+// 64 pixels (split:2, 3; a repair of many damaged places), each piece under
+// a clip of its own. Milliseconds of processor time per picture.
+//
+// Release build, one core (13) of a machine at a load of 70-92 (other
+// sessions' builds and tests), 3 Jan 2027 03:57-04:00 UTC, processor ms per
+// picture, toolkit / raster: whole 530 / 465; three bands 666 / 459; tiles of
+// 256 2,406 / 569; tiles of 64 24,118 / 2,305.
+// The toolkit's stroke walks every pixel of every line it is handed, clipped
+// or not, so each piece pays again for every line crossing it; the raster
+// walks only the steps that reach the piece. What is left of a small piece
+// is its look at each of the 152,000 lines (tiles of 64: 510 pieces), which
+// an index of the lines by tile would save.
+#include "BenchApplication.h"
+
+#include "canvas/HairlineRaster.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int Polylines = 8000;
+constexpr int Points = 20;
+const QSize Canvas(1920, 1080);
+const QRectF Bed(182.5, 21.5, 1555.0, 1037.0);
+
+std::vector<QPainterPath> polylines()
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(Bed.left(), Bed.right()), y(Bed.top(), Bed.bottom());
+    std::vector<QPainterPath> paths;
+    for (int i = 0; i < Polylines; ++i) {
+        QPainterPath path(QPointF(x(random), y(random)));
+        for (int p = 1; p < Points; ++p)
+            path.lineTo(x(random), y(random));
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+std::vector<QRect> pieces(int split)
+{
+    if (split == 0)
+        return {QRect(QPoint(0, 0), Canvas)};
+    std::vector<QRect> out;
+    if (split == 1) {
+        for (int band = 0; band < 3; ++band)
+            out.emplace_back(0, band * Canvas.height() / 3, Canvas.width(), Canvas.height() / 3);
+        return out;
+    }
+    const int side = split == 2 ? 256 : 64;
+    for (int y = 0; y < Canvas.height(); y += side)
+        for (int x = 0; x < Canvas.width(); x += side)
+            out.emplace_back(x, y, side, side);
+    return out;
+}
+
+void BM_HairlineStrokes(benchmark::State& state)
+{
+    ensureGuiApplication();
+    const bool toolkit = state.range(0) != 0;
+    const std::vector<QPainterPath> paths = polylines();
+    const std::vector<QRect> clips = pieces(int(state.range(1)));
+    const QColor colour(0, 0, 255);
+    QImage image(Canvas, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        for (const QRect& clip : clips) {
+            if (toolkit) {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setClipRect(clip);
+                QPen pen(colour, 0.0);
+                pen.setCosmetic(true);
+                for (const QPainterPath& path : paths)
+                    painter.strokePath(path, pen);
+                continue;
+            }
+            HairlineRaster raster(image, clip, colour);
+            for (const QPainterPath& path : paths)
+                for (int i = 1; i < path.elementCount(); ++i)
+                    raster.line(path.elementAt(i - 1), path.elementAt(i), i == 1, i + 1 == path.elementCount());
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_HairlineStrokes)
+    ->ArgNames({"toolkit", "split"})
+    ->ArgsProduct({{1, 0}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);

@@ -1,0 +1,177 @@
+#include "canvas/DrawItem.h"
+#include "canvas/HairlineRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdlib>
+
+namespace {
+
+struct Line {
+    const char* what;
+    QPointF from, to;
+    bool capFrom, capTo;
+};
+
+// Lines over a 260 x 150 image: every direction, ends between pixels and on
+// their centres, capped and not, ends beyond the image and far beyond it.
+const QList<Line> lines{
+    {"shallow to the right", {3.2, 10.7}, {250.6, 61.3}, true, true},
+    {"steep upwards", {40.4, 148.9}, {61.1, 1.3}, true, false},
+    {"level on pixel centres", {5.5, 20.5}, {90.5, 20.5}, false, true},
+    {"diagonal to the left", {230.25, 5.75}, {90.75, 145.25}, false, false},
+    {"upright", {120.5, 2.0}, {120.5, 140.0}, true, true},
+    {"from beyond the image", {-400.0, -90.0}, {700.0, 260.0}, true, true},
+    {"far beyond at both ends", {-1e9, 40.0}, {1e9, 90.0}, false, false},
+};
+
+const QColor pen(20, 40, 200);
+
+QImage blank()
+{
+    QImage image(260, 150, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+int draw(QImage& image, const Line& line, const QRect& clip)
+{
+    HairlineRaster raster(image, clip, pen);
+    return raster.line(line.from, line.to, line.capFrom, line.capTo);
+}
+
+// A line drawn a tile at a time, each tile a clip of its own, is the line
+// drawn whole: tiles of the picture, odd ones, single rows and columns.
+TEST(HairlineRaster, ALineDrawnInTilesIsTheLineDrawnWhole)
+{
+    for (const Line& line : lines) {
+        QImage whole = blank();
+        draw(whole, line, whole.rect());
+        EXPECT_NE(whole, blank()) << line.what << " draws something";
+        for (const QSize tile : {QSize(64, 64), QSize(7, 13), QSize(260, 1), QSize(1, 150)}) {
+            SCOPED_TRACE(testing::Message() << line.what << ", tiles of " << tile.width() << " x " << tile.height());
+            QImage tiled = blank();
+            for (int y = 0; y < tiled.height(); y += tile.height())
+                for (int x = 0; x < tiled.width(); x += tile.width())
+                    draw(tiled, line, QRect(QPoint(x, y), tile));
+            EXPECT_EQ(tiled, whole);
+        }
+    }
+}
+
+// Drawn within a small clip, a long line walks the stretch of it that passes
+// there, not all of it.
+TEST(HairlineRaster, ALineDrawnInASmallClipWalksOnlyItsStretchThere)
+{
+    const Line across{"across", {2.3, 3.1}, {257.9, 146.2}, true, true};
+    QImage image = blank();
+    const int whole = draw(image, across, image.rect());
+    EXPECT_GE(whole, 250);
+    struct Clip {
+        const char* what;
+        QRect rect;
+        int most; // steps
+    };
+    for (const Clip& clip : {Clip{"a tile it passes", QRect(128, 64, 16, 16), 16 + 4},
+                             Clip{"a row", QRect(0, 75, 260, 1), 12},
+                             Clip{"a tile far from it", QRect(200, 8, 16, 16), 0}}) {
+        SCOPED_TRACE(clip.what);
+        const int steps = draw(image, across, clip.rect);
+        EXPECT_LE(steps, clip.most);
+        if (clip.most > 0)
+            EXPECT_GT(steps, 0);
+    }
+}
+
+// Each step shares the pen between the two pixels nearest the line's centre
+// there; the steps run from the start up to the end, and a cap reaches half
+// a pixel beyond it.
+TEST(HairlineRaster, EachStepSharesThePenBetweenTheTwoNearestPixels)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb half = qRgb((20 + 255 + 1) / 2, (40 + 255 + 1) / 2, (200 + 255 + 1) / 2);
+    struct Pixel {
+        const char* what;
+        Line line;
+        QPoint at;
+        QRgb expected;
+    };
+    const Line onCentres{"", {5.5, 20.5}, {90.5, 20.5}, false, false};
+    const Line capped{"", {5.8, 20.5}, {90.5, 20.5}, true, true};
+    const Line uncapped{"", {5.8, 20.5}, {90.5, 20.5}, false, false};
+    const Line between{"", {5.5, 20.0}, {90.5, 20.0}, false, false};
+    const Line upright{"", {30.5, 100.5}, {30.5, 60.5}, false, false};
+    for (const Pixel& p : {Pixel{"on the centres: the whole pen", onCentres, {40, 20}, pen.rgb()},
+                           Pixel{"nothing beside", onCentres, {40, 21}, white},
+                           Pixel{"the first step", onCentres, {5, 20}, pen.rgb()},
+                           Pixel{"not the end's", onCentres, {90, 20}, white},
+                           Pixel{"before the start", onCentres, {4, 20}, white},
+                           Pixel{"a cap at the end", capped, {90, 20}, pen.rgb()},
+                           Pixel{"a cap at the start", capped, {5, 20}, pen.rgb()},
+                           Pixel{"no cap at the start", uncapped, {5, 20}, white},
+                           Pixel{"between rows: half above", between, {40, 19}, half},
+                           Pixel{"between rows: half below", between, {40, 20}, half},
+                           Pixel{"upwards: the start's step", upright, {30, 100}, pen.rgb()},
+                           Pixel{"upwards: not the end's", upright, {30, 60}, white}}) {
+        SCOPED_TRACE(p.what);
+        QImage image = blank();
+        draw(image, p.line, image.rect());
+        const QRgb seen = image.pixel(p.at);
+        EXPECT_LE(std::abs(qRed(seen) - qRed(p.expected)), 2) << std::hex << seen;
+        EXPECT_LE(std::abs(qGreen(seen) - qGreen(p.expected)), 2) << std::hex << seen;
+        EXPECT_LE(std::abs(qBlue(seen) - qBlue(p.expected)), 2) << std::hex << seen;
+    }
+}
+
+// The canvas strokes a long outline of straight lines with the raster, line
+// by line, at any pixel ratio and under a painter's clip: an open subpath
+// capped at its two ends, a closed one at neither.
+TEST(HairlineRaster, TheCanvasStrokesLongStraightOutlinesWithIt)
+{
+    QPainterPath outline(QPointF(4, 3));
+    for (int i = 1; i < 30; ++i)
+        outline.lineTo(4 + i * 5.5, i % 2 ? 93 : 3);
+    outline.moveTo(90, 20);
+    for (const QPointF& p : {QPointF(160, 60), QPointF(120, 95), QPointF(60, 70), QPointF(90, 20)})
+        outline.lineTo(p);
+    DrawItem item;
+    item.kind = DrawItem::Kind::Outline;
+    item.colour = pen;
+    item.outline = outline;
+    item.toWidget = QTransform::fromScale(1.5, 1.5);
+    item.measure();
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const QRect& clip : {QRect(), QRect(QPoint(40, 30) * ratio, QSize(90, 50) * ratio)}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << (clip.isEmpty() ? ", whole" : ", clipped"));
+            QImage painted(QSize(260, 150) * ratio, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::white);
+            painted.setDevicePixelRatio(ratio);
+            QImage expected = painted;
+            {
+                QPainter painter(&painted);
+                painter.setRenderHint(QPainter::Antialiasing);
+                if (!clip.isEmpty())
+                    painter.setClipRect(QRectF(clip.topLeft() / ratio, clip.size() / ratio));
+                item.paint(painter);
+            }
+            HairlineRaster raster(expected, clip.isEmpty() ? expected.rect() : clip, pen);
+            const auto toDevice = [&](const QPointF& p) { return item.toWidget.map(p) * ratio; };
+            for (int i = 1; i < outline.elementCount(); ++i) {
+                const QPainterPath::Element e = outline.elementAt(i);
+                if (e.isMoveTo())
+                    continue;
+                const bool open = i < 30; // the zigzag; the second subpath comes back to its start
+                raster.line(toDevice(QPointF(outline.elementAt(i - 1))), toDevice(QPointF(e)),
+                            open && i == 1, open && i == 29);
+            }
+            EXPECT_EQ(painted, expected);
+        }
+    }
+}
+
+} // namespace
