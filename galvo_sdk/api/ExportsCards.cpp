@@ -164,6 +164,10 @@ int32_t select_card(int32_t cardNo)
 int32_t eth_set_search_cards_timeout(int32_t timeoutMs)
 {
     return forward([&](OrvMark&) {
+        // A search listens on after its last reply for this long: a wait of 0 is endless, and a
+        // negative one would be taken as a huge count.
+        if (timeoutMs <= 0)
+            return SdkError::InvalidArgument;
         UdpTransfer::setSearchCardTimeout(uint32_t(timeoutMs));
         return SdkError::Success;
     });

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 using utils::Logger;
 using utils::LogLevel;
@@ -24,6 +25,8 @@ using transfer::kModule;
 namespace {
 
 std::atomic<uint32_t> g_searchTimeoutMs = 200;
+std::mutex g_windowLock;
+UdpTransfer::ReplyWindow g_replyWindow;  // empty: the search time-out
 
 constexpr uint16_t kCardPort = 2000;
 constexpr int kMaxReplies = 24;
@@ -116,12 +119,19 @@ SdkError sendRequest(utils::UdpSocket& socket, const transfer::TransferPackage& 
     return socket.sendto(packet.getDataPtr(), length, {std::string(ip), port});
 }
 
-bool receive(utils::UdpSocket& socket, Reply& reply)
+uint32_t replyWindowMs(int taken)
+{
+    std::lock_guard guard(g_windowLock);
+    return g_replyWindow ? g_replyWindow(taken) : g_searchTimeoutMs.load();
+}
+
+// The next reply, after `taken` of this exchange, within its window.
+bool receive(utils::UdpSocket& socket, Reply& reply, int taken)
 {
     reply.bytes.fill(0);
     reply.length = kReplyBuffer;
     utils::SocketAddr from;
-    return socket.recvfrom(reply.bytes.data(), reply.length, from, static_cast<int>(g_searchTimeoutMs.load())) ==
+    return socket.recvfrom(reply.bytes.data(), reply.length, from, static_cast<int>(replyWindowMs(taken))) ==
            SdkError::Success;
 }
 
@@ -168,7 +178,7 @@ int searchFrom(const std::string& localIp, const std::string& destIp, std::map<s
         return 0;
     }
     Reply reply;
-    for (int i = 0; i < kMaxReplies && receive(socket, reply); ++i)
+    for (int i = 0; i < kMaxReplies && receive(socket, reply, i); ++i)
         takeSearchReply(reply, "getDeviceList", codeValue, localIp, devices);
     return 1;
 }
@@ -222,7 +232,7 @@ bool bindExchange(DevPar& card, const std::string& destIp, bool bind, uint16_t p
         return false;
     }
     Reply reply;
-    for (int i = 0; i < replies && receive(socket, reply); ++i)
+    for (int i = 0; i < replies && receive(socket, reply, i); ++i)
         if (accepted(reply, name)) {
             card.bound = bind;
             card.bindIp = card.localIp;
@@ -256,6 +266,12 @@ bool sendAddress(DevPar& card, const std::string& destIp, const std::vector<uint
 void UdpTransfer::setSearchCardTimeout(uint32_t ms) { g_searchTimeoutMs = ms; }
 
 uint32_t UdpTransfer::searchCardTimeout() { return g_searchTimeoutMs; }
+
+void UdpTransfer::setReplyWindow(ReplyWindow window)
+{
+    std::lock_guard guard(g_windowLock);
+    g_replyWindow = std::move(window);
+}
 
 int UdpTransfer::getDeviceList(std::map<std::string, DevPar>& devices, uint16_t port)
 {
@@ -304,7 +320,7 @@ int UdpTransfer::getDeviceListByIP(const std::vector<std::string>& addresses, st
                 continue;
             }
             Reply reply;
-            if (receive(socket, reply))
+            if (receive(socket, reply, 0))
                 takeSearchReply(reply, "getDeviceListByIP", false, adapter.ip, devices);
         }
     }

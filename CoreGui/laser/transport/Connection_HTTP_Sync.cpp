@@ -73,6 +73,12 @@ void Connection_HTTP_Sync::setClock(Clock clock)
         worker, [worker, clock = std::move(clock)] { worker->setClock(clock); }, Qt::BlockingQueuedConnection);
 }
 
+void Connection_HTTP_Sync::setStallTimeout(int ms)
+{
+    Connection_HTTP_Sync_Private* worker = m_worker.get();
+    QMetaObject::invokeMethod(worker, [worker, ms] { worker->setStallTimeout(ms); }, Qt::BlockingQueuedConnection);
+}
+
 void Connection_HTTP_Sync::abort()
 {
     QMetaObject::invokeMethod(m_worker.get(), &Connection_HTTP_Sync_Private::abort, Qt::QueuedConnection);

@@ -73,6 +73,10 @@ public:
     // requests are made.
     using Clock = std::function<qint64()>;
     void setClock(Clock clock);
+    // How long a transfer may go without data moving before it is aborted
+    // (1 s by default; a wall-clock wait of the toolkit); set before requests
+    // are made.
+    void setStallTimeout(int ms);
 
 public slots:
     // Aborts the request in progress; its caller gets an error result. A

@@ -41,6 +41,8 @@ public:
 
     // The clock the deadlines are read by (a steady clock's milliseconds by default).
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // How long a transfer may go without data moving before it is aborted.
+    void setStallTimeout(int ms) { m_request.setTransferTimeout(ms); }
 
 public slots:
     void getRequest(const QUrl& url);

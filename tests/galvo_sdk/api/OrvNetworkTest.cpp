@@ -56,14 +56,6 @@ protected:
             return p.size() > 7 && p[6] == 0xF0 && p[7] == code;
         }));
     }
-    // Whether the last search found this case's card (other cases' cards may answer too).
-    bool foundOwn(int count) const
-    {
-        for (int i = 0; i < count; ++i)
-            if (api.eth_get_ip_search(i) == uint32_t(networkAddress(card.address())))
-                return true;
-        return false;
-    }
     int32_t around(int offset) const
     {
         return int32_t(htonl(uint32_t(ntohl(uint32_t(networkAddress(card.address())))) + uint32_t(offset)));
@@ -120,15 +112,21 @@ TEST_F(OrvNetworkTest, StaticAddressIsSentAndReadBack)
     EXPECT_EQ(api.n_eth_get_static_ip(9, &ip, &mask, &gateway), kUnknownCard);
 }
 
-// Ranges are counted as addresses; more than one /24 subnet of them is refused unasked.
+// Ranges are counted as addresses, the last left out; more than one /24 subnet of them is
+// refused unasked; a search time-out that would never end is refused. The addresses beside the
+// card's are other test programs' cards: only the card's own is asked.
 TEST_F(OrvNetworkTest, RangeSearchesCountAddresses)
 {
     start();
-    const int found = api.eth_search_cards_range(around(-10), around(10));
-    EXPECT_GE(found, 1);
-    EXPECT_TRUE(foundOwn(found));
+    EXPECT_EQ(api.eth_search_cards_range(around(0), around(1)), 1);
+    EXPECT_EQ(api.eth_get_ip_search(0), uint32_t(networkAddress(card.address())));
+    EXPECT_EQ(requests(0x13), 1u);
 
+    UdpTransfer::setReplyWindow({});  // a silent range ends on the clock
     ASSERT_EQ(api.eth_set_search_cards_timeout(50), 0);
+    // A wait of none or less would never end: refused, and the 50 ms stay.
+    for (const int32_t never : {0, -1})
+        ASSERT_EQ(api.eth_set_search_cards_timeout(never), kBadArgument) << never;
     EXPECT_EQ(api.eth_search_cards_range(networkAddress("127.0.2.1"), networkAddress("127.0.2.21")), 0);
 
     const size_t before = card.receivedCount();

@@ -9,6 +9,7 @@
 #include "support/EnvironmentVariable.h"
 #include "support/KeptLogLevel.h"
 #include "support/OrvApi.h"
+#include "support/ScopedReplyWindow.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/WorkingDirectory.h"
@@ -80,7 +81,8 @@ protected:
     OrvApi& api = OrvApi::loaded();
 };
 
-// A network card, found and assigned through the interface.
+// A network card, found and assigned through the interface; its searches and binds take the
+// card's reply whenever it comes.
 class OrvNetworkCard : public OrvSession {
 protected:
     void SetUp() override
@@ -127,6 +129,7 @@ protected:
 
     FakeCard card{true};
     FakeBoard7& board = card.board7();
+    ScopedReplyWindow window;
 };
 
 inline constexpr uint16_t kJumpCode = 0x0241;

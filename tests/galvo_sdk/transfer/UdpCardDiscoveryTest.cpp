@@ -1,4 +1,5 @@
 #include "fakecard/FakeCard.h"
+#include "support/ScopedReplyWindow.h"
 #include "support/StartedKit.h"
 #include "support/WaitFor.h"
 #include "transfer/Transfer.h"
@@ -18,7 +19,8 @@ using Bytes = std::vector<uint8_t>;
 using Devices = std::map<std::string, DevPar>;
 
 // A fake card on loopback that the kit's "broadcasts" reach, and the host's adapters listed as
-// the loopback addresses given (127.0.0.1 unless told).
+// the loopback addresses given (127.0.0.1 unless told). Each exchange takes the card's one reply
+// whenever it comes.
 struct Discovery {
     explicit Discovery(std::vector<std::string> adapters = {"127.0.0.1"})
     {
@@ -33,7 +35,6 @@ struct Discovery {
             return true;
         });
         utils::NetworkSettings::setLimitedBroadcast(card.address());
-        UdpTransfer::setSearchCardTimeout(100);
         card.discovery();
     }
     ~Discovery()
@@ -58,6 +59,7 @@ struct Discovery {
 
     kittest::StartedKit kit;
     kittest::FakeCard card;
+    kittest::ScopedReplyWindow window;
 };
 
 Bytes searchRequest(uint8_t flags)
@@ -146,12 +148,12 @@ TEST(UdpCardDiscoveryTest, NoInterfaceAndSilentSearches)
 {
     Discovery net;
     Devices devices;
-    UdpTransfer::setSearchCardTimeout(50);
+    // A silent search ends on the clock: the time-out set, longer than the default.
+    UdpTransfer::setReplyWindow({});
+    UdpTransfer::setSearchCardTimeout(400);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(UdpTransfer::getDeviceList("127.0.0.1", "127.0.2.1", devices, 0), 0);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(50));
-    EXPECT_LT(took, std::chrono::milliseconds(200));  // the time-out set, not the default
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
     // A local address the host does not have cannot be bound.
     EXPECT_EQ(UdpTransfer::getDeviceList("192.0.2.1", net.card.address(), devices, 0), 0);
     EXPECT_EQ(net.kit->count("UdpTransfer::getDeviceList bind fail, ip=192.0.2.1"), 1u);

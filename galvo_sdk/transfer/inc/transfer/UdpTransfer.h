@@ -4,6 +4,8 @@
 #include "utils/network/SocketAddr.h"
 #include "utils/network/UdpSocket.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +21,11 @@ public:
     // port to bind, 0 for any). "Broadcast" requests go to utils' limited broadcast address.
     static void setSearchCardTimeout(uint32_t ms);
     static uint32_t searchCardTimeout();
+    // How long a search or bind listens for its next reply, in ms, given how many replies it has
+    // taken: by default the search time-out whatever the count. Tests hand it a window that
+    // follows their fake card rather than the clock; an empty function restores the default.
+    using ReplyWindow = std::function<uint32_t(int taken)>;
+    static void setReplyWindow(ReplyWindow window);
     // The searches answer the map's size afterwards (the map is not cleared; an address already
     // present keeps its first record); -1 when no interface is found.
     static int getDeviceList(std::map<std::string, DevPar>& devices, uint16_t port);
