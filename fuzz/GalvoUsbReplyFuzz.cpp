@@ -8,21 +8,21 @@
 #include "laser/galvo/Protocol_JCZFiber.h"
 #include "laser/transport/Connection_LibUSB.h"
 
-#include <QSemaphore>
-
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // A JCZ LMC board's or an EZCad 3 board's USB replies through the real driver,
 // its worker and the transport on the fake USB library: the worker connects,
 // identifies and starts the board on what it answers, polls it, and is
-// stopped. The first byte picks the board (even: JCZ, 9588:9899; odd:
+// stopped. The worker runs in place, on the fuzzer's thread, so that an input
+// starts no thread. The first byte picks the board (even: JCZ, 9588:9899; odd:
 // EZCad 3, 9588:9979); then, for each 12-byte command the worker writes in
 // turn, a length byte and that many bytes of the board's answer (0: none).
 // Once the script is spent the board answers nothing more (every read times
 // out, as on a board that went quiet). The worker's waits only count on the
 // run's own clock, so an input costs what its replies take to handle: the
-// run ends when the script is spent or the worker has waited kRunMs on it.
+// worker is asked to stop when the script is spent or it has waited kRunMs.
 namespace {
 
 constexpr int kRecordBytes = 12;
@@ -33,12 +33,13 @@ constexpr qint64 kRunMs = 400; // how long the worker waits on an input at the m
 class RunEnd
 {
 public:
+    // What reaching the end does (asks the worker to stop).
+    void setAction(std::function<void()> action) { onReach = std::move(action); }
     void reach()
     {
-        if (!reached.exchange(true))
-            ended.release();
+        if (!reached.exchange(true) && onReach)
+            onReach();
     }
-    void await() { ended.acquire(); }
     // The worker's sleep: the time goes on the run's clock only.
     GalvoWorkerSleep sleep()
     {
@@ -51,7 +52,7 @@ public:
 private:
     std::atomic<bool> reached{false};
     std::atomic<qint64> waitedUs{0};
-    QSemaphore ended;
+    std::function<void()> onReach;
 };
 
 class ScriptedGalvoBoard : public FakeUsbDevice
@@ -130,10 +131,11 @@ private:
 };
 
 // The driver connected over the fake library to the device, its worker
-// waiting with `sleep`, run until `ended` returns, then stopped.
+// waiting with `sleep`, run until `ended` returns, then stopped. With `end`
+// the worker runs in place until the end is reached.
 template <typename Driver>
 void runDriver(std::shared_ptr<FakeUsbRecord> usb, const char* name, const GalvoWorkerSleep& sleep,
-               const std::function<void(Driver&)>& ended)
+               const std::function<void(Driver&)>& ended, RunEnd* end = nullptr)
 {
     Connection_LibUSB transport(std::make_unique<FakeUsbBackend>(usb));
     UserDevice record;
@@ -145,9 +147,13 @@ void runDriver(std::shared_ptr<FakeUsbRecord> usb, const char* name, const Galvo
     static const std::atomic<bool> multiPartRun{false};
     driver.setRunToolFlag(&multiPartRun);
     driver.setWorkerSleep(sleep);
+    if (end) {
+        driver.setWorkerInPlace(true);
+        end->setAction([&driver] { driver.workerThread()->requestStop(); });
+    }
     driver.ApplySettings(&record);
     driver.LoadConnectionSettings(&transport);
-    if (driver.Connect())
+    if (driver.Connect() && ended)
         ended(driver);
     driver.stopThreads();
     driver.LoadConnectionSettings(nullptr);
@@ -167,9 +173,9 @@ void feed(const QByteArray& input)
     usb->device = board;
     usb->devices = {UsbDeviceEntry{0, 1, 7, 0x9588, quint16(ezCad3(input) ? 0x9979 : 0x9899)}};
     if (ezCad3(input))
-        runDriver<Protocol_EZCad3>(usb, "EZCad 3", end.sleep(), [&](Protocol_EZCad3&) { end.await(); });
+        runDriver<Protocol_EZCad3>(usb, "EZCad 3", end.sleep(), {}, &end);
     else
-        runDriver<Protocol_JCZFiber>(usb, "JCZFiber", end.sleep(), [&](Protocol_JCZFiber&) { end.await(); });
+        runDriver<Protocol_JCZFiber>(usb, "JCZFiber", end.sleep(), {}, &end);
 }
 
 // A start-up with the tests' fake board of each kind, as the script of its answers.

@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QJsonObject>
 
-// Material test preset files ("qvmt"): the user's file read beside the
-// built-in presets, the cut settings each preset carries read as the test
+// Material test preset files ("qvmt"): the user's file read as the test
+// dialog reads it (the built-in presets are compiled in and read once, so
+// they are left out), the cut settings each preset carries read as the test
 // dialog reads them, the file written again (an unreadable one kept under its
 // backup name first); and the same bytes as a file chosen for import. Needs
 // the program library (it links CorvaneApp; the app tests feed its seeds and
@@ -42,7 +43,7 @@ void feed(const QByteArray& input)
     if (const std::optional<QVariantMap> imported = readPresetFile(path, error))
         readCutSettings(*imported);
     MaterialTestPresets store(path);
-    store.loadPresets();
+    store.loadUserPresets();
     readCutSettings(store.user);
     store.user.insert(store.importedName(QStringLiteral("Imported"), QDateTime::fromSecsSinceEpoch(0)), QVariantMap());
     store.saveUserPresets();
@@ -52,11 +53,10 @@ void feed(const QByteArray& input)
 
 QList<QByteArray> seeds()
 {
-    MaterialTestPresets builtIn(writeFuzzFile(QStringLiteral("none.qvmt"), {}));
-    builtIn.loadPresets();
+    const QVariantMap& builtIn = MaterialTestPresets::builtInPresets();
     QList<QByteArray> all;
     QVariantMap some;
-    for (auto preset = builtIn.builtIn.cbegin(); preset != builtIn.builtIn.cend() && some.size() < 3; ++preset)
+    for (auto preset = builtIn.cbegin(); preset != builtIn.cend() && some.size() < 3; ++preset)
         some.insert(preset.key(), preset.value());
     const QString path = writeFuzzFile(presetsName, {});
     QString error;

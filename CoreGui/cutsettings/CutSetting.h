@@ -11,6 +11,7 @@
 #include <memory>
 
 class CutLibraryEntry;
+class JsonObjectBuilder;
 
 // One layer's settings: how the shapes that point to it are output.
 //
@@ -71,6 +72,8 @@ public:
     bool AdvanceAutoRotate();
 
     void WriteJson(QJsonObject& object, bool withHidden) const override;
+    // The same members, for an object being built.
+    void writeJsonMembers(JsonObjectBuilder& object, bool withHidden) const;
     void WriteXml(QXmlStreamWriter& writer) const override;
 
     QString LinkPath;

@@ -3,6 +3,7 @@
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutSettingFields.h"
 #include "image/DitherMode.h"
+#include "base/JsonObjectBuilder.h"
 #include "base/JsonValueHelpers.h"
 #include "cutsettings/LayerTables.h"
 #include "base/Overloaded.h"
@@ -55,11 +56,11 @@ void readNamedField(const QJsonObject& object, QLatin1StringView key, const SubL
 
 // A value without a name writes nothing.
 template <typename Kind>
-void writeNamedField(QJsonObject& object, const SubLayerField& field, Kind value)
+void writeNamedField(JsonObjectBuilder& object, const SubLayerField& field, Kind value)
 {
     const QString name = fieldValueName(field, value);
     if (!name.isEmpty())
-        writeJsonString(object, field.key, name);
+        object.insert(field.key, name);
 }
 
 void readSubLayerField(const QJsonObject& object, QLatin1StringView key, const SubLayerField& field, SubLayer& set)
@@ -86,10 +87,10 @@ void readSubLayerField(const QJsonObject& object, QLatin1StringView key, const S
                field.member);
 }
 
-void writeSubLayerField(QJsonObject& object, const SubLayerField& field, const SubLayer& set)
+void writeSubLayerField(JsonObjectBuilder& object, const SubLayerField& field, const SubLayer& set)
 {
     std::visit(Overloaded{
-                   [&](int SubLayer::*member) { writeJsonInt(object, field.key, set.*member); },
+                   [&](int SubLayer::*member) { writeJsonValue(object, field.key, set.*member); },
                    [&](LeadStyle SubLayer::*member) { writeNamedField(object, field, set.*member); },
                    [&](ScanOptimisation SubLayer::*member) { writeNamedField(object, field, set.*member); },
                    [&](auto member) { writeJsonValue(object, field.key, set.*member); },
@@ -193,10 +194,17 @@ void makeToolLayer(CutSetting& setting, int index)
 
 void SubLayer::WriteJson(QJsonObject& object, int index) const
 {
-    writeJsonString(object, "type"_L1, cutTypeName(type));
+    JsonObjectBuilder members;
+    writeJsonMembers(members, index);
+    members.addTo(object);
+}
+
+void SubLayer::writeJsonMembers(JsonObjectBuilder& object, int index) const
+{
+    object.insert("type"_L1, cutTypeName(type));
     if (index >= 0)
-        writeJsonInt(object, "index"_L1, index);
-    const SubLayer defaults;
+        writeJsonValue(object, "index"_L1, index);
+    static const SubLayer defaults;
     for (const SubLayerField& field : subLayerFields()) {
         if (fieldIsWritten(field, *this, defaults, true))
             writeSubLayerField(object, field, *this);
@@ -222,38 +230,46 @@ int SubLayer::ReadJson(const QJsonObject& object)
 
 void CutSetting::WriteJson(QJsonObject& object, bool withHidden) const
 {
+    JsonObjectBuilder members;
+    writeJsonMembers(members, withHidden);
+    members.addTo(object);
+}
+
+void CutSetting::writeJsonMembers(JsonObjectBuilder& object, bool withHidden) const
+{
     const int index = layer ? layer->index : 0;
-    writeJsonString(object, "type"_L1, TypeName());
-    writeJsonInt(object, "index"_L1, index);
+    object.insert("type"_L1, TypeName());
+    writeJsonValue(object, "index"_L1, index);
     if (isToolLayerRecord(layer)) {
-        writeJsonString(object, "name"_L1, toolLayerName(index));
-        writeJsonBool(object, "hide"_L1, withHidden && hide);
+        object.insert("name"_L1, toolLayerName(index));
+        writeJsonValue(object, "hide"_L1, withHidden && hide);
         if (frame)
-            writeJsonBool(object, "frame"_L1, true);
+            writeJsonValue(object, "frame"_L1, true);
         if (priority != -1)
-            writeJsonInt(object, "priority"_L1, priority);
+            writeJsonValue(object, "priority"_L1, priority);
         return;
     }
-    const CutSetting defaults;
+    // A fresh setting's values, which are left out.
+    static const CutSetting defaults;
     for (const auto fields : {cutSettingHeadFields(), cutSettingTailFields()}) {
         for (const CutSettingField& field : fields) {
             if (!cutSettingFieldIsWritten(field, *this, defaults) || (field.rule == CutSettingField::Hidden && !withHidden))
                 continue;
             if (field.rule == CutSettingField::DitherName)
-                writeJsonString(object, field.key, ditherModeFileName(ditherMode));
+                object.insert(field.key, ditherModeFileName(ditherMode));
             else
                 std::visit([&](auto member) { writeJsonValue(object, field.key, cutSettingValue(*this, member)); },
                            field.member);
         }
     }
-    ConstParams().WriteJson(object, -1);
+    ConstParams().writeJsonMembers(object, -1);
     if (subLayers.size() < 2)
         return;
     QJsonArray further;
     for (int i = 1; i < subLayers.size(); ++i) {
-        QJsonObject set;
-        subLayers[i].WriteJson(set, i);
-        further.append(set);
+        JsonObjectBuilder set;
+        subLayers[i].writeJsonMembers(set, i);
+        further.append(set.take());
     }
     object.insert(kSubLayers, further);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class JsonObjectBuilder;
 class QJsonObject;
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -116,6 +117,8 @@ struct SubLayer {
 
     // JSON form; a negative index writes no "index" key.
     void WriteJson(QJsonObject& object, int index) const;
+    // The same members, for an object being built.
+    void writeJsonMembers(JsonObjectBuilder& object, int index) const;
     // Reads the keys present; returns "index", or -1 when it is missing.
     int ReadJson(const QJsonObject& object);
 

@@ -238,10 +238,14 @@ void JobPanel::pauseOrResume()
     }
 }
 
+// The debug log times the press, so how soon the stop reaches the machine can be read from the
+// program's own record.
 void JobPanel::stopJob()
 {
-    if (Protocol* driver = context.machine().driver())
+    if (Protocol* driver = context.machine().driver()) {
+        qDebug("Stop: the driver is told to stop");
         driver->Stop();
+    }
 }
 
 UndoGroup* JobPanel::addValidCorrectionArea(const Rect2& area)

@@ -3,6 +3,7 @@
 #include "prefs/PreferenceFields.h"
 
 #include "base/DisplayUnits.h"
+#include "base/JsonObjectBuilder.h"
 #include "base/JsonValueHelpers.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutSettingJson.h"
@@ -48,18 +49,18 @@ QJsonArray layerListJson(bool toolLayers)
         const bool wanted = toolLayers ? isToolSlot : setting->ConstParams().type != CutType_Tool;
         if (!wanted)
             continue;
-        QJsonObject object;
-        setting->WriteJson(object, false);
-        layers.append(object);
+        JsonObjectBuilder object;
+        setting->writeJsonMembers(object, false);
+        layers.append(object.take());
     }
     return layers;
 }
 
 QJsonObject cutSettingJson(const CutSetting& setting)
 {
-    QJsonObject object;
-    setting.WriteJson(object, false);
-    return object;
+    JsonObjectBuilder object;
+    setting.writeJsonMembers(object, false);
+    return object.take();
 }
 
 QJsonArray fontsJson(const FontRecordList& fonts)
@@ -125,7 +126,7 @@ QByteArray bytesFromHexText(const QString& text)
 
 QJsonObject Preferences::toJson() const
 {
-    QJsonObject o;
+    JsonObjectBuilder o;
     for (const PreferenceField& field : preferenceFields()) {
         if (field.rule == PreferenceField::DragHandle && !SaveDragHandleStates)
             continue;
@@ -149,7 +150,7 @@ QJsonObject Preferences::toJson() const
     o.insert(kFontRecents, fontsJson(FontRecents));
     o.insert(kFontsHidden, fontsJson(FontsHidden));
     o.insert(kMisc, Misc);
-    return o;
+    return o.take();
 }
 
 bool Preferences::fromJson(const QJsonObject& object)

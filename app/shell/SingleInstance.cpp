@@ -154,7 +154,7 @@ QByteArray SingleInstance::answer(const QByteArray& request)
     return answerOk;
 }
 
-bool forwardToRunningInstance(const CommandLine& commandLine, const QString& runtimeFolder, int timeoutMs)
+bool forwardToRunningInstance(const CommandLine& commandLine, const QString& runtimeFolder, int connectMs)
 {
     if (commandLine.debugLogFirst || commandLine.file.isEmpty())
         return false;
@@ -167,7 +167,7 @@ bool forwardToRunningInstance(const CommandLine& commandLine, const QString& run
     if (path.contains('\n'))
         return false;
 
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(connectMs);
     QLocalSocket socket;
     if (!connectBefore(socket, SingleInstance::serverPath(runtimeFolder), deadline)) {
         qDebug("Cannot reach the running copy: %s", qUtf8Printable(socket.errorString()));

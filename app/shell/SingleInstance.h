@@ -52,7 +52,7 @@ private:
 
 // Hands the command line's file to the running copy and waits for its "OK".
 // Only an existing regular file is handed over, made absolute against this
-// start's working folder. Connecting may take up to timeoutMs (the copy that
+// start's working folder. Connecting may take up to connectMs (the copy that
 // holds the lock may be about to listen); once connected, the answer is
 // awaited however long the copy is busy, until the connection ends. False
 // when there is nothing to hand over, no copy accepts the connection in time,
@@ -60,7 +60,7 @@ private:
 // copy then starts normally.
 bool forwardToRunningInstance(const CommandLine& commandLine,
                               const QString& runtimeFolder = SingleInstance::defaultRuntimeFolder(),
-                              int timeoutMs = 3000);
+                              int connectMs = 3000);
 
 // Whether this copy found no running copy at the single-copy check (false
 // when the check was skipped with "--forcenew"). Set once by main.

@@ -26,16 +26,29 @@ QString MaterialTestPresets::fileFilter()
         .arg(QStringLiteral("Corvane"), QStringLiteral("*.") + QLatin1String(extension));
 }
 
-bool MaterialTestPresets::loadPresets()
+// The built-in presets are compiled in: read once for the process.
+const QVariantMap& MaterialTestPresets::builtInPresets()
 {
-    JsonFile resource;
-    resource.load(QString::fromLatin1(builtInResource));
-    if (resource.value.typeId() == QMetaType::QVariantMap) {
-        builtIn = resource.value.toMap();
-    } else {
+    static const QVariantMap presets = [] {
+        JsonFile resource;
+        resource.load(QString::fromLatin1(builtInResource));
+        if (resource.value.typeId() == QMetaType::QVariantMap)
+            return resource.value.toMap();
         qDebug() << "Failed to load Material Test Presets.";
         qDebug() << resource.errorText;
-    }
+        return QVariantMap();
+    }();
+    return presets;
+}
+
+bool MaterialTestPresets::loadPresets()
+{
+    builtIn = builtInPresets();
+    return loadUserPresets();
+}
+
+bool MaterialTestPresets::loadUserPresets()
+{
     JsonFile file;
     file.load(userFile);
     const bool read = !file.value.isNull() && file.value.isValid();

@@ -20,6 +20,8 @@ public:
 
     // Reads both sources; true when the user file gave a value.
     bool loadPresets();
+    // Reads the user file alone (the built-in presets are left as they are).
+    bool loadUserPresets();
     // Writes the user presets (through a temporary file); false with
     // errorText() when it fails.
     bool saveUserPresets();
@@ -39,6 +41,8 @@ public:
     static constexpr const char* extension = "qvmt";
     static constexpr const char* builtInResource = ":/res/misc/MaterialTestPresets.qvmt";
     static QString defaultUserFile();
+    // The compiled-in presets, read on the first call (empty when unreadable).
+    static const QVariantMap& builtInPresets();
     // The file dialogs' one filter.
     static QString fileFilter();
 

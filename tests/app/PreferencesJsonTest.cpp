@@ -1,10 +1,15 @@
 #include "app/PreferencesFixture.h"
 #include "app/PreferencesSamples.h"
+#include "CoreGui/cutsettings/CutSettingFormTestSupport.h"
+#include "TestPaths.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
+#include "device/UserDevice.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <functional>
 
@@ -229,4 +234,35 @@ TEST_F(PreferencesJson, LayersAndDefaultSettingsGoToTheGlobalTables)
     EXPECT_EQ(defaultImageSetting()->Params().type, CutType_Image); // whatever the document says
     for (const CutSetting* setting : layerSettings())
         EXPECT_EQ(setting->priority, -1);
+}
+
+// The whole document as a save writes it, for a record whose every stored
+// value, layer kind and list is filled: byte for byte the kept file, so a
+// change to how the writer builds the document cannot change what it writes.
+TEST_F(PreferencesJson, AFullSetIsWrittenAsTheKeptDocument)
+{
+    changeEveryStoredField(*prefs);
+    SubLayer every;
+    changeEveryField(every, false);
+    SubLayer second = every;
+    second.subname = QStringLiteral("second");
+    layerSettings()[2]->subLayers = {every, second};
+    layerSettings()[2]->name = QStringLiteral("Acrylic");
+    layerSettings()[2]->priority = 3;
+    layerSettings()[7]->Params().speed = 42.0f;
+    imageLayerSettings()[5]->Params() = every;
+    imageLayerSettings()[5]->ditherMode = 1;
+    layerSettings()[30]->priority = 2;
+    defaultCutSetting()->Params().maxPower = 33.0f;
+    defaultImageSetting()->Params().maxPower = 44.0f;
+    auto* device = new UserDevice;
+    device->Name = QStringLiteral("GRBL");
+    device->DisplayName = QStringLiteral("Laser");
+    device->GUID = QStringLiteral("FixedId");
+    prefs->DeviceList.append(device);
+
+    const QByteArray written = QJsonDocument(prefs->toJson()).toJson(QJsonDocument::Indented);
+    QFile kept(testpaths::testData(QStringLiteral("preferences/full-set.json")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written, kept.readAll());
 }

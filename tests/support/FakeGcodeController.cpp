@@ -267,7 +267,14 @@ void FakeGcodeController::serve()
         for (const char byte : bytes)
             handleByte(byte);
         takeBufferedLines();
+        taken += bytes.size(); // after the answers, which count first
     }
+}
+
+bool FakeGcodeController::owesOutput() const
+{
+    std::lock_guard lock(mutex);
+    return !buffered.isEmpty() || (greetingInterval > 0 && received.isEmpty());
 }
 
 void FakeGcodeController::setModelName(const QByteArray& name)
@@ -532,7 +539,8 @@ void FakeGcodeController::write(const QList<QByteArray>& lines)
     if (bytes.isEmpty() || silent.load())
         return;
     std::lock_guard lock(writeMutex);
-    peer.writeAll(bytes, 1000);
+    if (peer.writeAll(bytes, 1000))
+        written += bytes.size();
 }
 
 // --- discovery probes ---

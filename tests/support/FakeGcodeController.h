@@ -127,6 +127,15 @@ public:
     int maxBuffered() const;
     int bufferedLines() const;
 
+    // Bytes taken in and dealt with (answered, or buffered), and bytes
+    // written, since start; and whether it still owes output of its own
+    // accord (a greeting, a buffered line). With every byte the code under
+    // test sent taken, every byte written read and nothing owed, the
+    // exchange is over: only time could bring more.
+    qint64 bytesTaken() const { return taken.load(); }
+    qint64 bytesWritten() const { return written.load(); }
+    bool owesOutput() const;
+
     // --- discovery probes ---
     // Writes the welcome line every intervalMs until the first line arrives,
     // as a board greets after the reset that opening its port causes (the
@@ -171,6 +180,8 @@ private:
     std::thread server;
     std::atomic<bool> stopping{false};
     std::atomic<bool> silent{false};
+    std::atomic<qint64> taken{0};
+    std::atomic<qint64> written{0};
     QElapsedTimer clock;
     std::mutex writeMutex; // the answering thread and the test both write
 

@@ -16,6 +16,7 @@
 #include <QUdpSocket>
 
 #include <functional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -152,6 +153,10 @@ private:
     // A datagram: checksum, scrambled command bytes.
     void takeDatagram(const QNetworkDatagram& datagram)
     {
+        const struct Taken {
+            FakeRuidaController& owner;
+            ~Taken() { ++owner.taken; }
+        } counted{owner};
         if (!owner.replyFaults.takeRequest())
             return; // lost on its way in
         const QByteArray data = datagram.data();
@@ -173,8 +178,8 @@ private:
         const Reply answer = faulty([this, host, port, sender](const QByteArray& bytes) {
             if (sender != FakeRuidaController::Sender::OwnPort)
                 stray.writeDatagram(bytes, host, port);
-            if (sender != FakeRuidaController::Sender::OtherPortOnly)
-                udp.writeDatagram(bytes, host, port);
+            if (sender != FakeRuidaController::Sender::OtherPortOnly && udp.writeDatagram(bytes, host, port) > 0)
+                ++owner.answered;
         });
         takePacket(data.mid(2), answer);
     }
@@ -211,7 +216,7 @@ private:
 
     void splitSerial()
     {
-        const Reply answer = faulty([this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); });
+        const Reply answer = ptyAnswer();
         while (!serialBytes.isEmpty()) {
             const int length = registerCommandLength(serialBytes);
             if (length == 0)
@@ -223,10 +228,12 @@ private:
                     return;
                 handleCommand(serialBytes.left(next), answer);
                 serialBytes.remove(0, next);
+                owner.ptyTaken += next;
                 continue;
             }
             handleCommand(serialBytes.left(length), answer);
             serialBytes.remove(0, length);
+            owner.ptyTaken += length;
         }
     }
 
@@ -234,8 +241,17 @@ private:
     {
         if (serialBytes.isEmpty())
             return;
-        handleCommand(serialBytes, faulty([this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); }));
+        handleCommand(serialBytes, ptyAnswer());
+        owner.ptyTaken += serialBytes.size();
         serialBytes.clear();
+    }
+
+    Reply ptyAnswer()
+    {
+        return faulty([this](const QByteArray& bytes) {
+            writeAllToPty(ptyFd, bytes);
+            owner.ptyAnswered += bytes.size();
+        });
     }
 
     // The length of a register command at the start, 0 while it is incomplete,
@@ -333,7 +349,19 @@ private:
             reply.append(owner.texts.value(reg)).append('\0');
         else
             appendPacked32(reply, registerRead(reg));
+        FakeRuidaController::HeldReply& held = owner.held;
+        QByteArray late;
+        if (held.armed && held.bytes.isEmpty() && reg == held.reg) {
+            held.bytes = scrambled(reply);
+            return;
+        }
+        if (held.armed && !held.bytes.isEmpty() && reg == held.releasedBy) {
+            late = std::exchange(held.bytes, {});
+            held.armed = false;
+        }
         lock.unlock();
+        if (!late.isEmpty())
+            answer(late);
         answer(scrambled(reply));
     }
 
@@ -677,6 +705,18 @@ void FakeRuidaController::answerRegisterReads(int count)
 {
     QMutexLocker lock(&mutex);
     registerReadsLeft = count;
+}
+
+void FakeRuidaController::holdReplyOf(quint16 reg, quint16 releasedBy)
+{
+    QMutexLocker lock(&mutex);
+    held = {reg, releasedBy, true, {}};
+}
+
+bool FakeRuidaController::holdsAReply() const
+{
+    QMutexLocker lock(&mutex);
+    return held.armed;
 }
 
 void FakeRuidaController::loseLinkInJobAfter(int count)

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,13 @@ public:
     // Answers `count` more register reads, then none (a link lost in the
     // middle of a read; the requests are still acknowledged); -1 answers all.
     void answerRegisterReads(int count);
+    // The answer to the next read of `reg` comes late: held back until the
+    // next read of `releasedBy`, it goes out right after that read's
+    // acknowledgement, before that read's own answer (an answer that comes
+    // after the driver's wait for it ran out).
+    void holdReplyOf(quint16 reg, quint16 releasedBy);
+    // A hold is armed or an answer held, not yet sent.
+    bool holdsAReply() const;
     // After `count` packets of a job (a name packet included) the controller
     // answers nothing more: a link lost in the middle of a transfer.
     void loseLinkInJobAfter(int count);
@@ -135,6 +143,16 @@ public:
     // Milliseconds on the controller's clock, and when each stop arrived on it.
     qint64 now() const { return clock.elapsed(); }
     QList<qint64> stops() const;
+
+    // Over the datagram face: the datagrams taken in so far (each dealt with
+    // and answered), and the answers sent from the controller's port.
+    // Answers held back by a fault or a hold are sent only later.
+    int datagramsTaken() const { return taken.load(); }
+    int datagramsAnswered() const { return answered.load(); }
+    // The same over the pty face, in bytes (a command not yet whole is not
+    // yet taken).
+    qint64 ptyBytesTaken() const { return ptyTaken.load(); }
+    qint64 ptyBytesAnswered() const { return ptyAnswered.load(); }
 
     // The plain command bytes of every packet, in arrival order.
     QList<QByteArray> commands() const;
@@ -164,6 +182,16 @@ private:
     int checksumFailures = 0;
     int jobPacketsLeft = -1; // answered before the link is lost; -1 for ever
     int registerReadsLeft = -1;
+    struct HeldReply {
+        quint16 reg = 0;
+        quint16 releasedBy = 0;
+        bool armed = false;
+        QByteArray bytes; // the held answer, scrambled; empty until its read came
+    } held;
+    std::atomic<int> taken{0};
+    std::atomic<int> answered{0};
+    std::atomic<qint64> ptyTaken{0};
+    std::atomic<qint64> ptyAnswered{0};
     enum class Receiving { Nothing, Run, Store };
     Receiving receiving = Receiving::Nothing;
     QByteArray incoming;

@@ -26,7 +26,7 @@ inline void connectGrblToFake(Protocol_GRBL& driver, UserDevice& device, Connect
     ASSERT_TRUE(driver.Connect());
     // The connect queries end with the work offsets.
     ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs));
-    ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }));
+    ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kEventWaitMs));
     setCurrentProtocol(&driver);
     appStartupRecord().device = &device;
     toolModel().settings().loadFromDevice(device);

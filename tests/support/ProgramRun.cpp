@@ -24,7 +24,7 @@ QString ProgramRun::xdo(const QStringList& arguments) const
     QProcess tool;
     tool.setProcessEnvironment(environment);
     tool.start("xdotool", arguments);
-    tool.waitForFinished(10000);
+    tool.waitForFinished(timeoutMs);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
@@ -43,7 +43,7 @@ QString ProgramRun::windowTree() const
     utf8.insert("LC_ALL", "C.UTF-8");
     tree.setProcessEnvironment(utf8);
     tree.start("xwininfo", {"-root", "-tree", "-display", xvfb.name()});
-    tree.waitForFinished(10000);
+    tree.waitForFinished(timeoutMs);
     return QString::fromUtf8(tree.readAllStandardOutput());
 }
 

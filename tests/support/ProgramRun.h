@@ -22,7 +22,9 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    // xdotool with these arguments on the display; what it printed, trimmed.
+    // xdotool with these arguments on the display, waited for up to the run's
+    // limit (a loaded machine may take long; a killed tool would lose its keys);
+    // what it printed, trimmed.
     QString xdo(const QStringList& arguments) const;
     // Focuses `window` (an id) and types `keys` there; false when there is no window.
     bool press(const QString& window, const QString& keys) const;

@@ -119,9 +119,13 @@ void ReplyFaults::deliver(QObject* context, const QByteArray& reply, const std::
     const Delivery delivery = take(reply);
     if (delivery.lost())
         return;
-    if (delivery.delayMs > 0)
-        QTimer::singleShot(delivery.delayMs, context, [write, late = delivery.bytes] { write(late); });
-    else
+    if (delivery.delayMs > 0) {
+        ++*late;
+        QTimer::singleShot(delivery.delayMs, context, [late = late, write, bytes = delivery.bytes] {
+            write(bytes);
+            --*late;
+        });
+    } else
         write(delivery.bytes);
 }
 

@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -58,6 +60,8 @@ public:
     // Takes the reply and writes what became of it, at once or, late, from
     // `context`'s thread (the fake's own).
     void deliver(QObject* context, const QByteArray& reply, const std::function<void(const QByteArray&)>& write);
+    // Late replies not yet written.
+    int lateOnTheirWay() const { return late->load(); }
     // Replies lost so far (dropped, or while silent or away).
     int lostCount() const;
     // Replies cut short so far (one cut to nothing is also lost).
@@ -80,4 +84,6 @@ private:
     int lost = 0;
     int cut = 0;
     int added = 0;
+    // Shared with the timers of the late replies, which may outlive this.
+    std::shared_ptr<std::atomic<int>> late = std::make_shared<std::atomic<int>>(0);
 };

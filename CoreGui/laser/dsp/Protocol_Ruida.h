@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ReplyFlag.h"
 #include "laser/dsp/DspSettingTable.h"
 #include "laser/dsp/RuidaCodec.h"
 #include "laser/dsp/RuidaModels.h"
@@ -14,8 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CutSetting;
 class PathShape;
@@ -163,12 +166,17 @@ public:
     // exchange, which drops what waits from before.
     void writePacketUnacknowledged(const QByteArray& packet);
     bool requestRegister(quint16 reg);
-    // One reply of `length` bytes, unscrambled (800 ms).
-    bool readReply(QByteArray& reply, int length);
-    // A reply ended by a 0x00 byte, unscrambled (800 ms).
-    bool readReplyText(QByteArray& reply);
+    // The 9-byte reply of the register, unscrambled (800 ms).
+    bool readReply(QByteArray& reply, quint16 reg);
+    // A reply ended by a 0x00 byte, unscrambled (800 ms); one that does not
+    // start with `start` (when given) is dropped and the wait goes on.
+    bool readReplyText(QByteArray& reply, const QByteArray& start = {});
     // requestRegister and readReply of the 9-byte reply; the value it carries.
+    // A reply of another register (an earlier request's, come after its own
+    // wait ran out) is never taken for it.
     bool readRegister(quint16 reg, qint32* value = nullptr);
+    // The same for a text register: the reply with its 4-byte header and 0x00.
+    bool readRegisterText(quint16 reg, QByteArray& text);
     // The query of the magic probe: shorter waits, and the first byte received.
     bool queryRegister(quint16 reg, QByteArray& reply, int length, quint8& firstByte);
     bool writeRegister(quint16 reg, qint32 value);
@@ -188,6 +196,9 @@ public:
     bool checkIdle();
 
     void setTiming(const RuidaTiming& value) { timing = value; }
+    // The clock the waits for acknowledgements and replies are measured on (a
+    // test's stands still while its fake controller still owes an answer).
+    void setWaitClock(ReplyFlag::Clock clock) { waitClock = std::move(clock); }
 
     // --- machine control (Protocol_Ruida_Control.cpp); each takes the lock ---
     bool Home(float speed) override;
@@ -349,7 +360,11 @@ private:
     enum class Wait { Acknowledgement, Capture };
     bool sendScrambled(const QByteArray& packet, Wait wait, quint8* firstByte);
     bool awaitAcknowledgement(Wait wait, int timeoutMs, quint8* firstByte);
-    bool receiveReply(QByteArray& reply, int length, int timeoutMs);
+    bool receiveReply(QByteArray& reply, int length, int timeoutMs, const QByteArray& start);
+    bool gatherReply(QByteArray& reply, int timeoutMs, const QByteArray& start,
+                     const std::function<bool(const QByteArray&)>& complete);
+    // Drops what came before the reply that starts with `start` (scrambled).
+    void dropLateReplies(QByteArray& arrived, const QByteArray& start, bool network) const;
     void setMagicIndex(int index);
     bool identify(qint32 hardwareId);
     bool readSetUpRegisters();
@@ -392,6 +407,7 @@ private:
     };
     JobState enc;
     RuidaTiming timing;
+    ReplyFlag::Clock waitClock = ReplyFlag::steadyClock(); // hook-default: the steady clock
     // The stop command of the press-and-hold jog last started; 0 for none.
     quint8 continuousJogStop = 0;
 

@@ -9,7 +9,6 @@
 #include "laser/transport/Connection_TCP_Relay.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -60,6 +59,15 @@ QByteArray command16(quint16 command)
     QByteArray bytes;
     appendBigEndian16(bytes, command);
     return bytes;
+}
+
+// How the controller's answer to a read of the register starts: DA 01 hi lo.
+QByteArray registerReplyStart(quint16 reg)
+{
+    QByteArray start;
+    start.append(char(kRegisterCommand)).append(char(kRegisterWrite));
+    appendBigEndian16(start, reg);
+    return start;
 }
 
 } // namespace
@@ -121,9 +129,8 @@ bool Protocol_Ruida::awaitAcknowledgement(Wait wait, int timeoutMs, quint8* firs
 {
     Connection* transport = connection.load();
     const quint8 ack = codec.ackByte();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
+    const qint64 started = waitClock();
+    while (waitClock() - started < timeoutMs) {
         if (auto* packets = dynamic_cast<Connection_TCP_Packet*>(transport)) {
             char byte = 0;
             if (packets->ReadByte(byte)) {
@@ -152,56 +159,71 @@ bool Protocol_Ruida::awaitAcknowledgement(Wait wait, int timeoutMs, quint8* firs
 }
 
 // Network transports deliver a reply as one arrival; the others as a stream,
-// gathered until the length is reached.
-bool Protocol_Ruida::receiveReply(QByteArray& reply, int length, int timeoutMs)
+// gathered until `complete` says it is whole. The controller answers in order
+// and names the request an answer belongs to only by the answer's start, so an
+// answer that came after its own wait ran out would be taken for the next
+// request's: whatever does not start as this request's answer is dropped.
+bool Protocol_Ruida::gatherReply(QByteArray& reply, int timeoutMs, const QByteArray& start,
+                                 const std::function<bool(const QByteArray&)>& complete)
 {
     Connection* transport = connection.load();
     reply.clear();
     if (!transport)
         return false;
     const bool network = isNetworkConnection(transport);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (transport->Receive(reply) && network)
-            break;
-        if (!network && reply.size() >= length)
+    QByteArray scrambledStart = start;
+    for (char& byte : scrambledStart)
+        byte = char(codec.encodeByte(quint8(byte)));
+    const qint64 started = waitClock();
+    while (waitClock() - started < timeoutMs) {
+        if (transport->Receive(reply))
+            dropLateReplies(reply, scrambledStart, network);
+        if (network ? !reply.isEmpty() : complete(reply))
             break;
         pollPause();
     }
-    if (reply.isEmpty())
+    // What is left of a late answer without this one after it is no answer either.
+    if (reply.isEmpty() || !reply.startsWith(scrambledStart))
         return false;
     codec.unscramble(reply);
+    return true;
+}
+
+void Protocol_Ruida::dropLateReplies(QByteArray& arrived, const QByteArray& start, bool network) const
+{
+    if (start.isEmpty() || arrived.startsWith(start))
+        return;
+    qsizetype from = arrived.indexOf(start);
+    if (network)
+        from = arrived.size(); // one arrival is one reply
+    else if (from < 0) // keep what may be the first bytes of the start
+        from = std::max<qsizetype>(0, arrived.size() - start.size() + 1);
+    if (from == 0)
+        return;
+    qDebug() << "Dropped" << from << "bytes of an earlier request's late answer";
+    arrived.remove(0, from);
+}
+
+bool Protocol_Ruida::receiveReply(QByteArray& reply, int length, int timeoutMs, const QByteArray& start)
+{
+    if (!gatherReply(reply, timeoutMs, start, [length](const QByteArray& r) { return r.size() >= length; }))
+        return false;
     // A network reply shorter than asked has no value to read: a failed read.
-    return network ? reply.size() >= length : reply.size() == length;
+    return isNetworkConnection(connection.load()) ? reply.size() >= length : reply.size() == length;
 }
 
-bool Protocol_Ruida::readReply(QByteArray& reply, int length)
+bool Protocol_Ruida::readReply(QByteArray& reply, quint16 reg)
 {
-    return receiveReply(reply, length, kReplyWaitMs);
+    return receiveReply(reply, kReplyLength, kReplyWaitMs, registerReplyStart(reg));
 }
 
-bool Protocol_Ruida::readReplyText(QByteArray& reply)
+bool Protocol_Ruida::readReplyText(QByteArray& reply, const QByteArray& start)
 {
-    Connection* transport = connection.load();
-    reply.clear();
-    if (!transport)
-        return false;
-    const bool network = isNetworkConnection(transport);
     const char scrambledEnd = char(codec.encodeByte(0));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kReplyWaitMs) {
-        if (transport->Receive(reply) && network)
-            break;
-        if (!network && reply.size() >= 4 && reply.endsWith(scrambledEnd))
-            break;
-        pollPause();
-    }
-    if (reply.isEmpty())
+    if (!gatherReply(reply, kReplyWaitMs, start,
+                     [scrambledEnd](const QByteArray& r) { return r.size() >= 4 && r.endsWith(scrambledEnd); }))
         return false;
-    codec.unscramble(reply);
-    return network || reply.endsWith('\0');
+    return isNetworkConnection(connection.load()) || reply.endsWith('\0');
 }
 
 bool Protocol_Ruida::requestRegister(quint16 reg)
@@ -215,11 +237,16 @@ bool Protocol_Ruida::requestRegister(quint16 reg)
 bool Protocol_Ruida::readRegister(quint16 reg, qint32* value)
 {
     QByteArray reply;
-    if (!requestRegister(reg) || !readReply(reply, kReplyLength))
+    if (!requestRegister(reg) || !readReply(reply, reg))
         return false;
     if (value)
         *value = decodePacked32(reply, 4);
     return true;
+}
+
+bool Protocol_Ruida::readRegisterText(quint16 reg, QByteArray& text)
+{
+    return requestRegister(reg) && readReplyText(text, registerReplyStart(reg));
 }
 
 bool Protocol_Ruida::queryRegister(quint16 reg, QByteArray& reply, int length, quint8& firstByte)
@@ -231,7 +258,7 @@ bool Protocol_Ruida::queryRegister(quint16 reg, QByteArray& reply, int length, q
     if (!sendPacketCapture(makePacket(command), firstByte))
         return false;
     const int waitMs = isNetworkConnection(connection.load()) ? kNetworkQueryWaitMs : kSerialQueryWaitMs;
-    return receiveReply(reply, length, waitMs);
+    return receiveReply(reply, length, waitMs, registerReplyStart(reg));
 }
 
 bool Protocol_Ruida::writeRegister(quint16 reg, qint32 value)
@@ -289,8 +316,7 @@ void Protocol_Ruida::setMagicIndex(int index)
 bool Protocol_Ruida::probeMagic()
 {
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 started = waitClock();
     Connection* transport = connection.load();
     if (!transport || !transport->IsConnected())
         return false;
@@ -325,7 +351,7 @@ bool Protocol_Ruida::probeMagic()
             settleOwedStop([this] { sendStopPacket(); }, [this] { return controllerAtRest(); });
             return known;
         }
-        if (reply.isEmpty() && network && (t >= kSilentNetworkTries || clock.elapsed() > networkTimeout))
+        if (reply.isEmpty() && network && (t >= kSilentNetworkTries || waitClock() - started > networkTimeout))
             break;
         if (probeMagicPending)
             magicIndex = (magicIndex + 1) % kProbeTries;
@@ -338,14 +364,7 @@ bool Protocol_Ruida::probeMagic()
 bool Protocol_Ruida::readStatusWord(qint32& status)
 {
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
-    QByteArray reply;
-    if (!readRegister(kHardwareIdRegister) || !requestRegister(kStatusRegister) || !readReply(reply, kReplyLength))
-        return false;
-    const QByteArray expected{"\xDA\x01\x04\x00", 4};
-    if (!reply.startsWith(expected))
-        return false;
-    status = decodePacked32(reply, 4);
-    return true;
+    return readRegister(kHardwareIdRegister) && readRegister(kStatusRegister, &status);
 }
 
 bool Protocol_Ruida::readStatus(qint32& status)

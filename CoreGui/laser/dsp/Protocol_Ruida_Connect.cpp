@@ -76,7 +76,7 @@ bool Protocol_Ruida::identify(qint32 hardwareId)
     if (model != int(RuidaModel::RDC5121))
         return true;
     QByteArray text;
-    if (!requestRegister(kFirmwareTextRegister) || !readReplyText(text))
+    if (!readRegisterText(kFirmwareTextRegister, text))
         return false;
     text = text.mid(kTextHeaderLength);
     if (text.endsWith('\0'))

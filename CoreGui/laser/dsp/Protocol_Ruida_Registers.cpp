@@ -67,7 +67,7 @@ bool Protocol_Ruida::GetJobStatistics(QString& text)
             return false;
     }
     QByteArray firmware;
-    if (!requestRegister(kFirmwareVersionRegister) || !readReplyText(firmware))
+    if (!readRegisterText(kFirmwareVersionRegister, firmware))
         return false;
     firmware = firmware.mid(kTextHeader);
     if (firmware.endsWith('\0'))

@@ -71,7 +71,10 @@ bool Protocol_EZCad3::Connect()
     worker->setSleep(workerSleep);
     LoadDeviceSettings();
     handOverSettings();
-    worker->start(QThread::HighPriority);
+    if (workerInPlace)
+        worker->runInPlace();
+    else
+        worker->start(QThread::HighPriority);
     return true;
 }
 

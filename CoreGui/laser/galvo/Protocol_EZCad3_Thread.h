@@ -130,6 +130,9 @@ public:
     InputTrigger stopTrigger{QStringLiteral("Stop"), 40, false, false};
     InputTrigger doorTrigger{QStringLiteral("Door"), 40, false, false};
 
+    // The worker's loop on the caller's thread, until the stop flag is set.
+    void runInPlace() { run(); }
+
 protected:
     void run() override;
 

@@ -104,8 +104,14 @@ public:
         runToolFlag = flag;
         runToolFlagChanged();
     }
-    // How the next worker (JCZ, EZCad 3) waits; set before Connect.
+    // How the next worker waits (and the Kqw driver while the cards it
+    // released settle); set before Connect.
     void setWorkerSleep(GalvoWorkerSleep sleep) { workerSleep = std::move(sleep); }
+    // Whether Connect runs the next worker in place, on the caller's thread,
+    // so that it starts no thread (a fuzz run): the JCZ and EZCad 3 workers
+    // run there until they stop (the run's sleep asks them to), the Kqw worker
+    // is left for the caller to step (Protocol_KQWFiber_Thread::step).
+    void setWorkerInPlace(bool inPlace) { workerInPlace = inPlace; }
 
 protected:
     explicit Protocol_Galvo(GalvoKind kind);
@@ -144,6 +150,7 @@ protected:
     bool redLightLoopActive = false;
     const std::atomic<bool>* runToolFlag = nullptr;
     GalvoWorkerSleep workerSleep;
+    bool workerInPlace = false; // hook-default: the worker runs on a thread of its own
 
     // Set by GenerateCuts when it started a job.
     bool lastJobStarted = false;

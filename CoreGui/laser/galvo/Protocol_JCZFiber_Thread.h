@@ -135,6 +135,9 @@ public:
     // Milliseconds of the job timer.
     qint64 jobElapsedMs() const;
 
+    // The worker's loop on the caller's thread, until the stop flag is set.
+    void runInPlace() { run(); }
+
 protected:
     void run() override;
 

@@ -184,7 +184,9 @@ bool Protocol_KQWFiber::Connect()
     stopThreads();
     worker = std::make_unique<Protocol_KQWFiber_Thread>(*this);
     worker->setRunToolFlag(runToolFlag);
-    worker->start(QThread::InheritPriority);
+    worker->setSleep(workerSleep);
+    if (!workerInPlace)
+        worker->start(QThread::InheritPriority);
     return probeCard(false);
 }
 
@@ -324,7 +326,7 @@ void Protocol_KQWFiber::releaseCards()
     const int32_t n = cardSearch().count();
     for (int32_t i = 0; i < n; ++i)
         orvCall(&OrvEntryPoints::remove_card, i);
-    QThread::msleep(kReleaseSettleMs);
+    workerSleep.ms(kReleaseSettleMs);
     cardAcquired = false;
 }
 

@@ -42,21 +42,26 @@ qint64 Protocol_KQWFiber_Thread::jobElapsedMs() const
 void Protocol_KQWFiber_Thread::run()
 {
     while (!stopFlag.load()) {
-        switch (state.load()) {
-        case State::Running:
-            monitorList();
-            break;
-        case State::Unknown:
-            watchLostList();
-            break;
-        case State::Idle:
-            if (startRequest.load())
-                startList();
-            else if (stopLatch.abortOwed())
-                serveIdleAbort();
-            break;
-        }
-        QThread::msleep(kIdlePollMs);
+        step();
+        pause(kIdlePollMs);
+    }
+}
+
+void Protocol_KQWFiber_Thread::step()
+{
+    switch (state.load()) {
+    case State::Running:
+        monitorList();
+        break;
+    case State::Unknown:
+        watchLostList();
+        break;
+    case State::Idle:
+        if (startRequest.load())
+            startList();
+        else if (stopLatch.abortOwed())
+            serveIdleAbort();
+        break;
     }
 }
 
@@ -106,7 +111,7 @@ void Protocol_KQWFiber_Thread::monitorList()
     progress.store(length > 0 ? float(double(card.executed) / double(length)) : 0.0f);
     if (card.running) {
         resendAbortWhenDue();
-        QThread::msleep(kRunningPollMs);
+        pause(kRunningPollMs);
         return;
     }
     if (stopLatch.abortOwed())
@@ -142,7 +147,7 @@ void Protocol_KQWFiber_Thread::watchLostList()
         endOfStoppedList();
         return;
     }
-    QThread::msleep(kRunningPollMs);
+    pause(kRunningPollMs);
 }
 
 // Stop with no list believed to run: the abort still goes out, and is owed
@@ -154,7 +159,7 @@ void Protocol_KQWFiber_Thread::serveIdleAbort()
     if (card.answered && !card.running)
         stopLatch.boardIdle();
     else
-        QThread::msleep(kRunningPollMs);
+        pause(kRunningPollMs);
 }
 
 void Protocol_KQWFiber_Thread::resendAbortWhenDue()
@@ -179,7 +184,7 @@ void Protocol_KQWFiber_Thread::endOfList()
     if (ports.doneMark.bit != -1) {
         owner.setOutputBit(true, ports.doneMark);
         if (ports.doneMarkDurationMs > 0)
-            QThread::msleep(ulong(ports.doneMarkDurationMs));
+            pause(ports.doneMarkDurationMs);
         owner.setOutputBit(false, ports.doneMark);
     }
     const std::atomic<bool>* runTool = runToolFlag.load();
@@ -196,7 +201,7 @@ void Protocol_KQWFiber_Thread::endOfStoppedList()
 {
     if (!stopLatch.boardIdle()) {
         resendAbortWhenDue();
-        QThread::msleep(kRunningPollMs);
+        pause(kRunningPollMs);
         return;
     }
     KqwEndOfJobPorts ports;

@@ -3,6 +3,7 @@
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/GalvoStatusLine.h"
 #include "laser/galvo/GalvoStopLatch.h"
+#include "laser/galvo/GalvoWorkerSleep.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -47,6 +48,12 @@ public:
     }
     qint64 jobElapsedMs() const;
     void setEndOfJobPorts(const KqwEndOfJobPorts& ports);
+    // How the worker waits; set before it starts.
+    void setSleep(GalvoWorkerSleep value) { sleep = std::move(value); }
+    // One pass of the watch, without the wait between passes: what the loop
+    // of run() does each time round (a caller that steps a worker it never
+    // started, the driver's in-place mode).
+    void step();
 
     std::atomic<bool> stopFlag{false};
     std::atomic<State> state{State::Idle};
@@ -84,7 +91,10 @@ private:
     void endOfStoppedList();
     void leaveList();
 
+    void pause(int ms) const { sleep.ms(ms); }
+
     Protocol_KQWFiber& owner;
+    GalvoWorkerSleep sleep;
     std::atomic<const std::atomic<bool>*> runToolFlag{nullptr};
     std::atomic<qint64> jobStartedMs{0};
     QElapsedTimer clock;

@@ -1,19 +1,20 @@
 #include "laser/gcode/ControllerProbeContext.h"
 
+#include "base/ReplyFlag.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/transport/ConnectionType.h"
 #include "laser/transport/Connection_Serial.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QThread>
 
 ControllerProbeContext::ControllerProbeContext(DiscoveredDeviceList& list)
     : results(list),
       makeConnection([](int kind, bool streaming) { return createConnection(kind, streaming); }),
       makeDriver([](const QString& kindName) { return std::unique_ptr<Protocol>(createProtocol(kindName)); }),
-      sleep([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
+      sleep([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }),
+      now(ReplyFlag::steadyClock())
 {
 }
 
@@ -50,10 +51,9 @@ void sendProbeCommand(const ControllerProbeContext& context, Connection_Serial& 
 void readProbeLines(const ControllerProbeContext& context, Connection_Serial& transport, int baseLimitMs,
                     int baseReadMs, const std::function<bool(const QByteArray& line)>& reader)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = context.now();
     QByteArray line;
-    while (clock.elapsed() < context.ms(baseLimitMs)) {
+    while (!context.over(start, baseLimitMs)) {
         if (!readProbeLine(context, transport, line, baseReadMs))
             return;
         if (!line.isEmpty() && reader(line))

@@ -13,10 +13,11 @@ class Connection_Serial;
 class Protocol;
 
 // What the discovery probes work with: the wizard's result list, where their
-// transports and drivers come from, the progress dialog and how they wait.
-// The defaults are the real ones (createConnection, createProtocol, sleeping
-// the calling thread); tests hand in fakes and shorter waits.
-// hook-default: the makers and the wait; setProgress is given by the scan
+// transports and drivers come from, the progress dialog, how they wait and the
+// clock their time limits are measured on. The defaults are the real ones
+// (createConnection, createProtocol, sleeping the calling thread, the steady
+// clock); tests hand in fakes, shorter waits and a fake's clock.
+// hook-default: the makers, the wait and the clock; setProgress is given by the scan
 struct ControllerProbeContext {
     using ConnectionMaker = std::function<std::unique_ptr<Connection>(int kind, bool streaming)>;
     using DriverMaker = std::function<std::unique_ptr<Protocol>(const QString& kindName)>;
@@ -28,6 +29,7 @@ struct ControllerProbeContext {
     DriverMaker makeDriver;
     std::function<void(int value)> setProgress; // the scan's progress dialog; may be empty
     std::function<void(int ms)> sleep;
+    std::function<qint64()> now; // milliseconds, monotonic
     double timeScale = 1.0; // factor on every wait and time limit below
     // How long a serial port may take to open; not scaled, since a port opened
     // without DTR lets the board settle for a second before it counts as open.
@@ -35,13 +37,15 @@ struct ControllerProbeContext {
 
     // A wait or time limit of the probes, scaled (at least 1 ms).
     int ms(int baseMs) const;
+    // Whether the scaled limit has passed since `start`, a reading of now().
+    bool over(qint64 start, int baseLimitMs) const { return now() - start >= ms(baseLimitMs); }
     void pause(int baseMs) const { sleep(ms(baseMs)); }
     void progress(int value) const;
 };
 
-// Reads one complete line from the transport within the scaled time-out,
-// trimmed of white space at both ends, and writes it to the debug log. False
-// when no line came in time.
+// Reads one complete line from the transport within the scaled time-out (the
+// transport's own wait), trimmed of white space at both ends, and writes it to
+// the debug log. False when no line came in time.
 bool readProbeLine(const ControllerProbeContext& context, Connection_Serial& transport, QByteArray& line,
                    int baseTimeoutMs);
 

@@ -4,7 +4,6 @@
 #include "laser/transport/Connection_Serial.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QJsonArray>
 
 #include <cmath>
@@ -311,10 +310,9 @@ void drainLines(const ControllerProbeContext& context, Connection_Serial& transp
 void askXToolIdentity(const ControllerProbeContext& context, Connection_Serial& transport, GrblFindings& f)
 {
     sendProbeCommand(context, transport, "XTool M100 response", "M17\nM100\n");
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = context.now();
     QByteArray line;
-    while (clock.elapsed() <= context.ms(700)) {
+    while (context.now() - start <= context.ms(700)) {
         if (!readProbeLine(context, transport, line, 200) || line.isEmpty())
             continue;
         if (isPrintableLine(line))
@@ -366,12 +364,11 @@ void readSettings(const ControllerProbeContext& context, Connection_Serial& tran
 {
     context.pause(100);
     sendProbeCommand(context, transport, "$$ response", "$$\n");
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = context.now();
     QByteArray line;
-    while (clock.elapsed() < context.ms(2000)) {
+    while (!context.over(start, 2000)) {
         if (!readProbeLine(context, transport, line, 200)) {
-            if (clock.elapsed() >= context.ms(1000))
+            if (context.over(start, 1000))
                 return;
             continue;
         }

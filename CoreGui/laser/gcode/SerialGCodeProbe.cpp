@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -107,10 +106,9 @@ Greeting readGreeting(const ControllerProbeContext& context, Connection_Serial& 
 {
     qDebug() << "opener";
     Greeting greeting;
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = context.now();
     QByteArray line;
-    while (clock.elapsed() < context.ms(2000)) {
+    while (!context.over(start, 2000)) {
         if (!readProbeLine(context, port, line, 2000) || line.isEmpty())
             continue;
         greeting = classify(line);

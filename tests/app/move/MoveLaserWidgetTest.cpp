@@ -106,7 +106,7 @@ TEST_F(MovePanel, ContinuousJogRunsWhileTheButtonIsHeld)
     EXPECT_FALSE(child<QDoubleSpinBox>("sbJogZDistance")->isEnabled());
 
     QTest::mousePress(child<QPushButton>("pbJogXPos"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }, kEventWaitMs));
     EXPECT_TRUE(commands()[0].startsWith("$J=G21 G90 X")) << commands()[0].constData();
     QTest::mouseRelease(child<QPushButton>("pbJogXPos"), Qt::LeftButton); // released, then clicked
     ASSERT_TRUE(fake.waitForRealtime(char(0x85), kEventWaitMs));

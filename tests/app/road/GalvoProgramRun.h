@@ -6,6 +6,7 @@
 #include "dialogs/EULAViewer.h"
 #include "TestPaths.h"
 
+#include "DebugLogTimes.h"
 #include "SocketFolder.h"
 #include "TestFiles.h"
 #include "VirtualDisplay.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,12 +179,23 @@ protected:
         ASSERT_TRUE(logShows(QStringLiteral("Attempting connection..."))) << "the worker never ran\n"
                                                                        << log().toStdString();
 
-        QElapsedTimer closing;
-        closing.start();
+        quitAndExpectCleanExit(window, kExitLimitMs);
+    }
+
+    // Ctrl+Q over the window: the program ends with code 0, its own way out (Quit to its last line,
+    // as its debug log times them: "-d") within the limit. Only a hang reaches the run's limit: the
+    // key's way to the program and the address checker's leak scan after the last line take
+    // seconds on a busy machine.
+    void quitAndExpectCleanExit(const QString& window, int limitMs)
+    {
         xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
-        ASSERT_TRUE(program.waitForFinished(kExitLimitMs + 2000)) << "the program did not end";
-        EXPECT_LT(closing.elapsed(), kExitLimitMs);
+        ASSERT_TRUE(program.waitForFinished(kWindowTimeoutMs)) << "the program did not end";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
+        const QString debug = log();
+        const std::optional<QTime> quit = timeOfLine(debug, QStringLiteral("Quit: the window closes"));
+        const std::optional<QTime> end = timeOfLine(debug, QStringLiteral("The program ends"));
+        ASSERT_TRUE(quit && end) << debug.right(4000).toStdString();
+        EXPECT_LT(millisecondsBetween(*quit, *end), limitMs) << debug.right(4000).toStdString();
     }
 };

@@ -12,6 +12,7 @@
 
 #include "sources/VisionDeviceSource.h"
 
+#include "DebugLogTimes.h"
 #include "FakeMjpegCamera.h"
 #include "ProgramRun.h"
 
@@ -32,25 +33,6 @@ namespace {
 // Quit to the program's last line: the capture thread's join limit, and as much again for the
 // rest of the way out (the window's and the machine's parts).
 constexpr int kExitWithinMs = 2 * VisionDeviceSource::captureThreadJoinMs;
-
-// The time of the debug log's first line that holds the text ("hh:mm:ss.zzz  D: text").
-std::optional<QTime> timeOfLine(const QString& log, const QString& text)
-{
-    for (const QString& line : log.split(u'\n')) {
-        if (line.contains(text)) {
-            const QTime time = QTime::fromString(line.left(12), u"hh:mm:ss.zzz"_s);
-            return time.isValid() ? std::optional(time) : std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-// Milliseconds from one log time to a later one, across midnight too.
-int millisecondsBetween(const QTime& from, const QTime& to)
-{
-    const int ms = from.msecsTo(to);
-    return ms < 0 ? ms + 24 * 60 * 60 * 1000 : ms;
-}
 
 class HostileCameraExit : public ::testing::Test, protected ProgramRun
 {

@@ -8,6 +8,7 @@
 #include "dialogs/EULAViewer.h"
 
 #include "AccessibleProgramRun.h"
+#include "DebugLogTimes.h"
 #include "GlobalStateFixture.h"
 #include "TestFiles.h"
 
@@ -48,8 +49,10 @@ constexpr double kUnitsPerMm = 65535.0 / kField;
 constexpr double kCentre = 32768.0;
 constexpr double kOffsetX = 1.25, kOffsetY = -0.75;  // the field's offset of the lens transform
 constexpr double kTolerance = 0.01;         // mm
-// Stop's reset at the card within this of the press (or of the card answering again).
+// Stop's reset at the card within this of the press as the program's debug log records it (or of
+// the card answering again): the pointer's way to the program is the test's, not the program's.
 constexpr auto kStopReachesWithin = std::chrono::milliseconds(1000);
+constexpr auto kStopPressLogged = "Stop: the driver is told to stop";
 using Clock = std::chrono::steady_clock;
 
 // What goes wrong on the link as Stop is pressed mid-job.
@@ -461,11 +464,12 @@ TEST_F(KqwKitRoad, PauseAndResumeReachTheCardAndTheJobCompletes)
 }
 
 // Stop while the card marks, under each fault of the link: the reset reaches the card within a
-// second of the press (also while the card answers nothing: the state is then unknown, never taken
-// for the job's end), the card stops marking, and the window never says the job completed. After a
-// lost reply and a silent card the status line, read 2 s after Stop and once the program has asked
-// the card on, shows the job's outcome, not the card found again. While nothing answers, the window
-// is slow to answer its accessibility bus, so Stop is clicked where it was.
+// second of the program taking the press (also while the card answers nothing: the state is then
+// unknown, never taken for the job's end), the card stops marking, and the window never says the
+// job completed. After a lost reply and a silent card the status line, read 2 s after Stop and
+// once the program has asked the card on, shows the job's outcome, not the card found again. While
+// nothing answers, the window is slow to answer its accessibility bus, so Stop is clicked where it
+// was.
 void KqwKitRoad::stopMidJob(StopFault fault)
 {
     ASSERT_NO_FATAL_FAILURE(startHeldJob());
@@ -486,8 +490,9 @@ void KqwKitRoad::stopMidJob(StopFault fault)
     }
     if (silent)
         ASSERT_TRUE(cardAsksOn(20)) << "the program stopped asking";
-    Clock::time_point from = Clock::now();
     clickAt(stop);
+    ASSERT_TRUE(debugLogShows(QString::fromLatin1(kStopPressLogged))) << "the program did not take the press";
+    Clock::time_point from = onSteadyClock(*timeOfLine(debugLog(), QString::fromLatin1(kStopPressLogged)));
     if (silent) {
         // The reset goes to the card's address with the press, whether or not the card answers.
         std::optional<Clock::time_point> sent;

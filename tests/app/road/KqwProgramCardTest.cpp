@@ -3,7 +3,8 @@
 // the card found; without it, decoys of the library's name in the working
 // folder and on LD_LIBRARY_PATH are never loaded; with no card the driver
 // looks for one at the window's poll and its debug log says so once. Closed
-// through its window, the copy ends with code 0.
+// through its window, the copy ends with code 0, its way out within
+// kKqwExitLimitMs by its own log.
 #include "app/road/GalvoProgramRun.h"
 #include "TestPaths.h"
 
@@ -68,14 +69,6 @@ protected:
         ASSERT_TRUE(program.waitForStarted());
     }
 
-    void closeAndExpectCleanExit(const QString& window)
-    {
-        xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
-        ASSERT_TRUE(program.waitForFinished(kKqwExitLimitMs + 2000)) << "the program did not end";
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-    }
-
     QTemporaryDir copyFolder;
     QTemporaryDir workFolder;
     QString copy;
@@ -96,7 +89,7 @@ TEST_F(KqwProgramCard, TheLibraryBesideTheProgramFindsTheCard)
     EXPECT_TRUE(seen.startsWith(QStringLiteral("init_dll()\n"))) << seen.toStdString();
     EXPECT_LT(seen.indexOf(QStringLiteral("search_cards()")), seen.indexOf(QStringLiteral("assign_card(0,0)")));
     EXPECT_TRUE(callsShow(QStringLiteral("acquire_card(0)")));
-    closeAndExpectCleanExit(window);
+    quitAndExpectCleanExit(window, kKqwExitLimitMs);
 }
 
 TEST_F(KqwProgramCard, DecoysOutsideTheProgramFolderAreNeverLoaded)
@@ -115,7 +108,7 @@ TEST_F(KqwProgramCard, DecoysOutsideTheProgramFolderAreNeverLoaded)
     EXPECT_TRUE(logShows(copyFolder.filePath(QStringLiteral("liborv2dllx64.so")))) << log().toStdString();
     QThread::msleep(kKqwDecoyWatchMs);
     EXPECT_FALSE(QFile::exists(callLog())) << calls().toStdString();
-    closeAndExpectCleanExit(window);
+    quitAndExpectCleanExit(window, kKqwExitLimitMs);
 }
 
 TEST_F(KqwProgramCard, WithNoCardItSearchesAtTheWindowsPollAndLogsEachStateOnce)
@@ -136,5 +129,5 @@ TEST_F(KqwProgramCard, WithNoCardItSearchesAtTheWindowsPollAndLogsEachStateOnce)
     const QString debug = log();
     EXPECT_EQ(debug.count(QStringLiteral("orv_search_cards() returned: 0")), 1) << debug.toStdString();
     EXPECT_EQ(debug.count(QStringLiteral("orv_count_cards() returned: 0")), 1) << debug.toStdString();
-    closeAndExpectCleanExit(window);
+    quitAndExpectCleanExit(window, kKqwExitLimitMs);
 }

@@ -65,7 +65,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(name, arguments);
-        process.waitForFinished(10000);
+        process.waitForFinished(windowManagerRoadTimeoutMs);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 

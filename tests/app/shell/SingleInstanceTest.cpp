@@ -252,25 +252,45 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    // Waits until the shared debug log holds `count` lines with this text
-    // (followed by the function and line of the message, if any).
-    bool logReaches(const QString& text, int count, const QProcess* mustRun = nullptr)
+    // The shared debug log's lines with this text (followed by the function
+    // and line of the message, if any).
+    qsizetype logCount(const QString& text) const
     {
         const QRegularExpression line(QRegularExpression::escape(text) + R"(( \(.*\))?$)",
                                       QRegularExpression::MultilineOption);
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            qsizetype found = 0;
-            for (auto matches = line.globalMatch(log()); matches.hasNext(); matches.next())
-                ++found;
-            if (found >= count)
-                return true;
-            if (mustRun && mustRun->state() != QProcess::Running)
-                return false;
+        qsizetype found = 0;
+        for (auto matches = line.globalMatch(log()); matches.hasNext(); matches.next())
+            ++found;
+        return found;
+    }
+
+    // Waits until the log holds `count` such lines, as long as the copy that
+    // writes them runs: a loaded machine may take minutes to start a copy, so
+    // no clock bounds this, only the copy's end (and the run's hang limit).
+    bool logReaches(const QString& text, int count, const QProcess* writer)
+    {
+        while (logCount(text) < count) {
+            if (writer->state() != QProcess::Running)
+                return logCount(text) >= count;
             QThread::msleep(50);
         }
-        return false;
+        return true;
     }
+
+    // Waits until a later start (with "-d" after its file, so that it logs)
+    // has ended, however long the running copy takes to answer; false as
+    // soon as it goes on as a copy of its own (one start more in the log
+    // than `startsBefore`) or the running copy ends.
+    bool endsAfterHandingOver(QProcess* later, const QProcess* running, qsizetype startsBefore)
+    {
+        while (!later->waitForFinished(50)) {
+            if (logCount(ownStart) > startsBefore || running->state() != QProcess::Running)
+                return false;
+        }
+        return true;
+    }
+
+    static inline const QString ownStart = QStringLiteral("No 2nd instance detected");
 
     VirtualDisplay xvfb;
     SocketFolder runtime;
@@ -292,8 +312,8 @@ TEST_F(RealProgram, LaterStartsHandOverTheirFileAndAKilledCopyIsReplaced)
     ASSERT_TRUE(logReaches(windowShown, 1, first)) << log().toStdString();
 
     createFile(home.filePath("work/job.qvpj2"));
-    QProcess* second = start({"job.qvpj2"});
-    ASSERT_TRUE(second->waitForFinished(60000));
+    QProcess* second = start({"job.qvpj2", "-d"});
+    ASSERT_TRUE(endsAfterHandingOver(second, first, 1)) << log().toStdString();
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(logReaches(handedOver + home.filePath("work/job.qvpj2"), 1, first)) << log().toStdString();
@@ -305,13 +325,16 @@ TEST_F(RealProgram, LaterStartsHandOverTheirFileAndAKilledCopyIsReplaced)
     third->kill();
     third->waitForFinished();
 
-    // A killed copy leaves its lock and socket behind; the next start takes both over.
+    // A killed copy leaves its lock and socket behind; the next start takes
+    // both over. A later start while that copy is still building its window
+    // waits for it to answer.
     first->kill();
     ASSERT_TRUE(first->waitForFinished());
     QProcess* fourth = start({"-d"});
     ASSERT_TRUE(logReaches(accepting + " " + socket, 2, fourth)) << log().toStdString();
-    QProcess* fifth = start({home.filePath("work/job.qvpj2")});
-    ASSERT_TRUE(fifth->waitForFinished(60000));
+    ASSERT_TRUE(logReaches(ownStart, 3, fourth)) << log().toStdString();
+    QProcess* fifth = start({home.filePath("work/job.qvpj2"), "-d"});
+    ASSERT_TRUE(endsAfterHandingOver(fifth, fourth, 3)) << log().toStdString();
     EXPECT_EQ(fifth->exitCode(), 0);
     EXPECT_TRUE(logReaches(handedOver + home.filePath("work/job.qvpj2"), 2, fourth)) << log().toStdString();
 }

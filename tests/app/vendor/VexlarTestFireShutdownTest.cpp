@@ -27,6 +27,9 @@
 namespace {
 
 const char* const testFirePortVariable = "CORVANE_VEXLAR_FIRE_PORT";
+// How long the copy of the program may take to connect, fire and end: a bound
+// on a hang only, whatever a loaded machine's pace.
+constexpr int childWaitMs = 60000;
 
 // What the controller got from the test fire's first line on.
 QList<QByteArray> fromTheFire(const QList<QByteArray>& lines, const QByteArray& fired)
@@ -172,7 +175,7 @@ TEST_F(VexlarTestFireChild, FiresUntilTheSignal)
     windowParts(*window).devices().selectDevice(vexlar, qEnvironmentVariable(testFirePortVariable), true);
     Protocol* driver = windowParts(*window).protocol();
     ASSERT_NE(driver, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, childWaitMs));
     onNextModalDialog<Vexlar2TestFire>([](Vexlar2TestFire& dialog) {
         dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
         dialog.findChild<QPushButton*>("pbFireLaser")->click();
@@ -194,9 +197,9 @@ TEST(VexlarTestFireProcess, ASignalWhileFiringGetsFireOffOutBeforeTheProgramEnds
         variables.insert(testFirePortVariable, fake.devicePath());
         QByteArray output = startChildCase(child, QStringLiteral("VexlarTestFireChild.FiresUntilTheSignal"), variables);
         ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
-        ASSERT_TRUE(fake.waitForLine("fire 20", kEventWaitMs)) << joinedLines(fake.lines());
+        ASSERT_TRUE(fake.waitForLine("fire 20", childWaitMs)) << joinedLines(fake.lines());
         ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(childWaitMs));
         output += child.readAllStandardOutput();
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -14,7 +14,9 @@
 // search finds nothing) and comes back with its list still running. A list
 // counts down only on status reads that reach the card. A test may also pass
 // every status answer and stop through a hook of its own (kqwfake_set_reply_hook),
-// which loses, garbles or delays it.
+// which loses, garbles or delays it. A fuzz run replaces the answers of the
+// calls whose results the driver interprets (kqwfake_set_answer_hook): the
+// model answers first, then the hook gives the result code and the words.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -74,6 +76,14 @@ enum class Reply : int { Answered = 0, Lost = 1, Garbled = 2 };
 using ReplyHook = int (*)(void* context, const char* call);
 struct ReplyHookSlot {
     ReplyHook hook = nullptr;
+    void* context = nullptr;
+};
+// What the call answers in the end: given the call, the model's result and
+// its out-words (the status word and position, a count as the result), it
+// returns the result and may rewrite the words.
+using AnswerHook = int32_t (*)(void* context, const char* call, int32_t result, int32_t** words, int count);
+struct AnswerHookSlot {
+    AnswerHook hook = nullptr;
     void* context = nullptr;
 };
 
@@ -195,6 +205,29 @@ ReplyHookSlot& replyHook()
     return slot;
 }
 
+AnswerHookSlot& answerHook()
+{
+    static AnswerHookSlot slot;
+    return slot;
+}
+
+// The model's result through the answer hook, outside the model's lock.
+int32_t answered(const char* call, int32_t result, std::initializer_list<int32_t*> words = {})
+{
+    AnswerHookSlot slot;
+    {
+        GUARD;
+        slot = answerHook();
+    }
+    if (!slot.hook)
+        return result;
+    int32_t* out[3] = {nullptr, nullptr, nullptr};
+    int count = 0;
+    for (int32_t* word : words)
+        out[count++] = word;
+    return slot.hook(slot.context, call, result, out, count);
+}
+
 // The test's hook decides what becomes of the answer (and waits itself for a
 // late one); called outside the model's lock.
 Reply replyFate(const char* call)
@@ -245,6 +278,7 @@ __attribute__((visibility("default"))) void kqwfake_reset()
     card() = freshCard();
     logText().clear();
     replyHook() = ReplyHookSlot{};
+    answerHook() = AnswerHookSlot{};
 }
 
 // Scripts one value of the card model by name; unknown names do nothing.
@@ -325,9 +359,16 @@ __attribute__((visibility("default"))) void kqwfake_set_reply_hook(ReplyHook hoo
     replyHook() = ReplyHookSlot{hook, context};
 }
 
+// The calls whose results the driver interprets answer through the hook (null: none).
+__attribute__((visibility("default"))) void kqwfake_set_answer_hook(AnswerHook hook, void* context)
+{
+    GUARD;
+    answerHook() = AnswerHookSlot{hook, context};
+}
+
 // --- Registry and cards ---
 
-int32_t init_dll()
+static int32_t model_init_dll()
 {
     GUARD;
     note("init_dll");
@@ -353,21 +394,21 @@ int32_t free_dll()
     return kOk;
 }
 
-int32_t count_cards()
+static int32_t model_count_cards()
 {
     GUARD;
     note("count_cards");
     return card().initialised && !card().network ? int32_t(card().registry.size()) : 0;
 }
 
-int32_t search_cards()
+static int32_t model_search_cards()
 {
     GUARD;
     note("search_cards");
     return card().initialised && !card().unplugged && !card().network ? card().found : 0;
 }
 
-int32_t assign_card(int32_t index, int32_t number)
+static int32_t model_assign_card(int32_t index, int32_t number)
 {
     GUARD;
     note("assign_card", index, number);
@@ -382,14 +423,14 @@ int32_t assign_card(int32_t index, int32_t number)
 
 // Network cards ("network" scripted): found by the network search, registered by its assignment
 // (which also acquires the card, as the library's does) and counted apart from the USB cards.
-int32_t eth_count_cards()
+static int32_t model_eth_count_cards()
 {
     GUARD;
     note("eth_count_cards");
     return card().initialised && card().network ? int32_t(card().registry.size()) : 0;
 }
 
-int32_t eth_search_cards(int32_t hostIp, int32_t cardIp)
+static int32_t model_eth_search_cards(int32_t hostIp, int32_t cardIp)
 {
     GUARD;
     note("eth_search_cards", hostIp, cardIp);
@@ -398,7 +439,7 @@ int32_t eth_search_cards(int32_t hostIp, int32_t cardIp)
     return c.initialised && !c.unplugged && !c.silent && c.network ? c.found : 0;
 }
 
-int32_t eth_assign_card(int32_t index, int32_t number)
+static int32_t model_eth_assign_card(int32_t index, int32_t number)
 {
     GUARD;
     note("eth_assign_card", index, number);
@@ -426,7 +467,7 @@ int32_t remove_card(int32_t number)
     return kUnknownCard;
 }
 
-int32_t acquire_card(int32_t number)
+static int32_t model_acquire_card(int32_t number)
 {
     GUARD;
     note("acquire_card", number);
@@ -493,7 +534,7 @@ int32_t get_input_pointer()
 }
 
 #ifndef KQWFAKE_WITHOUT_EXECUTE_LIST
-int32_t execute_list(int32_t list)
+static int32_t model_execute_list(int32_t list)
 {
     GUARD;
     note("execute_list", list);
@@ -539,7 +580,7 @@ int32_t restart_list()
     return cardState();
 }
 
-int32_t stop_execution()
+static int32_t model_stop_execution()
 {
     int32_t state = kOk;
     {
@@ -562,7 +603,7 @@ int32_t stop_execution()
 }
 
 // A read while the list runs counts down its scripted reads (none while paused).
-int32_t read_status(int32_t* status)
+static int32_t model_read_status(int32_t* status)
 {
     delayRead();
     if (replyFate("read_status") != Reply::Answered)
@@ -583,7 +624,7 @@ int32_t read_status(int32_t* status)
     return kOk;
 }
 
-int32_t get_status(int32_t* status, int32_t* position)
+static int32_t model_get_status(int32_t* status, int32_t* position)
 {
     delayRead();
     const Reply fate = replyFate("get_status");
@@ -626,7 +667,7 @@ int32_t write_io_port_mask_list(uint16_t value, uint16_t mask)
     return listCommand();
 }
 
-uint16_t read_io_port()
+static uint16_t model_read_io_port()
 {
     GUARD;
     note("read_io_port");
@@ -685,7 +726,7 @@ KQWFAKE_LIST(set_axis_move,
              (int32_t axis, double steps, int32_t reverse, double maxSpeed, double startSpeed, uint16_t accel), axis,
              steps, reverse, maxSpeed, startSpeed, accel)
 
-int32_t load_correction_file(const char* path, int32_t flag)
+static int32_t model_load_correction_file(const char* path, int32_t flag)
 {
     GUARD;
     note("load_correction_file", std::strlen(path), flag);
@@ -693,7 +734,7 @@ int32_t load_correction_file(const char* path, int32_t flag)
     return state != kOk ? state : card().correctionResult;
 }
 
-int32_t get_axis_status(int32_t* status, int32_t* x, int32_t* y)
+static int32_t model_get_axis_status(int32_t* status, int32_t* x, int32_t* y)
 {
     GUARD;
     note("get_axis_status");
@@ -703,6 +744,41 @@ int32_t get_axis_status(int32_t* status, int32_t* x, int32_t* y)
     *status = card().axisStatus;
     *x = *y = 0;
     return kOk;
+}
+
+// --- The answers of the interpreted calls, through the answer hook ---
+
+int32_t init_dll() { return answered("init_dll", model_init_dll()); }
+int32_t count_cards() { return answered("count_cards", model_count_cards()); }
+int32_t search_cards() { return answered("search_cards", model_search_cards()); }
+int32_t assign_card(int32_t index, int32_t number) { return answered("assign_card", model_assign_card(index, number)); }
+int32_t eth_count_cards() { return answered("eth_count_cards", model_eth_count_cards()); }
+int32_t eth_search_cards(int32_t hostIp, int32_t cardIp)
+{
+    return answered("eth_search_cards", model_eth_search_cards(hostIp, cardIp));
+}
+int32_t eth_assign_card(int32_t index, int32_t number)
+{
+    return answered("eth_assign_card", model_eth_assign_card(index, number));
+}
+int32_t acquire_card(int32_t number) { return answered("acquire_card", model_acquire_card(number)); }
+#ifndef KQWFAKE_WITHOUT_EXECUTE_LIST
+int32_t execute_list(int32_t list) { return answered("execute_list", model_execute_list(list)); }
+#endif
+int32_t stop_execution() { return answered("stop_execution", model_stop_execution()); }
+int32_t read_status(int32_t* status) { return answered("read_status", model_read_status(status), {status}); }
+int32_t get_status(int32_t* status, int32_t* position)
+{
+    return answered("get_status", model_get_status(status, position), {status, position});
+}
+uint16_t read_io_port() { return uint16_t(answered("read_io_port", model_read_io_port())); }
+int32_t get_axis_status(int32_t* status, int32_t* x, int32_t* y)
+{
+    return answered("get_axis_status", model_get_axis_status(status, x, y), {status, x, y});
+}
+int32_t load_correction_file(const char* path, int32_t flag)
+{
+    return answered("load_correction_file", model_load_correction_file(path, flag));
 }
 
 } // extern "C"

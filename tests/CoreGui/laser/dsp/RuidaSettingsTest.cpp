@@ -5,6 +5,9 @@
 #include "laser/framework/MachineSettingRow.h"
 
 #include <QPair>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,22 @@ const MachineSettingRow* settingRowOf(const QList<MachineSettingRow>& rows, int 
     return nullptr;
 }
 
+// The keys whose values differ or are missing on either side, with both values.
+std::string differences(const QMap<int, QVariant>& got, const QMap<int, QVariant>& wanted)
+{
+    QStringList out;
+    QList<int> keys = got.keys() + wanted.keys();
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const int key : keys) {
+        if (got.value(key) != wanted.value(key))
+            out << QStringLiteral("0x%1: %2 for %3")
+                       .arg(key, 0, 16)
+                       .arg(got.value(key).toString(), wanted.value(key).toString());
+    }
+    return out.join(QStringLiteral("; ")).toStdString();
+}
+
 SettingPairs withClosingWrites(SettingPairs writes)
 {
     writes << QPair<quint16, qint32>{0x0207, 0} << QPair<quint16, qint32>{0x020B, 0};
@@ -64,7 +83,7 @@ TEST(RuidaSettings, TheNewerClassAddsItsRowsAndRegisters)
     };
     for (const Case& c : {Case{kSettings644xg, false, 78}, Case{kSettings6445g, true, 91}, Case{kSettings644xgLy, true, 93}}) {
         SCOPED_TRACE(c.hardwareId);
-        ConnectedRuida ruida(c.hardwareId);
+        ConnectedRuida ruida(c.hardwareId, {}, ConnectedRuida::Waits::OnTheExchange);
         QList<MachineSettingRow> rows;
         ruida.driver.GetMachineSettingsList(rows);
         for (const int key : {0x0215, 0x0216, 0x022D, 0x0233, 0x0351, 0x030F0001, 0x023D0001, 0x030F0600, 0x0240,
@@ -198,7 +217,7 @@ TEST(RuidaSettings, AValueBeyondItsRegisterRefusesTheWholeWrite)
 
 TEST(RuidaSettings, AReadThatBreaksOffKeepsTheValuesAndClosesItsProgress)
 {
-    ConnectedRuida ruida(kSettings644xg);
+    ConnectedRuida ruida(kSettings644xg, {}, ConnectedRuida::Waits::OnTheExchange);
     QMap<int, QVariant> values;
     ASSERT_TRUE(ruida.driver.ReadMachineSettings(values));
     const int beforeTable = int(ruida.fake.registerReads().size() - settingTableReads(ruida.fake).size());
@@ -213,6 +232,59 @@ TEST(RuidaSettings, AReadThatBreaksOffKeepsTheValuesAndClosesItsProgress)
     ASSERT_EQ(progress.logs.size(), 1);
     EXPECT_FALSE(progress.logs[0]->open);
     EXPECT_EQ(progress.logs[0]->values.last(), 78); // filled as it closed
+}
+
+namespace {
+
+// A settings read of a 644XG whose tenth register answers only after the
+// read gave up, in the next read, during its identification or its table.
+template <class Rig>
+void readAfterALateAnswer(bool duringIdentification)
+{
+    Rig ruida;
+    QMap<int, QVariant> expected;
+    ASSERT_TRUE(ruida.driver.ReadMachineSettings(expected));
+    const QList<quint16> table = settingTableReads(ruida.fake);
+    ASSERT_GT(table.size(), 9);
+    const quint16 late = table.at(9);
+    // Its value differs from the first register's, so a value taken for the other shows.
+    ruida.fake.setRegister(late, ruida.fake.registerValue(table.at(0)) + 1000);
+    ruida.fake.clearRecord();
+    ASSERT_TRUE(ruida.driver.ReadMachineSettings(expected));
+    const QList<quint16> expectedReads = ruida.fake.registerReads();
+
+    ruida.fake.holdReplyOf(late, duringIdentification ? FakeRuidaController::kHardwareId : table.at(0));
+    QMap<int, QVariant> values;
+    EXPECT_FALSE(ruida.driver.ReadMachineSettings(values)); // the tenth register's answer is late
+    ruida.fake.clearRecord();
+    EXPECT_TRUE(ruida.driver.ReadMachineSettings(values));
+    EXPECT_FALSE(ruida.fake.holdsAReply()); // the late answer came in this read
+    EXPECT_EQ(ruida.fake.registerReads(), expectedReads);
+    EXPECT_EQ(differences(values, expected), "");
+}
+
+struct UdpRig : ConnectedRuida {
+    UdpRig() : ConnectedRuida(kSettings644xg, {}, Waits::OnTheExchange) {}
+};
+
+} // namespace
+
+// An answer that comes after its read gave up waiting is never taken for a
+// later read's, on either link and whichever read it comes in: the next read
+// identifies the controller at once and gets every value, as if it had not come.
+TEST(RuidaSettings, AnAnswerThatComesTooLateIsNeverTakenForAnother)
+{
+    for (const bool duringIdentification : {true, false}) {
+        SCOPED_TRACE(duringIdentification ? "during the identification" : "during the table");
+        {
+            SCOPED_TRACE("datagrams");
+            readAfterALateAnswer<UdpRig>(duringIdentification);
+        }
+        {
+            SCOPED_TRACE("serial");
+            readAfterALateAnswer<ConnectedSerialRuida>(duringIdentification);
+        }
+    }
 }
 
 TEST(RuidaSettings, ABusyControllerIsNeitherReadNorWritten)

@@ -5,12 +5,16 @@
 #include "laser/gcode/GrblIdentification.h"
 #include "laser/gcode/SerialGCodeProbe.h"
 #include "laser/gcode/SmoothieIdentification.h"
+#include "laser/transport/ConnectionType.h"
+#include "laser/transport/Connection_Serial_Async.h"
 #include "laser/transport/SerialPortExclusions.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSerialPort>
+#include <QThread>
 
 namespace {
 
@@ -32,15 +36,100 @@ GrblFindings findingsFrom(const QList<QByteArray>& buildInfo, const QList<QByteA
     return f;
 }
 
-// A serial probe with shortened waits, collecting into its own list.
-struct ProbeRun {
-    ProbeRun()
+constexpr int kHangGuardMs = 60000;
+
+// The real serial transport, its line waits bounded by the exchange with the
+// fake rather than the wall clock: a read waits until a line comes or the
+// exchange is over (every byte sent taken in by the fake, every byte it wrote
+// taken from here, nothing of its own due) and only then runs out, on the
+// probe's fake clock, which moves by the read's time-out. A guard against a
+// hang: after a minute without either it runs out anyway and says so.
+class ExchangeSerial : public Connection_Serial_Async
+{
+public:
+    ExchangeSerial(const FakeGcodeController& fake, qint64& clockMs, bool& stuck)
+        : fake(fake), clockMs(clockMs), stuck(stuck), takenAtStart(fake.bytesTaken()),
+          writtenAtStart(fake.bytesWritten())
     {
-        context.timeScale = 0.5;
-        context.connectMs = 6000; // a loaded test machine opens ports slowly
     }
+    qint64 Send(const char* bytes, int length) override
+    {
+        const qint64 stored = Connection_Serial_Async::Send(bytes, length);
+        sent += stored;
+        return stored;
+    }
+    using Connection::Send;
+    bool Receive(QByteArray& bytes) override
+    {
+        const qsizetype before = bytes.size();
+        const bool got = Connection_Serial_Async::Receive(bytes);
+        read += bytes.size() - before;
+        return got;
+    }
+    bool ReadWithTimeout(QByteArray& line, int timeoutMs) override
+    {
+        QElapsedTimer guard;
+        guard.start();
+        for (;;) {
+            const bool over = exchangeOver(); // before the look: what came by then is all there is
+            if (ReadLine(line)) {
+                read += line.size();
+                ++clockMs; // a line takes time too, so a fake that talks on cannot hold a limit
+                return true;
+            }
+            if (over || guard.hasExpired(kHangGuardMs)) {
+                stuck = stuck || !over;
+                line.clear();
+                clockMs += timeoutMs;
+                return false;
+            }
+            QThread::msleep(1);
+        }
+    }
+
+private:
+    bool exchangeOver() const
+    {
+        return fake.bytesTaken() - takenAtStart == sent && fake.bytesWritten() - writtenAtStart == read
+               && !fake.owesOutput();
+    }
+    const FakeGcodeController& fake;
+    qint64& clockMs;
+    bool& stuck;
+    const qint64 takenAtStart;
+    const qint64 writtenAtStart;
+    qint64 sent = 0;
+    qint64 read = 0;
+};
+
+// A serial probe collecting into its own list. Without a fake, its waits are
+// shortened and on the wall clock (they only ever run out); with a fake that
+// greets nobody unasked, its transport is an ExchangeSerial on the probe's
+// own clock, so a loaded machine can never make an answer late, and the
+// waits are the product's own.
+struct ProbeRun {
+    explicit ProbeRun(const FakeGcodeController* fake = nullptr)
+    {
+        context.connectMs = 6000; // a loaded test machine opens ports slowly
+        if (!fake) {
+            context.timeScale = 0.5;
+            return;
+        }
+        // The port's opening ends by itself (open, or given up), at any load;
+        // the limit only guards against a hang.
+        context.connectMs = kHangGuardMs;
+        context.now = [this] { return clockMs; };
+        context.sleep = [this](int ms) { clockMs += ms; };
+        context.makeConnection = [this, fake](int kind, bool) -> std::unique_ptr<Connection> {
+            EXPECT_EQ(kind, int(ConnectionKind::Serial));
+            return std::make_unique<ExchangeSerial>(*fake, clockMs, stuck);
+        };
+    }
+    ~ProbeRun() { EXPECT_FALSE(stuck) << "the exchange with the fake never ended"; }
     DiscoveredDeviceList found;
     ControllerProbeContext context{found};
+    qint64 clockMs = 0;
+    bool stuck = false;
 };
 
 FakeGcodeController* greetingGrbl(FakeGcodeController& fake)
@@ -242,7 +331,7 @@ TEST(SerialGCodeProbe, SilentBoardIsTriedAgainWithDtrOn)
     fake.setWelcome("");
     fake.setReply("$i", {"[VER:1.1h.20190825:]", "[OPT:VZL,15,128]", "ok"});
     ASSERT_TRUE(fake.start());
-    ProbeRun run;
+    ProbeRun run(&fake);
     EXPECT_TRUE(probeSerialGCode(run.context, fake.devicePath(), SerialProbeType::GenericGCode, 1));
     ASSERT_EQ(run.found.size(), 1);
     EXPECT_TRUE(run.found.first().enableDtr);
@@ -256,7 +345,7 @@ TEST(SerialGCodeProbe, SmoothieStatusNamesTheVexlar)
     FakeGcodeController fake;
     fake.setStatusReport("<Idle|MTYP:VXLP>");
     ASSERT_TRUE(fake.start());
-    ProbeRun run;
+    ProbeRun run(&fake);
     EXPECT_TRUE(probeSerialGCode(run.context, fake.devicePath(), SerialProbeType::Smoothieware, 1));
     ASSERT_EQ(run.found.size(), 1);
     EXPECT_EQ(run.found.first().kindName, "Vexlar Pro");

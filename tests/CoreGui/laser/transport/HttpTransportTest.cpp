@@ -16,6 +16,17 @@
 #include <thread>
 
 namespace {
+// For cases about what arrives, not when: the deadline's clock stands still
+// and only a hang outlasts the stall time-out, since a busy machine may take
+// longer than the deadline to move a large body, or leave the test's server
+// without a core for the toolkit's one second without data.
+void withoutTimeLimits(Connection_HTTP_Sync& transport)
+{
+    constexpr int hangLimitMs = 60000;
+    transport.setClock([] { return qint64(0); });
+    transport.setStallTimeout(hangLimitMs);
+}
+
 // Runs a blocking request on its own thread while this one serves the echo
 // server, as a driver's thread and the GUI thread would.
 HttpResult requestWhileServing(const std::function<HttpResult()>& request)
@@ -101,6 +112,7 @@ TEST(HttpTransport, QueryItemsGoInKeyOrderAndLargeBodiesArriveWhole)
     HttpEchoServer server;
     ASSERT_TRUE(server.isListening());
     Connection_HTTP_Sync transport;
+    withoutTimeLimits(transport);
     transport.setTarget(QStringLiteral("127.0.0.1:%1").arg(server.port()));
 
     const HttpResult echoed = requestWhileServing([&] {
@@ -179,21 +191,16 @@ TEST(HttpTransport, RedirectsLeaveOnlyForTheControllerItself)
 
 // 512 MiB from the controller are refused at the body cap, whether the reply
 // states its length or ends by closing; the server stops soon after the abort.
-// The deadline's clock stands still and only a hang would outlast the stall
-// time-out: a busy machine may take longer than the deadline to move 16 MiB,
-// or leave the server's thread without a core for a second, and the cap, not
-// the deadline or the stall, is under test.
+// The cap, not the deadline or the stall time-out, is under test.
 TEST(HttpTransport, ReplyPastTheBodyCapIsRefused)
 {
     constexpr qint64 hugeBody = qint64(512) << 20;
-    constexpr int hangLimitMs = 60000;
     for (const bool statesLength : {true, false}) {
         SCOPED_TRACE(statesLength ? "with Content-Length" : "ended by closing");
         HttpEchoServer server;
         server.setStreamedBody("/dump", hugeBody, statesLength);
         Connection_HTTP_Sync transport;
-        transport.setClock([] { return qint64(0); });
-        transport.setStallTimeout(hangLimitMs);
+        withoutTimeLimits(transport);
         transport.setTarget(QStringLiteral("127.0.0.1:%1").arg(server.port()));
         const HttpResult result = requestWhileServing([&] { return transport.syncGet("dump"); });
         EXPECT_EQ(result.error, QNetworkReply::UnknownContentError);
