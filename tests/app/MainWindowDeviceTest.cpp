@@ -104,7 +104,7 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
     form().cbDeviceList->setCurrentIndex(form().cbDeviceList->findText(QStringLiteral("Design")));
     pick(QStringLiteral("Shop GRBL"));
 
-    ASSERT_TRUE(fake.waitForLine("$#", 5000)) << "the connect queries reach the controller";
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the connect queries reach the controller";
     ASSERT_NE(windowParts(*window).protocol(), nullptr);
     ASSERT_NE(windowParts(*window).devices().connection(), nullptr);
     EXPECT_EQ(appStartupRecord().device, grbl);
@@ -126,7 +126,7 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
     fake.clearRecord();
     pick(QStringLiteral("Design"));
     pick(QStringLiteral("Shop GRBL"));
-    EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the same pty connects again";
+    EXPECT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the same pty connects again";
     EXPECT_NE(windowParts(*window).protocol(), nullptr);
 }
 
@@ -217,7 +217,7 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     windowParts(*window).devices().serialPortSource = [=] { return QList<SerialPortDescription>{old}; };
     fillDeviceBox();
     pick(QStringLiteral("Shop GRBL"));
-    ASSERT_TRUE(fake.waitForLine("$#", 5000));
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs));
 
     QFile file(folder.filePath(QStringLiteral("PortExclude.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -229,7 +229,7 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     fake.clearRecord();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), form().pbDevices->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form().pbDevices, &click);
-    EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the machine connects again";
+    EXPECT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the machine connects again";
     EXPECT_NE(windowParts(*window).protocol(), nullptr);
     windowParts(*window).devices().refreshPortList();
     EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyS7")});
@@ -242,10 +242,10 @@ TEST_F(MainWindowDevice, SettingsThatChangeTheLinkConnectTheMachineAgain)
 {
     fillDeviceBox();
     pick(QStringLiteral("Shop GRBL"));
-    ASSERT_TRUE(fake.waitForLine("$#", 5000));
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs));
     fake.clearRecord();
     emit static_cast<AppContext&>(*window).machine().connectionSettingsChanged();
-    EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the machine connects again";
+    EXPECT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the machine connects again";
     EXPECT_NE(windowParts(*window).protocol(), nullptr);
 }
 
@@ -347,7 +347,7 @@ TEST_F(MainWindowDevice, ThePortBoxListsStableLinksAndTakesATypedPath)
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(grbl->Settings.value(QStringLiteral("CommPort")).toString(), typed) << "kept in the record as typed";
     EXPECT_EQ(box->currentData().toString(), typed);
-    ASSERT_TRUE(fake.waitForLine("$#", 5000)) << "the controller is reached through the typed link";
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the controller is reached through the typed link";
     ASSERT_NE(devices.connection(), nullptr);
 
     // What is neither an entry nor a path chooses nothing.
@@ -437,7 +437,7 @@ TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
 TEST_F(MainWindowDevice, TheReleaseIsSignalledWhileTheOldDriverStillRuns)
 {
     windowParts(*window).devices().selectDevice(grbl, fake.devicePath(), true);
-    ASSERT_TRUE(fake.waitForLine("$#", 5000));
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs));
     Protocol* old = windowParts(*window).protocol();
     ASSERT_NE(old, nullptr);
     QStringList steps;

@@ -102,7 +102,7 @@ protected:
     void connect()
     {
         ASSERT_TRUE(driver->Connect());
-        ASSERT_TRUE(fake.waitForLine("$#", 5000));
+        ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs));
         ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
     }
     void release()
@@ -194,7 +194,7 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobStoppedOrThatItsStateIsUnknow
         windowParts(*window).statusBarControls().messageLabel()->clear();
         fake.clearRecord(); // the line awaited below must come from this job
         ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
-        ASSERT_TRUE(fake.waitForLine("G1 X5 Y1 S100", 10000));
+        ASSERT_TRUE(fake.waitForLine("G1 X5 Y1 S100", kEventWaitMs));
         if (QByteArray(c.ending) == "stop") {
             EXPECT_TRUE(driver->Stop());
         } else {
@@ -410,7 +410,7 @@ TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
     const auto frame = [&](Qt::KeyboardModifiers click) {
         fake.clearRecord();
         EXPECT_TRUE(windowParts(*window).jobPanel()->frame().laserFrame(corners, job, 0.0f, false, click));
-        EXPECT_TRUE(fake.waitForLine("G90", 3000) || !fake.lines().isEmpty());
+        EXPECT_TRUE(fake.waitForLine("G90", kEventWaitMs) || !fake.lines().isEmpty());
         waitUntil([&] { return driver->IsIdle() && fake.lines().size() > 4; }, 3000);
         waitUntil([&] { return driver->IsIdle(); }, 3000);
         QList<QByteArray> lines = fake.lines();

@@ -346,7 +346,7 @@ TEST_F(MainWindowVexlarTools, TheWifiCommandsOpenTheirWizards)
     windowParts(*window).commandTable().refreshStates();
     EXPECT_TRUE(form().actionConnect_to_WIFI->isEnabled());
     onNextModalDialog<Vexlar3WifiWizard>([this](Vexlar3WifiWizard& wizard) {
-        fake.waitForLine("WIFI-SCAN", 5000);
+        fake.waitForLine("WIFI-SCAN", kEventWaitMs);
         wizard.reject();
     });
     runCommand("actionConnect_to_WIFI");

@@ -2,6 +2,7 @@
 
 #include "PtyPair.h"
 #include "PtyPeer.h"
+#include "TestWaits.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -116,6 +117,8 @@ public:
     QByteArray realtimeBytes() const;
     // Lines and realtime bytes (each a one-byte entry) in the order they came.
     QList<QByteArray> traffic() const;
+    // A line or byte that must come is awaited up to kEventWaitMs (a hang's
+    // bound); a short window only checks that one does not come.
     bool waitForLine(const QByteArray& line, int timeoutMs, int occurrences = 1);
     bool waitForRealtime(char byte, int timeoutMs);
     void clearRecord();

@@ -14,10 +14,6 @@
 
 #include <gtest/gtest.h>
 
-// How long the connect may take before a case fails: a bound on a hang only,
-// whatever a loaded machine's pace.
-inline constexpr int kGrblConnectWaitMs = 20000;
-
 // Connects `driver` with `device`'s settings to the fake controller over
 // `serial` and waits until it is idle. The driver is then the program's current
 // driver and `device` its current device, whose bed is the workspace.
@@ -29,8 +25,8 @@ inline void connectGrblToFake(Protocol_GRBL& driver, UserDevice& device, Connect
     driver.LoadConnectionSettings(&serial);
     ASSERT_TRUE(driver.Connect());
     // The connect queries end with the work offsets.
-    ASSERT_TRUE(fake.waitForLine("$#", kGrblConnectWaitMs));
-    ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kGrblConnectWaitMs));
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kEventWaitMs));
     setCurrentProtocol(&driver);
     appStartupRecord().device = &device;
     toolModel().settings().loadFromDevice(device);

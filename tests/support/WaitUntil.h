@@ -3,10 +3,13 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "TestWaits.h"
+
 #include <functional>
 
 // Polls condition every 5 ms until it holds (true) or the time runs out (false).
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+// The default bound is a hang's (TestWaits.h).
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kEventWaitMs)
 {
     QElapsedTimer clock;
     clock.start();

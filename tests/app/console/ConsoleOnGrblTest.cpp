@@ -54,7 +54,7 @@ TEST_F(ConsoleOnGrbl, TypedRealtimeCommandsAndPastedControlBytesNeverReachTheCon
 TEST_F(ConsoleOnGrbl, AnEmptyEntrySendsALineEnd)
 {
     enter(QString());
-    EXPECT_TRUE(fake.waitForLine(QByteArray(), 3000));
+    EXPECT_TRUE(fake.waitForLine(QByteArray(), kEventWaitMs));
     EXPECT_EQ(fake.lines(), QList<QByteArray>{QByteArray()});
 }
 

@@ -74,7 +74,7 @@ TEST_F(DevicesDialogBusy, OkIsRefusedWhileAJobStreams)
     for (int i = 0; i < 20; ++i)
         job += "G1 X" + QByteArray::number(i) + " Y1 S100\n";
     ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine("G1 X0 Y1 S100", 10000));
+    ASSERT_TRUE(fake.waitForLine("G1 X0 Y1 S100", kEventWaitMs));
     ASSERT_TRUE(driver->IsBusy());
 
     DevicesDialog dialog(machine, *prefs, nullptr, scriptedWizards());

@@ -358,9 +358,9 @@ void expectConnects(const UserDevice& built, const ControllerCase& c)
     driver->LoadConnectionSettings(&serial);
     ASSERT_TRUE(driver->Connect()) << c.kind;
     for (const QByteArray& query : c.connectQueries)
-        EXPECT_TRUE(fake.waitForLine(query, 5000)) << c.kind << " " << query.constData();
+        EXPECT_TRUE(fake.waitForLine(query, kEventWaitMs)) << c.kind << " " << query.constData();
     for (const char byte : c.realtimeQueries)
-        EXPECT_TRUE(fake.waitForRealtime(byte, 5000)) << c.kind << " " << byte;
+        EXPECT_TRUE(fake.waitForRealtime(byte, kEventWaitMs)) << c.kind << " " << byte;
     EXPECT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000)) << c.kind;
     driver.reset();
     serial.ClosePort();

@@ -133,7 +133,7 @@ TEST_F(Vexlar3WifiWizardTest, OnlyFailInItsOwnCapitalsFailsAndOneCommaKeepsWaiti
     fake.setReply("WIFI-JOIN:Guest,secret", {"ok"});
     choose(1, QStringLiteral("secret"));
     wizard->next();
-    ASSERT_TRUE(fake.waitForLine("WIFI-JOIN:Guest,secret", 5000));
+    ASSERT_TRUE(fake.waitForLine("WIFI-JOIN:Guest,secret", kEventWaitMs));
     auto* retry = child<QPushButton>("pbRetryPassword");
     for (const QByteArray& reply : {QByteArray("<NETJOIN:FAIL>"), QByteArray("<NETJOIN:Success,127.0.0.5>")}) {
         fake.sendLines({reply});
@@ -155,7 +155,7 @@ TEST_F(Vexlar3WifiWizardTest, AnOverdueScanOffersRetryWhichAsksAgain)
 {
     fake.setReply("WIFI-SCAN", {"ok"});
     open();
-    ASSERT_TRUE(fake.waitForLine("WIFI-SCAN", 5000));
+    ASSERT_TRUE(fake.waitForLine("WIFI-SCAN", kEventWaitMs));
     auto* retry = child<QPushButton>("pbRetryScan");
     QTest::qWait(300);
     EXPECT_FALSE(retry->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(Vexlar3WifiWizardTest, AnOverdueScanOffersRetryWhichAsksAgain)
     clockMs = 15000;
     ASSERT_TRUE(QTest::qWaitFor([&] { return retry->isEnabled(); }, 2000));
     retry->click();
-    EXPECT_TRUE(fake.waitForLine("WIFI-SCAN", 5000, 2));
+    EXPECT_TRUE(fake.waitForLine("WIFI-SCAN", kEventWaitMs, 2));
 }
 
 TEST_F(Vexlar3WifiWizardTest, PasswordsWithControlOrNonLatin1CharactersAreRefused)
@@ -197,7 +197,7 @@ TEST_F(Vexlar3WifiWizardTest, ANameWithAControlCharacterIsRefusedAndOthersGoBack
     wizard->next();
     // The fake, as GRBL, takes a byte from 0x80 out of the line as a realtime
     // byte: the line arrives without it, the byte itself beside it.
-    EXPECT_TRUE(fake.waitForLine("WIFI-JOIN:Caf,pw", 5000));
+    EXPECT_TRUE(fake.waitForLine("WIFI-JOIN:Caf,pw", kEventWaitMs));
     EXPECT_TRUE(fake.realtimeBytes().contains('\xE9')) << "the byte the machine reported, not \"?\"";
     EXPECT_EQ(fake.count("WIFI-JOIN:Caf?,pw"), 0);
 }

@@ -137,7 +137,7 @@ protected:
     {
         record.Settings.insert("LaserFire_Power", double(firePower));
         control.toggleLaserFire();
-        ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
+        ASSERT_TRUE(fake.waitForLine(fireLines.last(), kEventWaitMs));
     }
 
     // Undone after every other member: the routine ends the program, after which no box opens.
@@ -178,7 +178,7 @@ TEST_F(LaserShutdownRoutine, AStreamIsStoppedBeforeTheWorkIsCopiedAside)
     connectGrbl();
     fake.setReceiveBuffer(128, 10);
     ASSERT_EQ(driver->SendJob(jobText(600), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine("G1 X5 Y0 S100", 10000));
+    ASSERT_TRUE(fake.waitForLine("G1 X5 Y0 S100", kEventWaitMs));
     LaserShutdown shutdown(context, control);
     EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);
     EXPECT_EQ(steps, QList<QByteArray>{"copy"});
@@ -204,7 +204,7 @@ TEST_F(LaserShutdownRoutine, AControllerThatStoppedAnsweringGetsTheSoftResetFirs
     fake.stopAnswering();
     record.Settings.insert("LaserFire_Power", double(firePower));
     control.toggleLaserFire();
-    ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
+    ASSERT_TRUE(fake.waitForLine(fireLines.last(), kEventWaitMs));
     ASSERT_TRUE(driver->IsBusy()) << "the fire's answer never comes";
     LaserShutdown shutdown(context, control);
     ASSERT_LT(shutdown.limits().stopMs, driverAnswerWaitMs);
@@ -228,7 +228,7 @@ TEST_F(LaserShutdownRoutine, ASilentControllerEndsTheWayOutAtTheAbortsLimit)
     connectGrbl();
     fake.setReceiveBuffer(128, 10);
     ASSERT_EQ(driver->SendJob(jobText(600), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine("G1 X5 Y0 S100", 10000));
+    ASSERT_TRUE(fake.waitForLine("G1 X5 Y0 S100", kEventWaitMs));
     fake.stopAnswering();
     LaserShutdown shutdown(context, control);
     EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);

@@ -26,10 +26,6 @@
 class ConnectedMachine : public ::testing::Test
 {
 protected:
-    // How long a case waits for the controller's lines before it fails: no
-    // bound on how fast a loaded machine gets them there, only on a hang.
-    static constexpr int kLineWaitMs = 20000;
-
     void SetUp() override
     {
         resetAppStartupRecord();
@@ -81,9 +77,9 @@ protected:
     // end, which the controller sees as an empty line: those are left out.
     QList<QByteArray> received(int expected)
     {
-        EXPECT_TRUE(waitUntil([&] { return commands().size() >= expected; }, kLineWaitMs))
+        EXPECT_TRUE(waitUntil([&] { return commands().size() >= expected; }, kEventWaitMs))
             << expected << " lines expected, the controller got: " << commands().join(" | ").toStdString();
-        EXPECT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kLineWaitMs)) << "the driver stays busy";
+        EXPECT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kEventWaitMs)) << "the driver stays busy";
         return commands();
     }
 

@@ -39,7 +39,7 @@ TEST_F(ControllerStateWindow, AlarmHoldAndDoorShowAsReportedAndTheAlarmOffersIts
     ASSERT_TRUE(lineShows(QStringLiteral("Alarm"))) << line->statusLabel()->text().toStdString();
     ASSERT_TRUE(line->unlockButton()->isVisibleTo(line)) << "the lock is offered for clearing";
     line->unlockButton()->click();
-    EXPECT_TRUE(fake.waitForLine("$X", 3000));
+    EXPECT_TRUE(fake.waitForLine("$X", kEventWaitMs));
 
     const struct {
         QByteArray report;

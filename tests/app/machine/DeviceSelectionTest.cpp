@@ -48,7 +48,7 @@ protected:
         if (!selection.create(&record))
             return false;
         selection.configureTransport(record, fake.devicePath());
-        return selection.connect() && fake.waitForLine("$#", 5000);
+        return selection.connect() && fake.waitForLine("$#", kEventWaitMs);
     }
 
     FakeGcodeController fake;
@@ -178,16 +178,16 @@ TEST_F(DeviceSelectionTest, ReleasingTheDriverAbortsWhateverItBelievesRuns)
         ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 5000));
         if (QByteArray(state) == "a job streams") {
             ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
-            ASSERT_TRUE(fake.waitForLine("G1 X5 Y2 S100", 10000));
+            ASSERT_TRUE(fake.waitForLine("G1 X5 Y2 S100", kEventWaitMs));
         } else if (QByteArray(state) != "idle") {
             fake.stopAnswering();
             ASSERT_TRUE(driver->SendCommand("G4 P1\n", false));
-            ASSERT_TRUE(fake.waitForLine("G4 P1", 5000));
+            ASSERT_TRUE(fake.waitForLine("G4 P1", kEventWaitMs));
             ASSERT_TRUE(driver->IsBusy());
         }
         fake.clearRecord();
         EXPECT_TRUE(selection.release());
-        EXPECT_TRUE(fake.waitForRealtime('\x18', 3000)) << "the soft reset before the port closed";
+        EXPECT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs)) << "the soft reset before the port closed";
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(MachineControl, MirroredXJogsAndStartsTheOtherWay)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("$J=G21 G90 X0 ")) << lines[0].constData(); // towards the near edge
     control.JogXPos_released();
-    EXPECT_TRUE(fake.waitForRealtime(char(0x85), 3000));
+    EXPECT_TRUE(fake.waitForRealtime(char(0x85), kEventWaitMs));
 }
 
 TEST_F(MachineControl, ZeroMoveShowsTheBoxAndSendsNothing)
@@ -146,7 +146,7 @@ TEST_F(MachineControl, SpeedOverrideCountsOnlyAcceptedSteps)
     EXPECT_EQ(control.speedOverridePercent(), 100);
     EXPECT_EQ(reported.size(), 11);
     EXPECT_EQ(reported.last(), 100);
-    ASSERT_TRUE(fake.waitForRealtime(char(0x90), 3000));
+    ASSERT_TRUE(fake.waitForRealtime(char(0x90), kEventWaitMs));
     EXPECT_EQ(fake.realtimeBytes().count(char(0x91)), 10);
 }
 
@@ -169,7 +169,7 @@ TEST_F(MachineControl, FireTogglesTheBeamAndHomeStopsIt)
     connectGrbl();
     record.Settings.insert("LaserFire_Power", 1.5);
     control.Fire_clicked();
-    ASSERT_TRUE(fake.waitForLine("M3", 3000));
+    ASSERT_TRUE(fake.waitForLine("M3", kEventWaitMs));
     EXPECT_TRUE(toolModel().state().isToolOn());
     EXPECT_TRUE(control.laserFiring());
 
@@ -178,7 +178,7 @@ TEST_F(MachineControl, FireTogglesTheBeamAndHomeStopsIt)
     // The controller is busy with the fire command until a status report says it is idle.
     ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
     control.HomeXY_clicked();
-    ASSERT_TRUE(fake.waitForLine("M5", 3000));
+    ASSERT_TRUE(fake.waitForLine("M5", kEventWaitMs));
     EXPECT_FALSE(toolModel().state().isToolOn()) << "the next toggle must start the beam again";
     EXPECT_FALSE(settings().toolEnabled());
 }
@@ -188,7 +188,7 @@ TEST_F(MachineControl, LostLinkClearsTheFiringState)
     connectGrbl();
     record.Settings.insert("LaserFire_Power", 1.0);
     control.toggleLaserFire();
-    ASSERT_TRUE(fake.waitForLine("M3", 3000));
+    ASSERT_TRUE(fake.waitForLine("M3", kEventWaitMs));
     fake.unplug();
     ASSERT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
     EXPECT_FALSE(control.laserFiring());
@@ -212,7 +212,7 @@ TEST_F(MachineControl, ABeamFiringWhenTheLinkDroppedIsSwitchedOffWhenItReturns)
     connectGrbl();
     record.Settings.insert("LaserFire_Power", 1.0);
     control.toggleLaserFire();
-    ASSERT_TRUE(fake.waitForLine("M3", 3000));
+    ASSERT_TRUE(fake.waitForLine("M3", kEventWaitMs));
     fake.unplug();
     const auto servedUntil = [](const std::function<bool()>& condition) {
         return waitUntil(
@@ -242,7 +242,7 @@ TEST_F(MachineControl, TheFinishPositionButtonWaitsForTheJobToEnd)
         job += "G1 X" + QByteArray::number(i) + " Y5 S100\n";
     fake.setReceiveBuffer(128, 10);
     ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine("G1 X5 Y5 S100", 10000));
+    ASSERT_TRUE(fake.waitForLine("G1 X5 Y5 S100", kEventWaitMs));
     ASSERT_TRUE(driver->IsBusy());
     control.SetFinishPos_clicked();
     EXPECT_FALSE(record.Settings.contains("UserFinishX"));

@@ -106,10 +106,10 @@ TEST_F(MovePanel, ContinuousJogRunsWhileTheButtonIsHeld)
     EXPECT_FALSE(child<QDoubleSpinBox>("sbJogZDistance")->isEnabled());
 
     QTest::mousePress(child<QPushButton>("pbJogXPos"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }, kLineWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }, kEventWaitMs));
     EXPECT_TRUE(commands()[0].startsWith("$J=G21 G90 X")) << commands()[0].constData();
     QTest::mouseRelease(child<QPushButton>("pbJogXPos"), Qt::LeftButton); // released, then clicked
-    ASSERT_TRUE(fake.waitForRealtime(char(0x85), kLineWaitMs));
+    ASSERT_TRUE(fake.waitForRealtime(char(0x85), kEventWaitMs));
     QThread::msleep(150);
     const QList<QByteArray> lines = commands();
     EXPECT_EQ(lines.size(), 1) << "the click after the release moves nothing: " << joined(lines);
@@ -211,7 +211,7 @@ TEST_F(MovePanel, OverridesCountOnlyAcceptedSteps)
     EXPECT_EQ(child<QStackedWidget>("swPanes")->currentIndex(), 1);
     EXPECT_TRUE(child<QPushButton>("pbSpeedAdd10")->isEnabled());
     QTest::mouseClick(child<QPushButton>("pbSpeedAdd10"), Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForRealtime(char(0x91), kLineWaitMs));
+    ASSERT_TRUE(fake.waitForRealtime(char(0x91), kEventWaitMs));
     EXPECT_EQ(child<QLabel>("lblSpeedPercent")->text(), "110%");
     EXPECT_EQ(child<QLabel>("lblPowerPercent")->text(), "110%");
 
@@ -261,7 +261,7 @@ TEST_F(MovePanel, FireFollowsTheHeadAndALostLinkUnchecksIt)
     child<QDoubleSpinBox>("sbFirePower")->setValue(1.5);
     QTest::mouseClick(child<QPushButton>("pbFire"), Qt::LeftButton);
     ASSERT_TRUE(child<QPushButton>("pbFire")->isChecked());
-    ASSERT_TRUE(fake.waitForLine("M3", kLineWaitMs));
+    ASSERT_TRUE(fake.waitForLine("M3", kEventWaitMs));
     EXPECT_EQ(record.Settings.value("LaserFire_Power").toDouble(), 1.5);
     panel()->tick();
     EXPECT_TRUE(child<QPushButton>("pbFire")->isChecked());
@@ -287,21 +287,21 @@ TEST_F(MovePanel, HidingOrDestroyingTheDockStopsTheFire)
     connectGrbl();
     openPanel();
     QTest::mouseClick(child<QPushButton>("pbFire"), Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForLine("M3", kLineWaitMs));
+    ASSERT_TRUE(fake.waitForLine("M3", kEventWaitMs));
     fake.clearRecord();
     dock->close(); // at once: the driver may still be busy with the fire command
-    ASSERT_TRUE(fake.waitForLine("M5", kLineWaitMs)) << joined(fake.lines()) << " busy " << driver->IsBusy();
+    ASSERT_TRUE(fake.waitForLine("M5", kEventWaitMs)) << joined(fake.lines()) << " busy " << driver->IsBusy();
     EXPECT_FALSE(toolModel().state().isToolOn());
 
     // The driver is busy with the off command until a status report says idle.
     ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
     dock->show();
     QTest::mouseClick(child<QPushButton>("pbFire"), Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForLine("M3", kLineWaitMs));
+    ASSERT_TRUE(fake.waitForLine("M3", kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
     fake.clearRecord();
     dock.reset();
-    EXPECT_TRUE(fake.waitForLine("M5", kLineWaitMs));
+    EXPECT_TRUE(fake.waitForLine("M5", kEventWaitMs));
 }
 
 TEST_F(MovePanel, UnitRefreshWritesNoSettings)

@@ -210,7 +210,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         // does a udev link, and the device list's change notice reselects it.
         machine->Settings.insert(QStringLiteral("CommPort"), fake.devicePath());
         sendLaserEvent(LE_DeviceProfilesChanged);
-        ASSERT_TRUE(fake.waitForLine("$#", 10000)) << "the connect queries reach the controller";
+        ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the connect queries reach the controller";
         ASSERT_NE(currentProtocol(), nullptr);
         ASSERT_TRUE(waitUntil([] { return currentProtocol()->IsIdle(); }, 10000));
         EXPECT_EQ(form().cbSerialPort->currentData().toString(), fake.devicePath());
@@ -324,7 +324,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         startProgram();
         ASSERT_EQ(preferences().DeviceList.size(), 1);
         EXPECT_EQ(form().cbDeviceList->currentText(), machineName);
-        EXPECT_TRUE(fake.waitForLine("$#", 10000)) << "the machine connects again on its remembered port";
+        EXPECT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the machine connects again on its remembered port";
         // No question on this start: the agreement is accepted and a machine exists.
         QTest::qWait(200);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

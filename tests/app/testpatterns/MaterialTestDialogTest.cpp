@@ -502,7 +502,7 @@ TEST_F(MaterialTestPause, ThePauseButtonFollowsWhatTheDriverReports)
 
     grbl().hold();
     QTest::mouseClick(pause, Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForRealtime('!', 5000));
+    ASSERT_TRUE(fake.waitForRealtime('!', kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return grbl().reallyPaused(); }));
     QTest::qWait(200);
     EXPECT_EQ(pause->text(), "Pause") << "not before the driver reports the hold";
@@ -510,7 +510,7 @@ TEST_F(MaterialTestPause, ThePauseButtonFollowsWhatTheDriverReports)
     ASSERT_TRUE(reads("Resume")) << pause->text().toStdString();
 
     QTest::mouseClick(pause, Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForRealtime('~', 5000));
+    ASSERT_TRUE(fake.waitForRealtime('~', kEventWaitMs));
     ASSERT_TRUE(reads("Pause")) << pause->text().toStdString();
     EXPECT_FALSE(driver->IsPaused());
 }

@@ -79,19 +79,19 @@ TEST_F(VexlarTestFire, TheToggleFiresAtThePowerAndPowerChangesFollowOnlyWhileFir
     dialog->show();
     QTest::mouseClick(fireButton(), Qt::LeftButton);
     EXPECT_EQ(fireButton()->text(), "Laser FIRING");
-    ASSERT_TRUE(fake.waitForLine("fire off", 3000)) << "power 0 fires as off";
+    ASSERT_TRUE(fake.waitForLine("fire off", kEventWaitMs)) << "power 0 fires as off";
     // A power change is sent as it comes: the driver takes it once the line before is answered.
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 3000));
     powerBox()->setValue(37.5);
-    ASSERT_TRUE(fake.waitForLine("fire 37.5", 3000)) << joinedLines(commands());
+    ASSERT_TRUE(fake.waitForLine("fire 37.5", kEventWaitMs)) << joinedLines(commands());
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 3000));
     powerBox()->setValue(100.0);
-    ASSERT_TRUE(fake.waitForLine("fire 100", 3000)) << joinedLines(commands());
+    ASSERT_TRUE(fake.waitForLine("fire 100", kEventWaitMs)) << joinedLines(commands());
 
     // Off right away, while the driver still waits for the power's answer: not lost.
     QTest::mouseClick(fireButton(), Qt::LeftButton);
     EXPECT_EQ(fireButton()->text(), "Laser off");
-    ASSERT_TRUE(fake.waitForLine("fire off", 3000, 2));
+    ASSERT_TRUE(fake.waitForLine("fire off", kEventWaitMs, 2));
     powerBox()->setValue(50.0);
     EXPECT_EQ(commandsAfterAWhile(), (QList<QByteArray>{"fire off", "fire 37.5", "fire 100", "fire off"}))
         << "a power change while off sends nothing";
@@ -102,7 +102,7 @@ TEST_F(VexlarTestFire, ClosingWhileFiringHandsFireOffOverBeforeTheDialogIsGone)
     dialog->show();
     powerBox()->setValue(20.0);
     QTest::mouseClick(fireButton(), Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+    ASSERT_TRUE(fake.waitForLine("fire 20", kEventWaitMs));
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
     EXPECT_FALSE(dialog->isVisible());
     dialog.reset();
@@ -123,7 +123,7 @@ TEST_F(VexlarTestFire, AMacroRunsAsTheRuleSLinesOnlyWhenTheDriverIsFree)
     // A lone CR is a line end like any other: the lines are those the editor shows.
     record.Settings.insert("MacroA_Content", QStringLiteral("G0 X10 Y5\rM117 Cafe\n"));
     QTest::mouseClick(macroButton('A'), Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForLine("M117 Cafe", 3000)) << joinedLines(commands());
+    ASSERT_TRUE(fake.waitForLine("M117 Cafe", kEventWaitMs)) << joinedLines(commands());
     EXPECT_EQ(commands(), (QList<QByteArray>{"G0 X10 Y5", "M117 Cafe"}));
     EXPECT_TRUE(fake.realtimeBytes().isEmpty()) << fake.realtimeBytes().toHex().toStdString();
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 3000));

@@ -157,7 +157,7 @@ TEST_F(VexlarCalibration, EnteringPageFourBurnsTheFocusTestForTheSupport)
         if (c.raise == 0) {
             EXPECT_EQ(sent.first(), resource) << "the resource unchanged";
         }
-        ASSERT_TRUE(fake.waitForLine("M912", 10000)) << joinedLines(commands());
+        ASSERT_TRUE(fake.waitForLine("M912", kEventWaitMs)) << joinedLines(commands());
         ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
         const QList<QByteArray> lines = commands();
         const auto z = [&c](int value) { return QByteArray::number(value + c.raise); };
@@ -266,11 +266,11 @@ TEST_F(VexlarCalibration, VexlarProStartsTheFocusCheckOnEveryEntryOfPageTwo)
     stepTo(wizard, Vexlar3CalibrateWizard::CardPage);
     EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << joinedLines(commands());
     wizard.next();
-    ASSERT_TRUE(fake.waitForLine("M23 /system/focuscheck.bin", 3000)) << joinedLines(commands());
+    ASSERT_TRUE(fake.waitForLine("M23 /system/focuscheck.bin", kEventWaitMs)) << joinedLines(commands());
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 3000));
     wizard.next();
     wizard.back();
-    ASSERT_TRUE(fake.waitForLine("M23 /system/focuscheck.bin", 3000, 2)) << joinedLines(commands());
+    ASSERT_TRUE(fake.waitForLine("M23 /system/focuscheck.bin", kEventWaitMs, 2)) << joinedLines(commands());
     EXPECT_EQ(commandsAfterAWhile(), (QList<QByteArray>{"M23 /system/focuscheck.bin", "M23 /system/focuscheck.bin"}));
 }
 

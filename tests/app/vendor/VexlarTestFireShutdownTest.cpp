@@ -89,7 +89,7 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
         shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
         dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
         dialog.findChild<QPushButton*>("pbFireLaser")->click();
-        ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+        ASSERT_TRUE(fake.waitForLine("fire 20", kEventWaitMs));
         ASSERT_EQ(waitUntil([&] { return driver->IsIdle(); }, c.answered ? 5000 : 300), c.answered)
             << "the fire's answer decides the driver's state";
         shutdown.bringMachineToRest();
@@ -129,7 +129,7 @@ TEST_F(VexlarTestFireWayOut, APollDueWhileTheStopEndsWaitsForTheBeamOff)
     shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
     dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
     dialog.findChild<QPushButton*>("pbFireLaser")->click();
-    ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+    ASSERT_TRUE(fake.waitForLine("fire 20", kEventWaitMs));
     shutdown.bringMachineToRest();
     const QList<QByteArray> traffic = fake.traffic();
     EXPECT_EQ(linesOfTheWayOut(traffic).value(0), "fire off") << joinedLines(traffic);

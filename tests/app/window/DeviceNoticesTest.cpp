@@ -297,7 +297,7 @@ TEST_F(SizeNoticeOnGrbl, IgnoreTurnsTheFetchOffForTheNextReconnectOfThisRun)
     fake.unplug();
     ASSERT_TRUE(waitUntil([&] { return !grbl.IsConnected(); }));
     ASSERT_TRUE(fake.replug());
-    ASSERT_TRUE(fake.waitForLine("$#", 10000)) << "the reconnect's queries ran";
+    ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the reconnect's queries ran";
     EXPECT_EQ(fake.count("$$"), 0) << fake.lines().join(" | ").toStdString();
 }
 

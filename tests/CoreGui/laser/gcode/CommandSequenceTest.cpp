@@ -29,7 +29,7 @@ TEST_F(CommandSequence, StreamsTheLinesAndRestoresTheTransferMode)
     const int transferBefore = driver->synchronousTransfer.load();
     EXPECT_TRUE(driver->sendCommandSequence("$32=1\nG0 X1\n"));
     EXPECT_EQ(driver->synchronousTransfer.load(), transferBefore);
-    EXPECT_TRUE(fake.waitForLine("G0 X1", 3000));
+    EXPECT_TRUE(fake.waitForLine("G0 X1", kEventWaitMs));
     EXPECT_TRUE(fake.waitForLine("$32=1", 100));
     EXPECT_FALSE(driver->isUserJob.load());
 }
@@ -46,7 +46,7 @@ TEST_F(CommandSequence, RefusedAtOnceWhileAJobStreams)
     EXPECT_EQ(fake.count("G0 X1"), 0);
     // Its "ok" is the job's only once the line is out: the driver sets busy
     // before it writes, and an answer ahead of the line is no answer to it.
-    ASSERT_TRUE(fake.waitForLine("G4 P9", 5000));
+    ASSERT_TRUE(fake.waitForLine("G4 P9", kEventWaitMs));
     fake.sendLines({"ok"}); // the job ends
     EXPECT_TRUE(waitForIdle());
 }

@@ -70,10 +70,10 @@ TEST_F(CustomGCodeControl, GrblDialectConnectsWithTheGrblStartUp)
 {
     connect(true);
     ASSERT_TRUE(waitForIdle());
-    EXPECT_TRUE(fake.waitForLine("$$", 3000));
-    EXPECT_TRUE(fake.waitForLine("$I", 3000));
+    EXPECT_TRUE(fake.waitForLine("$$", kEventWaitMs));
+    EXPECT_TRUE(fake.waitForLine("$I", kEventWaitMs));
     // The custom GRBL table has "?": status queries go out as realtime bytes.
-    EXPECT_TRUE(fake.waitForRealtime('?', 3000));
+    EXPECT_TRUE(fake.waitForRealtime('?', kEventWaitMs));
 }
 
 TEST_F(CustomGCodeControl, SettingsFetchAndOffsetsQueryFollowTheDevice)
@@ -169,7 +169,7 @@ TEST_F(CustomGCodeControl, StopDuringAStreamSendsTheSoftReset)
     ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
     ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 3000));
     EXPECT_TRUE(driver->Stop());
-    EXPECT_TRUE(fake.waitForRealtime('\x18', 5000));
+    EXPECT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
 }
 
 TEST_F(CustomGCodeControl, EmptyZeroingBlocksSendNothingAndSaySo)

@@ -152,5 +152,5 @@ TEST_F(MarlinDialectControl, MachineFrameJogWritesG53WithABlank)
     ASSERT_TRUE(waitForIdle());
     fake.clearRecord();
     ASSERT_TRUE(driver->JogXY(10.0f, 5.0f, 0.0f, 0.0f, OriginMachine));
-    EXPECT_TRUE(fake.waitForLine("G53 G0  X10 Y5", 3000)) << fake.lines().join('|').constData();
+    EXPECT_TRUE(fake.waitForLine("G53 G0  X10 Y5", kEventWaitMs)) << fake.lines().join('|').constData();
 }

@@ -66,7 +66,7 @@ protected:
     bool startJob(const QList<QByteArray>& lines, int lineIntervalMs, int seen)
     {
         fake.setReceiveBuffer(128, lineIntervalMs);
-        return driver->SendJob(jobText(lines), 0, false) == TransferOk && fake.waitForLine(lines.at(seen), 10000);
+        return driver->SendJob(jobText(lines), 0, false) == TransferOk && fake.waitForLine(lines.at(seen), kEventWaitMs);
     }
 
     // What the controller received without the status and empty lines.
@@ -122,7 +122,7 @@ TEST_F(GrblJob, SendsTheFifthLineOfThirtyBytesOnlyAfterTheSecondOk)
     fake.setReceiveBuffer(128, 600000); // takes the first line, then holds the rest
     const QList<QByteArray> lines = jobLines(8);
     ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine(lines.at(3), 10000));
+    ASSERT_TRUE(fake.waitForLine(lines.at(3), kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return fake.bufferedLines() == 3; }, 10000)) << "the first line taken and answered";
     QThread::msleep(300);
     EXPECT_EQ(jobLinesReceived().size(), 4) << "one answer frees no room for the fifth";
@@ -168,7 +168,7 @@ TEST_F(GrblJob, AUserJobCompletesOnlyOnceTheControllerReportsIdle)
     const QList<QByteArray> lines = jobLines(20);
     ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
     ASSERT_TRUE(waitUntil([&] { return jobLinesReceived().size() >= lines.size(); }, 10000));
-    ASSERT_TRUE(fake.waitForRealtime('?', 5000)) << "the stream asks how the board stands";
+    ASSERT_TRUE(fake.waitForRealtime('?', kEventWaitMs)) << "the stream asks how the board stands";
     EXPECT_FALSE(waitForJobEnd(1500)) << "a running board holds the stream";
     EXPECT_TRUE(messagesAt(MsgStatus).filter("Stream completed").isEmpty());
     fake.setStatusReport("<Idle|MPos:20.000,1.000,0.000|FS:0,0>");
@@ -267,8 +267,8 @@ TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
     const QList<QByteArray> lines = jobLines(300);
     ASSERT_TRUE(startJob(lines, 5, 5));
     EXPECT_TRUE(driver->Stop());
-    ASSERT_TRUE(fake.waitForRealtime('\x18', 10000)) << "the soft reset of the abort";
-    EXPECT_TRUE(fake.waitForLine("M5", 10000));
+    ASSERT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs)) << "the soft reset of the abort";
+    EXPECT_TRUE(fake.waitForLine("M5", kEventWaitMs));
     EXPECT_TRUE(waitForIdle(10000));
     EXPECT_FALSE(messagesAt(MsgControllerError).contains("Job halted")) << "a stop is no controller error";
     // Said once a status report shows the controller at rest after its reset.
@@ -289,9 +289,9 @@ TEST_F(GrblJob, AnswersFromBeforeTheAbortDoNotAnswerTheLaserOff)
     const QList<QByteArray> lines = jobLines(300);
     ASSERT_TRUE(startJob(lines, 10, 5));
     EXPECT_TRUE(driver->Stop());
-    ASSERT_TRUE(fake.waitForRealtime('\x18', 10000));
+    ASSERT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
     fake.stopAnswering();
-    ASSERT_TRUE(fake.waitForLine("M5", 10000));
+    ASSERT_TRUE(fake.waitForLine("M5", kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return !driver->StopPending(); }, 10000));
     EXPECT_FALSE(waitUntil([&] { return !driver->IsBusy(); }, 500)) << "the laser-off has had no answer";
 }
@@ -354,9 +354,9 @@ TEST_F(MarlinJob, PausingWritesTheLaserOffLineAndResumingNothing)
     fake.clearRecord();
     QList<QByteArray> lines = jobLines(80);
     ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-    ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+    ASSERT_TRUE(fake.waitForLine(lines.at(5), kEventWaitMs));
     ASSERT_TRUE(driver->Pause());
-    ASSERT_TRUE(fake.waitForLine("M106 S0", 10000));
+    ASSERT_TRUE(fake.waitForLine("M106 S0", kEventWaitMs));
     ASSERT_TRUE(driver->Resume());
     ASSERT_TRUE(waitUntil([&] { return driver->done.load() && !driver->IsBusy(); }, 60000));
     QList<QByteArray> got = fake.lines();
@@ -429,7 +429,7 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
 
         const QList<QByteArray> lines = jobLines(200);
         ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
-        ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+        ASSERT_TRUE(fake.waitForLine(lines.at(5), kEventWaitMs));
         EXPECT_TRUE(driver->Stop());
         EXPECT_TRUE(waitUntil([&] { return !driver->StopPending() && !driver->IsBusy(); }, 10000));
         // The laser-off is the last thing the driver writes; its line may still be on its way.

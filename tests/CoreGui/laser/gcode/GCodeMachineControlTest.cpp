@@ -102,7 +102,7 @@ TEST_F(GrblControl, OffsetsOverridesAndContinuousJog)
     EXPECT_TRUE(driver->SetSpeedOverride(2));
     EXPECT_TRUE(driver->SetPowerOverride(-1));
     EXPECT_TRUE(driver->ToggleCoolantOverride());
-    ASSERT_TRUE(fake.waitForRealtime(char(0xA0), 3000));
+    ASSERT_TRUE(fake.waitForRealtime(char(0xA0), kEventWaitMs));
     EXPECT_EQ(fake.realtimeBytes().right(3), QByteArray("\x91\x9D\xA0"));
 
     record.Settings.insert("SwapXYOutput", false);
@@ -111,7 +111,7 @@ TEST_F(GrblControl, OffsetsOverridesAndContinuousJog)
     ASSERT_TRUE(driver->StartContinuousJog('X', 1.0f, 0.0f));
     EXPECT_EQ(received(1), QList<QByteArray>{"$J=G21 G90 X399 F300000"});
     EXPECT_TRUE(driver->StopContinuousJog());
-    ASSERT_TRUE(fake.waitForRealtime(char(0x85), 3000));
+    ASSERT_TRUE(fake.waitForRealtime(char(0x85), kEventWaitMs));
     EXPECT_TRUE(driver->StopContinuousJog()); // nothing left to cancel
     QThread::msleep(100);
     EXPECT_EQ(fake.realtimeBytes().count(char(0x85)), 1);
@@ -187,7 +187,7 @@ TEST_F(GrblControl, AnOriginSetOrAFinishedHomingAnswersThePositionQuestion)
     } cases[] = {
         {"nothing", [] { return true; }, true},
         {"Set Origin", [&] { return driver->SetUserOrigin(OriginWork); }, false},
-        {"Home", [&] { return driver->Home(0.0f) && fake.waitForLine("$H", 3000) && waitForIdle(); }, false},
+        {"Home", [&] { return driver->Home(0.0f) && fake.waitForLine("$H", kEventWaitMs) && waitForIdle(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

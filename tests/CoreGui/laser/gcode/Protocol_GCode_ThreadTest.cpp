@@ -83,7 +83,7 @@ TEST_F(GrblStream, SuspendedPollingSendsNoQuery)
     driver->HoldStatusPolls(false);
     EXPECT_FALSE(fake.waitForRealtime('?', 1200)) << "one hold is left";
     driver->HoldStatusPolls(false);
-    EXPECT_TRUE(fake.waitForRealtime('?', 1500));
+    EXPECT_TRUE(fake.waitForRealtime('?', kEventWaitMs));
 }
 
 TEST_F(GrblStream, RealtimeBytesGoOutOfBandAndActAtOnce)
@@ -95,15 +95,15 @@ TEST_F(GrblStream, RealtimeBytesGoOutOfBandAndActAtOnce)
     clock.start();
     EXPECT_TRUE(driver->SendCommandLine("!", true));
     EXPECT_LT(clock.elapsed(), 100) << "a realtime byte never waits";
-    ASSERT_TRUE(fake.waitForRealtime('!', 2000));
+    ASSERT_TRUE(fake.waitForRealtime('!', kEventWaitMs));
     EXPECT_TRUE(waitUntil([&] { return driver->IsPaused(); }));
     EXPECT_TRUE(driver->SendCommandLine("~\n", false));
-    ASSERT_TRUE(fake.waitForRealtime('~', 2000));
+    ASSERT_TRUE(fake.waitForRealtime('~', kEventWaitMs));
     EXPECT_TRUE(waitUntil([&] { return !driver->IsPaused(); }));
     // Console text: realtime bytes are taken out, the rest goes as a line.
     EXPECT_TRUE(driver->SendCommand(QByteArray("G0 X5\n") + char(0x85), true));
-    EXPECT_TRUE(fake.waitForLine("G0 X5", 2000));
-    EXPECT_TRUE(fake.waitForRealtime(char(0x85), 2000));
+    EXPECT_TRUE(fake.waitForLine("G0 X5", kEventWaitMs));
+    EXPECT_TRUE(fake.waitForRealtime(char(0x85), kEventWaitMs));
     for (const QByteArray& line : fake.lines())
         EXPECT_FALSE(line.contains('!') || line.contains('~') || line.contains(char(0x85))) << line.constData();
 }
@@ -147,7 +147,7 @@ TEST_F(GrblStream, ACommandWaitingToBeTakenIsNeverOverwrittenByTheNext)
     ASSERT_TRUE(waitUntil([&] { return driver->firmwareName() == "Grbl 1.1h"; })) << "the greeting was read";
     // Handed over once the first command was answered, not before.
     ASSERT_TRUE(driver->SendCommandLine("G4 P0.2\n", false));
-    ASSERT_TRUE(fake.waitForLine("G4 P0.2", 5000));
+    ASSERT_TRUE(fake.waitForLine("G4 P0.2", kEventWaitMs));
     QList<QByteArray> commands = fake.lines();
     commands.removeIf([](const QByteArray& line) { return !line.startsWith("G4"); });
     EXPECT_EQ(commands, (QList<QByteArray>{"G4 P0.1", "G4 P0.2"}));
@@ -174,10 +174,10 @@ TEST_F(GrblStream, UnlocksAlarmsAndResetsWhenTheControllerAsks)
     connect(false);
     ASSERT_TRUE(waitForIdle());
     fake.sendLines({"ALARM:Abort during cycle"});
-    EXPECT_TRUE(fake.waitForLine("$X", 2000));
+    EXPECT_TRUE(fake.waitForLine("$X", kEventWaitMs));
     EXPECT_TRUE(waitForIdle());
     fake.sendLines({"[MSG:Reset to continue]"});
-    EXPECT_TRUE(fake.waitForRealtime('\x18', 2000));
+    EXPECT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
     EXPECT_TRUE(waitForIdle());
     EXPECT_FALSE(driver->streamThread()->resetRequired.load());
 }
@@ -190,7 +190,7 @@ TEST_F(GrblStream, ReconnectsAndRepeatsTheStartUpAfterTheDeviceReturns)
     fake.unplug();
     EXPECT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
     ASSERT_TRUE(fake.replug());
-    EXPECT_TRUE(fake.waitForLine("$I", 10000, 2));
+    EXPECT_TRUE(fake.waitForLine("$I", kEventWaitMs, 2));
     EXPECT_TRUE(waitForIdle(10000));
 }
 
@@ -200,7 +200,7 @@ TEST_F(MarlinStream, WakesTheControllerAndPollsItsPosition)
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(fake.count("$I"), 0);
     EXPECT_EQ(fake.count("G28"), 0) << "Marlin never homes on connecting";
-    EXPECT_TRUE(fake.waitForLine("M114", 3000, 2));
+    EXPECT_TRUE(fake.waitForLine("M114", kEventWaitMs, 2));
     EXPECT_TRUE(fake.realtimeBytes().isEmpty());
     EXPECT_TRUE(driver->SendCommandLine("G0 X1\n", true));
     fake.setReply("G4 P9", {});

@@ -90,7 +90,7 @@ TEST_F(FabKitDriver, ConsoleLinesGetTheirLineFeed)
     ASSERT_TRUE(waitForIdle());
     fake.clearRecord();
     ASSERT_TRUE(driver->SendCommand("M114", true));
-    EXPECT_TRUE(fake.waitForLine("M114", 3000));
+    EXPECT_TRUE(fake.waitForLine("M114", kEventWaitMs));
     EXPECT_EQ(fake.lines(), QList<QByteArray>{"M114"});
 }
 

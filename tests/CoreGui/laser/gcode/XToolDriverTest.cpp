@@ -36,7 +36,7 @@ TEST_F(XToolDriver, ConnectsWithTheHandshakeAndKeepsTheModelName)
     const QList<QByteArray> lines = fake.lines();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(0, 3), (QList<QByteArray>{"M116", "M2002", "M100"}));
-    EXPECT_TRUE(fake.waitForLine("M28", 3000)); // homing of every model but the S1
+    EXPECT_TRUE(fake.waitForLine("M28", kEventWaitMs)); // homing of every model but the S1
     EXPECT_EQ(fake.count("M111 S3"), 0);
 }
 
@@ -45,7 +45,7 @@ TEST_F(XToolDriver, AnS1HomesWithItsOwnCommand)
     fake.setModelName("xTool S1");
     connectIdle();
     EXPECT_EQ(driver->modelName(), "xTool S1");
-    EXPECT_TRUE(fake.waitForLine("M111 S3", 3000));
+    EXPECT_TRUE(fake.waitForLine("M111 S3", kEventWaitMs));
     EXPECT_EQ(fake.count("M28"), 0);
 }
 
@@ -90,11 +90,11 @@ TEST_F(XToolDriver, JogLinesAreTheDriversOwnForm)
     connectIdle();
     fake.clearRecord();
     ASSERT_TRUE(driver->JogXY(10, 5, 10, 20, 0));
-    EXPECT_TRUE(fake.waitForLine("G1  X10 Y5 F600 S200", 3000));
+    EXPECT_TRUE(fake.waitForLine("G1  X10 Y5 F600 S200", kEventWaitMs));
     ASSERT_TRUE(waitForIdle());
     ASSERT_TRUE(driver->JogXY(1, 2, 0, 20, 1));
-    EXPECT_TRUE(fake.waitForLine("G0  X1 Y2", 3000));
-    EXPECT_TRUE(fake.waitForLine("M18", 3000, 2));
+    EXPECT_TRUE(fake.waitForLine("G0  X1 Y2", kEventWaitMs));
+    EXPECT_TRUE(fake.waitForLine("M18", kEventWaitMs, 2));
 }
 
 TEST_F(XToolDriver, FinishPositionOutsideTheBedAsksAndNoKeepsTheOldOne)

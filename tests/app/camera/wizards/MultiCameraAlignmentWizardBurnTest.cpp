@@ -456,7 +456,7 @@ TEST_F(AlignmentWizardPause, ThePauseButtonFollowsWhatTheDriverReports)
 
     grbl().hold();
     QTest::mouseClick(form().pbPause, Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForRealtime('!', 5000));
+    ASSERT_TRUE(fake.waitForRealtime('!', kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return grbl().reallyPaused(); }));
     QTest::qWait(200); // the wizard has its chance to look
     EXPECT_EQ(form().pbPause->text(), "Pause") << "not before the driver reports the hold";
@@ -465,7 +465,7 @@ TEST_F(AlignmentWizardPause, ThePauseButtonFollowsWhatTheDriverReports)
 
     grbl().hold();
     QTest::mouseClick(form().pbPause, Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForRealtime('~', 5000));
+    ASSERT_TRUE(fake.waitForRealtime('~', kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] { return !grbl().reallyPaused(); }));
     QTest::qWait(200);
     EXPECT_EQ(form().pbPause->text(), "Resume") << "not before the driver reports the resume";
