@@ -57,6 +57,9 @@ bool NurbsCurve::valid() const
         return false;
     return std::all_of(controlPoints.begin(), controlPoints.end(), isFinitePoint)
         && std::all_of(knots.begin(), knots.end(), [](double k) { return std::isfinite(k); })
+        // De Boor's algorithm on knots that fall extrapolates far beyond the
+        // control points, into numbers no path holds.
+        && std::is_sorted(knots.begin(), knots.end())
         // A rational curve's weights are positive: a zero sum of weights has no point.
         && std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w) && w > 0.0; });
 }

@@ -10,7 +10,7 @@
 // spacing) or by flattening the exact rational curve (de Boor's algorithm
 // on the knots as given) into points. Bad curves (a degree
 // outside 1 to 10, no more control points than the degree, too few knots,
-// non-finite numbers, a weight of zero or less) are refused by valid()
+// knots that fall, non-finite numbers, a weight of zero or less) are refused by valid()
 // before anything is evaluated; the basis
 // is computed without recursion.
 struct NurbsCurve {

@@ -125,6 +125,8 @@ TEST_F(DxfSplines, BadSplinesAreRefused)
         {"no control points", "0 SPLINE|70 8|71 3|72 8|73 4|40 0|40 0|40 0|40 0|40 1|40 1|40 1|40 1"},
         {"fewer control points than a cubic has", spline(3, "0,0 10,20", "0 0 0 0 1 1 1 1")},
         {"unreadable knots", spline(3, "0,0 10,20 30,20 40,0", "0 0 0 0 nan inf 1 1")},
+        // Evaluated on falling knots, the curve runs far beyond its control points.
+        {"knots that fall", spline(3, "0,0 0,2 3,0 4,2", "0 0 0 0 1e108 1 1 0 0 1 1 1 1")},
         {"all knots equal, to be sampled", spline(3, "0,0 10,20 30,20 40,0", "2 2 2 2 2 2 2 2", "|41 1|41 2|41 1|41 1")},
         {"huge points", spline(3, "0,0 1e308,20 30,20 40,0", "0 0 0 0 1 1 1 1")},
         {"a zero weight", spline(3, "0,0 10,20 30,20 40,0", "0 0 0 0 1 1 1 1", "|41 1|41 0|41 1|41 1")},
