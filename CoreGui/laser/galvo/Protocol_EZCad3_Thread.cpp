@@ -215,10 +215,11 @@ void Protocol_EZCad3_Thread::StartupSequence()
     busy.store(false);
     request.store(Ez3Request::None); // a request made during start-up is dropped
     done.store(true);
-    // Shown last: a request made once the link reads Ready is never dropped by
-    // the reset above.
-    linkState.store(Ez3LinkState::Ready);
+    // The board's name is told before the link reads Ready, so whoever sees
+    // Ready has the news too; Ready is stored last: a request made once the
+    // link reads Ready is never dropped by the reset above.
     statusLine.boardNews(QCoreApplication::translate(kEz3Context, "Found DLC_2D"));
+    linkState.store(Ez3LinkState::Ready);
 }
 
 void Protocol_EZCad3_Thread::readyPass()

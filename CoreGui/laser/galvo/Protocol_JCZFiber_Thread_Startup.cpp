@@ -118,9 +118,11 @@ bool Protocol_JCZFiber_Thread::IdentifyBoard()
     }
     if (linkError.load())
         return false;
-    linkState.store(JczLinkState::Ready);
+    // The board's name is told before the link reads Ready, so whoever sees
+    // Ready has the news too.
     if (recognised)
         statusLine.boardNews(QCoreApplication::translate("jcz_fiber_thread", foundText(type, settings().laserType)));
+    linkState.store(JczLinkState::Ready);
     return true;
 }
 

@@ -231,6 +231,10 @@ TEST_F(DevicesDialogDiscoveryTest, FindMyLaserIdentifiesABoardOverItsSerialPort)
             for (int i = 0; i < tree->topLevelItemCount(); ++i)
                 rows << tree->topLevelItem(i)->text(0) + " " + tree->topLevelItem(i)->text(1);
             wizard.button(QWizard::FinishButton)->click();
+            // With nothing found there is no row to finish on: the wizard is
+            // closed so that the case fails on the rows instead of waiting.
+            if (wizard.isVisible())
+                wizard.reject();
         });
         const int runsBefore = wizard.runs;
         dialog->findChild<QPushButton*>(QStringLiteral("pbAuto"))->click();
