@@ -20,6 +20,8 @@ constexpr float coarseTolerance = 0.15f;
 // Result points closer than this on both axes become one vertex.
 constexpr double mergeDistance = 0.0125;
 constexpr double unitMm = 1.0 / ShapeBoolean::Scale;
+// The engine's largest coordinate magnitude: its AddPath throws beyond it.
+constexpr double clipperReach = double(0x3FFFFFFFFFFFFFFFLL);
 
 Point2 fromClipper(const ClipperLib::IntPoint& p)
 {
@@ -107,11 +109,15 @@ ClipperLib::ClipType ShapeBoolean::clipTypeFor(int op)
     return ClipperLib::ctDifference;
 }
 
-void ShapeBoolean::execute(int op)
+bool ShapeBoolean::execute(int op)
 {
     simplify = true;
     result = nullptr;
     prepareOperands();
+    if (outOfRange) {
+        clipper->Clear();
+        return false;
+    }
     ClipperLib::Paths solution;
     // A failed run leaves the solution empty: nothing is left, as the caller expects.
     clipper->Execute(clipTypeFor(op), solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
@@ -135,6 +141,7 @@ void ShapeBoolean::execute(int op)
             group->AddChild(p, true);
         result = group;
     }
+    return true;
 }
 
 std::unique_ptr<Shape> ShapeBoolean::takeResult()
@@ -152,6 +159,12 @@ int ShapeBoolean::resultLayerIndex() const
     return best;
 }
 
+bool ShapeBoolean::inClipperRange(const Point2& p)
+{
+    // Written so that NaN fails: it would round to no number at all.
+    return std::abs(double(p.x) * Scale) < clipperReach && std::abs(double(p.y) * Scale) < clipperReach;
+}
+
 ClipperLib::cInt ShapeBoolean::toClipper(float mm)
 {
     return ClipperLib::cInt(std::llround(double(mm) * Scale));
@@ -161,6 +174,7 @@ void ShapeBoolean::prepareOperands()
 {
     clearPaths();
     clipper->Clear();
+    outOfRange = false;
     const float tolerance = coarse ? coarseTolerance : fineTolerance;
     if (subject)
         subject->CollectPaths(subjectPaths, tolerance, XForm::identity);
@@ -220,6 +234,10 @@ void ShapeBoolean::addPaths(Shape* shape, int operand)
     const XForm m = shape->GetWorldTransform();
     auto point = [&](int vertex) {
         const Point2 p = m.map(path->verts[vertex].pos());
+        if (!inClipperRange(p)) {
+            outOfRange = true;
+            return ClipperLib::IntPoint();
+        }
         return ClipperLib::IntPoint(toClipper(p.x), toClipper(p.y));
     };
     ClipperLib::Path chain;
@@ -235,6 +253,6 @@ void ShapeBoolean::addPaths(Shape* shape, int operand)
 // Always closed: an open chain counts as joined by a straight line.
 void ShapeBoolean::emitChain(const ClipperLib::Path& chain, int operand)
 {
-    if (!chain.empty())
+    if (!chain.empty() && !outOfRange)
         clipper->AddPath(chain, operand == 0 ? ClipperLib::ptSubject : ClipperLib::ptClip, true);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class PathShape;
+struct Point2;
 class ProgressReporter;
 class Shape;
 
@@ -39,9 +40,11 @@ public:
 
     // Combines the operands' areas with the operation code (a BooleanOp
     // value) into result: a group of two or more closed paths, a single path,
-    // or none when nothing is left (or the engine failed). A previous result
-    // not taken is the caller's leak, as with any result.
-    void execute(int op);
+    // or none when nothing is left (or the engine failed). False, with no
+    // result, when an operand has a coordinate the engine cannot take (not
+    // finite, or beyond its integer range). A previous result not taken is
+    // the caller's leak, as with any result.
+    bool execute(int op);
     // The result, now owned by the caller; the field is none afterwards.
     std::unique_ptr<Shape> takeResult();
     static ClipperLib::ClipType clipTypeFor(int op);
@@ -53,6 +56,8 @@ public:
     // Adds the shape's line chains as closed polygons of one operand (0
     // subject, 1 clip); a group adds its children's.
     void addPaths(Shape* shape, int operand);
+    // Whether the point (document millimetres) lies within the engine's range.
+    static bool inClipperRange(const Point2& p);
     // Deletes the path copies of the last run.
     void clearPaths();
 
@@ -70,6 +75,7 @@ public:
     QList<qint32> layerUse; // operand paths per layer index
     Shape* result = nullptr; // of the last execute; the caller takes it
     bool simplify = true;    // fit arcs into the result paths (set by execute)
+    bool outOfRange = false; // an operand point the engine cannot take (set by prepareOperands)
 
 private:
     void orientByNesting(const QList<PathShape*>& paths, ProgressReporter* progress, int from, int to);

@@ -23,14 +23,16 @@ std::unique_ptr<GroupShape> groupOfCopies(const QList<PathShape*>& paths)
     return group;
 }
 
-std::unique_ptr<Shape> combine(Shape* subject, Shape* clip, BooleanOp op)
+// False, with no result, when the engine refused an operand (a coordinate beyond its range).
+bool combine(Shape* subject, Shape* clip, BooleanOp op, std::unique_ptr<Shape>& result)
 {
     ShapeBoolean boolean;
     boolean.subject = subject;
     boolean.clip = clip;
     boolean.silent = true;
-    boolean.execute(int(op));
-    return boolean.takeResult();
+    const bool ran = boolean.execute(int(op));
+    result = boolean.takeResult();
+    return ran;
 }
 
 // The closed paths of a result: the shape itself or its group's children.
@@ -59,17 +61,24 @@ QList<PathShape*> takePaths(std::unique_ptr<Shape> result)
 
 } // namespace
 
-void PdfClipRegion::narrow(const QList<PathShape*>& paths)
+bool PdfClipRegion::narrow(const QList<PathShape*>& paths)
 {
     std::unique_ptr<GroupShape> outline = groupOfCopies(paths);
+    std::unique_ptr<Shape> narrowed;
     if (!active) {
-        active = true;
         // Through the engine once, so the region is the paths' even-odd area.
-        area = combine(outline.get(), nullptr, BooleanOp::Union);
-        return;
+        if (!combine(outline.get(), nullptr, BooleanOp::Union, narrowed))
+            return false;
+        active = true;
+        area = std::move(narrowed);
+        return true;
     }
-    if (area)
-        area = combine(area.get(), outline.get(), BooleanOp::Intersection);
+    if (!area)
+        return true;
+    if (!combine(area.get(), outline.get(), BooleanOp::Intersection, narrowed))
+        return false;
+    area = std::move(narrowed);
+    return true;
 }
 
 QList<PathShape*> PdfClipRegion::clipArea(QList<PathShape*> paths) const
@@ -80,8 +89,9 @@ QList<PathShape*> PdfClipRegion::clipArea(QList<PathShape*> paths) const
     for (PathShape* path : paths)
         subject->AddChild(path, false);
     subject->invalidate();
-    if (area && !combine(subject.get(), area.get(), BooleanOp::Difference)) {
-        // Wholly inside: the paths are handed back as they were.
+    std::unique_ptr<Shape> outside;
+    if (area && (!combine(subject.get(), area.get(), BooleanOp::Difference, outside) || !outside)) {
+        // Wholly inside, or beyond the engine's range: the paths are handed back as they were.
         QList<PathShape*> kept;
         while (MinNode* node = subject->children.head) {
             auto* child = static_cast<PathShape*>(node);
@@ -92,7 +102,9 @@ QList<PathShape*> PdfClipRegion::clipArea(QList<PathShape*> paths) const
     }
     if (!area)
         return {};
-    return takePaths(combine(subject.get(), area.get(), BooleanOp::Intersection));
+    std::unique_ptr<Shape> inside;
+    combine(subject.get(), area.get(), BooleanOp::Intersection, inside);
+    return takePaths(std::move(inside));
 }
 
 bool PdfClipRegion::contains(const Rect2& box) const
@@ -111,7 +123,8 @@ bool PdfClipRegion::contains(const Rect2& box) const
     for (qint32 i = 0; i < 4; ++i)
         rectangle.prims.append(PathPrim(PathPrim::Line, i, (i + 1) % 4));
     rectangle.invalidate();
-    return !combine(&rectangle, area.get(), BooleanOp::Difference);
+    std::unique_ptr<Shape> outside;
+    return combine(&rectangle, area.get(), BooleanOp::Difference, outside) && !outside;
 }
 
 bool PdfClipRegion::clipLines(QList<PathShape*>& paths, QList<Shape*>& out) const

@@ -20,7 +20,9 @@ public:
     // Whether any clipping path applies.
     bool isActive() const { return active; }
     // Narrows the region to the area of the paths (each taken as closed).
-    void narrow(const QList<PathShape*>& paths);
+    // False, with the region left as it was, when the boolean engine cannot
+    // take the paths (a coordinate beyond its range).
+    bool narrow(const QList<PathShape*>& paths);
     // Cuts filled paths to the region. Paths wholly inside stay as they are
     // (curves kept); others are replaced by the closed outlines of their
     // area inside it (none when nothing is left). Takes the paths; the

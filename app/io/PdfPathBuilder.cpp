@@ -205,7 +205,8 @@ void PdfPathBuilder::applyPendingClip()
         if (!path->prims.isEmpty())
             outlines.append(path);
     }
-    t.clip.narrow(outlines);
+    if (!t.clip.narrow(outlines))
+        t.warnings.note(QCoreApplication::translate("PDF_Import", "Clipping paths too large to clip (left out)"));
 }
 
 // Snaps the last subpath shut when its end lies within the auto-close

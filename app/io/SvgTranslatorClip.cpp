@@ -203,9 +203,7 @@ bool SVGTranslator::intersectWithArea(Shape* piece, GroupShape& outline, QList<S
     engine.subject = piece;
     engine.clip = &outline;
     engine.silent = true;
-    try {
-        engine.execute(int(BooleanOp::Intersection));
-    } catch (const ClipperLib::clipperException&) {
+    if (!engine.execute(int(BooleanOp::Intersection))) {
         noteClipTooLarge(); // a shape whose coordinates lie beyond the clipping library's range
         return false;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -287,5 +288,43 @@ TEST_F(ShapeBooleanRun, CloseRunsBecomeOneVertexWithinTheRun)
         const Point2 a = path->verts[i].pos();
         const Point2 b = path->verts[(i + 1) % path->verts.size()].pos();
         EXPECT_FALSE(std::abs(a.x - b.x) < 0.0125f && std::abs(a.y - b.y) < 0.0125f) << i;
+    }
+}
+
+// A coordinate the engine cannot take (beyond its range of about 1.1e15 mm at
+// our scale, or not finite), as a damaged file's transform makes, is refused
+// before the engine sees it: no result and false, never its exception. The
+// same boolean runs sound operands afterwards.
+TEST_F(ShapeBooleanRun, CoordinatesBeyondTheEngineRangeAreRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        Point2 far;
+        bool runs;
+    } cases[] = {
+        {"just inside the range", {1.0e14f, 0}, true},
+        {"beyond the range", {2.0e15f, 0}, false},
+        {"far beyond, negative", {0, -1.0e30f}, false},
+        {"infinite", {inf, 0}, false},
+        {"not a number", {0, std::nanf("")}, false},
+    };
+    std::unique_ptr<PathShape> square(opsfix::rectPath(0, 0, 10, 10, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PathShape> wild(opsfix::onLayer(pathfix::polyline({{0, 0}, c.far, {5, 5}}, true), 0));
+        for (const bool wildIsSubject : {true, false}) {
+            ShapeBoolean b;
+            b.subject = wildIsSubject ? wild.get() : square.get();
+            b.clip = wildIsSubject ? square.get() : wild.get();
+            EXPECT_EQ(b.execute(int(BooleanOp::Union)), c.runs);
+            EXPECT_EQ(bool(b.takeResult()), c.runs);
+            b.subject = square.get();
+            b.clip = nullptr;
+            EXPECT_TRUE(b.execute(int(BooleanOp::Union)));
+            const auto again = b.takeResult();
+            ASSERT_TRUE(again);
+            EXPECT_NEAR(opsfix::netArea(again.get()), 100.0, 0.01);
+        }
     }
 }

@@ -350,6 +350,11 @@ TEST_F(PdfContent, ClippingPathsCutWhatIsPaintedAfterThem)
         {"a fill wholly outside is gone", "0 0 10 10 re W n 50 50 m 60 50 l 60 60 l h f", {}, false, 0},
         {"a stroke under two outlines is kept, with a word", "0 0 10 10 re 20 0 10 10 re W n -5 5 m 40 5 l S",
          {QRectF(-5, 5, 45, 0)}, false, 1},
+        // A clip the boolean engine cannot take (corners beyond its range) is left out, with a word.
+        {"a clip beyond the engine's range", "0 0 100000000000000000000 50 re W n " + band, {QRectF(0, 0, 100, 20)},
+         false, 1},
+        {"a narrowing clip beyond the engine's range", "0 0 50 50 re W n -1 -1 100000000000000000000 9 re W n " + band,
+         {QRectF(0, 0, 50, 20)}, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

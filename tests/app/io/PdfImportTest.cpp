@@ -8,6 +8,7 @@
 #include "shapes/GroupShape.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -302,4 +303,23 @@ TEST_F(PdfImport, FilesThatAreNeitherRoadGiveNothing)
     EXPECT_EQ(import("abcdefgh"), nullptr);
     EXPECT_EQ(import("%!text and more text\n"), nullptr);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The fuzzer's findings, kept under pdf/fuzz/, import as the fuzz target
+// imports them (reduced limits, every page): each ends without a fault, and
+// with a word for what it left out.
+TEST_F(PdfImport, KeptFuzzerFindingsImportWithoutFault)
+{
+    const QDir dir(testpaths::testData(QStringLiteral("pdf/fuzz")));
+    const QStringList names = dir.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    ctrlHeld = true;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_NO_THROW(import(bytes, ImportLimits::reduced()));
+        EXPECT_FALSE(last->warnings.lines().isEmpty());
+    }
 }
