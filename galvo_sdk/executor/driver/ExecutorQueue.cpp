@@ -29,9 +29,10 @@ bool Executor::addCmd(OrvCmd* raw)
         offlineCmdList.append(std::move(cmd));
         return true;
     }
-    // A record longer than a packet could never leave the queue: every flush would take nothing.
+    // After a lost chunk nothing more is queued: it would be marked after the gap.
     if (chunkLost != SdkError::Success)
         return false;
+    // A record longer than a packet could never leave the queue: every flush would take nothing.
     if (cmd->length() > packetSize) {
         utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::addCmd record 0x%04X of %u bytes exceeds the packet size %u",
                       cmd->code(), unsigned(cmd->length()), unsigned(packetSize));

@@ -773,13 +773,14 @@ int32_t execute_list(int32_t list) { return answered("execute_list", model_execu
 #endif
 int32_t stop_execution() { return answered("stop_execution", model_stop_execution()); }
 int32_t read_status(int32_t* status) { return answered("read_status", model_read_status(status), {status}); }
-int32_t get_last_error()
+static int32_t model_get_last_error()
 {
     GUARD;
     note("get_last_error");
     const int32_t state = cardState();
     return state != kOk ? state : card().lastError;
 }
+int32_t get_last_error() { return answered("get_last_error", model_get_last_error()); }
 int32_t get_status(int32_t* status, int32_t* position)
 {
     return answered("get_status", model_get_status(status, position), {status, position});
