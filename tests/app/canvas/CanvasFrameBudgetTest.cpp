@@ -47,6 +47,19 @@ protected:
             doc().AddShape(s, true);
     }
 
+    // The drawing emptied and a new canvas on it (no painting estimate
+    // kept), its frames on the clock that moves on a millisecond a reading.
+    void emptyNewCanvas(const std::shared_ptr<qint64>& now)
+    {
+        for (Shape* s : documentShapes()) {
+            doc().RemoveShape(s, true);
+            delete s;
+        }
+        newCanvas();
+        canvas->setFrameClock([now] { return *now += 1'000'000; });
+        EXPECT_EQ(completeFrame(), empty);
+    }
+
     // The widget pixel in the middle of the left side of a square with the corner (mm).
     QPoint probe(const Point2& corner) const { return at(corner.x, corner.y + 1.0); }
     bool shows(const QImage& image, const Point2& corner) const
@@ -151,13 +164,7 @@ TEST_F(CanvasFrameBudget, AFrameRightAfterAnInputCountsItsTime)
     };
     const auto firstFrameShows = [&](const Case& c) {
         SCOPED_TRACE(c.what);
-        for (Shape* s : documentShapes()) {
-            doc().RemoveShape(s, true);
-            delete s;
-        }
-        newCanvas();
-        canvas->setFrameClock([now] { return *now += 1'000'000; });
-        EXPECT_EQ(completeFrame(), empty);
+        emptyNewCanvas(now);
         addAll(squares(Count));
         if (c.moved)
             send(QEvent::MouseMove, at(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -195,13 +202,7 @@ TEST_F(CanvasFrameBudget, AFrameCountsTheWidgetsItsWindowPaintedBeforeIt)
     };
     const auto firstFrameShows = [&](const Case& c) {
         SCOPED_TRACE(c.what);
-        for (Shape* s : documentShapes()) {
-            doc().RemoveShape(s, true);
-            delete s;
-        }
-        newCanvas();
-        canvas->setFrameClock([now] { return *now += 1'000'000; });
-        EXPECT_EQ(completeFrame(), empty);
+        emptyNewCanvas(now);
         QWidget window;
         window.resize(canvas->width() + 100, canvas->height());
         auto* sibling = new Sibling;
