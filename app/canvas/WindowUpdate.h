@@ -29,7 +29,7 @@ protected:
 
 private:
     QWidget& widget;
-    std::function<qint64()> now;
+    std::function<qint64()> now; // hook-given: the canvas, its frame clock
     qint64 beganAt = 0;
     bool underWay = false;
 };
