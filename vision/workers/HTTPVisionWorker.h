@@ -90,6 +90,8 @@ public:
     qint64 largestBuffered() const { return mostBuffered.load(); }
     // The most the reply had read ahead when the worker came to take it.
     qint64 largestReadAhead() const { return mostHeldByReply.load(); }
+    // The most reply header a dropped reply held (plain HTTP, CameraHttpReply).
+    qint64 largestHeldHeader() const { return mostHeaderHeld.load(); }
 
     // Used by the request generators of the network camera source.
     void setModeGenerator(int mode, Generator generator);
@@ -155,6 +157,8 @@ private:
     StallWatch* stallWatch;
     QTimer* startDeadlineTimer;
     bool delivered = false; // the reply in flight handed over an image
+    bool toolkitAnswersLogin = false; // the camera asked for a login CameraHttpReply does not give
+    QByteArray knownChallenge;        // the camera's login challenge last answered
     bool available = true;
     QString cameraId;
     QString cameraName;
@@ -170,5 +174,6 @@ private:
     int startDeadlineMs = defaultStartDeadlineMs;
     std::atomic<qint64> mostBuffered{0};
     std::atomic<qint64> mostHeldByReply{0};
+    std::atomic<qint64> mostHeaderHeld{0};
     QElapsedTimer sentClock; // since the request in flight was sent
 };

@@ -1,6 +1,7 @@
 #include "cameras/VisionDevice.h"
 #include "modes/ModeList.h"
 #include "workers/HTTPVisionWorker.h"
+#include "workers/HttpReplyReader.h"
 
 #include "FakeMjpegCamera.h"
 #include "HttpCameraRig.h"
@@ -445,6 +446,47 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     EXPECT_TRUE(rig.release());
 }
 
+// A camera that asks for a Digest login gets the address's login as a
+// Digest answer it checks (a wrong one is refused twice at most and stops
+// the camera); a polled camera's later requests answer the challenge in
+// their first request, as the toolkit's credential cache does.
+TEST(HTTPVisionWorker, ACameraThatAsksForADigestLoginGetsTheOneInItsAddress)
+{
+    const struct {
+        const char* login;
+        bool right;
+    } cases[] = {{"viewer:wrong", false}, {"viewer:s3cret", true}};
+    FakeMjpegCamera camera;
+    camera.setSnapshot("/snap", {});
+    camera.setLogin("viewer:s3cret", FakeMjpegCamera::LoginScheme::Digest);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        const int refusedBefore = camera.refusals("/snap");
+        const qsizetype askedBefore = camera.logins("/snap").size();
+        QString address = camera.url("/snap");
+        address.replace("http://", QStringLiteral("http://%1@").arg(c.login));
+        HttpCameraRig rig(address, 4);
+        if (!c.right) {
+            rig.device->start({});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginRefused; },
+                                        cameraWaitMs));
+            EXPECT_LE(camera.refusals("/snap") - refusedBefore, 2);
+            EXPECT_TRUE(camera.logins("/snap").mid(askedBefore).contains("viewer:?")) << "a Digest answer was sent";
+            EXPECT_TRUE(rig.release());
+            continue;
+        }
+        ASSERT_NE(rig.startAndWait(), nullptr);
+        NumberLog log;
+        log.subscribe(*rig.device, 4);
+        ASSERT_TRUE(log.waitFor(3));
+        EXPECT_TRUE(log.increasing());
+        EXPECT_EQ(camera.refusals("/snap") - refusedBefore, 1) << "only the first request waits for the challenge";
+        EXPECT_TRUE(camera.logins("/snap").mid(askedBefore).contains("viewer:s3cret"));
+        log.subscription->stop();
+        EXPECT_TRUE(rig.release());
+    }
+}
+
 // A camera whose server goes away is lost while the worker asks again, and
 // live again with frames that count on once it is back; one that keeps its
 // connection but falls silent is lost too.
@@ -488,15 +530,18 @@ TEST(HTTPVisionWorker, AStreamThatGoesAwayIsLostUntilItComesBack)
 }
 
 // A reply whose header never ends keeps the inactivity time-out from firing
-// (a byte comes every millisecond): the start drops it at its deadline, says
-// so, and asks again; the camera starts once it answers.
+// (a byte comes every millisecond, or the header floods as fast as the
+// system takes it): the start drops it at its deadline, says so, closes its
+// connection and asks again, having held no more of the header than its
+// limit; the camera starts once it answers.
 TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
 {
     const struct {
         const char* name;
         FakeMjpegCamera::EndlessHeader form;
     } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine},
-                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines}};
+                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines},
+                 {"one line flooded", FakeMjpegCamera::EndlessHeader::FloodedLine}};
     FakeMjpegCamera camera;
     int path = 0;
     for (const auto& c : cases) {
@@ -515,6 +560,8 @@ TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
             << "the reply is dropped, its connection closed";
         ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount(name) >= 2; }, cameraWaitMs));
         EXPECT_GT(camera.endlessBytesSent(name), 0);
+        EXPECT_GT(rig.worker->largestHeldHeader(), 0);
+        EXPECT_LE(rig.worker->largestHeldHeader(), HttpReplyReader::maxHeaderBytes);
         EXPECT_FALSE(started);
         EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
 
