@@ -30,7 +30,8 @@ class QTimer;
 // A camera that asks for a login by Basic or Digest gets the one in its
 // address once for each challenge (HttpLoginAnswer, as the toolkit offers
 // it); a challenge answered before (knownChallenge, from an earlier reply) is
-// answered in the first request, as the toolkit's credential cache does. Any
+// answered in the first request, as the toolkit did on a kept-alive
+// connection. Any
 // other scheme ends the reply with AuthenticationRequiredError and
 // loginScheme() naming it, for the toolkit to answer. Every request asks the
 // camera to close the connection after its reply.

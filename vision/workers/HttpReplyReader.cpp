@@ -1,6 +1,7 @@
 #include "workers/HttpReplyReader.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -16,17 +17,6 @@ bool isStatusLine(const QByteArray& line)
         if (line[i] < '0' || line[i] > '9')
             return false;
     return line.size() == space + 4 || line[space + 4] == ' ';
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -53,10 +43,7 @@ qsizetype HttpReplyReader::read(const char* data, qsizetype size, QByteArray& bo
         } else if (current == State::Body && framing == Framing::Chunked) {
             taken += readChunked(data + taken, size - taken, body);
         } else if (current == State::Body && framing == Framing::Length) {
-            const qsizetype part = qsizetype(std::min<qint64>(remaining, size - taken));
-            body.append(data + taken, part);
-            taken += part;
-            remaining -= part;
+            taken += takeCounted(data + taken, size - taken, body);
             if (remaining == 0)
                 current = State::Done;
         } else if (current == State::Body) {
@@ -67,6 +54,14 @@ qsizetype HttpReplyReader::read(const char* data, qsizetype size, QByteArray& bo
         }
     }
     return taken;
+}
+
+qsizetype HttpReplyReader::takeCounted(const char* data, qsizetype size, QByteArray& body)
+{
+    const qsizetype part = qsizetype(std::min<qint64>(remaining, size));
+    body.append(data, part);
+    remaining -= part;
+    return part;
 }
 
 qsizetype HttpReplyReader::readHeader(const char* data, qsizetype size)
@@ -154,10 +149,7 @@ qsizetype HttpReplyReader::readChunked(const char* data, qsizetype size, QByteAr
     qsizetype i = 0;
     while (i < size && current == State::Body) {
         if (chunk == Chunk::Data) {
-            const qsizetype part = qsizetype(std::min<qint64>(remaining, size - i));
-            body.append(data + i, part);
-            i += part;
-            remaining -= part;
+            i += takeCounted(data + i, size - i, body);
             if (remaining == 0)
                 chunk = Chunk::DataEnd;
             continue;
@@ -204,15 +196,10 @@ bool HttpReplyReader::takeChunkSize()
         line.truncate(extension);
     line = line.trimmed();
     // At most 15 hex digits: no size wraps.
-    if (line.isEmpty() || line.size() > 15)
+    if (line.isEmpty() || line.size() > 15
+        || !std::all_of(line.begin(), line.end(), [](char c) { return std::isxdigit(uchar(c)) != 0; }))
         return false;
-    qint64 value = 0;
-    for (const char c : line) {
-        const int digit = hexDigit(c);
-        if (digit < 0)
-            return false;
-        value = value * 16 + digit;
-    }
+    const qint64 value = line.toLongLong(nullptr, 16);
     remaining = value;
     chunk = value == 0 ? Chunk::Trailer : Chunk::Data;
     lineLength = 0;

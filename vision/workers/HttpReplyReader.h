@@ -42,6 +42,8 @@ private:
     enum class Framing { ToEnd, Length, Chunked };
     enum class Chunk { Size, Data, DataEnd, Trailer };
 
+    // Takes body bytes up to the remaining count.
+    qsizetype takeCounted(const char* data, qsizetype size, QByteArray& body);
     qsizetype readHeader(const char* data, qsizetype size);
     bool finishHeader();
     qsizetype readChunked(const char* data, qsizetype size, QByteArray& body);

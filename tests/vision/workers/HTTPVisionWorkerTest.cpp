@@ -449,7 +449,7 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
 // A camera that asks for a Digest login gets the address's login as a
 // Digest answer it checks (a wrong one is refused twice at most and stops
 // the camera); a polled camera's later requests answer the challenge in
-// their first request, as the toolkit's credential cache does.
+// their first request.
 TEST(HTTPVisionWorker, ACameraThatAsksForADigestLoginGetsTheOneInItsAddress)
 {
     const struct {
