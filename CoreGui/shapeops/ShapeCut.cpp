@@ -91,17 +91,33 @@ bool ShapeCut::setShapes(const QList<Shape*>& list)
     return true;
 }
 
-void ShapeCut::run()
+bool ShapeCut::run()
 {
     if (!cutter)
-        return;
+        return false;
     QElapsedTimer timer;
     timer.start();
     for (Shape* s : std::as_const(shapes))
         addShape(s);
-    cutQueuedAreas();
+    const bool cut = cutQueuedAreas();
+    if (!cut)
+        discardResults();
     if (debugLogFlag())
         qDebug().nospace() << "ShapeCut:" << timer.elapsed() << "ms";
+    return cut;
+}
+
+void ShapeCut::discardResults()
+{
+    for (QList<Shape*>* list : {&insideWhole, &outsideWhole, &insidePieces, &outsidePieces})
+        qDeleteAll(std::exchange(*list, {}));
+    for (QList<MaskPair>* list : {&insideMasks, &outsideMasks}) {
+        for (const MaskPair& pair : std::exchange(*list, {})) {
+            delete pair.first;
+            delete pair.second;
+        }
+    }
+    qDeleteAll(std::exchange(areaQueue, {}));
 }
 
 void ShapeCut::addShape(Shape* shape)
@@ -222,9 +238,10 @@ void ShapeCut::cutBitmap(BitmapShape* bitmap)
 
 // Filled shapes are cut as areas, one layer at a time: the cutter's
 // intersection with them inside, their difference with it outside.
-void ShapeCut::cutQueuedAreas()
+bool ShapeCut::cutQueuedAreas()
 {
-    while (!areaQueue.isEmpty()) {
+    bool refused = false;
+    while (!areaQueue.isEmpty() && !refused) {
         CutSetting* layer = areaQueue.first()->cutSetting;
         GroupShape areas;
         for (qsizetype i = areaQueue.size() - 1; i >= 0; --i) {
@@ -235,13 +252,18 @@ void ShapeCut::cutQueuedAreas()
             ShapeBoolean boolean;
             boolean.subject = subject;
             boolean.clip = clip;
-            boolean.execute(int(op));
+            if (!boolean.execute(int(op))) {
+                refused = true;
+                return;
+            }
             if (std::unique_ptr<Shape> result = boolean.takeResult()) {
                 setLayerRecursive(result.get(), layer);
                 into.append(result.release());
             }
         };
         cut(cutter, &areas, BooleanOp::Intersection, insidePieces);
-        cut(&areas, cutter, BooleanOp::Difference, outsidePieces);
+        if (!refused)
+            cut(&areas, cutter, BooleanOp::Difference, outsidePieces);
     }
+    return !refused;
 }

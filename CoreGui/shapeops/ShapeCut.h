@@ -29,7 +29,10 @@ public:
     // cut, when the list is empty or the last shape has no single outline.
     bool setShapes(const QList<Shape*>& list);
     // Cuts every shape (groups walked in child order) into the result lists.
-    void run();
+    // False, with every result list empty, when there is no cutter or the
+    // boolean engine refused a filled shape or the cutter (a coordinate not
+    // finite or beyond its range): a cut without those areas would lose them.
+    bool run();
     // Whether the cutter contains the path (world coordinates).
     bool cutterContains(PathShape& path);
 
@@ -53,7 +56,9 @@ private:
     void addShape(Shape* shape);
     void cutShape(Shape* shape);
     void cutBitmap(BitmapShape* bitmap);
-    void cutQueuedAreas();
+    // False when the boolean engine refused one of the areas.
+    bool cutQueuedAreas();
+    void discardResults();
     // The parts of a split path, one piece per subpath, rejoined.
     static void takePieces(PathShape* part, QList<Shape*>& into);
 };

@@ -61,6 +61,10 @@ QString cutShapesMessage(CutShapesOutcome outcome)
     case CutShapesOutcome::CutterNotClosedPath:
         return QCoreApplication::translate("CutShapes",
                                            "The cutting shape must be a single, closed path, not a group, bitmap, or text");
+    case CutShapesOutcome::OutOfRange:
+        return QCoreApplication::translate("CutShapes",
+                                           "A filled shape or the cutting shape has a point too far away or not a "
+                                           "number: the shapes were not cut");
     case CutShapesOutcome::Done:
         break;
     }
@@ -76,7 +80,8 @@ CutShapesOutcome cutShapes(ProjectDocument& document, const QList<Shape*>& selec
     ShapeCut cut;
     if (!cut.setShapes(selection))
         return CutShapesOutcome::CutterNotClosedPath;
-    cut.run();
+    if (!cut.run())
+        return CutShapesOutcome::OutOfRange;
 
     UndoHistory& history = undoHistory();
     history.beginGroup();

@@ -11,6 +11,7 @@ enum class CutShapesOutcome {
     Done,
     TooFewShapes,       // no shape to cut besides the cutter
     CutterNotClosedPath, // the last selected shape is a group, image, text or open
+    OutOfRange,          // a filled shape or the cutter has a point the boolean engine cannot take
 };
 
 // The message the window shows for a refusal; empty for Done.
@@ -20,5 +21,6 @@ QString cutShapesMessage(CutShapesOutcome outcome);
 // the whole selection, the cutter included, with a group of what lies
 // outside ("Outside") and a group of what lies inside ("Inside"), in one
 // undo group "Cut Shapes". Image copies join their group with their mask,
-// which becomes their crop. The new groups are selected.
+// which becomes their crop. The new groups are selected. Any refusal leaves
+// the document and the undo history as they were.
 CutShapesOutcome cutShapes(ProjectDocument& document, const QList<Shape*>& selection);

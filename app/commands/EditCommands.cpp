@@ -188,23 +188,31 @@ void deleteCommand(AppContext& context)
 }
 
 // Subtract (0), intersection (1) or union (2) of the first two selected
-// shapes; true when a result replaced them.
-bool booleanOperation(AppContext& context, int mode)
+// shapes. Operands the engine refuses get a message and change nothing.
+BooleanHelper::Outcome booleanOperation(AppContext& context, int mode)
 {
+    using Outcome = BooleanHelper::Outcome;
     const QList<Shape*> shapes = context.selection().selectedShapes();
     ProjectDocument* document = editableDocument(context);
     if (shapes.size() < 2 || !document)
-        return false;
+        return Outcome::NothingLeft;
     if (mode < 0 || mode > int(BooleanOp::ExclusiveOr))
         mode = int(BooleanOp::Difference);
     ArrayShape* array = chosenArray(*shapes.at(0), *shapes.at(1), mode);
     ShapeBoolean boolean;
     boolean.subject = shapes.at(0);
     boolean.clip = shapes.at(1);
-    boolean.execute(mode);
+    if (!boolean.execute(mode)) {
+        showWarningMessage(QCoreApplication::translate("MainWindow", "Boolean operation"),
+                           QCoreApplication::translate("MainWindow",
+                                                       "A selected shape has a point too far away or not a number: "
+                                                       "the shapes were not combined"),
+                           false, false, context.dialogParent());
+        return Outcome::Refused;
+    }
     Shape* result = boolean.takeResult().release();
     if (!result)
-        return false;
+        return Outcome::NothingLeft;
     UndoHistory& history = context.undo();
     history.beginGroup();
     history.setGroupName(QCoreApplication::translate("MainWindow", "Weld shapes"));
@@ -215,7 +223,7 @@ bool booleanOperation(AppContext& context, int mode)
     history.push(new UndoChangeSelection({result}));
     history.endGroup();
     context.canvas()->forgetShapes();
-    return true;
+    return Outcome::Replaced;
 }
 
 template <BooleanOp Op>

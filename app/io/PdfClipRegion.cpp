@@ -143,9 +143,8 @@ bool PdfClipRegion::clipLines(QList<PathShape*>& paths, QList<Shape*>& out) cons
     ShapeCut cut;
     QList<Shape*> operands(paths.begin(), paths.end());
     operands.append(area.get());
-    if (!cut.setShapes(operands))
+    if (!cut.setShapes(operands) || !cut.run())
         return false;
-    cut.run();
     out += cut.insideWhole + cut.insidePieces;
     qDeleteAll(cut.outsideWhole);
     qDeleteAll(cut.outsidePieces);

@@ -30,7 +30,8 @@ public:
     QList<PathShape*> clipArea(QList<PathShape*> paths) const;
     // Cuts stroked paths to the region: the line work inside it, split where
     // it crosses the region's edge. False, with the paths left alone, when
-    // the region is more than one outline (the caller keeps them unclipped).
+    // the region is more than one outline or the cut was refused (the caller
+    // keeps them unclipped).
     // On success takes the paths; the result is the caller's.
     bool clipLines(QList<PathShape*>& paths, QList<Shape*>& out) const;
     // Whether the box (document millimetres) lies wholly inside the region,

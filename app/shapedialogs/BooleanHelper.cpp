@@ -57,26 +57,22 @@ void BooleanHelper::doDifference2() { apply(Operation::ReverseDifference); }
 
 void BooleanHelper::doUnion_hover()
 {
-    if (hoverAllowed)
-        doUnion();
+    restOn(Operation::Union);
 }
 
 void BooleanHelper::doIntersection_hover()
 {
-    if (hoverAllowed)
-        doIntersection();
+    restOn(Operation::Intersection);
 }
 
 void BooleanHelper::doDifference1_hover()
 {
-    if (hoverAllowed)
-        doDifference1();
+    restOn(Operation::Difference);
 }
 
 void BooleanHelper::doDifference2_hover()
 {
-    if (hoverAllowed)
-        doDifference2();
+    restOn(Operation::ReverseDifference);
 }
 
 void BooleanHelper::doReset()
@@ -144,10 +140,20 @@ void BooleanHelper::apply(Operation operation)
         mode = Unite;
     else if (operation == Operation::Intersection)
         mode = Intersect;
-    const bool ok = preview.record([this, mode] { return boolean(mode); });
+    const bool ok = preview.record([this, mode] {
+        const Outcome outcome = boolean(mode);
+        refused = refused || outcome == Outcome::Refused;
+        return outcome == Outcome::Replaced;
+    });
     current = ok ? operation : Operation::None;
     for (QPushButton* button : operationButtons())
         button->setChecked(ok && button == buttonOf(operation));
+}
+
+void BooleanHelper::restOn(Operation operation)
+{
+    if (hoverAllowed && !refused)
+        apply(operation);
 }
 
 QList<QPushButton*> BooleanHelper::operationButtons() const

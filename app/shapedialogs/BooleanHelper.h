@@ -25,10 +25,15 @@ class BooleanHelper : public QDialog
 {
     Q_OBJECT
 public:
+    // What the window's boolean did with the first two selected shapes.
+    enum class Outcome {
+        Replaced,    // its result replaced them as one undo step
+        NothingLeft, // no area was left: nothing changed
+        Refused,     // the engine cannot take a point of theirs: told, nothing changed
+    };
     // Runs the window's two-shape boolean on the first two selected shapes
-    // (0 first minus second, 1 intersection, 2 union); true when its result
-    // replaced them as one undo step.
-    using BooleanCommand = std::function<bool(int mode)>;
+    // (0 first minus second, 1 intersection, 2 union).
+    using BooleanCommand = std::function<Outcome(int mode)>;
     // Shapes with this many path primitives together or more are only
     // combined on a click: a preview on every rest would stall the pointer.
     static constexpr int hoverPrimitiveLimit = 1500;
@@ -58,6 +63,10 @@ private:
     enum class Operation : int { None = 0, Union = 1, Intersection = 2, Difference = 3, ReverseDifference = 4 };
 
     void apply(Operation operation);
+    // A rest applies the operation unless the shapes are too large for
+    // rests or were refused: the shapes stay the same, so a refusal and its
+    // message would come back on every rest.
+    void restOn(Operation operation);
     QList<QPushButton*> operationButtons() const;
     QPushButton* buttonOf(Operation operation) const;
 
@@ -67,6 +76,7 @@ private:
     BooleanCommand boolean;
     PreviewStep preview;
     bool hoverAllowed = false;
+    bool refused = false;
     Operation current = Operation::None;
     bool firstShow = true;
     QList<Shape*> savedSelection;

@@ -2,6 +2,7 @@
 
 #include "prefs/Preferences.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "cutsettings/CutSetting.h"
 #include "canvas/EditWindow.h"
 #include "editing/ClipboardController.h"
 
@@ -110,6 +111,45 @@ TEST_F(MainWindowEdit, SubtractTakesTheSecondFromTheFirstInSelectionOrder)
         const Rect2& bounds = shapes().first()->Bounds();
         EXPECT_NEAR(bounds.x, c.left, 0.01f);
         EXPECT_NEAR(bounds.x + bounds.w, c.right, 0.01f);
+        clearDrawing();
+    }
+}
+
+// Shapes with a point the boolean engine cannot take (a rectangle wider than
+// its range, as a damaged file's transform makes): each command that needs
+// the engine says so in a warning box and changes neither the drawing nor the
+// undo history.
+TEST_F(MainWindowEdit, ShapesTheBooleanEngineRefusesAreToldAndLeftAsTheyWere)
+{
+    // A filled layer: Cut Shapes cuts its shapes as areas, with the engine.
+    layerSettingAt(3, false)->subLayers[0].type = CutType_Scan;
+    const struct {
+        const char* label;
+        QAction* action;
+        QString title;
+    } cases[] = {
+        {"subtract", form().actionSubtract, QStringLiteral("Boolean operation")},
+        {"intersection", form().actionIntersection, QStringLiteral("Boolean operation")},
+        {"union", form().actionUnion, QStringLiteral("Boolean operation")},
+        {"cut shapes", form().actionCut_Shapes, QStringLiteral("Cut Shapes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RectShape* wide = addRect(0, 0, 4.0e15f, 10);
+        wide->cutSetting = layerSettingAt(3, false);
+        select({wide, addRect(5, 5, 10, 10)});
+        const DocumentSnapshot before = snapshot();
+        const int steps = undoSteps();
+        ASSERT_TRUE(c.action->isEnabled());
+        {
+            MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+            c.action->trigger();
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().first().title, c.title);
+            EXPECT_TRUE(boxes.seen().first().text.contains(QStringLiteral("too far away or not a number")));
+        }
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(undoSteps(), steps);
         clearDrawing();
     }
 }

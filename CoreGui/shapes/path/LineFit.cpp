@@ -75,6 +75,19 @@ float runDeviation(const QList<Point2>& poly)
     return worst;
 }
 
+// A point that is not finite ends every run: each measure of a run through it
+// is NaN, which compares as within any tolerance. It keeps its lines.
+bool finiteVertex(const PathGeometry& g, int vertex)
+{
+    const Point2 p = g.verts[vertex].pos();
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool finiteLine(const PathGeometry& g, const PathPrim& p)
+{
+    return p.type == PathPrim::Line && finiteVertex(g, p.p0) && finiteVertex(g, p.p1);
+}
+
 int runLength(int first, int last, int n)
 {
     return (last - first + n) % n + 1;
@@ -163,12 +176,12 @@ bool mergeStraightRuns(PathGeometry& g, float tol, bool closed)
         int first = m;
         int last = m;
         bool handled = false;
-        if (pm.type == PathPrim::Line) {
+        if (finiteLine(g, pm)) {
             QList<Point2> poly = {g.startPos(m), g.endPos(m)};
             int end = pm.p1;
             for (int i = closed ? (m + 1) % n : m + 1; i != n && i != m; i = closed ? (i + 1) % n : i + 1) {
                 const PathPrim& q = g.prims[i];
-                if (visited[i] || q.type != PathPrim::Line || q.p0 != end)
+                if (visited[i] || !finiteLine(g, q) || q.p0 != end)
                     break;
                 poly.append(g.verts[q.p1].pos());
                 if (consumed[q.p1] || runDeviation(poly) > tol) {
@@ -182,7 +195,7 @@ bool mergeStraightRuns(PathGeometry& g, float tol, bool closed)
                 int start = pm.p0;
                 for (int j = (m - 1 + n) % n; j != last; j = (j - 1 + n) % n) {
                     const PathPrim& q = g.prims[j];
-                    if (q.type != PathPrim::Line || q.p1 != start)
+                    if (!finiteLine(g, q) || q.p1 != start)
                         break;
                     poly.prepend(g.verts[q.p0].pos());
                     if (runDeviation(poly) > tol) {
@@ -253,14 +266,14 @@ bool fitArcs(PathGeometry& g, float tol, bool closed)
     for (int t = 0;;) {
         int last = t;
         bool handled = false;
-        if (g.prims[t].type == PathPrim::Line) {
+        if (finiteLine(g, g.prims[t])) {
             QList<Point2> poly = {g.startPos(t), g.endPos(t)};
             int first = t;
             int end = g.prims[t].p1;
             CircleFit fit;
             for (int i = (t + 1) % n; i != t; i = (i + 1) % n) {
                 const PathPrim& q = g.prims[i];
-                if (q.type != PathPrim::Line || q.p0 != end)
+                if (!finiteLine(g, q) || q.p0 != end)
                     break;
                 poly.append(g.verts[q.p1].pos());
                 fit = fitCircle(poly);
@@ -275,7 +288,7 @@ bool fitArcs(PathGeometry& g, float tol, bool closed)
                 int start = g.prims[t].p0;
                 for (int j = (t - 1 + n) % n; j != last; j = (j - 1 + n) % n) {
                     const PathPrim& q = g.prims[j];
-                    if (q.type != PathPrim::Line || q.p1 != start)
+                    if (!finiteLine(g, q) || q.p1 != start)
                         break;
                     poly.prepend(g.verts[q.p0].pos());
                     if (!acceptable(fitCircle(poly), tol)) {

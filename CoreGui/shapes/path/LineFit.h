@@ -3,6 +3,7 @@
 #include "shapes/path/PathGeometry.h"
 
 // Line and arc fitting: fewer primitives, the outline kept within a tolerance.
+// A vertex that is not finite ends every run and keeps its lines as they are.
 // PathShape's LineFit and Simplify run these on the shape's lists
 // and invalidate it when they changed anything.
 namespace pathops {

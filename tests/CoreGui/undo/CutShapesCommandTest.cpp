@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class CutShapesCommandTest : public UndoFixture
@@ -67,4 +69,46 @@ TEST_F(CutShapesCommandTest, RefusesSelectionsWithoutShapeOrClosedCutter)
     EXPECT_FALSE(undoHistory().canUndo());
     EXPECT_FALSE(cutShapesMessage(CutShapesOutcome::TooFewShapes).isEmpty());
     EXPECT_TRUE(cutShapesMessage(CutShapesOutcome::Done).isEmpty());
+}
+
+// A filled shape or a cutter with a point the boolean engine cannot take (too
+// far away or not a number, as a damaged file's transform makes) refuses the
+// whole cut with its message: the document, the selection and the undo
+// history stay as they were, the line work that could be cut included.
+TEST_F(CutShapesCommandTest, APointTheBooleanEngineCannotTakeRefusesTheCut)
+{
+    opsfix::makeFillLayer(3);
+    const struct {
+        const char* name;
+        Point2 far;
+        bool inCutter; // else in the filled shape that is cut
+    } cases[] = {
+        {"filled shape beyond the range", {2.0e15f, 0}, false},
+        {"filled shape not a number", {0, std::nanf("")}, false},
+        {"cutter beyond the range", {2.0e15f, 0}, true},
+        {"cutter not a number", {std::nanf(""), 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathShape* line = add(opsfix::linePath({-20, 5}, {30, 5}, 0));
+        PathShape* filled = add(c.inCutter ? opsfix::rectPath(2, 2, 20, 20, 3)
+                                           : opsfix::onLayer(pathfix::polyline({{0, 0}, c.far, {5, 5}}, true), 3));
+        PathShape* cutter = add(c.inCutter ? opsfix::onLayer(pathfix::polyline({{0, 0}, c.far, {5, 5}}, true), 0)
+                                           : opsfix::rectPath(0, 0, 10, 10, 0));
+        const QList<Shape*> selected{line, filled, cutter};
+        select(selected);
+        undoHistory().clear();
+        const DocumentSnapshot before = snap();
+
+        EXPECT_EQ(cutShapes(doc(), selected), CutShapesOutcome::OutOfRange);
+        EXPECT_EQ(snap(), before);
+        EXPECT_EQ(documentShapes(), selected);
+        EXPECT_FALSE(undoHistory().canUndo());
+        EXPECT_FALSE(cutShapesMessage(CutShapesOutcome::OutOfRange).isEmpty());
+        select({});
+        for (Shape* s : selected) {
+            doc().RemoveShape(s, false);
+            delete s;
+        }
+    }
 }

@@ -1,10 +1,12 @@
 // The Boolean Assistant over the real main window: previews applied on a
 // rest or a click, one undo step kept on OK, nothing left on Cancel.
 #include "app/ShapeWindowFixture.h"
+#include "app/messages/MessageBoxDriver.h"
 #include "app/shapedialogs/ModalCommand.h"
 #include "app/shapedialogs/PointerRest.h"
 #include "RecordingDocs.h"
 #include "Screenshots.h"
+#include "TestWaits.h"
 
 #include "shapedialogs/BooleanHelper.h"
 
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <cmath>
@@ -225,6 +228,39 @@ TEST_F(BooleanAssistant, NoResultChecksNothingAndPushesNothing)
         dialog.reject();
     });
     EXPECT_EQ(snap(), before);
+}
+
+// Shapes the boolean engine cannot take (a rectangle wider than its range):
+// a click says so once and checks nothing; a rest afterwards does not try
+// again, which would bring the box back on every rest; nothing changes.
+TEST_F(BooleanAssistant, RefusedShapesAreToldOnClickAndARestDoesNotAskAgain)
+{
+    RectShape* wide = addRect(0, 0, 4.0e15f, 10);
+    select({a, wide});
+    undoHistory().clear();
+    const DocumentSnapshot before = snap();
+    // A second box would be answered too, so that the count below tells it.
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return), MessageBoxDriver::key(Qt::Key_Return)});
+    runAssistant([&](BooleanHelper& dialog, BooleanButtons& ui) {
+        QTest::mouseClick(ui.pbUnion, Qt::LeftButton);
+        EXPECT_FALSE(ui.pbUnion->isChecked());
+        EXPECT_EQ(steps(), 0);
+        // The rest's trigger comes after the assistant's own slot has run.
+        QSignalSpy rested(ui.pbIntersection, &HoverPushButton::HoverTrigger);
+        const QPointF at(5, 5);
+        QEnterEvent enter(at, ui.pbIntersection->mapToGlobal(at), ui.pbIntersection->mapToGlobal(at));
+        QApplication::sendEvent(ui.pbIntersection, &enter);
+        EXPECT_TRUE(rested.wait(kEventWaitMs));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(ui.pbIntersection, &leave);
+        EXPECT_FALSE(ui.pbIntersection->isChecked());
+        EXPECT_EQ(steps(), 0);
+        dialog.reject();
+    });
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Boolean operation"));
+    EXPECT_EQ(snap(), before);
+    EXPECT_EQ(steps(), 0);
 }
 
 TEST_F(BooleanAssistant, StoresItsPlaceShiftIgnoresItAndF1OpensItsPage)

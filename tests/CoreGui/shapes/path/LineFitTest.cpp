@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace pathops;
@@ -158,4 +159,109 @@ TEST(LineFit, ChainsSharingAVertexAreAllKept)
     ASSERT_EQ(g.prims.size(), 6);
     EXPECT_EQ(g.endPos(0), Point2(10, 0));
     EXPECT_EQ(g.endPos(4), Point2(-5, -5)) << "the second loop is still there";
+}
+
+namespace {
+
+bool samePoint(const Point2& a, const Point2& b)
+{
+    const auto same = [](float u, float v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+    return same(a.x, b.x) && same(a.y, b.y);
+}
+
+bool finitePoint(const Point2& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Input points with one replaced by a point that is not finite, as a damaged
+// file's transform makes.
+struct BadPoint {
+    const char* name;
+    int at; // index into the points; -1 the last
+    Point2 value;
+};
+
+QList<BadPoint> badPoints(int middle)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    return {
+        {"not a number first", 0, {nan, 0}},     {"not a number in the middle", middle, {0, nan}},
+        {"not a number last", -1, {nan, nan}},   {"infinite first", 0, {inf, 0}},
+        {"infinite in the middle", middle, {0, -inf}}, {"infinite last", -1, {inf, inf}},
+    };
+}
+
+// The fit keeps the point that is not finite as a vertex of its own, with its
+// lines to the neighbours it had: no run reaches across or ends on it. Every
+// other vertex and control point stays finite.
+void expectBadPointKept(const PathGeometry& g, const QList<Point2>& input, int at, bool closed)
+{
+    const int n = int(input.size());
+    QList<Point2> neighbours;
+    if (closed || at > 0)
+        neighbours.append(input[(at - 1 + n) % n]);
+    if (closed || at + 1 < n)
+        neighbours.append(input[(at + 1) % n]);
+    int kept = -1;
+    for (int v = 0; v < g.verts.size(); ++v) {
+        if (!samePoint(g.verts[v].pos(), input[at])) {
+            EXPECT_TRUE(finitePoint(g.verts[v].pos())) << "vertex " << v;
+            continue;
+        }
+        EXPECT_EQ(kept, -1) << "the point is kept once";
+        kept = v;
+    }
+    ASSERT_GE(kept, 0) << "the point is kept";
+    QList<Point2> seen;
+    for (const PathPrim& p : g.prims) {
+        if (p.isBezier()) {
+            EXPECT_TRUE(finitePoint(g.verts[p.p0].c0()) && finitePoint(g.verts[p.p1].c1()));
+        }
+        if (p.p0 != kept && p.p1 != kept)
+            continue;
+        EXPECT_FALSE(p.isBezier());
+        seen.append(g.verts[p.p0 == kept ? p.p1 : p.p0].pos());
+    }
+    EXPECT_EQ(seen.size(), neighbours.size());
+    for (const Point2& q : neighbours)
+        EXPECT_TRUE(seen.contains(q)) << q.x << ", " << q.y;
+}
+
+} // namespace
+
+TEST(LineFit, RunsStopAtAPointThatIsNotFinite)
+{
+    struct Run {
+        const char* name;
+        QList<Point2> points;
+        bool closed;
+        bool arcs; // fitArcs, else mergeStraightRuns
+    };
+    QList<Point2> line;
+    for (int i = 0; i <= 8; ++i)
+        line.append({float(i), 0});
+    // A rectangle with two lines a side: the run across vertex 0 grows backwards.
+    const QList<Point2> rectangle = {{0, 0}, {5, 0}, {10, 0}, {10, 3}, {10, 6}, {5, 6}, {0, 6}, {0, 3}};
+    QList<Point2> circle = arcPoints({0, 0}, 20, 0, 2 * kPi, 48);
+    circle.removeLast();
+    const Run runs[] = {
+        {"open straight line", line, false, false},
+        {"closed rectangle", rectangle, true, false},
+        {"open arc", arcPoints({0, 0}, 20, 0, kPi / 2, 12), false, true},
+        {"closed circle", circle, true, true},
+    };
+    for (const Run& s : runs) {
+        for (const BadPoint& bad : badPoints(int(s.points.size()) / 2)) {
+            SCOPED_TRACE(std::string(s.name) + ", " + bad.name);
+            QList<Point2> points = s.points;
+            const int at = bad.at < 0 ? int(points.size()) - 1 : bad.at;
+            points[at] = bad.value;
+            PathGeometry g = polyline(points, s.closed);
+            const bool changed = s.arcs ? fitArcs(g, 0.1f, s.closed) : mergeStraightRuns(g, 0.01f, s.closed);
+            EXPECT_TRUE(changed) << "the finite runs are still fitted";
+            expectBadPointKept(g, points, at, s.closed);
+        }
+    }
 }
