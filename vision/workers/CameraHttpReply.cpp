@@ -149,8 +149,12 @@ void CameraHttpReply::pump()
             break;
         if (!headerTaken && reader.state() != HttpReplyReader::State::Header) {
             takeHeader();
-            if (!alive || done || !headerTaken)
-                return; // finished, or sent again elsewhere
+            if (!alive)
+                return;
+            if (!headerTaken || discardBody)
+                body.truncate(before); // a redirect's, a login request's or a refusal's body
+            if (done || !headerTaken)
+                return; // finished, held, or sent again
         }
         if (discardBody)
             body.truncate(before);
@@ -252,7 +256,11 @@ void CameraHttpReply::socketDisconnected()
     if (!headerTaken && reader.state() != HttpReplyReader::State::Header) {
         const QPointer<CameraHttpReply> alive(this);
         takeHeader();
-        if (!alive || done || !headerTaken)
+        if (!alive)
+            return;
+        if (!headerTaken || discardBody)
+            body.truncate(before);
+        if (done || !headerTaken)
             return;
     }
     if (discardBody)

@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <utility>
 
@@ -430,7 +432,10 @@ bool HTTPVisionWorker::noteFinishedReply(const QNetworkReply& finished, QNetwork
     const auto* own = qobject_cast<const CameraHttpReply*>(&finished);
     if (own && !own->loginScheme().isEmpty() && !finished.url().userName().isEmpty() && !toolkitAnswersLogin) {
         // A login by another scheme (NTLM, Negotiate): the toolkit answers it, now and for later requests.
-        qDebug().noquote() << "VISION_HTTP: the camera asks for a" << own->loginScheme() << "login";
+        // The camera's word goes to the log only as a plain name.
+        const QByteArray& scheme = own->loginScheme();
+        const bool plain = std::all_of(scheme.begin(), scheme.end(), [](char c) { return std::isalnum(uchar(c)) || c == '-'; });
+        qDebug().noquote() << "VISION_HTTP: the camera asks for a" << (plain ? scheme : QByteArray("other")) << "login";
         toolkitAnswersLogin = true;
         executeRequest(inFlight);
         return true;

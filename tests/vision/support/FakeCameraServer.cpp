@@ -81,6 +81,8 @@ QByteArray offeredLogin(const QByteArray& request, const QByteArray& expected)
             return QByteArray::fromBase64(words[1]);
         if (words[0].toLower() == "digest")
             return digestLogin(value.mid(6), method, expected);
+        if (words[0].toLower() == "ntlm")
+            return "ntlm";
     }
     return {};
 }
@@ -239,7 +241,9 @@ void FakeCameraServer::answerLoginRequired(QTcpSocket* socket, const QByteArray&
     QByteArray challenge = "Basic realm=\"" + digestRealm + "\"";
     {
         QMutexLocker lock(&state->mutex);
-        if (state->loginScheme == FakeMjpegCamera::LoginScheme::Digest)
+        if (state->loginScheme == FakeMjpegCamera::LoginScheme::Ntlm)
+            challenge = "NTLM";
+        else if (state->loginScheme == FakeMjpegCamera::LoginScheme::Digest)
             challenge = "Digest realm=\"" + digestRealm + "\", qop=\"auth\", nonce=\"" + digestNonce +
                         "\", opaque=\"5ccc069c403ebaf9f0171e9517f40e41\", algorithm=MD5";
     }

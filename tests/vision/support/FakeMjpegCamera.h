@@ -34,15 +34,16 @@ class FakeCameraServer;
 // camera whose cable was pulled). The whole camera may hang up (its port
 // closed, every connection cut) and come back on the same port.
 // With a login set, every path asks for it (Basic authentication, or Digest
-// with qop "auth" and MD5, its answer checked as a camera checks it): a
-// request without that login is answered 401 with that scheme's challenge.
+// with qop "auth" and MD5, its answer checked as a camera checks it, or
+// NTLM, whose answers are only recorded): a request without that login is
+// answered 401 with that scheme's challenge.
 // Every request's arrival and every reply's time are recorded per path
 // (steady milliseconds, nowMs), and so is each connection the client closed.
 class FakeMjpegCamera
 {
 public:
     enum class EndlessHeader { None, OneLine, ManyLines, FloodedLine };
-    enum class LoginScheme { Basic, Digest };
+    enum class LoginScheme { Basic, Digest, Ntlm };
     struct Stream {
         QSize size{160, 120};
         bool contentLength = true;
@@ -97,7 +98,7 @@ public:
     // Whether this system shows a connection's receive window (floodWindowClosed can turn true).
     static bool seesReceiveWindows();
     // The login ("user:password", empty when none) of each request of the path;
-    // a Digest answer that does not check out is "user:?".
+    // a Digest answer that does not check out is "user:?", an NTLM message "ntlm".
     QList<QByteArray> logins(const QByteArray& path) const;
     // Requests of the path answered 401 for a missing or wrong login.
     int refusals(const QByteArray& path) const;

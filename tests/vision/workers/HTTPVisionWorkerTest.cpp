@@ -487,6 +487,26 @@ TEST(HTTPVisionWorker, ACameraThatAsksForADigestLoginGetsTheOneInItsAddress)
     }
 }
 
+// A camera that asks for a login by a scheme the worker's own reader does
+// not answer (NTLM) is handed to the toolkit, which answers it with the
+// address's login (this camera goes no further than asking).
+TEST(HTTPVisionWorker, ACameraThatAsksForAnotherLoginSchemeIsAnsweredByTheToolkit)
+{
+    FakeMjpegCamera camera;
+    camera.setSnapshot("/snap", {});
+    camera.setLogin("viewer:s3cret", FakeMjpegCamera::LoginScheme::Ntlm);
+    MessageCapture messages;
+    QString address = camera.url("/snap");
+    address.replace("http://", "http://viewer:s3cret@");
+    HttpCameraRig rig(address, 4);
+    rig.device->start({});
+    EXPECT_TRUE(logged(messages, "VISION_HTTP: the camera asks for a ntlm login"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera.logins("/snap").contains("ntlm"); }, cameraWaitMs))
+        << "the toolkit sends its NTLM message";
+    EXPECT_TRUE(camera.logins("/snap").first().isEmpty()) << "the first request offers no login";
+    EXPECT_TRUE(rig.release());
+}
+
 // A camera whose server goes away is lost while the worker asks again, and
 // live again with frames that count on once it is back; one that keeps its
 // connection but falls silent is lost too.
