@@ -57,6 +57,12 @@ bool logged(const MessageCapture& messages, const QString& text, int times = 1)
         cameraWaitMs);
 }
 
+// The camera's address of the path with a login ("user:password") in it.
+QString withLogin(const FakeMjpegCamera& camera, const QByteArray& path, const QString& login)
+{
+    return camera.url(path).replace("http://", "http://" + login + "@");
+}
+
 quint16 closedLoopbackPort()
 {
     QTcpServer server;
@@ -390,9 +396,7 @@ TEST(HTTPVisionWorker, ALoginInTheCameraAddressStaysOutOfTheLog)
 {
     FakeMjpegCamera camera;
     MessageCapture messages;
-    QString address = camera.url("/missing");
-    address.replace("http://", "http://viewer:s3cret@");
-    HttpCameraRig rig(address, 30);
+    HttpCameraRig rig(withLogin(camera, "/missing", "viewer:s3cret"), 30);
     rig.device->start({});
     ASSERT_TRUE(logged(messages, "VISION_HTTP: network error: "));
     const QString log = messages.messages().join('\n');
@@ -408,10 +412,6 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     FakeMjpegCamera camera;
     camera.setStream("/video", {});
     camera.setLogin("viewer:s3cret");
-    const auto withLogin = [&](const QString& login) {
-        QString address = camera.url("/video");
-        return address.replace("http://", "http://" + login + "@");
-    };
 
     // A wrong password, or none, never starts the camera, and the camera's
     // refusal ends the start: offering the same login again would only be
@@ -419,7 +419,7 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     for (const QString& login : {QStringLiteral("viewer:wrong"), QStringLiteral("viewer")}) {
         SCOPED_TRACE(qPrintable(login));
         const int refusedBefore = camera.refusals("/video");
-        HttpCameraRig rig(withLogin(login), 30);
+        HttpCameraRig rig(withLogin(camera, "/video", login), 30);
         bool started = false;
         rig.device->start([&](ModeList*) { started = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginRefused; }, cameraWaitMs));
@@ -435,7 +435,7 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     }
     EXPECT_EQ(camera.partsSent("/video"), 0);
 
-    HttpCameraRig rig(withLogin("viewer:s3cret"), 30);
+    HttpCameraRig rig(withLogin(camera, "/video", "viewer:s3cret"), 30);
     ASSERT_NE(rig.startAndWait(), nullptr);
     NumberLog log;
     log.subscribe(*rig.device);
@@ -463,9 +463,7 @@ TEST(HTTPVisionWorker, ACameraThatAsksForADigestLoginGetsTheOneInItsAddress)
         SCOPED_TRACE(c.login);
         const int refusedBefore = camera.refusals("/snap");
         const qsizetype askedBefore = camera.logins("/snap").size();
-        QString address = camera.url("/snap");
-        address.replace("http://", QStringLiteral("http://%1@").arg(c.login));
-        HttpCameraRig rig(address, 4);
+        HttpCameraRig rig(withLogin(camera, "/snap", QString::fromLatin1(c.login)), 4);
         if (!c.right) {
             rig.device->start({});
             ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginRefused; },
@@ -496,9 +494,7 @@ TEST(HTTPVisionWorker, ACameraThatAsksForAnotherLoginSchemeIsAnsweredByTheToolki
     camera.setSnapshot("/snap", {});
     camera.setLogin("viewer:s3cret", FakeMjpegCamera::LoginScheme::Ntlm);
     MessageCapture messages;
-    QString address = camera.url("/snap");
-    address.replace("http://", "http://viewer:s3cret@");
-    HttpCameraRig rig(address, 4);
+    HttpCameraRig rig(withLogin(camera, "/snap", "viewer:s3cret"), 4);
     rig.device->start({});
     EXPECT_TRUE(logged(messages, "VISION_HTTP: the camera asks for a ntlm login"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return camera.logins("/snap").contains("ntlm"); }, cameraWaitMs))
