@@ -21,7 +21,9 @@
 // not give (a driver that empties its input before a packet polls once). From
 // then on the link reports itself down, and every packet, and every such
 // second poll, gets the last words of the packet sent last (its
-// acknowledgement, say): no wait of an input runs out its time-out.
+// acknowledgement, say): a wait they answer ends at once. A wait for an answer
+// they do not give runs out its time-out; a target whose driver polls runs it
+// on the input's clock (FuzzPauseClock.h).
 class FuzzDatagramLink : public Connection
 {
 public:

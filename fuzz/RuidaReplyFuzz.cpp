@@ -2,6 +2,7 @@
 #include "FuzzDatagramLink.h"
 #include "FuzzDatagramRecorder.h"
 #include "FuzzDspSession.h"
+#include "FuzzPauseClock.h"
 
 #include "FakeRuidaController.h"
 #include "device/UserDevice.h"
@@ -40,7 +41,11 @@ void runOn(Protocol_Ruida& driver, Connection& link)
 
 void feed(const QByteArray& input)
 {
+    // A script spent before the session ends leaves the driver waiting out its
+    // time-outs, polling a millisecond apart: on the input's clock they cost nothing.
+    const FuzzPauseClock clock;
     Protocol_Ruida driver;
+    driver.setWaitClock([&clock] { return clock.elapsedMs(); });
     FuzzDatagramLink link(
         input,
         [&driver](const FuzzDatagramLink::Datagram& d, const QByteArray&) {
