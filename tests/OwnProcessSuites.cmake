@@ -10,7 +10,7 @@ set(corvane_own_process_suites
   # Roads: the real program, its windows and its start-up, step by step.
   BundleImportRoad CommandLineFile CommandLineFileChild DialogsOnSmallScreen
   DialogsOnSmallScreenChild ExportRoad FirstJobRoad GrblFirmwareRoad GrblFirmwareRoadSetup
-  ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
+  BooleanRefusalRoad ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
   WindowManagerPlacementRoad
   GalvoLensCalibrationRoad

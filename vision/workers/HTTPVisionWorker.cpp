@@ -2,6 +2,7 @@
 
 #include "base/TimeStatistics.h"
 #include "device/UserDeviceCamera.h"
+#include "workers/CameraHttpReply.h"
 #include "workers/CameraLogText.h"
 #include "frames/EncodedFrame.h"
 
@@ -9,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <utility>
 
@@ -277,7 +280,13 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
     if (request.mode == -1 && startPending)
         startDeadlineTimer->start(startDeadlineMs);
     sentClock.start();
-    reply = network->get(networkRequest(request.url));
+    const QNetworkRequest sent = networkRequest(request.url);
+    // Plain HTTP is read here, its header bounded (CameraHttpReply); the
+    // toolkit takes https and a login the camera asks for by another scheme.
+    if (sent.url().scheme() == QLatin1String("http") && !toolkitAnswersLogin)
+        reply = new CameraHttpReply(sent, knownChallenge, this);
+    else
+        reply = network->get(sent);
     // Unlimited, the network layer reads on whatever this thread does: a
     // camera that floods while the worker waits for a core fills memory
     // before the receive buffer's limits are looked at.
@@ -296,6 +305,8 @@ void HTTPVisionWorker::dropReply()
     inFlight.mode = -1;
     inFlight.onData = nullptr;
     QNetworkReply* aborted = std::exchange(reply, nullptr);
+    if (const auto* own = qobject_cast<const CameraHttpReply*>(aborted))
+        mostHeaderHeld = std::max(mostHeaderHeld.load(), qint64(own->heldHeaderBytes()));
     aborted->disconnect(this);
     aborted->abort();
     aborted->deleteLater();
@@ -418,6 +429,19 @@ void HTTPVisionWorker::requestFinished()
 bool HTTPVisionWorker::noteFinishedReply(const QNetworkReply& finished, QNetworkReply::NetworkError error)
 {
     const int status = finished.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const auto* own = qobject_cast<const CameraHttpReply*>(&finished);
+    if (own && !own->loginScheme().isEmpty() && !finished.url().userName().isEmpty() && !toolkitAnswersLogin) {
+        // A login by another scheme (NTLM, Negotiate): the toolkit answers it, now and for later requests.
+        // The camera's word goes to the log only as a plain name.
+        const QByteArray& scheme = own->loginScheme();
+        const bool plain = std::all_of(scheme.begin(), scheme.end(), [](char c) { return std::isalnum(uchar(c)) || c == '-'; });
+        qDebug().noquote() << "VISION_HTTP: the camera asks for a" << (plain ? scheme : QByteArray("other")) << "login";
+        toolkitAnswersLogin = true;
+        executeRequest(inFlight);
+        return true;
+    }
+    if (own && status != 401 && !own->answeredChallenge().isEmpty())
+        knownChallenge = own->answeredChallenge();
     if (status == 401 || error == QNetworkReply::AuthenticationRequiredError) {
         stopForHealth(StreamHealth::LoginRefused, "VISION_HTTP: the camera refused the login, stopping camera");
         return true;

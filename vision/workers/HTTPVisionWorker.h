@@ -43,7 +43,11 @@ class TimeStatistics;
 // the next image reports it live. A picture above the download limit, a part header that
 // does not end and a login the camera refuses (401) stop the worker,
 // reported first: asking again would fetch the same picture or header, or
-// offer the same login, for ever. All of it runs in the capture thread.
+// offer the same login, for ever. Plain-HTTP addresses are read by
+// CameraHttpReply (the reply header held to a few kilobytes, so that the
+// deadlines above drop a header that floods as they drop one that drips);
+// https, and a camera that asks for a login by a scheme it does not answer,
+// go through the toolkit. All of it runs in the capture thread.
 class HTTPVisionWorker : public VisionWorker
 {
     Q_OBJECT
@@ -90,6 +94,8 @@ public:
     qint64 largestBuffered() const { return mostBuffered.load(); }
     // The most the reply had read ahead when the worker came to take it.
     qint64 largestReadAhead() const { return mostHeldByReply.load(); }
+    // The most reply header a dropped reply held (plain HTTP, CameraHttpReply).
+    qint64 largestHeldHeader() const { return mostHeaderHeld.load(); }
 
     // Used by the request generators of the network camera source.
     void setModeGenerator(int mode, Generator generator);
@@ -155,6 +161,8 @@ private:
     StallWatch* stallWatch;
     QTimer* startDeadlineTimer;
     bool delivered = false; // the reply in flight handed over an image
+    bool toolkitAnswersLogin = false; // the camera asked for a login CameraHttpReply does not give
+    QByteArray knownChallenge;        // the camera's login challenge last answered
     bool available = true;
     QString cameraId;
     QString cameraName;
@@ -170,5 +178,6 @@ private:
     int startDeadlineMs = defaultStartDeadlineMs;
     std::atomic<qint64> mostBuffered{0};
     std::atomic<qint64> mostHeldByReply{0};
+    std::atomic<qint64> mostHeaderHeld{0};
     QElapsedTimer sentClock; // since the request in flight was sent
 };

@@ -2,7 +2,9 @@
 
 #include "NumberedFrames.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -34,16 +36,53 @@ QByteArray statusLine(int status)
     return "HTTP/1.1 " + QByteArray::number(status) + reason + "\r\n";
 }
 
-// The "user:password" of the request's Basic "Authorization" header; empty without one.
-QByteArray basicLogin(const QByteArray& request)
+const QByteArray digestRealm = "camera";
+const QByteArray digestNonce = "dcd98b7102dd2f0e8b11d0f600bfb0c093";
+
+QByteArray md5Hex(const QByteArray& text)
 {
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+// The login of a Digest answer: "user:password" when its response is the one
+// that login gives for this request (RFC 7616, MD5, qop "auth"), else "user:?".
+QByteArray digestLogin(const QByteArray& answer, const QByteArray& method, const QByteArray& expected)
+{
+    QMap<QByteArray, QByteArray> params;
+    static const QRegularExpression param(R"RE((\w+)\s*=\s*(?:"([^"]*)"|([^,\s]*)))RE");
+    for (auto match = param.globalMatch(QString::fromLatin1(answer)); match.hasNext();) {
+        const auto m = match.next();
+        params.insert(m.captured(1).toLatin1().toLower(), (m.captured(2) + m.captured(3)).toLatin1());
+    }
+    const QByteArray user = params.value("username");
+    const QByteArray password = expected.mid(expected.indexOf(':') + 1);
+    const QByteArray ha1 = md5Hex(user + ':' + digestRealm + ':' + password);
+    const QByteArray ha2 = md5Hex(method + ':' + params.value("uri"));
+    const QByteArray response = md5Hex(ha1 + ':' + digestNonce + ':' + params.value("nc") + ':' +
+                                       params.value("cnonce") + ":auth:" + ha2);
+    const bool right = expected.startsWith(user + ':') && params.value("realm") == digestRealm &&
+                       params.value("nonce") == digestNonce && params.value("qop") == "auth" &&
+                       params.value("response") == response;
+    return right ? expected : user + ":?";
+}
+
+// The login of the request's "Authorization" header (Basic: "user:password");
+// empty without one.
+QByteArray offeredLogin(const QByteArray& request, const QByteArray& expected)
+{
+    const QByteArray method = request.left(request.indexOf(' '));
     for (const QByteArray& line : request.split('\n')) {
         const qsizetype colon = line.indexOf(':');
         if (colon < 0 || line.left(colon).trimmed().toLower() != "authorization")
             continue;
-        const QList<QByteArray> words = line.mid(colon + 1).simplified().split(' ');
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        const QList<QByteArray> words = value.simplified().split(' ');
         if (words.size() == 2 && words[0].toLower() == "basic")
             return QByteArray::fromBase64(words[1]);
+        if (words[0].toLower() == "digest")
+            return digestLogin(value.mid(6), method, expected);
+        if (words[0].toLower() == "ntlm")
+            return "ntlm";
     }
     return {};
 }
@@ -140,7 +179,7 @@ void FakeCameraServer::readRequest(QTcpSocket* socket)
     if (!pending.contains("\r\n\r\n"))
         return;
     const QList<QByteArray> words = pending.left(pending.indexOf("\r\n")).split(' ');
-    const QByteArray login = basicLogin(pending.left(pending.indexOf("\r\n\r\n")));
+    const QByteArray head = pending.left(pending.indexOf("\r\n\r\n"));
     requests.remove(socket);
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const QByteArray path = words.value(1).split('?').first();
@@ -148,6 +187,7 @@ void FakeCameraServer::readRequest(QTcpSocket* socket)
     {
         QMutexLocker lock(&state->mutex);
         FakeMjpegCamera::Record& record = state->records[path];
+        const QByteArray login = offeredLogin(head, state->login);
         record.requests.append(FakeMjpegCamera::nowMs());
         record.logins.append(login);
         if (!state->login.isEmpty() && login != state->login) {
@@ -198,7 +238,16 @@ void FakeCameraServer::answerStatus(QTcpSocket* socket, const QByteArray& path, 
 
 void FakeCameraServer::answerLoginRequired(QTcpSocket* socket, const QByteArray& path)
 {
-    socket->write(statusLine(401) + "WWW-Authenticate: Basic realm=\"camera\"\r\n"
+    QByteArray challenge = "Basic realm=\"" + digestRealm + "\"";
+    {
+        QMutexLocker lock(&state->mutex);
+        if (state->loginScheme == FakeMjpegCamera::LoginScheme::Ntlm)
+            challenge = "NTLM";
+        else if (state->loginScheme == FakeMjpegCamera::LoginScheme::Digest)
+            challenge = "Digest realm=\"" + digestRealm + "\", qop=\"auth\", nonce=\"" + digestNonce +
+                        "\", opaque=\"5ccc069c403ebaf9f0171e9517f40e41\", algorithm=MD5";
+    }
+    socket->write(statusLine(401) + "WWW-Authenticate: " + challenge + "\r\n"
                   "Content-Length: 0\r\nConnection: close\r\n\r\n");
     noteReply(path);
     socket->disconnectFromHost();
@@ -232,7 +281,7 @@ void FakeCameraServer::startStream(QTcpSocket* socket, const QByteArray& path, c
     }
     if (stream.floodPart) {
         socket->write("--" + boundaryName + "\r\nContent-Type: image/jpeg\r\n\r\n");
-        writeFlood(socket, path);
+        writeFlood(socket, path, 'x', &FakeMjpegCamera::Record::floodBytes);
         return;
     }
     auto* partTimer = new QTimer(socket);
@@ -318,6 +367,11 @@ void FakeCameraServer::countClientCloses(QTcpSocket* socket, const QByteArray& p
 void FakeCameraServer::writeEndlessHeader(QTcpSocket* socket, const QByteArray& path, const QByteArray& opening,
                                           FakeMjpegCamera::EndlessHeader form)
 {
+    if (form == FakeMjpegCamera::EndlessHeader::FloodedLine) {
+        socket->write(opening + "X-Padding: ");
+        writeFlood(socket, path, 'a', &FakeMjpegCamera::Record::endlessBytes);
+        return;
+    }
     QByteArray piece;
     if (form == FakeMjpegCamera::EndlessHeader::OneLine) {
         piece = QByteArray(endlessPieceBytes, 'a');
@@ -342,17 +396,18 @@ void FakeCameraServer::writeEndlessHeader(QTcpSocket* socket, const QByteArray& 
     ticker->start(1);
 }
 
-void FakeCameraServer::writeFlood(QTcpSocket* socket, const QByteArray& path)
+void FakeCameraServer::writeFlood(QTcpSocket* socket, const QByteArray& path, char fill,
+                                  qint64 FakeMjpegCamera::Record::*sent)
 {
-    const QByteArray filler(floodPieceBytes, 'x');
+    const QByteArray filler(floodPieceBytes, fill);
     const auto topUp = [socket, filler] {
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < endlessBacklogBytes)
             socket->write(filler);
     };
-    connect(socket, &QTcpSocket::bytesWritten, socket, [this, path, topUp](qint64 written) {
+    connect(socket, &QTcpSocket::bytesWritten, socket, [this, path, sent, topUp](qint64 written) {
         {
             QMutexLocker lock(&state->mutex);
-            state->records[path].floodBytes += written;
+            state->records[path].*sent += written;
         }
         topUp();
     });

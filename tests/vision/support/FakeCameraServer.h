@@ -50,8 +50,9 @@ private:
     // Writes the opening, then header bytes of the form paced for as long as the client reads.
     void writeEndlessHeader(QTcpSocket* socket, const QByteArray& path, const QByteArray& opening,
                             FakeMjpegCamera::EndlessHeader form);
-    // Writes filler for as long as the client takes it, noting whether its receive window closed.
-    void writeFlood(QTcpSocket* socket, const QByteArray& path);
+    // Writes fill bytes for as long as the client takes it, counting them in the
+    // path's record, noting whether its receive window closed.
+    void writeFlood(QTcpSocket* socket, const QByteArray& path, char fill, qint64 FakeMjpegCamera::Record::*sent);
     void countClientCloses(QTcpSocket* socket, const QByteArray& path, const std::shared_ptr<Streaming>& streaming);
 
     std::shared_ptr<FakeMjpegCamera::State> state;

@@ -62,10 +62,11 @@ void FakeMjpegCamera::setEndlessHeader(const QByteArray& path, EndlessHeader for
     script.endless = form;
 }
 
-void FakeMjpegCamera::setLogin(const QByteArray& userAndPassword)
+void FakeMjpegCamera::setLogin(const QByteArray& userAndPassword, LoginScheme scheme)
 {
     QMutexLocker lock(&state->mutex);
     state->login = userAndPassword;
+    state->loginScheme = scheme;
 }
 
 void FakeMjpegCamera::hangUp()

@@ -24,7 +24,8 @@ class FakeCameraServer;
 //  - a header that never ends: the status line, then header bytes without
 //    end (one line that never ends, or lines that never stop), the next
 //    piece written once the client has read the last (a drip, never a
-//    flood, however slowly the client's threads get a core).
+//    flood, however slowly the client's threads get a core), or one line
+//    written as fast as the client's system takes it (a flood);
 // A stream's first part may have such a header too, or be a flood: a part
 // with no length and no end, written as fast as the client takes it.
 // Whether the client stopped taking a flood is seen from its connection's
@@ -32,14 +33,17 @@ class FakeCameraServer;
 // A stream may also go silent after n parts, its connection kept open (a
 // camera whose cable was pulled). The whole camera may hang up (its port
 // closed, every connection cut) and come back on the same port.
-// With a login set, every path asks for it (Basic authentication): a request
-// without that login is answered 401 with a Basic challenge.
+// With a login set, every path asks for it (Basic authentication, or Digest
+// with qop "auth" and MD5, its answer checked as a camera checks it, or
+// NTLM, whose answers are only recorded): a request without that login is
+// answered 401 with that scheme's challenge.
 // Every request's arrival and every reply's time are recorded per path
 // (steady milliseconds, nowMs), and so is each connection the client closed.
 class FakeMjpegCamera
 {
 public:
-    enum class EndlessHeader { None, OneLine, ManyLines };
+    enum class EndlessHeader { None, OneLine, ManyLines, FloodedLine };
+    enum class LoginScheme { Basic, Digest, Ntlm };
     struct Stream {
         QSize size{160, 120};
         bool contentLength = true;
@@ -74,7 +78,7 @@ public:
     // The reply's own header (status line and fields) never ends.
     void setEndlessHeader(const QByteArray& path, EndlessHeader form);
     // "user:password" that every request must carry; empty: none asked.
-    void setLogin(const QByteArray& userAndPassword);
+    void setLogin(const QByteArray& userAndPassword, LoginScheme scheme = LoginScheme::Basic);
     // Closes the port and cuts every connection; comeBack listens on the same port again.
     void hangUp();
     bool comeBack();
@@ -93,7 +97,8 @@ public:
     bool floodWindowClosed(const QByteArray& path) const;
     // Whether this system shows a connection's receive window (floodWindowClosed can turn true).
     static bool seesReceiveWindows();
-    // The login ("user:password", empty when none) of each request of the path.
+    // The login ("user:password", empty when none) of each request of the path;
+    // a Digest answer that does not check out is "user:?", an NTLM message "ntlm".
     QList<QByteArray> logins(const QByteArray& path) const;
     // Requests of the path answered 401 for a missing or wrong login.
     int refusals(const QByteArray& path) const;
@@ -124,6 +129,7 @@ public:
         QMap<QByteArray, Script> scripts;
         QMap<QByteArray, Record> records;
         QByteArray login;
+        LoginScheme loginScheme = LoginScheme::Basic;
     };
 
 private:

@@ -1,6 +1,7 @@
 #include "cameras/VisionDevice.h"
 #include "modes/ModeList.h"
 #include "workers/HTTPVisionWorker.h"
+#include "workers/HttpReplyReader.h"
 
 #include "FakeMjpegCamera.h"
 #include "HttpCameraRig.h"
@@ -54,6 +55,12 @@ bool logged(const MessageCapture& messages, const QString& text, int times = 1)
             return std::count_if(all.begin(), all.end(), [&](const QString& m) { return m.contains(text); }) >= times;
         },
         cameraWaitMs);
+}
+
+// The camera's address of the path with a login ("user:password") in it.
+QString withLogin(const FakeMjpegCamera& camera, const QByteArray& path, const QString& login)
+{
+    return camera.url(path).replace("http://", "http://" + login + "@");
 }
 
 quint16 closedLoopbackPort()
@@ -389,9 +396,7 @@ TEST(HTTPVisionWorker, ALoginInTheCameraAddressStaysOutOfTheLog)
 {
     FakeMjpegCamera camera;
     MessageCapture messages;
-    QString address = camera.url("/missing");
-    address.replace("http://", "http://viewer:s3cret@");
-    HttpCameraRig rig(address, 30);
+    HttpCameraRig rig(withLogin(camera, "/missing", "viewer:s3cret"), 30);
     rig.device->start({});
     ASSERT_TRUE(logged(messages, "VISION_HTTP: network error: "));
     const QString log = messages.messages().join('\n');
@@ -407,10 +412,6 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     FakeMjpegCamera camera;
     camera.setStream("/video", {});
     camera.setLogin("viewer:s3cret");
-    const auto withLogin = [&](const QString& login) {
-        QString address = camera.url("/video");
-        return address.replace("http://", "http://" + login + "@");
-    };
 
     // A wrong password, or none, never starts the camera, and the camera's
     // refusal ends the start: offering the same login again would only be
@@ -418,7 +419,7 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     for (const QString& login : {QStringLiteral("viewer:wrong"), QStringLiteral("viewer")}) {
         SCOPED_TRACE(qPrintable(login));
         const int refusedBefore = camera.refusals("/video");
-        HttpCameraRig rig(withLogin(login), 30);
+        HttpCameraRig rig(withLogin(camera, "/video", login), 30);
         bool started = false;
         rig.device->start([&](ModeList*) { started = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginRefused; }, cameraWaitMs));
@@ -434,7 +435,7 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     }
     EXPECT_EQ(camera.partsSent("/video"), 0);
 
-    HttpCameraRig rig(withLogin("viewer:s3cret"), 30);
+    HttpCameraRig rig(withLogin(camera, "/video", "viewer:s3cret"), 30);
     ASSERT_NE(rig.startAndWait(), nullptr);
     NumberLog log;
     log.subscribe(*rig.device);
@@ -442,6 +443,63 @@ TEST(HTTPVisionWorker, ACameraThatAsksForALoginGetsTheOneInItsAddress)
     EXPECT_TRUE(log.increasing());
     EXPECT_TRUE(camera.logins("/video").contains("viewer:s3cret"));
     log.subscription->stop();
+    EXPECT_TRUE(rig.release());
+}
+
+// A camera that asks for a Digest login gets the address's login as a
+// Digest answer it checks (a wrong one is refused twice at most and stops
+// the camera); a polled camera's later requests answer the challenge in
+// their first request.
+TEST(HTTPVisionWorker, ACameraThatAsksForADigestLoginGetsTheOneInItsAddress)
+{
+    const struct {
+        const char* login;
+        bool right;
+    } cases[] = {{"viewer:wrong", false}, {"viewer:s3cret", true}};
+    FakeMjpegCamera camera;
+    camera.setSnapshot("/snap", {});
+    camera.setLogin("viewer:s3cret", FakeMjpegCamera::LoginScheme::Digest);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        const int refusedBefore = camera.refusals("/snap");
+        const qsizetype askedBefore = camera.logins("/snap").size();
+        HttpCameraRig rig(withLogin(camera, "/snap", QString::fromLatin1(c.login)), 4);
+        if (!c.right) {
+            rig.device->start({});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginRefused; },
+                                        cameraWaitMs));
+            EXPECT_LE(camera.refusals("/snap") - refusedBefore, 2);
+            EXPECT_TRUE(camera.logins("/snap").mid(askedBefore).contains("viewer:?")) << "a Digest answer was sent";
+            EXPECT_TRUE(rig.release());
+            continue;
+        }
+        ASSERT_NE(rig.startAndWait(), nullptr);
+        NumberLog log;
+        log.subscribe(*rig.device, 4);
+        ASSERT_TRUE(log.waitFor(3));
+        EXPECT_TRUE(log.increasing());
+        EXPECT_EQ(camera.refusals("/snap") - refusedBefore, 1) << "only the first request waits for the challenge";
+        EXPECT_TRUE(camera.logins("/snap").mid(askedBefore).contains("viewer:s3cret"));
+        log.subscription->stop();
+        EXPECT_TRUE(rig.release());
+    }
+}
+
+// A camera that asks for a login by a scheme the worker's own reader does
+// not answer (NTLM) is handed to the toolkit, which answers it with the
+// address's login (this camera goes no further than asking).
+TEST(HTTPVisionWorker, ACameraThatAsksForAnotherLoginSchemeIsAnsweredByTheToolkit)
+{
+    FakeMjpegCamera camera;
+    camera.setSnapshot("/snap", {});
+    camera.setLogin("viewer:s3cret", FakeMjpegCamera::LoginScheme::Ntlm);
+    MessageCapture messages;
+    HttpCameraRig rig(withLogin(camera, "/snap", "viewer:s3cret"), 4);
+    rig.device->start({});
+    EXPECT_TRUE(logged(messages, "VISION_HTTP: the camera asks for a ntlm login"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera.logins("/snap").contains("ntlm"); }, cameraWaitMs))
+        << "the toolkit sends its NTLM message";
+    EXPECT_TRUE(camera.logins("/snap").first().isEmpty()) << "the first request offers no login";
     EXPECT_TRUE(rig.release());
 }
 
@@ -488,15 +546,18 @@ TEST(HTTPVisionWorker, AStreamThatGoesAwayIsLostUntilItComesBack)
 }
 
 // A reply whose header never ends keeps the inactivity time-out from firing
-// (a byte comes every millisecond): the start drops it at its deadline, says
-// so, and asks again; the camera starts once it answers.
+// (a byte comes every millisecond, or the header floods as fast as the
+// system takes it): the start drops it at its deadline, says so, closes its
+// connection and asks again, having held no more of the header than its
+// limit; the camera starts once it answers.
 TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
 {
     const struct {
         const char* name;
         FakeMjpegCamera::EndlessHeader form;
     } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine},
-                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines}};
+                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines},
+                 {"one line flooded", FakeMjpegCamera::EndlessHeader::FloodedLine}};
     FakeMjpegCamera camera;
     int path = 0;
     for (const auto& c : cases) {
@@ -515,6 +576,8 @@ TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
             << "the reply is dropped, its connection closed";
         ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount(name) >= 2; }, cameraWaitMs));
         EXPECT_GT(camera.endlessBytesSent(name), 0);
+        EXPECT_GT(rig.worker->largestHeldHeader(), 0);
+        EXPECT_LE(rig.worker->largestHeldHeader(), HttpReplyReader::maxHeaderBytes);
         EXPECT_FALSE(started);
         EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
 

@@ -1,0 +1,188 @@
+#include "workers/CameraHttpReply.h"
+
+#include "TestWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A loopback server that answers each request with the bytes scripted for
+// its path (a 404 for any other), then closes the connection unless the
+// script keeps it open; it records each request's head.
+class ScriptedHttpServer
+{
+public:
+    struct Answer {
+        QByteArray bytes;
+        bool keepOpen = false;
+    };
+
+    ScriptedHttpServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+        });
+    }
+    QString url(const QByteArray& path, const QString& login = {}) const
+    {
+        const QString userInfo = login.isEmpty() ? QString() : login + '@';
+        return "http://" + userInfo + QStringLiteral("127.0.0.1:%1").arg(server.serverPort()) + QString::fromLatin1(path);
+    }
+    quint16 port() const { return server.serverPort(); }
+
+    QMap<QByteArray, Answer> answers;
+    QList<QByteArray> heads;
+
+private:
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& pending = partial[socket];
+        pending += socket->readAll();
+        if (!pending.contains("\r\n\r\n"))
+            return;
+        const QByteArray head = pending.left(pending.indexOf("\r\n\r\n"));
+        partial.remove(socket);
+        heads.append(head);
+        const QByteArray path = head.split(' ').value(1);
+        const Answer answer = answers.value(path, {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false});
+        socket->write(answer.bytes);
+        if (!answer.keepOpen)
+            socket->disconnectFromHost();
+    }
+
+    QTcpServer server;
+    QMap<QTcpSocket*, QByteArray> partial;
+};
+
+struct Outcome {
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    QByteArray body;
+    int finishes = 0;
+    QUrl url;
+    QByteArray loginScheme;
+};
+
+Outcome fetch(const QString& address, int maxRedirects = 5)
+{
+    QNetworkRequest request{QUrl(address)};
+    request.setMaximumRedirectsAllowed(maxRedirects);
+    request.setTransferTimeout(kEventWaitMs);
+    auto reply = std::make_unique<CameraHttpReply>(request, QByteArray());
+    Outcome outcome;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { outcome.body += reply->readAll(); });
+    QObject::connect(reply.get(), &QNetworkReply::finished, [&] { ++outcome.finishes; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.finishes > 0; }, kEventWaitMs));
+    QCoreApplication::processEvents(); // a second finish would come now
+    outcome.error = reply->error();
+    outcome.errorText = reply->errorString();
+    outcome.url = reply->url();
+    outcome.loginScheme = reply->loginScheme();
+    return outcome;
+}
+
+} // namespace
+
+// What the camera answers, and what the reply makes of it: the body, the
+// toolkit's error for it, and the requests that went out.
+TEST(CameraHttpReply, EachAnswerEndsTheReplyAsTheToolkitWould)
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); // loopback only
+    using E = QNetworkReply::NetworkError;
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\njpeg";
+    const struct {
+        const char* name;
+        QMap<QByteArray, ScriptedHttpServer::Answer> answers;
+        QString login;
+        E error;
+        QByteArray body;
+        QList<QByteArray> paths; // the requests' targets
+    } cases[] = {
+        {"a stated length, the connection kept open", {{"/a", {ok, true}}}, {}, E::NoError, "jpeg", {"/a"}},
+        {"chunked", {{"/a", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\njp\r\n2\r\neg\r\n0\r\n\r\n", true}}},
+         {}, E::NoError, "jpeg", {"/a"}},
+        {"a redirect to the same camera", {{"/a", {"HTTP/1.1 302 Found\r\nLocation: /b\r\n\r\n"}}, {"/b", {ok}}}, {},
+         E::NoError, "jpeg", {"/a", "/b"}},
+        {"a redirect with a body", {{"/a", {"HTTP/1.1 301 Moved\r\nLocation: /b\r\nContent-Length: 5\r\n\r\nmoved"}},
+                                    {"/b", {ok}}},
+         {}, E::NoError, "jpeg", {"/a", "/b"}},
+        {"a redirect elsewhere", {{"/a", {"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/b\r\n\r\n"}}}, {},
+         E::InsecureRedirectError, "", {"/a"}},
+        {"redirects without end", {{"/a", {"HTTP/1.1 307 Again\r\nLocation: /a\r\n\r\n"}}}, {},
+         E::TooManyRedirectsError, "", {"/a", "/a", "/a"}},
+        {"not found", {}, {}, E::ContentNotFoundError, "", {"/a"}},
+        {"a Basic login asked", {{"/a", {"HTTP/1.1 401 No\r\nWWW-Authenticate: Basic realm=\"c\"\r\n\r\n"}}},
+         "viewer:s3cret", E::AuthenticationRequiredError, "", {"/a", "/a"}},
+        {"an NTLM login asked", {{"/a", {"HTTP/1.1 401 No\r\nWWW-Authenticate: NTLM\r\nContent-Length: 3\r\n\r\nbad"}}},
+         "viewer:s3cret", E::AuthenticationRequiredError, "", {"/a"}},
+        {"not HTTP", {{"/a", {"SSH-2.0-OpenSSH\r\n\r\n"}}}, {}, E::ProtocolFailure, "", {"/a"}},
+        {"cut short", {{"/a", {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\njpeg"}}}, {}, E::RemoteHostClosedError,
+         "jpeg", {"/a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer camera;
+        camera.answers = c.answers;
+        const Outcome outcome = fetch(camera.url("/a", c.login), 2);
+        EXPECT_EQ(outcome.error, c.error) << qPrintable(outcome.errorText);
+        EXPECT_EQ(outcome.body, c.body);
+        EXPECT_EQ(outcome.finishes, 1);
+        QList<QByteArray> paths;
+        for (const QByteArray& head : camera.heads)
+            paths.append(head.split(' ').value(1));
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_FALSE(outcome.errorText.contains("s3cret")) << qPrintable(outcome.errorText);
+    }
+}
+
+// The request names the camera, asks it to close the connection, and offers
+// the address's login only once the camera asked for it; a scheme the
+// reply does not answer is named for the toolkit.
+TEST(CameraHttpReply, TheLoginGoesOnlyWhereItWasAskedFor)
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    ScriptedHttpServer camera;
+    camera.answers["/a?x=1"] = {"HTTP/1.1 401 No\r\nWWW-Authenticate: Basic realm=\"c\"\r\n\r\n"};
+    fetch(camera.url("/a?x=1", "viewer:s3cret"));
+    ASSERT_EQ(camera.heads.size(), 2);
+    EXPECT_TRUE(camera.heads[0].startsWith("GET /a?x=1 HTTP/1.1\r\n"));
+    EXPECT_TRUE(camera.heads[0].contains(QStringLiteral("\r\nHost: 127.0.0.1:%1").arg(camera.port()).toLatin1()));
+    EXPECT_TRUE(camera.heads[0].contains("\r\nConnection: close"));
+    EXPECT_FALSE(camera.heads[0].contains("Authorization"));
+    EXPECT_TRUE(camera.heads[1].contains("\r\nAuthorization: Basic " + QByteArray("viewer:s3cret").toBase64()));
+
+    camera.heads.clear();
+    camera.answers["/a"] = {"HTTP/1.1 401 No\r\nWWW-Authenticate: Negotiate\r\nWWW-Authenticate: Basic realm=\"c\"\r\n\r\n"};
+    const Outcome negotiate = fetch(camera.url("/a", "viewer:s3cret"));
+    EXPECT_EQ(negotiate.loginScheme, "negotiate") << "the toolkit's choice, the strongest scheme";
+    EXPECT_EQ(camera.heads.size(), 1);
+}
+
+TEST(CameraHttpReply, AnAbortEndsTheReplyOnce)
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    ScriptedHttpServer camera;
+    camera.answers["/a"] = {"HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=f\r\n\r\n--f\r\n", true};
+    QNetworkRequest request{QUrl(camera.url("/a"))};
+    CameraHttpReply reply(request, QByteArray());
+    int finishes = 0;
+    QObject::connect(&reply, &QNetworkReply::finished, [&] { ++finishes; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply.bytesAvailable() > 0; }, kEventWaitMs));
+    EXPECT_EQ(reply.header(QNetworkRequest::ContentTypeHeader).toString(),
+              "multipart/x-mixed-replace; boundary=f");
+    EXPECT_EQ(reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    reply.abort();
+    reply.abort();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(reply.error(), QNetworkReply::OperationCanceledError);
+    EXPECT_TRUE(reply.isFinished());
+}

@@ -1,0 +1,377 @@
+#include "workers/CameraHttpReply.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Read from the socket at a time; the read buffer size bounds what is held.
+constexpr qint64 readPieceBytes = 64 * 1024;
+
+QNetworkReply::NetworkError errorForStatus(int status)
+{
+    switch (status) {
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        return status < 500 ? QNetworkReply::UnknownContentError : QNetworkReply::UnknownServerError;
+    }
+}
+
+QNetworkReply::NetworkError errorForSocket(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::HostNotFoundError:
+        return QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::RemoteHostClosedError:
+        return QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::SocketTimeoutError:
+        return QNetworkReply::TimeoutError;
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(80) == b.port(80);
+}
+
+} // namespace
+
+CameraHttpReply::CameraHttpReply(const QNetworkRequest& request, const QByteArray& knownChallenge, QObject* parent)
+    : QNetworkReply(parent), idle(new QTimer(this))
+{
+    const QUrl address = request.url();
+    if (!knownChallenge.isEmpty() && !address.userName().isEmpty()) {
+        login.emplace(knownChallenge, address.userName(QUrl::FullyDecoded), address.password(QUrl::FullyDecoded));
+        challenge = knownChallenge;
+    }
+    setRequest(request);
+    setOperation(QNetworkAccessManager::GetOperation);
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, this, [this] { fail(OperationCanceledError, tr("Operation canceled")); });
+    // Sent from the event loop: the caller connects to the signals first.
+    QMetaObject::invokeMethod(this, [this, target = request.url()] { send(target); }, Qt::QueuedConnection);
+}
+
+CameraHttpReply::~CameraHttpReply()
+{
+    dropSocket();
+}
+
+void CameraHttpReply::send(const QUrl& target)
+{
+    if (done)
+        return;
+    setUrl(target);
+    dropSocket();
+    reader = HttpReplyReader();
+    headerTaken = false;
+    discardBody = false;
+    socket = new QTcpSocket(this);
+    boundSocketBuffer();
+    connect(socket, &QTcpSocket::connected, this, &CameraHttpReply::writeRequest);
+    connect(socket, &QTcpSocket::readyRead, this, &CameraHttpReply::pump);
+    connect(socket, &QTcpSocket::disconnected, this, &CameraHttpReply::socketDisconnected);
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError && socket)
+            fail(errorForSocket(error), socket->errorString());
+    });
+    if (request().transferTimeout() > 0)
+        idle->start(request().transferTimeout());
+    socket->connectToHost(target.host(), quint16(target.port(80)));
+}
+
+void CameraHttpReply::writeRequest()
+{
+    const QUrl target = url();
+    QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    if (target.hasQuery())
+        path += '?' + target.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = target.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (target.port() != -1)
+        host += ':' + QByteArray::number(target.port());
+    QByteArray head = "GET " + path + " HTTP/1.1\r\nHost: " + host
+                      + "\r\nConnection: close\r\nUser-Agent: Mozilla/5.0\r\nAccept: */*\r\n";
+    if (login && login->answerable())
+        head += "Authorization: " + login->authorization("GET", path) + "\r\n";
+    socket->write(head + "\r\n");
+}
+
+void CameraHttpReply::pump()
+{
+    const QPointer<CameraHttpReply> alive(this);
+    bool arrived = false;
+    // Taken only while the reader holds less than its read buffer; the rest
+    // stays with the socket (and past its buffer, with the camera).
+    while (socket && !done && socket->bytesAvailable() > 0
+           && (readBufferSize() <= 0 || body.size() < readBufferSize())
+           && (reader.state() == HttpReplyReader::State::Header || reader.state() == HttpReplyReader::State::Body)) {
+        const qint64 room = readBufferSize() > 0 ? readBufferSize() - body.size() : readPieceBytes;
+        const QByteArray piece = socket->peek(std::min(readPieceBytes, room));
+        const qsizetype before = body.size();
+        const qsizetype taken = reader.read(piece.constData(), piece.size(), body);
+        socket->skip(taken);
+        if (taken > 0 && request().transferTimeout() > 0)
+            idle->start(request().transferTimeout());
+        if (reader.state() == HttpReplyReader::State::Malformed)
+            break;
+        if (!headerTaken && reader.state() != HttpReplyReader::State::Header) {
+            takeHeader();
+            if (!alive)
+                return;
+            if (!headerTaken || discardBody)
+                body.truncate(before); // a redirect's, a login request's or a refusal's body
+            if (done || !headerTaken)
+                return; // finished, held, or sent again
+        }
+        if (discardBody)
+            body.truncate(before);
+        arrived = arrived || body.size() > before;
+        if (taken == 0)
+            break;
+    }
+    if (reader.state() == HttpReplyReader::State::Malformed) {
+        failUnreadable();
+        return;
+    }
+    if (arrived) {
+        emit readyRead();
+        if (!alive || done)
+            return;
+    }
+    if (reader.state() == HttpReplyReader::State::Done)
+        finish();
+}
+
+void CameraHttpReply::takeHeader()
+{
+    if (reader.state() == HttpReplyReader::State::HeaderTooLong)
+        return; // held as it is: the worker's deadline drops it
+    headerTaken = true;
+    const int status = reader.status();
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, reader.reason());
+    if (isRedirect(status) && !reader.field("location").isEmpty()) {
+        headerTaken = !followRedirect();
+        return;
+    }
+    if (status == 401 && answerLogin()) {
+        headerTaken = false;
+        return;
+    }
+    for (const auto& field : reader.fields())
+        if (!hasRawHeader(field.first))
+            setRawHeader(field.first, reader.field(field.first));
+    emit metaDataChanged();
+    if (status == 401) {
+        // No data of a refused login: the toolkit keeps it back too.
+        discardBody = true;
+        fail(AuthenticationRequiredError, tr("Host requires authentication"));
+        return;
+    }
+    if (status >= 400)
+        setError(errorForStatus(status),
+                 tr("Error transferring %1 - server replied: %2").arg(transferError(), QString::fromLatin1(reader.reason())));
+}
+
+bool CameraHttpReply::followRedirect()
+{
+    QUrl next = url().resolved(QUrl::fromEncoded(reader.field("location")));
+    if (next.userInfo().isEmpty())
+        next.setUserInfo(url().userInfo());
+    if (!sameOrigin(next, url())) {
+        fail(InsecureRedirectError, tr("Insecure redirect"));
+        return false;
+    }
+    if (++redirects > request().maximumRedirectsAllowed()) {
+        fail(TooManyRedirectsError, tr("Too many redirects"));
+        return false;
+    }
+    QMetaObject::invokeMethod(this, [this, next] { send(next); }, Qt::QueuedConnection);
+    dropSocket();
+    return true;
+}
+
+bool CameraHttpReply::answerLogin()
+{
+    // Offered once a challenge: a refused login is not sent again.
+    if (loginFresh || url().userName().isEmpty())
+        return false;
+    const QByteArray asked = reader.field("www-authenticate");
+    HttpLoginAnswer answer(asked, url().userName(QUrl::FullyDecoded), url().password(QUrl::FullyDecoded));
+    if (!answer.answerable()) {
+        unansweredScheme = answer.scheme();
+        return false;
+    }
+    login = answer;
+    loginFresh = true;
+    challenge = asked;
+    const QUrl again = url();
+    QMetaObject::invokeMethod(this, [this, again] { send(again); }, Qt::QueuedConnection);
+    dropSocket();
+    return true;
+}
+
+void CameraHttpReply::socketDisconnected()
+{
+    if (done || !socket)
+        return;
+    // What the socket still holds is the end of the reply: taken whole.
+    const QByteArray rest = socket->readAll();
+    const qsizetype before = body.size();
+    if (reader.state() == HttpReplyReader::State::Header || reader.state() == HttpReplyReader::State::Body)
+        reader.read(rest.constData(), rest.size(), body);
+    if (!headerTaken && reader.state() != HttpReplyReader::State::Header) {
+        const QPointer<CameraHttpReply> alive(this);
+        takeHeader();
+        if (!alive)
+            return;
+        if (!headerTaken || discardBody)
+            body.truncate(before);
+        if (done || !headerTaken)
+            return;
+    }
+    if (discardBody)
+        body.truncate(before);
+    if (reader.state() == HttpReplyReader::State::HeaderTooLong || reader.state() == HttpReplyReader::State::Malformed) {
+        failUnreadable();
+        return;
+    }
+    reader.endOfStream();
+    if (reader.state() != HttpReplyReader::State::Done) {
+        fail(RemoteHostClosedError, tr("Connection closed"));
+        return;
+    }
+    const QPointer<CameraHttpReply> alive(this);
+    if (body.size() > before)
+        emit readyRead();
+    if (alive && !done)
+        finish();
+}
+
+void CameraHttpReply::fail(NetworkError code, const QString& text)
+{
+    if (done)
+        return;
+    setError(code, text);
+    errorEmitted = true;
+    const QPointer<CameraHttpReply> alive(this);
+    emit errorOccurred(code);
+    if (alive && !done)
+        finish();
+}
+
+void CameraHttpReply::finish()
+{
+    if (done)
+        return;
+    if (error() != NoError && !errorEmitted) {
+        errorEmitted = true;
+        const QPointer<CameraHttpReply> alive(this);
+        emit errorOccurred(error());
+        if (!alive || done)
+            return;
+    }
+    done = true;
+    idle->stop();
+    dropSocket();
+    setFinished(true);
+    emit finished();
+}
+
+void CameraHttpReply::abort()
+{
+    if (done)
+        return;
+    dropSocket();
+    fail(OperationCanceledError, tr("Operation canceled"));
+}
+
+void CameraHttpReply::dropSocket()
+{
+    if (!socket)
+        return;
+    QTcpSocket* old = socket;
+    socket = nullptr;
+    old->disconnect(this);
+    old->abort();
+    old->deleteLater();
+}
+
+qint64 CameraHttpReply::bytesAvailable() const
+{
+    return body.size() + QNetworkReply::bytesAvailable();
+}
+
+void CameraHttpReply::setReadBufferSize(qint64 size)
+{
+    QNetworkReply::setReadBufferSize(size);
+    boundSocketBuffer();
+}
+
+void CameraHttpReply::boundSocketBuffer()
+{
+    // Never unlimited: a flood past the reader would fill the socket's buffer.
+    if (socket)
+        socket->setReadBufferSize(readBufferSize() > 0 ? readBufferSize() : readPieceBytes);
+}
+
+void CameraHttpReply::failUnreadable()
+{
+    fail(ProtocolFailure, tr("Error transferring %1 - the camera's reply cannot be read").arg(transferError()));
+}
+
+qsizetype CameraHttpReply::heldHeaderBytes() const
+{
+    return reader.heldHeaderBytes();
+}
+
+qint64 CameraHttpReply::readData(char* data, qint64 maxSize)
+{
+    const qint64 n = std::min<qint64>(maxSize, body.size());
+    if (n == 0)
+        return done ? -1 : 0;
+    std::copy_n(body.constData(), n, data);
+    body.remove(0, n);
+    // Room again: what waits in the socket is taken from the event loop.
+    if (socket && socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &CameraHttpReply::pump, Qt::QueuedConnection);
+    return n;
+}
+
+QString CameraHttpReply::transferError() const
+{
+    return url().toString(QUrl::RemoveUserInfo);
+}

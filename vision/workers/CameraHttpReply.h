@@ -1,0 +1,87 @@
+#pragma once
+
+#include "workers/HttpLoginAnswer.h"
+#include "workers/HttpReplyReader.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+class QTcpSocket;
+class QTimer;
+
+// A GET of a plain-HTTP camera address read by the capture thread itself,
+// in place of the network layer's reply: the toolkit (Qt 6.4) reads a
+// reply's header a byte a read call in its own network thread and goes back
+// to its events only once the socket is empty, so a camera that sends its
+// header faster than that holds that thread, and the header grows in it
+// without end; an abort never reaches it. Here the header is held to
+// HttpReplyReader's limit and then read no further: the worker's deadlines
+// drop such a reply like one whose header drips.
+//
+// It keeps what the worker asks of a toolkit reply: the status and header
+// fields (header(), attribute(HttpStatusCodeAttribute)), the body as it
+// comes (readyRead), at most the read buffer size read ahead of the reader,
+// the request's inactivity time-out, same-origin redirects up to the
+// request's maximum, and the error codes and texts of the toolkit for a
+// refused connection, an error status, a redirect elsewhere and an abort.
+// A camera that asks for a login by Basic or Digest gets the one in its
+// address once for each challenge (HttpLoginAnswer, as the toolkit offers
+// it); a challenge answered before (knownChallenge, from an earlier reply) is
+// answered in the first request, as the toolkit did on a kept-alive
+// connection. Any
+// other scheme ends the reply with AuthenticationRequiredError and
+// loginScheme() naming it, for the toolkit to answer. Every request asks the
+// camera to close the connection after its reply.
+class CameraHttpReply : public QNetworkReply
+{
+    Q_OBJECT
+public:
+    CameraHttpReply(const QNetworkRequest& request, const QByteArray& knownChallenge, QObject* parent = nullptr);
+    ~CameraHttpReply() override;
+
+    void abort() override;
+    qint64 bytesAvailable() const override;
+    void setReadBufferSize(qint64 size) override;
+    // The scheme of a login the camera asked for and this reply did not give
+    // ("digest"), empty when none.
+    const QByteArray& loginScheme() const { return unansweredScheme; }
+    // The challenges the login of this reply answered (for the next request), empty when none.
+    const QByteArray& answeredChallenge() const { return challenge; }
+    // The header bytes held so far: at most HttpReplyReader::maxHeaderBytes.
+    qsizetype heldHeaderBytes() const;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+
+private:
+    void send(const QUrl& target);
+    void writeRequest();
+    void pump();
+    void takeHeader();
+    void boundSocketBuffer();
+    bool followRedirect();
+    bool answerLogin();
+    void socketDisconnected();
+    void fail(NetworkError code, const QString& text);
+    void failUnreadable();
+    void finish();
+    void dropSocket();
+    QString transferError() const;
+
+    QPointer<QTcpSocket> socket;
+    QTimer* idle;
+    HttpReplyReader reader;
+    QByteArray body;
+    std::optional<HttpLoginAnswer> login;
+    QByteArray challenge;
+    bool loginFresh = false; // answers a challenge of this reply's own
+    QByteArray unansweredScheme;
+    int redirects = 0;
+    bool headerTaken = false;
+    bool done = false;
+    bool discardBody = false;
+    bool errorEmitted = false;
+};
