@@ -95,6 +95,35 @@
 // its move, so its drop repaints most of the picture. At this load the
 // painting helpers often wait for a core (the calling thread then paints the
 // bands itself), which is also where most frames over 16 / 25 ms come from.
+//
+// After the frame's budget counts the other widgets of the window update
+// painted before the canvas (release build, cores 0-2, 3 Jan 2027
+// 06:58-07:19 UTC; other sessions' builds, tests and a fuzz run on the
+// other cores, load 15-21), main cad05555 / this change, ms: whole after the
+// import, with the longest frame meanwhile; whole again after the drop of
+// the whole import and of one shape. No drag frame was stale.
+//   drawing    ratio  import whole   longest      drop import    drop one shape
+//   project    1      263 / 260      15.2 / 27.5  174 / 241      44 / 48
+//   crossing   1      220 / 243      13.8 / 13.2  196 / 187      72 / 94
+//   heavy      1      90 / 85        19.2 / 13.4  53 / 64        33 / 35
+//   group      1      225 / 232      19.1 / 17.8  165 / 172      140 / 190
+//   large-x    1      741 / 890      20.0 / 21.4  797 / 682      632 / 481
+//   project    2      306 / 383      20.8 / 19.3  361 / 413      40 / 55
+//   crossing   2      847 / 838      20.6 / 20.1  733 / 882      366 / 308
+//   heavy      2      104 / 118      21.8 / 21.8  104 / 99       61 / 74
+//   group      2      297 / 358      21.0 / 19.4  301 / 320      271 / 284
+//   large-x    2      2,163 / 2,718  22.6 / 22.1  1,708 / 3,325  904 / 1,350
+// At this load the runs differ from one another by as much as the two
+// builds do (the large crossing drawing's import at ratio 2 took 2.1 to
+// 5.1 s in runs of one build minutes apart). The change is in the frames
+// after an import: the window is laid out again, and its tool bars took
+// 9-20 ms at ratio 1 (29 at 2) before the canvas painted, which then spent
+// its whole budget too (21.6 ms to the flush at ratio 1, 45 at 2, traced
+// frame by frame); now it spends what the budget has left, three quarters
+// at most taken. Where the tool bars alone take more than the goal, no
+// frame of the canvas can meet it. Still over the goals here: the large
+// crossing drawing (import and drops), the crossing drawing at ratio 2, the
+// group's one-shape drop, and single frames of 17-21 ms at ratio 1.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

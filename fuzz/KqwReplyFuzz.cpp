@@ -15,7 +15,8 @@
 
 // What the galvo kit's list-command library answers the Kqw driver: the
 // result codes of the calls it interprets (starting the library, counting,
-// searching, assigning and acquiring cards, executing and stopping a list)
+// searching, assigning and acquiring cards, executing and stopping a list,
+// the last error at a list's end)
 // and the status words of its reads, through the driver's card handling, its
 // window polls and Stop, and its worker's watch of a list (stepped in place,
 // its waits counted, not slept). The driver binds the tests' fake library

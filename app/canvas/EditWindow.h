@@ -9,6 +9,7 @@
 #include "canvas/ShapeDrawing.h"
 #include "canvas/ToolId.h"
 #include "canvas/ViewTransform.h"
+#include "canvas/WindowUpdate.h"
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
 #include "base/SeamRegistry.h"
@@ -261,6 +262,7 @@ private:
     DrawingPicture picture;
     FrameBudget::Clock frameClock; // hook-default: the steady clock
     FrameInput frameInput; // the input the next frame answers, on the frame clock
+    WindowUpdate windowUpdate{*this, [this] { return frameNow(); }}; // the update a frame is painted in
     QList<Shape*> topsOf; // the selection list `tops` was made of
     QList<Shape*> tops;
     QTimer pictureTimer; // the next frame while the picture is incomplete

@@ -36,8 +36,13 @@ void EditWindow::paintEvent(QPaintEvent*)
 
 void EditWindow::render(QPainter& painter)
 {
+    // The frame's flush waits for its input and for the other widgets its
+    // window update painted before the canvas; both count from the budget.
     const qint64 budgetNs = frameBudgetNs(painter.device()->devicePixelRatioF());
-    const FrameBudget budget(budgetNs, frameClock, frameInput.takeSpentNs(frameNow(), budgetNs));
+    const qint64 now = frameNow();
+    const qint64 spentNs = std::max(frameInput.takeSpentNs(now, budgetNs), windowUpdate.spentNs(now));
+    const FrameBudget budget(budgetNs, frameClock,
+                             std::min(spentNs, qint64(FrameInput::MaxShare * double(budgetNs))));
     const CanvasSettings settings = CanvasSettings::current();
     ProjectDocument* doc = document();
     if (doc) {

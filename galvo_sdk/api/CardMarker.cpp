@@ -315,6 +315,7 @@ SdkError CardMarker::executeListPos(uint32_t list, uint32_t position)
     if (!state.bFinished)
         return SdkError::CardBusy;
     m_curList = target;
+    m_lastError = 0;  // a new run: the last one's error no longer stands
     m_shared->resetGcode();
     target->busy = true;
     m_startPos = position;

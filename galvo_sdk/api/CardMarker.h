@@ -137,6 +137,10 @@ private:
     void ifCond(uint32_t input);
     void endOfList();
     void finishRun();
+    // A chunk of the run lost on its way to the card ends the run (failed, then abandoned).
+    bool runBroken();
+    void failRun();
+    void abandonRun();
 
     // Moves (CardMarkerMotion.cpp); the parameter lock is held by the caller.
     SdkError jumpTo(PointF target);
@@ -196,6 +200,7 @@ private:
     std::vector<param::MPointF2d> m_pending;
     int64_t m_repeatStart = -1;
     int32_t m_h = 18;
+    bool m_runFailed = false;
 };
 
 } // namespace orv

@@ -40,16 +40,49 @@ void CardMarker::runList()
     m_listPos = m_startPos;
     // A loop end without its start in this run ends the run, never jumps into an earlier one's.
     m_repeatStart = -1;
+    m_runFailed = false;
     runEntries();
-    {
-        std::lock_guard guard(m_paramMutex);
-        if (!m_pending.empty())
-            markPending();
-        if (!m_loop && m_goHome)
-            goHome();
+    if (!runBroken()) {
+        {
+            std::lock_guard guard(m_paramMutex);
+            if (!m_pending.empty())
+                markPending();
+            if (!m_loop && m_goHome)
+                goHome();
+        }
+        if (!m_executor->exeCurCmd(true))
+            failRun();
     }
-    m_executor->exeCurCmd(true);
+    if (m_runFailed)
+        abandonRun();
     finishRun();
+}
+
+bool CardMarker::runBroken()
+{
+    if (!m_runFailed && m_executor->lostChunk() != SdkError::Success)
+        failRun();
+    return m_runFailed;
+}
+
+// Part of the run never reached the card: the last error says why.
+void CardMarker::failRun()
+{
+    const SdkError lost = m_executor->lostChunk();
+    m_lastError = uint32_t(lost != SdkError::Success ? lost : SdkError::Timeout);
+    m_runFailed = true;
+}
+
+// A run with a piece missing ends as a stop ends it: the card is reset, so the beam is off and
+// nothing queued after the gap is marked.
+void CardMarker::abandonRun()
+{
+    line(utils::LogLevel::Warning).printf("card %d lost part of the list (0x%X): the run ends", int(m_cardNo),
+                                          unsigned(m_lastError.load()));
+    m_pending.clear();
+    m_loop = false;
+    if (!m_executor->setStopMark())
+        resetAgain();
 }
 
 void CardMarker::finishRun()
@@ -63,7 +96,7 @@ void CardMarker::finishRun()
 void CardMarker::runEntries()
 {
     while (m_listPos < m_runEntries.size()) {
-        if (m_stop) {
+        if (m_stop || runBroken()) {
             m_runEntries.clear();
             for (auto& [number, list] : m_lists)
                 list.autoChangePos = -1;
@@ -200,11 +233,11 @@ void CardMarker::endOfList()
     const int32_t position = m_curList->autoChangePos;
     if (position < 0) {
         if (!m_executor->exeCurCmd(true))
-            m_lastError = uint32_t(SdkError::Timeout);
+            failRun();
         return;
     }
     if (!m_executor->exeCurCmd(false)) {
-        m_lastError = uint32_t(SdkError::Timeout);
+        failRun();
         return;
     }
     if (!m_loop)

@@ -33,6 +33,7 @@
     X(stop_execution, int32_t, ())                                                                             \
     X(read_status, int32_t, (int32_t * status))                                                                \
     X(get_status, int32_t, (int32_t * status, int32_t * position))                                             \
+    X(get_last_error, int32_t, ())                                                                             \
     X(write_io_port_mask, int32_t, (uint16_t value, uint16_t mask))                                            \
     X(read_io_port, uint16_t, ())                                                                              \
     X(disable_laser, int32_t, (int32_t value))                                                                 \

@@ -168,9 +168,15 @@ void Protocol_KQWFiber_Thread::resendAbortWhenDue()
         stopLatch.abortSent();
 }
 
+// The card idle at the list's end. The library ends a run that lost part of
+// its list on the way to the card (the card reset, the beam off) and says so
+// in its last error: that job was not marked whole, so it is never called
+// completed and the done mark is not given.
 void Protocol_KQWFiber_Thread::endOfList()
 {
     stopLatch.jobEnded();
+    const int32_t runError = orvCall(&OrvEntryPoints::get_last_error);
+    Protocol_KQWFiber::traceCall(QStringLiteral("// get_last_error::ret: %1").arg(runError));
     const int32_t code = orvCall(&OrvEntryPoints::set_laser_control, false);
     Protocol_KQWFiber::traceCall(QStringLiteral("orv_set_laser_control(false);"));
     Protocol_KQWFiber::traceCall(QStringLiteral("// setlasercontrol::ret: %1").arg(code));
@@ -181,15 +187,19 @@ void Protocol_KQWFiber_Thread::endOfList()
     }
     owner.setOutputBit(false, ports.busy);
     owner.setOutputBit(true, ports.ready);
-    if (ports.doneMark.bit != -1) {
-        owner.setOutputBit(true, ports.doneMark);
-        if (ports.doneMarkDurationMs > 0)
-            pause(ports.doneMarkDurationMs);
-        owner.setOutputBit(false, ports.doneMark);
+    if (runError != Protocol_KQWFiber::OrvOk) {
+        statusLine.jobOutcome(JobOutcome::Unknown);
+    } else {
+        if (ports.doneMark.bit != -1) {
+            owner.setOutputBit(true, ports.doneMark);
+            if (ports.doneMarkDurationMs > 0)
+                pause(ports.doneMarkDurationMs);
+            owner.setOutputBit(false, ports.doneMark);
+        }
+        const std::atomic<bool>* runTool = runToolFlag.load();
+        statusLine.jobOutcome(JobOutcome::Completed,
+                              {galvoJobTimeText(jobElapsedMs()), MsgInfo, !(runTool && runTool->load())});
     }
-    const std::atomic<bool>* runTool = runToolFlag.load();
-    statusLine.jobOutcome(JobOutcome::Completed,
-                          {galvoJobTimeText(jobElapsedMs()), MsgInfo, !(runTool && runTool->load())});
     progress.store(-1.0f);
     state.store(State::Idle);
 }

@@ -459,6 +459,7 @@ bool Executor::setStartMark()
     }
     if (stopRun)
         clearCmdList();
+    chunkLost = SdkError::Success;
     return setRun();
 }
 
@@ -469,6 +470,7 @@ bool Executor::setStopMark()
         return false;
     }
     clearCmdList();
+    chunkLost = SdkError::Success;
     return setReset();
 }
 

@@ -29,6 +29,9 @@ bool Executor::addCmd(OrvCmd* raw)
         offlineCmdList.append(std::move(cmd));
         return true;
     }
+    // After a lost chunk nothing more is queued: it would be marked after the gap.
+    if (chunkLost != SdkError::Success)
+        return false;
     // A record longer than a packet could never leave the queue: every flush would take nothing.
     if (cmd->length() > packetSize) {
         utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::addCmd record 0x%04X of %u bytes exceeds the packet size %u",
@@ -48,46 +51,55 @@ bool Executor::exeCurCmd(bool wait)
 {
     if (offlineMode || stopRun || !transfer || !isEnable())
         return true;
+    if (chunkLost != SdkError::Success)
+        return false;
     if (!isBindByMe()) {
         logDriverError("Executor::exeCurCmd not bind");
         return false;
     }
-    bool failed = false;
     for (;;) {
         uint32_t length = 0;
         const std::vector<uint8_t> chunk = cmdList.takeChunk(packetSize, length);
         if (chunk.empty())
             break;
-        if (!drainChunk(chunk, length, failed))
+        if (const SdkError lost = drainChunk(chunk, length); lost != SdkError::Success) {
+            loseChunk(lost);
             return false;
-        if (failed)
-            break;
+        }
     }
     if (wait)
         waitForFinish();
-    return !failed;
+    return true;
 }
 
-// False when the card never reported room; failed when the send itself failed.
-bool Executor::drainChunk(const std::vector<uint8_t>& chunk, uint32_t length, bool& failed)
+// A chunk the card never got leaves a gap: whatever was queued after it is dropped, and nothing
+// more is queued or sent until the next run starts or the card is stopped.
+void Executor::loseChunk(SdkError why)
+{
+    cmdList.clear();
+    chunkLost = why;
+}
+
+// Timeout when the card never reported room, WriteFailed when the send itself failed.
+SdkError Executor::drainChunk(const std::vector<uint8_t>& chunk, uint32_t length)
 {
     int waits = 0;
     while (!waitForEnoughCache(2 * length)) {
         if (++waits == kCacheWaits) {
             logDriverError("Executor::exeCurCmd waitForEnoughCache fail");
-            return false;
+            return SdkError::Timeout;
         }
     }
     if (stopRun)
-        return true;  // stopped meanwhile: the chunk is dropped unsent
+        return SdkError::Success;  // stopped meanwhile: the chunk is dropped unsent
     std::vector<uint8_t> data(chunk);
     uint8_t reply[kDataReplyCapacity] = {};
     int replyLen = kDataReplyCapacity;
     if (!transfer->writeAndReadData(data.data(), static_cast<int>(length), reply, replyLen, false)) {
         logDriverError("Executor::exeCurCmd ReadAndWriteData fail");
-        failed = true;
+        return SdkError::WriteFailed;
     }
-    return true;
+    return SdkError::Success;
 }
 
 bool Executor::waitForEnoughCache(uint32_t need)

@@ -7,6 +7,7 @@
 #include "shapes/GroupShape.h"
 
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -44,6 +45,19 @@ protected:
     {
         for (Shape* s : shapes)
             doc().AddShape(s, true);
+    }
+
+    // The drawing emptied and a new canvas on it (no painting estimate
+    // kept), its frames on the clock that moves on a millisecond a reading.
+    void emptyNewCanvas(const std::shared_ptr<qint64>& now)
+    {
+        for (Shape* s : documentShapes()) {
+            doc().RemoveShape(s, true);
+            delete s;
+        }
+        newCanvas();
+        canvas->setFrameClock([now] { return *now += 1'000'000; });
+        EXPECT_EQ(completeFrame(), empty);
     }
 
     // The widget pixel in the middle of the left side of a square with the corner (mm).
@@ -150,13 +164,7 @@ TEST_F(CanvasFrameBudget, AFrameRightAfterAnInputCountsItsTime)
     };
     const auto firstFrameShows = [&](const Case& c) {
         SCOPED_TRACE(c.what);
-        for (Shape* s : documentShapes()) {
-            doc().RemoveShape(s, true);
-            delete s;
-        }
-        newCanvas();
-        canvas->setFrameClock([now] { return *now += 1'000'000; });
-        EXPECT_EQ(completeFrame(), empty);
+        emptyNewCanvas(now);
         addAll(squares(Count));
         if (c.moved)
             send(QEvent::MouseMove, at(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -170,6 +178,72 @@ TEST_F(CanvasFrameBudget, AFrameRightAfterAnInputCountsItsTime)
     // The move's start and end are two readings: two squares' worth.
     EXPECT_LE(afterMove, alone - 2);
     EXPECT_EQ(firstFrameShows({"long after a move", true, 20'000'000}), alone);
+}
+
+// The widgets a window update paints before the canvas delay the frame's
+// flush as an input does, so they take from its budget: the canvas painted
+// after a slow widget draws fewer shapes than painted after a quick one, and
+// a frame outside any update afterwards draws as many as alone. The widgets
+// take the frame clock's time themselves, as the fixture's clock moves on a
+// millisecond at every reading.
+TEST_F(CanvasFrameBudget, AFrameCountsTheWidgetsItsWindowPaintedBeforeIt)
+{
+    constexpr int Count = 600;
+    auto now = std::make_shared<qint64>(0);
+    struct Sibling : QWidget {
+        std::shared_ptr<qint64> clock;
+        qint64 paintNs = 0;
+        void paintEvent(QPaintEvent*) override { *clock += paintNs; }
+    };
+    struct Case {
+        const char* what;
+        qint64 siblingNs; // what painting the widget beside the canvas takes
+        bool together;    // the canvas painted in the widget's window update; else in a frame of its own after it
+    };
+    const auto firstFrameShows = [&](const Case& c) {
+        SCOPED_TRACE(c.what);
+        emptyNewCanvas(now);
+        QWidget window;
+        window.resize(canvas->width() + 100, canvas->height());
+        auto* sibling = new Sibling;
+        sibling->clock = now;
+        sibling->setParent(&window);
+        sibling->setGeometry(0, 0, 100, canvas->height());
+        canvas->setParent(&window);
+        canvas->move(100, 0);
+        // A widget over a corner of the canvas, as the window's own lie over it: the window
+        // paints them in their order, the one beside it first.
+        auto* over = new QWidget(&window);
+        over->setGeometry(window.width() - 10, 0, 10, 10);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        sibling->paintNs = c.siblingNs;
+        QImage shown;
+        if (c.together) {
+            addAll(squares(Count));
+            sibling->update();
+            canvas->update();
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(&window, &request);
+            shown = window.screen()->grabWindow(window.winId()).toImage().copy(canvas->geometry());
+        } else {
+            sibling->repaint();
+            QCoreApplication::processEvents();
+            addAll(squares(Count));
+            shown = frame();
+        }
+        canvas->setParent(nullptr);
+        return shownSquares(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), Count);
+    };
+    const int alone = firstFrameShows({"after a quick widget", 0, true});
+    ASSERT_GT(alone, 4);
+    const int afterSlow = firstFrameShows({"after a slow widget", 5'000'000, true});
+    EXPECT_GT(afterSlow, 0);
+    EXPECT_LE(afterSlow, alone - 4);
+    // Outside a window update nothing is counted, however slow the last one was.
+    const int own = firstFrameShows({"in a frame of its own after a quick widget's update", 0, false});
+    EXPECT_EQ(firstFrameShows({"in a frame of its own after a slow widget's update", 5'000'000, false}), own);
 }
 
 // One outline that takes many frames to stroke is stroked a strip of rows

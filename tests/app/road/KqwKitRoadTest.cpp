@@ -557,6 +557,28 @@ TEST_F(KqwKitRoad, StopWhileTheCardsRepliesAreLostStopsItAtOnce)
     stopMidJob(StopFault::RepliesLostThenBack);
 }
 
+// The card refuses the job's packets from the second on: the kit sends no packet after the refused
+// one (only that one again), and the window says the job's state is unknown, never that it
+// completed.
+TEST_F(KqwKitRoad, AJobWhosePacketTheCardRefusesIsNeverCompleted)
+{
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    const size_t packetsBefore = card.receivedCount();
+    card.refuseDataAfter(1);
+    shown.clear();
+    ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Start")));
+    EXPECT_TRUE(waitFor([&] {
+        look();
+        return windowSays(QStringLiteral("Job state unknown"));
+    })) << shown.join('\n').toStdString() << "\n"
+        << kitLog().right(6000).toStdString();
+    EXPECT_FALSE(windowSaid(QStringLiteral("Job completed"))) << shown.join('\n').toStdString();
+    const auto data = card.receivedData(packetsBefore);
+    ASSERT_GE(data.size(), 2u) << "the job's second packet never went out";
+    const auto later = std::count_if(data.begin() + 2, data.end(), [&](const auto& p) { return p != data[1]; });
+    EXPECT_EQ(later, 0) << "packets went out after the refused one";
+}
+
 // Frame traces each shape's box with the aiming beam only: the card is told jumps round the
 // square's box and the circle's and straight from one to the other, no marked line (the whole
 // job's rectangle, or one box missed, fails); closing the framing stops the card's loop.

@@ -70,4 +70,39 @@ TEST_F(OrvRoadTest, AFailedFlushAtTheEndLeavesItsError)
     EXPECT_EQ(api.get_last_error(), 0);
 }
 
+// A list of several packets whose second packet the card refuses for good: the run ends with
+// the send's failure as the last error, the card is reset (the beam off), and no later packet is
+// sent after the gap: every data packet after the refused one is that packet sent again. A new
+// run starts without the old error.
+TEST_F(OrvRoadTest, ARefusedPacketEndsTheRunAndNothingAfterItIsSent)
+{
+    constexpr int32_t kWriteFailed = 0x220003;
+    constexpr uint16_t kRunControlCode = 0xAA10;
+    startWithCard();
+    ASSERT_EQ(api.set_start_list(1), 0);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(api.mark_abs(i % 2 == 0 ? 10 : 0, i % 4 < 2 ? 0 : 10), 0);
+    ASSERT_EQ(api.set_end_of_list(), 0);
+    card.refuseDataAfter(1);
+    runList1();
+    EXPECT_EQ(api.get_last_error(), kWriteFailed);
+    const std::vector<Bytes> packets = card.receivedData();
+    ASSERT_GE(packets.size(), 2u) << "the refused packet was sent";
+    const auto later = std::count_if(packets.begin() + 2, packets.end(), [&](const Bytes& p) { return p != packets[1]; });
+    EXPECT_EQ(later, 0) << "data packets went out after the refused one";
+    const auto codes = board.commands();
+    const auto bytes = board.commandBytes();
+    bool reset = false;
+    for (size_t i = 0; i < codes.size() && i < bytes.size(); ++i)
+        reset = reset || (codes[i] == kRunControlCode && bytes[i].size() > 3 && bytes[i][3] == 1);
+    EXPECT_TRUE(reset) << "the card was not reset after the lost packet";
+
+    card.refuseDataAfter(-1);
+    ASSERT_EQ(api.set_start_list(1), 0);
+    ASSERT_EQ(api.mark_abs(5, 5), 0);
+    ASSERT_EQ(api.set_end_of_list(), 0);
+    runList1();
+    EXPECT_EQ(api.get_last_error(), 0) << "a new run keeps the last one's error";
+}
+
 } // namespace

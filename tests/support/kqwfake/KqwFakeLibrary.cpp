@@ -2,7 +2,8 @@
 // a shared library of the same file name and loaded by the Kqw driver with
 // dlopen as the program loads the real one. It keeps a small card model (the
 // cards a search finds, which are assigned and acquired, a list that runs
-// for a scripted number of status reads, the paused bit) and logs every call
+// for a scripted number of status reads and the last error it leaves, the
+// paused bit) and logs every call
 // with its arguments. Tests script it and read its log through the
 // kqwfake_ exports; with KQWFAKE_LOG_FILE set, each log line is also
 // appended to that file (for the program started as a child).
@@ -65,6 +66,8 @@ struct Card {
     int readDelayMs = 0;           // each status read answers this late
     int garbledReads = 0;          // get_status answers a word without its valid bit
     int lostStops = 0;             // stop_execution calls that never reach the card
+    int32_t runError = kOk;        // the last error each list run leaves
+    int32_t lastError = kOk;       // get_last_error's answer
     bool silent = false;           // every call times out, no network search finds it; commands still take effect
     bool unplugged = false;        // every call answers link lost; searches find nothing
     bool network = false;          // the cards are on the network: only the network search finds them
@@ -319,6 +322,8 @@ __attribute__((visibility("default"))) void kqwfake_script(const char* key, int6
         c.garbledReads = int(value);
     else if (k == "lost_stops")
         c.lostStops = int(value);
+    else if (k == "run_error")
+        c.runError = int32_t(value);
     else if (k == "silent")
         c.silent = value != 0;
     else if (k == "unplugged") {
@@ -544,6 +549,7 @@ static int32_t model_execute_list(int32_t list)
     if (state != kOk)
         return state;
     card().executedList = list;
+    card().lastError = card().runError;
     card().executingReads = card().scriptedReads;
     card().paused = false;
     return kOk;
@@ -767,6 +773,14 @@ int32_t execute_list(int32_t list) { return answered("execute_list", model_execu
 #endif
 int32_t stop_execution() { return answered("stop_execution", model_stop_execution()); }
 int32_t read_status(int32_t* status) { return answered("read_status", model_read_status(status), {status}); }
+static int32_t model_get_last_error()
+{
+    GUARD;
+    note("get_last_error");
+    const int32_t state = cardState();
+    return state != kOk ? state : card().lastError;
+}
+int32_t get_last_error() { return answered("get_last_error", model_get_last_error()); }
 int32_t get_status(int32_t* status, int32_t* position)
 {
     return answered("get_status", model_get_status(status, position), {status, position});

@@ -8,6 +8,7 @@
 #include "base/DebugLogFlag.h"
 #include "RecordingProgress.h"
 #include "cutsettings/CutType.h"
+#include "laser/framework/JobOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,43 @@ TEST(KqwJobOutput, WorkerExecutesListOneToTheEnd)
         EXPECT_TRUE(job.run->messages.has(QStringLiteral("0: Job completed in 0:00")))
             << job.run->messages.all().join('\n').toStdString();
         EXPECT_EQ(events.codes().contains(1025), !runTool);
+        EXPECT_EQ(job.run->kqw().GetJobProgress(), -1.0f);
+        EXPECT_TRUE(job.fake.named("set_laser_control").contains(KqwCall{"set_laser_control", {0}}));
+    }
+}
+
+// The card idle at the list's end: a run the library ended with an error (part
+// of the list never reached the card) is never called completed and gives no
+// done mark, yet the busy output goes back to idle as at any end.
+TEST(KqwJobOutput, AListTheLibraryEndedWithAnErrorIsNeverCompleted)
+{
+    constexpr int32_t kSendFailed = 0x220003;
+    const struct {
+        const char* what;
+        int32_t runError;
+        bool completed;
+    } runs[] = {{"every part reached the card", 0, true}, {"a part never reached the card", kSendFailed, false}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        EventRecorder events;
+        KqwJob job({{"BusyPortBit", 1}, {"BusyBitHigh", true}, {"DoneMarkPortBit", 2}});
+        ASSERT_TRUE(job.connected);
+        job.fake.script("run_error", r.runError);
+        job.plan.add(pathfix::square(10, 10, 20), true, job.layer);
+        ASSERT_TRUE(job.generate());
+        ASSERT_TRUE(job.run->waitIdle());
+        QCoreApplication::processEvents();
+        const QString all = job.run->messages.all().join('\n');
+        EXPECT_EQ(job.run->messages.anyStartsWith(QStringLiteral("0: Job completed")), r.completed) << all.toStdString();
+        EXPECT_EQ(job.run->messages.has(QStringLiteral("%1: %2").arg(MsgStatus).arg(jobStateUnknownText())), !r.completed)
+            << all.toStdString();
+        EXPECT_EQ(events.codes().contains(1025), r.completed);
+        const QList<KqwCall> writes = job.fake.named("write_io_port_mask");
+        EXPECT_TRUE(writes.contains(KqwCall{"write_io_port_mask", {0x0, 0x2}})) << "busy back to idle";
+        const bool doneMark = std::any_of(writes.begin(), writes.end(), [](const KqwCall& c) {
+            return c.args.size() == 2 && int(c.args[1]) == 0x4 && int(c.args[0]) == 0x4;
+        });
+        EXPECT_EQ(doneMark, r.completed) << "the done mark";
         EXPECT_EQ(job.run->kqw().GetJobProgress(), -1.0f);
         EXPECT_TRUE(job.fake.named("set_laser_control").contains(KqwCall{"set_laser_control", {0}}));
     }

@@ -82,6 +82,8 @@ TEST(ExecutorQueueTest, NothingLeavesWhileStoppedOrOffline)
     EXPECT_EQ(d.board.records().size(), 2u);
 }
 
+// The packet the card never got leaves a gap: what was queued after it never goes out, and nothing
+// is queued or sent until the next run starts, even with the card answering again.
 TEST(ExecutorQueueTest, FailedStateReadsEndTheFlush)
 {
     DriverOnFakeCard d;
@@ -94,9 +96,16 @@ TEST(ExecutorQueueTest, FailedStateReadsEndTheFlush)
     EXPECT_EQ(d.kit->count("Executor::waitForEnoughCache getDevState fail"), 3u);
     EXPECT_EQ(d.kit->count("Executor::exeCurCmd waitForEnoughCache fail"), 1u);
     EXPECT_TRUE(d.board.packetLengths().empty());
+    EXPECT_EQ(d.driver->lostChunk(), SdkError::Timeout);
     d.board.setStatus(0xAA05, 0);
+    queueTwelves(*d.driver, 1);
+    EXPECT_FALSE(d.driver->exeCurCmd(false));
+    EXPECT_TRUE(d.board.packetLengths().empty()) << "the rest went out after the gap";
+    ASSERT_TRUE(d.driver->setStartMark());
+    EXPECT_EQ(d.driver->lostChunk(), SdkError::Success);
+    queueTwelves(*d.driver, 1);
     EXPECT_TRUE(d.driver->exeCurCmd(false));
-    EXPECT_EQ(d.board.packetLengths(), (std::vector<size_t>{96})) << "the rest stayed queued";
+    EXPECT_EQ(d.board.packetLengths(), (std::vector<size_t>{12})) << "only the new run's record";
 }
 
 TEST(ExecutorQueueTest, WaitForFinishEndsOnIdleStatesAndLostConnection)

@@ -130,12 +130,33 @@ size_t FakeCard::receivedCount() const
     return received_.size();
 }
 
+std::vector<std::vector<uint8_t>> FakeCard::receivedData(size_t from) const
+{
+    const std::vector<std::vector<uint8_t>> packets = received();
+    std::vector<std::vector<uint8_t>> out;
+    for (size_t i = from; i < packets.size(); ++i) {
+        std::vector<uint8_t> payload;
+        uint8_t control = 0x80;
+        if (CardFrame::decode(packets[i], payload, control) && !(control & 0x80))
+            out.push_back(std::move(payload));
+    }
+    return out;
+}
+
 bool FakeCard::takeFault(std::atomic<int>& counter)
 {
     int left = counter.load();
     while (left > 0 && !counter.compare_exchange_weak(left, left - 1)) {
     }
     return left > 0;
+}
+
+bool FakeCard::refusesData()
+{
+    int left = dataBeforeRefusal_.load();
+    while (left > 0 && !dataBeforeRefusal_.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 0;
 }
 
 // A protocol-5 board: bare records over USB and TCP, framed (not enlarged) over UDP.
@@ -154,6 +175,8 @@ std::vector<uint8_t> FakeCard::answerBoard5(const std::vector<uint8_t>& request,
         if (reply.empty())
             return {};
     } else {
+        if (refusesData())
+            return {};
         board5_.takeData(payload);
         reply.assign(12, 0xFB);
     }
@@ -208,6 +231,8 @@ std::vector<uint8_t> FakeCard::answerRequest(const std::vector<uint8_t>& request
         reply.insert(reply.end(), replyData_.begin(), replyData_.end());
         if (reply.size() < 12)
             reply.resize(12, 0);
+    } else if (refusesData()) {
+        return {};
     } else if (takeFault(askResend_)) {
         reply = enlarge_ ? std::vector<uint8_t>{0xFA, 0x03} : std::vector<uint8_t>(12, 0xFC);
     } else {

@@ -75,6 +75,9 @@ public:
     void wrongSequenceNext(int count) { wrongSequence_ = count; }
     void networkErrorNext(int count) { netError_ = count; }
     void askResendNext(int count) { askResend_ = count; }
+    // After this many more data packets taken, every data packet is refused (neither taken nor
+    // answered) until called again; -1 takes them all.
+    void refuseDataAfter(int taken) { dataBeforeRefusal_ = taken; }
     void emptyDatagramFirst() { emptyFirst_ = true; }
     // The next reply is preceded by a copy sent from another loopback address.
     void strangerFirst() { strangerFirst_ = true; }
@@ -87,6 +90,8 @@ public:
     // The packets received so far, as they came.
     std::vector<std::vector<uint8_t>> received() const;
     size_t receivedCount() const;
+    // The payloads of the framed data packets among received() from this index on (taken or refused).
+    std::vector<std::vector<uint8_t>> receivedData(size_t from = 0) const;
     // When each of received() arrived.
     std::vector<std::chrono::steady_clock::time_point> receivedTimes() const;
 
@@ -103,6 +108,7 @@ private:
     void serveUdp();
     void serveTcp();
     bool takeFault(std::atomic<int>& counter);
+    bool refusesData();
     std::vector<uint8_t> answerRequest(const std::vector<uint8_t>& request, Channel channel);
     std::vector<uint8_t> answerBoard5(const std::vector<uint8_t>& request, Channel channel);
 
@@ -117,6 +123,7 @@ private:
     std::atomic<int> drop_ = 0, loseReplies_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
     std::atomic<bool> emptyFirst_ = false, strangerFirst_ = false;
     std::atomic<int> splitPauseMs_ = 0;
+    std::atomic<int> dataBeforeRefusal_ = -1;
     std::atomic<int> floodCopies_ = 0;
     std::atomic<bool> board7On_ = false;
     FakeBoard7 board7_;

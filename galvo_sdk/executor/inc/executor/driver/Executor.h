@@ -218,7 +218,12 @@ public:
 
     // Command queue and flow control.
     virtual bool addCmd(OrvCmd* cmd);
+    // False when a chunk was lost (or the card is not bound); a lost chunk drops the rest of the
+    // queue and refuses every command until setStartMark or setStopMark.
     virtual bool exeCurCmd(bool wait);
+    // Why the run's chunk was lost (Timeout: the card never reported room, WriteFailed: the send
+    // failed); Success while none was.
+    SdkError lostChunk() const { return chunkLost; }
     virtual void clearCmdList() { cmdList.clear(); }
     virtual bool waitForEnoughCache(uint32_t need);
     virtual bool waitForMoveFinish(unsigned char axis);
@@ -254,6 +259,7 @@ protected:
     std::atomic<bool> enable = false;
     std::atomic<bool> offlineMode = false;
     std::atomic<bool> reMarking = false;
+    std::atomic<SdkError> chunkLost = SdkError::Success;
     // Guards devState, devExtState and axisStates: the worker and the caller's thread both refresh them.
     mutable std::mutex stateLock;
     DevBaseState devState;
@@ -283,7 +289,8 @@ private:
 
     uint32_t packetSizeFor() const;
     bool readBoardMode();
-    bool drainChunk(const std::vector<uint8_t>& chunk, uint32_t length, bool& failed);
+    SdkError drainChunk(const std::vector<uint8_t>& chunk, uint32_t length);
+    void loseChunk(SdkError why);
     bool sendBindRequest(bool bind);
     bool waitWhileFlashBusy();
     bool flashOrderDone(bool accepted, const char* order, SdkError& error);
