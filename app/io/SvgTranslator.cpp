@@ -78,6 +78,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
 {
     limitReached = false;
     useEstimates.clear();
+    fontsByFamily.clear();
     warnings = ImportWarnings();
     references.clear();
     loopedElements.clear();

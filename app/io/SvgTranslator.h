@@ -7,6 +7,7 @@
 
 #include "geometry/Rect2.h"
 #include "geometry/XForm.h"
+#include "shapes/text/TextFont.h"
 
 #include <QColor>
 #include <QDomElement>
@@ -261,6 +262,10 @@ private:
     SvgStyleSheet styleSheet;
     // shapeEstimate of each use target, by id.
     QHash<QString, qint64> useEstimates;
+    // The font each family named by a text resolved to in this import: the
+    // lookup asks the system's font configuration each time, and a text placed
+    // character by character makes a run, and a lookup, per character.
+    QHash<QString, TextFont> fontsByFamily;
     XForm documentTransform;
     qint64 shapesMade = 0;
     qint64 imageBytesDecoded = 0;

@@ -267,7 +267,10 @@ TextShape* SVGTranslator::makeTextShape(const QString& text, const SvgTextStyle&
     auto* shape = new TextShape;
     shape->alignV = style.verticalAlign;
     shape->SetText(text);
-    shape->font = fontFor(prefs, style.family);
+    auto font = fontsByFamily.constFind(style.family);
+    if (font == fontsByFamily.cend())
+        font = fontsByFamily.insert(style.family, fontFor(prefs, style.family));
+    shape->font = *font;
     shape->height = style.size;
     shape->bold = style.bold;
     shape->italic = style.italic;

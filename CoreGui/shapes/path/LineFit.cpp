@@ -14,6 +14,13 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kPi = std::numbers::pi_v<float>;
+// A run is measured again as it grows, whole each time: its cost is its
+// length squared, so runs end at this many primitives (a longer straight line
+// or arc is fitted in pieces, each within the tolerance).
+constexpr int kLongestRun = 1024;
+// A run at least this long that is no arc (its radius past the limit) is
+// passed as lines, not measured again from each of its primitives.
+constexpr int kPassedRun = 64;
 
 // The rebuilt lists of a fitting pass and the map from old vertices to new.
 struct Rebuild {
@@ -181,7 +188,7 @@ bool mergeStraightRuns(PathGeometry& g, float tol, bool closed)
             int end = pm.p1;
             for (int i = closed ? (m + 1) % n : m + 1; i != n && i != m; i = closed ? (i + 1) % n : i + 1) {
                 const PathPrim& q = g.prims[i];
-                if (visited[i] || !finiteLine(g, q) || q.p0 != end)
+                if (visited[i] || !finiteLine(g, q) || q.p0 != end || poly.size() > kLongestRun)
                     break;
                 poly.append(g.verts[q.p1].pos());
                 if (consumed[q.p1] || runDeviation(poly) > tol) {
@@ -195,7 +202,7 @@ bool mergeStraightRuns(PathGeometry& g, float tol, bool closed)
                 int start = pm.p0;
                 for (int j = (m - 1 + n) % n; j != last; j = (j - 1 + n) % n) {
                     const PathPrim& q = g.prims[j];
-                    if (!finiteLine(g, q) || q.p1 != start)
+                    if (!finiteLine(g, q) || q.p1 != start || poly.size() > kLongestRun)
                         break;
                     poly.prepend(g.verts[q.p0].pos());
                     if (runDeviation(poly) > tol) {
@@ -264,16 +271,16 @@ bool fitArcs(PathGeometry& g, float tol, bool closed)
         consumed[i] = true;
     };
     for (int t = 0;;) {
+        int first = t;
         int last = t;
         bool handled = false;
         if (finiteLine(g, g.prims[t])) {
             QList<Point2> poly = {g.startPos(t), g.endPos(t)};
-            int first = t;
             int end = g.prims[t].p1;
             CircleFit fit;
             for (int i = (t + 1) % n; i != t; i = (i + 1) % n) {
                 const PathPrim& q = g.prims[i];
-                if (!finiteLine(g, q) || q.p0 != end)
+                if (!finiteLine(g, q) || q.p0 != end || poly.size() > kLongestRun)
                     break;
                 poly.append(g.verts[q.p1].pos());
                 fit = fitCircle(poly);
@@ -288,7 +295,7 @@ bool fitArcs(PathGeometry& g, float tol, bool closed)
                 int start = g.prims[t].p0;
                 for (int j = (t - 1 + n) % n; j != last; j = (j - 1 + n) % n) {
                     const PathPrim& q = g.prims[j];
-                    if (!finiteLine(g, q) || q.p1 != start)
+                    if (!finiteLine(g, q) || q.p1 != start || poly.size() > kLongestRun)
                         break;
                     poly.prepend(g.verts[q.p0].pos());
                     if (!acceptable(fitCircle(poly), tol)) {
@@ -345,8 +352,13 @@ bool fitArcs(PathGeometry& g, float tol, bool closed)
             }
         }
         if (!handled) {
-            last = t;
-            copyPrim(t);
+            if (first != t || runLength(t, last, n) < kPassedRun)
+                last = t;
+            for (int k = t;; k = (k + 1) % n) {
+                copyPrim(k);
+                if (k == last)
+                    break;
+            }
         }
         firstVisit = false;
         t = (last + 1) % n;
