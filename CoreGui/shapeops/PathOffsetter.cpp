@@ -14,6 +14,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -129,6 +130,7 @@ bool PathOffsetter::prepare()
         return false;
     cachedJoinType = int(joinType);
     cachedOuterOnly = outerOnly;
+    outOfRange = false;
     engine.Clear();
     slotCounts.clear();
     slotSettings.clear();
@@ -164,16 +166,27 @@ void PathOffsetter::addShape(Shape* shape)
     ClipperLib::Path poly;
     auto point = [&](int v) {
         const PathVert& pv = path->verts.at(v);
-        return ClipperLib::IntPoint(ClipperLib::cInt(qint32(std::lround(double(pv.vx) * scale))),
-                                    ClipperLib::cInt(qint32(std::lround(double(pv.vy) * scale))));
+        if (!inEngineRange(pv.vx) || !inEngineRange(pv.vy)) {
+            outOfRange = true;
+            return ClipperLib::IntPoint();
+        }
+        return ClipperLib::IntPoint(ClipperLib::cInt(std::lround(double(pv.vx) * scale)),
+                                    ClipperLib::cInt(std::lround(double(pv.vy) * scale)));
     };
     pathops::walkSubPaths(
         path->prims, pathops::SubPathPrims::Lines, [&](const PathPrim& prim) { poly.push_back(point(prim.p0)); },
         [&](const PathPrim& prim, bool) { poly.push_back(point(prim.p1)); },
         [&](bool) {
-            engine.AddPath(poly, joinType, end);
+            if (!outOfRange)
+                engine.AddPath(poly, joinType, end);
             poly.clear();
         });
+}
+
+bool PathOffsetter::inEngineRange(float mm) const
+{
+    // Written so that NaN fails: it rounds to no integer at all.
+    return std::abs(double(mm) * scale) <= double(std::numeric_limits<qint32>::max());
 }
 
 // The setting of the palette slot used by most inputs (lower slot on a tie).
@@ -254,7 +267,7 @@ int PathOffsetter::ringLimit() const
     return int(std::min(rings, double(maxRings)));
 }
 
-void PathOffsetter::compute(bool fastFlag, bool simplify)
+bool PathOffsetter::compute(bool fastFlag, bool simplify)
 {
     fast = fastFlag;
     simplifyOutput = simplify;
@@ -270,12 +283,14 @@ void PathOffsetter::compute(bool fastFlag, bool simplify)
     const qint64 prepMs = prepTimer.elapsed();
     qint64 computeNs = 0;
     buildNs = 0;
+    result = nullptr;
+    if (outOfRange)
+        return false;
 
     if (repeatUntilEmpty && !(distance < -minRingStep)) {
         // Rings need an inward step; anything else would never run empty.
         qWarning() << "Offset rings need a negative distance, got" << distance;
-        result = nullptr;
-        return;
+        return true;
     }
 
     engine.MiterLimit = miterLimit;
@@ -324,16 +339,21 @@ void PathOffsetter::compute(bool fastFlag, bool simplify)
     }
     if (debugLogFlag())
         qDebug() << "Offset prep:" << prepMs << "compute:" << computeNs / 1000000 << "build:" << buildNs / 1000000;
+    return true;
 }
 
-void PathOffsetter::computeEach(bool fastFlag, bool simplify)
+bool PathOffsetter::computeEach(bool fastFlag, bool simplify)
 {
     const QList<Shape*> all = inputShapes;
     QList<PathShape*> collected;
+    bool accepted = true;
     for (Shape* s : all) {
         inputShapes = {s};
         clearPaths();
-        compute(fastFlag, simplify);
+        if (!compute(fastFlag, simplify)) {
+            accepted = false;
+            break;
+        }
         if (result && result->GetType() == ShapeKind::Group)
             takeLeaves(static_cast<GroupShape*>(result), collected);
         if (result && result->GetType() == ShapeKind::Path)
@@ -343,12 +363,15 @@ void PathOffsetter::computeEach(bool fastFlag, bool simplify)
     }
     inputShapes = all;
     clearPaths();
-    if (collected.isEmpty())
-        return;
+    if (!accepted)
+        qDeleteAll(collected);
+    if (!accepted || collected.isEmpty())
+        return accepted;
     auto* group = new GroupShape;
     for (PathShape* p : std::as_const(collected))
         group->AddChild(p, false);
     result = group;
+    return true;
 }
 
 // Concentric rings in cutting order, inside out: the deepest ring first,

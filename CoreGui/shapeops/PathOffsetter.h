@@ -22,7 +22,9 @@ class Shape;
 // the rings for cutting, innermost first.
 //
 // Use: set the fields, compute, take result (the caller owns it; compute
-// never deletes a previous one). The flattening, the containment tree and the
+// never deletes a previous one). A compute refuses, with no result, input
+// holding a point the engine's integers cannot take (not finite, or beyond
+// their range). The flattening, the containment tree and the
 // engine's input are cached across computes that change only the distance,
 // corner style or outerOnly; after changing inputShapes call clearPaths.
 class PathOffsetter
@@ -33,9 +35,11 @@ public:
     PathOffsetter(const PathOffsetter&) = delete;
     PathOffsetter& operator=(const PathOffsetter&) = delete;
 
-    void compute(bool fast, bool simplify);
+    // False, with no result, when the input was refused.
+    bool compute(bool fast, bool simplify);
     // Each input shape offset on its own; all resulting paths in one group.
-    void computeEach(bool fast, bool simplify);
+    // False, with no result, when any input was refused.
+    bool computeEach(bool fast, bool simplify);
     void clearPaths();
 
     float distance = 0.0f; // mm; positive grows outer outlines
@@ -70,6 +74,8 @@ public:
     static constexpr int maxRings = 100000;
 
     static float signedAreaSum(Shape* shape);
+    // Whether a coordinate (mm) fits the engine's integers at this scale.
+    bool inEngineRange(float mm) const;
 
 private:
     bool prepare();
@@ -81,6 +87,7 @@ private:
     void reportProgress(int pass, double lastArea);
     int ringLimit() const;
 
+    bool outOfRange = false; // the engine's input had a point it cannot take
     QElapsedTimer progressTimer;
     qint64 buildNs = 0;
 };

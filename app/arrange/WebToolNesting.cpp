@@ -37,16 +37,18 @@ void warn(const NestEnvironment& environment, const QString& text)
 }
 
 // Each outline grown by half the spacing, where the offset gives one path.
-void growOutlines(const QList<PathShape*>& outlines, float spacing)
+// False when the offset engine refuses an outline (a point it cannot take).
+bool growOutlines(const QList<PathShape*>& outlines, float spacing)
 {
     if (!(spacing > 0.0f))
-        return;
+        return true;
     for (PathShape* outline : outlines) {
         PathOffsetter offsetter;
         offsetter.distance = spacing * 0.5f;
         offsetter.cornerStyle = 0;
         offsetter.inputShapes = {outline};
-        offsetter.compute(false, false);
+        if (!offsetter.compute(false, false))
+            return false;
         std::unique_ptr<Shape> result(offsetter.result);
         offsetter.result = nullptr;
         if (result && result->GetType() == ShapeKind::Path) {
@@ -56,6 +58,7 @@ void growOutlines(const QList<PathShape*>& outlines, float spacing)
             outline->invalidate();
         }
     }
+    return true;
 }
 
 // The returned file as a DOM document; false, after saying why, when it is
@@ -138,7 +141,10 @@ bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const Nes
         if (node->depth == 0)
             config.topOutlines.append(node->path);
     }
-    growOutlines(config.topOutlines, config.spacing);
+    if (!growOutlines(config.topOutlines, config.spacing)) {
+        warn(environment, tr("A selected shape has a point too far away or not a number: the shapes were not nested"));
+        return false;
+    }
 
     // A private folder: another user can neither plant the file nor link it elsewhere.
     QTemporaryDir folder;

@@ -274,7 +274,14 @@ void weldShapes(AppContext& context)
     welder.inputShapes = shapes;
     welder.distance = 0.0f;
     welder.cornerStyle = 2;
-    welder.compute(false, true);
+    if (!welder.compute(false, true)) {
+        showWarningMessage(QCoreApplication::translate("MainWindow", "Weld Shapes"),
+                           QCoreApplication::translate("MainWindow",
+                                                       "A selected shape has a point too far away or not a number: "
+                                                       "the shapes were not welded"),
+                           false, false, context.dialogParent());
+        return;
+    }
     Shape* result = welder.result;
     welder.result = nullptr;
     if (!result)

@@ -13,6 +13,7 @@
 #include "context/AppContext.h"
 #include "context/WindowTr.h"
 #include "files/AutosaveKeeper.h"
+#include "messages/MessageBoxes.h"
 #include "shapedialogs/CircleSelector.h"
 #include "shapedialogs/GridArrayDialog.h"
 #include "shapedialogs/OffsetDialog.h"
@@ -39,16 +40,16 @@
 #include <QPointer>
 #include <QSet>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 enum OffsetDirection : int { Outward = 0, Inward = 1, BothWays = 2 };
 
-void computeOffset(PathOffsetter& offsetter, bool perShape, bool optimize)
+bool computeOffset(PathOffsetter& offsetter, bool perShape, bool optimize)
 {
-    if (perShape)
-        offsetter.computeEach(false, optimize);
-    else
-        offsetter.compute(false, optimize);
+    return perShape ? offsetter.computeEach(false, optimize) : offsetter.compute(false, optimize);
 }
 
 // Every selected shape is a source of one and the same virtual array.
@@ -368,19 +369,29 @@ void finalizeOffset(AppContext& context, bool perShape)
     primary.inputShapes = shapes;
     // The outer-only choice applies to the inward offset of "both ways" alone.
     primary.outerOnly = prefs->OffsetOuterOnly;
-    computeOffset(primary, perShape, prefs->OffsetOptimizeOutput);
-    QList<Shape*> results;
-    if (primary.result)
-        results.append(primary.result);
-    if (direction == BothWays) {
+    bool accepted = computeOffset(primary, perShape, prefs->OffsetOptimizeOutput);
+    std::unique_ptr<Shape> inward(std::exchange(primary.result, nullptr));
+    std::unique_ptr<Shape> outwardResult;
+    if (accepted && direction == BothWays) {
         PathOffsetter outward;
         outward.distance = prefs->OffsetDistance;
         outward.cornerStyle = prefs->OffsetCorners;
         outward.inputShapes = shapes;
-        computeOffset(outward, perShape, prefs->OffsetOptimizeOutput);
-        if (outward.result)
-            results.append(outward.result);
+        accepted = computeOffset(outward, perShape, prefs->OffsetOptimizeOutput);
+        outwardResult.reset(std::exchange(outward.result, nullptr));
     }
+    if (!accepted) {
+        showWarningMessage(QCoreApplication::translate("MainWindow", "Offset Shapes"),
+                           QCoreApplication::translate("MainWindow",
+                                                       "A selected shape has a point too far away or not a number: "
+                                                       "the shapes were not offset"),
+                           false, false, context.dialogParent());
+        return;
+    }
+    QList<Shape*> results;
+    for (std::unique_ptr<Shape>* made : {&inward, &outwardResult})
+        if (*made)
+            results.append(made->release());
     if (results.isEmpty())
         return;
     UndoHistory& history = context.undo();

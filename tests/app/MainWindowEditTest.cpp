@@ -115,11 +115,11 @@ TEST_F(MainWindowEdit, SubtractTakesTheSecondFromTheFirstInSelectionOrder)
     }
 }
 
-// Shapes with a point the boolean engine cannot take (a rectangle wider than
-// its range, as a damaged file's transform makes): each command that needs
-// the engine says so in a warning box and changes neither the drawing nor the
-// undo history.
-TEST_F(MainWindowEdit, ShapesTheBooleanEngineRefusesAreToldAndLeftAsTheyWere)
+// Shapes with a point the boolean or offset engine cannot take (a rectangle
+// wider than its range, as a damaged file's transform makes): each command
+// that needs the engine says so in a warning box and changes neither the
+// drawing nor the undo history. The offset engine's range is the narrower.
+TEST_F(MainWindowEdit, ShapesTheClippingEnginesRefuseAreToldAndLeftAsTheyWere)
 {
     // A filled layer: Cut Shapes cuts its shapes as areas, with the engine.
     layerSettingAt(3, false)->subLayers[0].type = CutType_Scan;
@@ -127,15 +127,18 @@ TEST_F(MainWindowEdit, ShapesTheBooleanEngineRefusesAreToldAndLeftAsTheyWere)
         const char* label;
         QAction* action;
         QString title;
+        float width;
     } cases[] = {
-        {"subtract", form().actionSubtract, QStringLiteral("Boolean operation")},
-        {"intersection", form().actionIntersection, QStringLiteral("Boolean operation")},
-        {"union", form().actionUnion, QStringLiteral("Boolean operation")},
-        {"cut shapes", form().actionCut_Shapes, QStringLiteral("Cut Shapes")},
+        {"subtract", form().actionSubtract, QStringLiteral("Boolean operation"), 4.0e15f},
+        {"intersection", form().actionIntersection, QStringLiteral("Boolean operation"), 4.0e15f},
+        {"union", form().actionUnion, QStringLiteral("Boolean operation"), 4.0e15f},
+        {"cut shapes", form().actionCut_Shapes, QStringLiteral("Cut Shapes"), 4.0e15f},
+        {"weld, far beyond", form().actionWeld_Shapes, QStringLiteral("Weld Shapes"), 4.0e15f},
+        {"weld, beyond the offset range", form().actionWeld_Shapes, QStringLiteral("Weld Shapes"), 2.0e6f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        RectShape* wide = addRect(0, 0, 4.0e15f, 10);
+        RectShape* wide = addRect(0, 0, c.width, 10);
         wide->cutSetting = layerSettingAt(3, false);
         select({wide, addRect(5, 5, 10, 10)});
         const DocumentSnapshot before = snapshot();

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -224,6 +226,48 @@ TEST(PathOffsetterTest, ComputeEachOffsetsShapesApart)
     std::unique_ptr<Shape> result(off.result);
     EXPECT_EQ(pathsOf(result.get()).size(), 2); // not welded
     EXPECT_EQ(off.inputShapes.size(), 2);
+}
+
+// A point the engine's integers cannot hold (about 1,048,576 mm at our scale,
+// or not finite) refuses the whole input: no result and false, from a first
+// compute, from one reusing the cached input with another distance, and from
+// the per-shape compute. A far point still inside the range is offset.
+TEST(PathOffsetterTest, APointBeyondTheEngineRangeRefusesTheInput)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        Point2 far;
+        bool runs;
+    } cases[] = {
+        {"inside the range", {1.0e6f, 0}, true},
+        {"beyond the range", {2.0e6f, 0}, false},
+        {"beyond, negative", {0, -3.0e6f}, false},
+        {"infinite", {-inf, 0}, false},
+        {"not a number", {0, std::nanf("")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto square = squarePath(0, 0, 10);
+        auto wild = pathfix::polyline({{0, 0}, c.far, {5, 5}}, true);
+        PathOffsetter off;
+        off.inputShapes = {square.get(), wild.get()};
+        off.cornerStyle = 0; // round: the outline stays the distance from each corner
+        for (const float distance : {1.0f, 2.0f}) {
+            off.distance = distance;
+            EXPECT_EQ(off.compute(false, false), c.runs);
+            std::unique_ptr<Shape> result(std::exchange(off.result, nullptr));
+            ASSERT_EQ(bool(result), c.runs);
+            if (result) {
+                const Rect2 r = result->Bounds();
+                EXPECT_NEAR(r.x, -distance, 0.01f);
+                EXPECT_NEAR(r.x + r.w, c.far.x + distance, 0.1f);
+            }
+        }
+        EXPECT_EQ(off.computeEach(false, false), c.runs);
+        std::unique_ptr<Shape> each(std::exchange(off.result, nullptr));
+        EXPECT_EQ(bool(each), c.runs);
+    }
 }
 
 } // namespace

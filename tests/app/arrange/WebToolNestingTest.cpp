@@ -229,3 +229,21 @@ TEST_F(WebToolNestingTest, WithoutAToolAddressTheCommandSaysSo)
 }
 
 #include "WebToolNestingTest.moc"
+
+// The spacing grows each outline with the offset engine; an outline with a
+// point the engine cannot take (beyond its range, as a damaged file's
+// transform makes) is said so before anything is written or opened.
+TEST_F(WebToolNestingTest, AnOutlineTheOffsetEngineRefusesIsToldBeforeAnythingIsWritten)
+{
+    config.spacing = 2;
+    square(1, 0, 0, 10);
+    square(2, 3.0e6f, 0, 10);
+    const DocumentSnapshot before = snap();
+    EXPECT_FALSE(run(quarterTurn));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].text.contains("too far away or not a number")) << seen[0].text.toStdString();
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(snap(), before);
+    EXPECT_FALSE(undoHistory().canUndo());
+}

@@ -3,6 +3,7 @@
 #include "shapedialogs/OffsetDialog.h"
 
 #include "Screenshots.h"
+#include "app/messages/MessageBoxDriver.h"
 
 #include "base/DisplayUnits.h"
 #include "shapes/GroupShape.h"
@@ -149,6 +150,52 @@ TEST_F(OffsetWindow, CtrlAppliesTheStoredSettingsWithoutTheDialog)
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Offset")) << "one command: recorded under its own name";
     ASSERT_EQ(topShapes().size(), 2);
     EXPECT_TRUE(boundsAre(topShapes().last(), {-3, -3, 26, 26}, 0.05f));
+}
+
+// A shape with a point the offset engine cannot take (a rectangle wider than
+// its range, as a damaged file's transform makes): the preview shows nothing,
+// and OK says so in a warning box and changes neither the drawing nor the
+// undo history, whether the shapes are offset together, one by one (they
+// cross) or both ways.
+TEST_F(OffsetWindow, OkOnShapesTheEngineRefusesWarnsAndChangesNothing)
+{
+    prefs->OffsetDistance = 2.0f;
+    const QString crossing = QStringLiteral("Intersecting Shapes Detected");
+    const struct {
+        const char* label;
+        float width;
+        bool cross;
+        const char* direction;
+    } cases[] = {
+        {"beyond the range", 2.0e6f, false, "rbOutward"},
+        {"far beyond, both ways", 4.0e15f, false, "rbBoth"},
+        {"crossing, one by one", 2.0e6f, true, "rbInward"},
+    };
+    float y = 0.0f; // each case's shapes apart from the earlier ones
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        select({addRect(0, y, c.width, 10), addRect(5, c.cross ? y + 5 : y + 30, 10, 10)});
+        y += 100.0f;
+        const DocumentSnapshot before = snap();
+        const int steps = undoSteps();
+        warnings.clear();
+        auto* dialog = open<OffsetDialog>("actionOffset");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->overlapping(), c.cross);
+        control<QRadioButton>(dialog, c.direction)->click();
+        EXPECT_TRUE(dialog->previewShapes().isEmpty());
+        EXPECT_EQ(warnings, c.cross ? QStringList{crossing} : QStringList{});
+        {
+            MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+            press(dialog, QDialogButtonBox::Ok);
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Offset Shapes"));
+            EXPECT_TRUE(boxes.seen().first().text.contains(QStringLiteral("too far away or not a number")));
+        }
+        expectSessionOver();
+        EXPECT_EQ(snap(), before);
+        EXPECT_EQ(undoSteps(), steps);
+    }
 }
 
 } // namespace
