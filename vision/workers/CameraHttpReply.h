@@ -28,8 +28,9 @@ class QTimer;
 // fields (header(), attribute(HttpStatusCodeAttribute)), the body as it
 // comes (readyRead), at most the read buffer size read ahead of the reader,
 // the request's inactivity time-out, same-origin redirects up to the
-// request's maximum (https to http is not the same origin), and the error codes and texts of the toolkit for a
-// refused connection, an error status, a redirect elsewhere and an abort.
+// request's maximum (https to http is not the same origin), and the error
+// codes and texts of the toolkit for a refused connection, a refused
+// certificate, an error status, a redirect elsewhere and an abort.
 // A camera that asks for a login by Basic or Digest gets the one in its
 // address once for each challenge (HttpLoginAnswer, as the toolkit offers
 // it); a challenge answered before (knownChallenge, from an earlier reply) is
