@@ -10,8 +10,8 @@ constexpr int kHeaderLength = 3;
 
 } // namespace
 
-FuzzDatagramLink::FuzzDatagramLink(const QByteArray& bytes, Framer frame, LastWords lastWords)
-    : script(parse(bytes)), frame(std::move(frame)), lastWords(std::move(lastWords))
+FuzzDatagramLink::FuzzDatagramLink(const QByteArray& bytes, Framer frame, LastWords lastWords, LastWordsRepeat repeat)
+    : script(parse(bytes)), frame(std::move(frame)), lastWords(std::move(lastWords)), repeat(repeat)
 {
     // Held for the whole input as a driver's job holds its link: no lock of an
     // operation opens or closes it, nor waits for it to settle.
@@ -49,10 +49,11 @@ qint64 FuzzDatagramLink::Send(const char* bytes, int length)
     const QByteArray packet(bytes, length);
     lastPacket = packet;
     emptyPolls = 0;
+    lastWordsGiven = false;
     if (next >= script.size())
         spent = true;
     if (spent) {
-        arrivals += lastWords(packet);
+        giveLastWords();
         return length;
     }
     do {
@@ -66,7 +67,8 @@ bool FuzzDatagramLink::Receive(QByteArray& bytes)
 {
     if (arrivals.isEmpty() && ++emptyPolls >= 2) {
         spent = true;
-        arrivals += lastWords(lastPacket);
+        if (!lastWordsGiven || repeat == LastWordsRepeat::EverySecondPoll)
+            giveLastWords();
     }
     if (arrivals.isEmpty())
         return false;
@@ -74,4 +76,10 @@ bool FuzzDatagramLink::Receive(QByteArray& bytes)
     // A datagram may be empty: it arrives all the same.
     bytes.append(arrivals.takeFirst());
     return true;
+}
+
+void FuzzDatagramLink::giveLastWords()
+{
+    arrivals += lastWords(lastPacket);
+    lastWordsGiven = true;
 }

@@ -23,10 +23,13 @@
 // second poll, gets the last words of the packet sent last (its
 // acknowledgement, say): a wait they answer ends at once. A wait for an answer
 // they do not give runs out its time-out; a target whose driver polls runs it
-// on the input's clock (FuzzPauseClock.h).
+// on the input's clock (FuzzPauseClock.h), and its link may give the last
+// words once a packet: the same words again at every other poll of a wait
+// they do not answer are dropped alike, each a late answer handled for nothing.
 class FuzzDatagramLink : public Connection
 {
 public:
+    enum class LastWordsRepeat { EverySecondPoll, OncePerPacket };
     struct Datagram {
         QByteArray bytes;
         bool raw = false;   // arrives as it stands, not framed
@@ -38,7 +41,8 @@ public:
     // What answers a packet once the script is spent.
     using LastWords = std::function<QList<QByteArray>(const QByteArray& packet)>;
 
-    FuzzDatagramLink(const QByteArray& script, Framer frame, LastWords lastWords);
+    FuzzDatagramLink(const QByteArray& script, Framer frame, LastWords lastWords,
+                     LastWordsRepeat repeat = LastWordsRepeat::EverySecondPoll);
 
     static QList<Datagram> parse(const QByteArray& script);
     static QByteArray write(const QList<Datagram>& datagrams);
@@ -55,10 +59,14 @@ public:
     bool ReadLine(QByteArray& line) override { return Receive(line); }
 
 private:
+    void giveLastWords();
+
     QList<Datagram> script;
     qsizetype next = 0;
     Framer frame;
     LastWords lastWords;
+    LastWordsRepeat repeat;
+    bool lastWordsGiven = false; // since the last packet
     QList<QByteArray> arrivals;
     QByteArray lastPacket;
     int emptyPolls = 0; // polls with nothing to take since the last packet or arrival

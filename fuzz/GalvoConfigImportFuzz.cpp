@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <system_error>
+
 // Another marking program's configuration through the new-device wizard's
 // calls: load, the correction file, the summary, the device written. The
 // first byte picks the program ('2' EZCad 2, '3' EZCad 3, anything else
@@ -22,10 +25,20 @@ namespace {
 constexpr char kFileSeparator = '\x1e';
 
 // The program's folder of the files, made afresh for each input (a correction
-// file copied by one input must not be found by the next).
+// file copied by one input must not be found by the next). Removed with the
+// standard library's walk: the toolkit's lists and looks up every entry first.
 class ImportFolder
 {
 public:
+    ImportFolder() { dir.setAutoRemove(false); }
+    ~ImportFolder()
+    {
+        std::error_code failed;
+        std::filesystem::remove_all(dir.path().toStdString(), failed);
+    }
+    ImportFolder(const ImportFolder&) = delete;
+    ImportFolder& operator=(const ImportFolder&) = delete;
+
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir.filePath(name);

@@ -55,7 +55,8 @@ void feed(const QByteArray& input)
         [&driver](const QByteArray&) {
             return QList<QByteArray>{scrambled(QByteArray(1, char(RuidaCodec::plainAck)), driver.currentMagic()),
                                      QByteArray()};
-        });
+        },
+        FuzzDatagramLink::LastWordsRepeat::OncePerPacket);
     runOn(driver, link);
 }
 

@@ -155,8 +155,9 @@ void CustomGCodeConfig::rebuildBlocks()
     const QMap<QString, QString> defaults = working.defaultBlocks(GCodeDialect(flavour));
     exampleValues = blockExampleVariables();
 
-    QStringList order = model.editorList();
-    for (const QString& name : model.titles().keys())
+    QStringList order = CustomGCodeScript::editorList();
+    const QMap<QString, CustomGCodeBlockTitle> titles = CustomGCodeScript::titles();
+    for (const QString& name : titles.keys())
         if (!order.contains(name))
             order.append(name);
 
@@ -164,8 +165,8 @@ void CustomGCodeConfig::rebuildBlocks()
     clearBlockEditors();
     for (const QString& name : std::as_const(order)) {
         CustomGCodeBlock block;
-        const auto title = model.titles().constFind(name);
-        if (!model.copyBlock(name, block) || title == model.titles().cend())
+        const auto title = titles.constFind(name);
+        if (!model.copyBlock(name, block) || title == titles.cend())
             continue;
         const QString defaultText = defaults.value(name);
         addBlockEditor(name, blockTexts.value(name, defaultText), defaultText, *title, blocks.isEmpty());
@@ -367,11 +368,11 @@ QMap<QString, QString> CustomGCodeConfig::currentBlockTexts() const
 void CustomGCodeConfig::on_cmbFlavor_currentIndexChanged(int index)
 {
     const int chosen = form->cmbFlavor->itemData(index).toInt();
-    const CustomGCodeScript fresh;
+    const QMap<QString, CustomGCodeBlockTitle> titles = CustomGCodeScript::titles();
     QString changed;
     for (auto it = blocks.cbegin(); it != blocks.cend(); ++it)
         if (!it->editor->toPlainText().isEmpty())
-            changed += fresh.titles().value(it.key()).title + u'\n';
+            changed += titles.value(it.key()).title + u'\n';
     enum Answer { Overwrite = 0, Keep = 1, Abort = 2 }; // Escape and closing give Abort
     int answer = Keep;
     if (!changed.isEmpty())

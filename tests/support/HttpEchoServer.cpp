@@ -1,14 +1,13 @@
 #include "HttpEchoServer.h"
 
+#include "SelfSignedCertificate.h"
+
 #include <QEventLoop>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -19,27 +18,6 @@
 namespace {
 
 constexpr qint64 streamPieceBytes = 64 * 1024;
-
-// A self-signed certificate for the address, made with openssl in folder.
-bool makeCertificate(const QString& folder, const QHostAddress& address, QSslConfiguration& configuration)
-{
-    const QString ip = address.toString();
-    const QString key = folder + "/key.pem";
-    const QString certificate = folder + "/cert.pem";
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                              "-keyout", key, "-out", certificate, "-days", "1", "-subj", "/CN=" + ip,
-                              "-addext", "subjectAltName=IP:" + ip});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-        return false;
-    QFile keyFile(key);
-    QFile certificateFile(certificate);
-    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
-        return false;
-    configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
-    configuration.setLocalCertificate(QSslCertificate(certificateFile.readAll()));
-    return !configuration.privateKey().isNull() && !configuration.localCertificate().isNull();
-}
 
 QByteArray reasonPhrase(int status)
 {
@@ -66,7 +44,7 @@ HttpEchoServer::HttpEchoServer(Transport transport_, const QHostAddress& address
     if (transport == Transport::Tls) {
         auto tls = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        if (!makeCertificate(certificateFolder.path(), address, configuration)) {
+        if (!makeSelfSignedCertificate(certificateFolder.path(), address, configuration)) {
             server = std::make_unique<QTcpServer>(); // never listens: isListening() says why tests stop
             return;
         }
@@ -84,10 +62,15 @@ HttpEchoServer::HttpEchoServer(Transport transport_, const QHostAddress& address
 HttpEchoServer::~HttpEchoServer() = default;
 
 TrustServerCertificate::TrustServerCertificate(const HttpEchoServer& server)
+    : TrustServerCertificate(server.certificate())
+{
+}
+
+TrustServerCertificate::TrustServerCertificate(const QSslCertificate& certificate)
     : before(QSslConfiguration::defaultConfiguration().caCertificates())
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(before + QList<QSslCertificate>{server.certificate()});
+    configuration.setCaCertificates(before + QList<QSslCertificate>{certificate});
     QSslConfiguration::setDefaultConfiguration(configuration);
 }
 

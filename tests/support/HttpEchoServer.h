@@ -94,6 +94,8 @@ class TrustServerCertificate
 {
 public:
     explicit TrustServerCertificate(const HttpEchoServer& server);
+    // Any server's certificate (a fake camera's, say).
+    explicit TrustServerCertificate(const QSslCertificate& certificate);
     ~TrustServerCertificate();
     TrustServerCertificate(const TrustServerCertificate&) = delete;
     TrustServerCertificate& operator=(const TrustServerCertificate&) = delete;

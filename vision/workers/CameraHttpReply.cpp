@@ -1,6 +1,6 @@
 #include "workers/CameraHttpReply.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -47,6 +47,8 @@ QNetworkReply::NetworkError errorForSocket(QAbstractSocket::SocketError error)
         return QNetworkReply::RemoteHostClosedError;
     case QAbstractSocket::SocketTimeoutError:
         return QNetworkReply::TimeoutError;
+    case QAbstractSocket::SslHandshakeFailedError:
+        return QNetworkReply::SslHandshakeFailedError;
     default:
         return QNetworkReply::UnknownNetworkError;
     }
@@ -57,9 +59,20 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+bool isHttps(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("https");
+}
+
+int portOf(const QUrl& url)
+{
+    return url.port(isHttps(url) ? 443 : 80);
+}
+
+// https to http is another origin: the scheme is compared too.
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(80) == b.port(80);
+    return a.scheme() == b.scheme() && a.host() == b.host() && portOf(a) == portOf(b);
 }
 
 } // namespace
@@ -95,18 +108,34 @@ void CameraHttpReply::send(const QUrl& target)
     reader = HttpReplyReader();
     headerTaken = false;
     discardBody = false;
-    socket = new QTcpSocket(this);
+    QSslSocket* tls = isHttps(target) ? new QSslSocket(this) : nullptr;
+    socket = tls ? tls : new QTcpSocket(this);
     boundSocketBuffer();
-    connect(socket, &QTcpSocket::connected, this, &CameraHttpReply::writeRequest);
+    if (tls) {
+        // The request's configuration (the default one unless a caller set
+        // another) and its certificate checks, none of them ignored.
+        tls->setSslConfiguration(request().sslConfiguration());
+        connect(tls, &QSslSocket::encrypted, this, &CameraHttpReply::writeRequest);
+    } else {
+        connect(socket, &QTcpSocket::connected, this, &CameraHttpReply::writeRequest);
+    }
     connect(socket, &QTcpSocket::readyRead, this, &CameraHttpReply::pump);
     connect(socket, &QTcpSocket::disconnected, this, &CameraHttpReply::socketDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError && socket)
-            fail(errorForSocket(error), socket->errorString());
+        if (error == QAbstractSocket::RemoteHostClosedError || !socket)
+            return;
+        // A refused certificate reads as the toolkit words it.
+        const QString text = error == QAbstractSocket::SslHandshakeFailedError
+                                 ? tr("SSL handshake failed: %1").arg(socket->errorString())
+                                 : socket->errorString();
+        fail(errorForSocket(error), text);
     });
     if (request().transferTimeout() > 0)
         idle->start(request().transferTimeout());
-    socket->connectToHost(target.host(), quint16(target.port(80)));
+    if (tls)
+        tls->connectToHostEncrypted(target.host(), quint16(portOf(target)));
+    else
+        socket->connectToHost(target.host(), quint16(portOf(target)));
 }
 
 void CameraHttpReply::writeRequest()

@@ -12,21 +12,25 @@
 class QTcpSocket;
 class QTimer;
 
-// A GET of a plain-HTTP camera address read by the capture thread itself,
+// A GET of an http or https camera address read by the capture thread itself,
 // in place of the network layer's reply: the toolkit (Qt 6.4) reads a
 // reply's header a byte a read call in its own network thread and goes back
 // to its events only once the socket is empty, so a camera that sends its
 // header faster than that holds that thread, and the header grows in it
 // without end; an abort never reaches it. Here the header is held to
 // HttpReplyReader's limit and then read no further: the worker's deadlines
-// drop such a reply like one whose header drips.
+// drop such a reply like one whose header drips. An https address is read
+// over TLS with the request's configuration (the default one: the system's
+// certificate authorities) and no certificate error ignored: a refused
+// certificate ends the reply with SslHandshakeFailedError, as the toolkit's.
 //
 // It keeps what the worker asks of a toolkit reply: the status and header
 // fields (header(), attribute(HttpStatusCodeAttribute)), the body as it
 // comes (readyRead), at most the read buffer size read ahead of the reader,
 // the request's inactivity time-out, same-origin redirects up to the
-// request's maximum, and the error codes and texts of the toolkit for a
-// refused connection, an error status, a redirect elsewhere and an abort.
+// request's maximum (https to http is not the same origin), and the error
+// codes and texts of the toolkit for a refused connection, a refused
+// certificate, an error status, a redirect elsewhere and an abort.
 // A camera that asks for a login by Basic or Digest gets the one in its
 // address once for each challenge (HttpLoginAnswer, as the toolkit offers
 // it); a challenge answered before (knownChallenge, from an earlier reply) is

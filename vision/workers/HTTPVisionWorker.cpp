@@ -281,9 +281,10 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
         startDeadlineTimer->start(startDeadlineMs);
     sentClock.start();
     const QNetworkRequest sent = networkRequest(request.url);
-    // Plain HTTP is read here, its header bounded (CameraHttpReply); the
-    // toolkit takes https and a login the camera asks for by another scheme.
-    if (sent.url().scheme() == QLatin1String("http") && !toolkitAnswersLogin)
+    // http and https are read here, the header bounded (CameraHttpReply);
+    // the toolkit takes a login the camera asks for by another scheme.
+    const QString scheme = sent.url().scheme();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !toolkitAnswersLogin)
         reply = new CameraHttpReply(sent, knownChallenge, this);
     else
         reply = network->get(sent);

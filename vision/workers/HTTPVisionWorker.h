@@ -43,11 +43,11 @@ class TimeStatistics;
 // the next image reports it live. A picture above the download limit, a part header that
 // does not end and a login the camera refuses (401) stop the worker,
 // reported first: asking again would fetch the same picture or header, or
-// offer the same login, for ever. Plain-HTTP addresses are read by
+// offer the same login, for ever. http and https addresses are read by
 // CameraHttpReply (the reply header held to a few kilobytes, so that the
 // deadlines above drop a header that floods as they drop one that drips);
-// https, and a camera that asks for a login by a scheme it does not answer,
-// go through the toolkit. All of it runs in the capture thread.
+// a camera that asks for a login by a scheme it does not answer goes
+// through the toolkit. All of it runs in the capture thread.
 class HTTPVisionWorker : public VisionWorker
 {
     Q_OBJECT
@@ -94,7 +94,7 @@ public:
     qint64 largestBuffered() const { return mostBuffered.load(); }
     // The most the reply had read ahead when the worker came to take it.
     qint64 largestReadAhead() const { return mostHeldByReply.load(); }
-    // The most reply header a dropped reply held (plain HTTP, CameraHttpReply).
+    // The most reply header a dropped reply held (CameraHttpReply).
     qint64 largestHeldHeader() const { return mostHeaderHeld.load(); }
 
     // Used by the request generators of the network camera source.

@@ -19,7 +19,7 @@ void Protocol_Ruida::GetMachineSettingsList(QList<MachineSettingRow>& rows)
 bool Protocol_Ruida::ReadMachineSettings(QMap<int, QVariant>& values)
 {
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
-    const DspSettingTable table = ruidaSettingTable(model);
+    const DspSettingTable table = ruidaSettingCodec(model);
     DspRegisterPairs pairs;
     if (!ReadSettingRegisters(table.readRegisters, pairs))
         return false;

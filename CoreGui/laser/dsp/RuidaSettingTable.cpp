@@ -213,8 +213,14 @@ void setRuidaFields(DspSettingTable& table, int model)
 
 DspSettingTable ruidaSettingTable(int model)
 {
-    DspSettingTable table;
+    DspSettingTable table = ruidaSettingCodec(model);
     appendRuidaRows(table.rows, model);
+    return table;
+}
+
+DspSettingTable ruidaSettingCodec(int model)
+{
+    DspSettingTable table;
     table.readRegisters = ruidaReadList(model);
     setRuidaScales(table);
     setRuidaFields(table, model);

@@ -109,7 +109,9 @@ QString ControllerTextRule::commentChar(char32_t c) const
     if (realtime == RealtimeFamily::Smoothie)
         return c < 0x80 && actsOn(static_cast<unsigned char>(c)) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
     // Grbl: accents split off the letters and dropped, the rest outside
-    // printable ASCII replaced.
+    // printable ASCII replaced. ASCII decomposes to itself: no need to ask.
+    if (c < 0x80)
+        return QString(QChar(char16_t(actsOn(static_cast<unsigned char>(c)) ? Replaced : c)));
     QString kept;
     for (const uint d : QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
         if (QChar::category(d) == QChar::Mark_NonSpacing)

@@ -160,9 +160,6 @@ void CustomGCodeScript::resetSyntax()
         if (closers[c])
             openers += char(c);
     }
-    titleTable = customGCodeBlockTitles();
-    editorBlocks = customGCodeEditorBlocks();
-    fallbacks = customGCodeBlockFallbacks();
 }
 
 void CustomGCodeScript::setBlocks(const QMap<QString, QString>& defaults, const QMap<QString, QString>& user)
@@ -199,6 +196,7 @@ const CustomGCodeBlock* CustomGCodeScript::expandedBlock(const QString& name) co
         return nullptr;
     const CustomGCodeBlock* block = &*it;
     if (block->ok && block->tokens.isEmpty()) {
+        static const QMap<QString, QString> fallbacks = customGCodeBlockFallbacks();
         const auto fallback = blockTable.constFind(fallbacks.value(name));
         if (fallback != blockTable.cend())
             block = &*fallback;

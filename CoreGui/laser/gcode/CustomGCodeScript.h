@@ -117,8 +117,10 @@ public:
     const QMap<QString, CustomGCodeBlock>& blocks() const { return blockTable; }
     const QMap<QString, QString>& errors() const { return errorTable; }
     bool blocksValid() const { return allBlocksValid; }
-    const QStringList& editorList() const { return editorBlocks; }
-    const QMap<QString, CustomGCodeBlockTitle>& titles() const { return titleTable; }
+    // The editor's order of the blocks and their titles, the same for every
+    // script (the titles translated at each call: only the editor asks).
+    static QStringList editorList() { return customGCodeEditorBlocks(); }
+    static QMap<QString, CustomGCodeBlockTitle> titles() { return customGCodeBlockTitles(); }
 
     GCodeDialect dialect() const { return dialectNumber; }
     void setDialect(GCodeDialect dialect) { dialectNumber = dialect; }
@@ -173,7 +175,4 @@ private:
     QHash<QByteArray, int> modalCodes;
     std::array<char, 256> closers{}; // closing character of each opening character, 0 for none
     QByteArray openers;
-    QStringList editorBlocks;
-    QMap<QString, CustomGCodeBlockTitle> titleTable;
-    QMap<QString, QString> fallbacks;
 };

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr qsizetype ReserveBytes = 1 << 20;
 // The longer side of an embedded thumbnail: a whole bed at one pixel per
 // millimetre could otherwise reach hundreds of megabytes.
 constexpr int MaxThumbnailSide = 1024;
@@ -107,7 +106,6 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
         if (Protocol_GCode_Thread* t = streamThread(); t && t->clusterSize() > 0)
             maxClusterSize = t->clusterSize();
     }
-    out.reserve(out.size() + ReserveBytes);
     const qsizetype begin = out.size();
     setUpJob(job);
 

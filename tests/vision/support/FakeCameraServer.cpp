@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -99,6 +102,14 @@ std::optional<tcp_info> tcpState(int descriptor)
     return info;
 }
 
+// What waits in this end's buffers: over TLS the written bytes are handed
+// on encrypted at once, and wait as such.
+qint64 unsentBytes(const QTcpSocket* socket)
+{
+    const auto* tls = qobject_cast<const QSslSocket*>(socket);
+    return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+}
+
 QByteArray loopbackEnd(quint16 port)
 {
     return "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
@@ -109,7 +120,7 @@ QByteArray loopbackEnd(quint16 port)
 // in /proc/net/tcp; both ends are loopback). Empty when that cannot be seen.
 std::optional<bool> clientReadAll(const QTcpSocket* socket)
 {
-    if (socket->bytesToWrite() > 0)
+    if (unsentBytes(socket) > 0)
         return false;
     int unsent = 0;
     if (ioctl(int(socket->socketDescriptor()), SIOCOUTQ, &unsent) != 0)
@@ -142,12 +153,24 @@ bool FakeCameraServer::seesReceiveWindows()
     return sees;
 }
 
-FakeCameraServer::FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state_) : state(std::move(state_)) {}
+FakeCameraServer::FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state_, const QSslConfiguration& tls_)
+    : state(std::move(state_)), tls(tls_)
+{
+}
 
 quint16 FakeCameraServer::listen()
 {
-    server = new QTcpServer(this);
-    connect(server, &QTcpServer::newConnection, this, &FakeCameraServer::accept);
+    if (!tls.localCertificate().isNull()) {
+        auto* secure = new QSslServer(this);
+        secure->setSslConfiguration(tls);
+        // A handshake waits for the client however long a loaded machine keeps it.
+        secure->setHandshakeTimeout(std::numeric_limits<int>::max());
+        server = secure;
+    } else {
+        server = new QTcpServer(this);
+    }
+    // Over TLS a connection is pending once its handshake succeeded.
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &FakeCameraServer::accept);
     return server->listen(QHostAddress::LocalHost, 0) ? server->serverPort() : 0;
 }
 
@@ -387,7 +410,7 @@ void FakeCameraServer::writeEndlessHeader(QTcpSocket* socket, const QByteArray& 
             return;
         // Ahead of the client, the header would come faster than it is read.
         const std::optional<bool> taken = clientReadAll(socket);
-        if (taken ? !*taken : socket->bytesToWrite() > endlessBacklogBytes)
+        if (taken ? !*taken : unsentBytes(socket) > endlessBacklogBytes)
             return;
         socket->write(piece);
         QMutexLocker lock(&state->mutex);
@@ -401,7 +424,7 @@ void FakeCameraServer::writeFlood(QTcpSocket* socket, const QByteArray& path, ch
 {
     const QByteArray filler(floodPieceBytes, fill);
     const auto topUp = [socket, filler] {
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < endlessBacklogBytes)
+        while (socket->state() == QAbstractSocket::ConnectedState && unsentBytes(socket) < endlessBacklogBytes)
             socket->write(filler);
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, [this, path, sent, topUp](qint64 written) {

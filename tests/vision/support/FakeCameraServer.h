@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QSslConfiguration>
 
 #include <deque>
 #include <memory>
@@ -13,12 +14,13 @@ class QTcpServer;
 class QTcpSocket;
 
 // The fake camera's server, living in the camera's thread: accepts
-// connections on 127.0.0.1 and plays each path's script (FakeMjpegCamera).
+// connections on 127.0.0.1 (over TLS when given a configuration with a
+// certificate) and plays each path's script (FakeMjpegCamera).
 class FakeCameraServer : public QObject
 {
     Q_OBJECT
 public:
-    explicit FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state);
+    FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state, const QSslConfiguration& tls);
 
     Q_INVOKABLE quint16 listen();
     Q_INVOKABLE void hangUp();
@@ -56,6 +58,7 @@ private:
     void countClientCloses(QTcpSocket* socket, const QByteArray& path, const std::shared_ptr<Streaming>& streaming);
 
     std::shared_ptr<FakeMjpegCamera::State> state;
+    QSslConfiguration tls;
     QTcpServer* server = nullptr;
     QMap<QTcpSocket*, QByteArray> requests;
 };

@@ -1,14 +1,22 @@
 #include "FakeMjpegCamera.h"
 
 #include "FakeCameraServer.h"
+#include "SelfSignedCertificate.h"
 
 #include <QMutexLocker>
+#include <QSslConfiguration>
 
 #include <chrono>
 
-FakeMjpegCamera::FakeMjpegCamera() : state(std::make_shared<State>())
+FakeMjpegCamera::FakeMjpegCamera(Transport transport_) : transport(transport_), state(std::make_shared<State>())
 {
-    server = new FakeCameraServer(state);
+    QSslConfiguration tls;
+    if (transport == Transport::Tls) {
+        tls = QSslConfiguration::defaultConfiguration();
+        if (makeSelfSignedCertificate(certificateFolder.path(), QHostAddress(QHostAddress::LocalHost), tls))
+            serverCertificate = tls.localCertificate();
+    }
+    server = new FakeCameraServer(state, tls);
     server->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, server, &QObject::deleteLater);
     thread.start();
@@ -29,7 +37,8 @@ qint64 FakeMjpegCamera::nowMs()
 
 QString FakeMjpegCamera::url(const QByteArray& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(listeningPort).arg(QString::fromLatin1(path));
+    const QString scheme = transport == Transport::Tls ? QStringLiteral("https") : QStringLiteral("http");
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(listeningPort).arg(QString::fromLatin1(path));
 }
 
 void FakeMjpegCamera::setStream(const QByteArray& path, const Stream& stream)

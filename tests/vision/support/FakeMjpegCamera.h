@@ -5,7 +5,9 @@
 #include <QMap>
 #include <QMutex>
 #include <QSize>
+#include <QSslCertificate>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
@@ -39,9 +41,13 @@ class FakeCameraServer;
 // answered 401 with that scheme's challenge.
 // Every request's arrival and every reply's time are recorded per path
 // (steady milliseconds, nowMs), and so is each connection the client closed.
+// With Tls the camera speaks https with a self-signed certificate made by
+// openssl for 127.0.0.1 (certificate()), which clients refuse unless told to
+// trust it; the scripts are the same.
 class FakeMjpegCamera
 {
 public:
+    enum class Transport { Plain, Tls };
     enum class EndlessHeader { None, OneLine, ManyLines, FloodedLine };
     enum class LoginScheme { Basic, Digest, Ntlm };
     struct Stream {
@@ -63,14 +69,16 @@ public:
         int status = 200;
     };
 
-    FakeMjpegCamera();
+    explicit FakeMjpegCamera(Transport transport = Transport::Plain);
     ~FakeMjpegCamera();
     FakeMjpegCamera(const FakeMjpegCamera&) = delete;
     FakeMjpegCamera& operator=(const FakeMjpegCamera&) = delete;
 
     quint16 port() const { return listeningPort; }
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://127.0.0.1:<port>" ("https://" with Tls) followed by the path.
     QString url(const QByteArray& path) const;
+    // The Tls camera's certificate; null for Plain or when openssl could not make it.
+    QSslCertificate certificate() const { return serverCertificate; }
 
     void setStream(const QByteArray& path, const Stream& stream);
     void setSnapshot(const QByteArray& path, const Snapshot& snapshot);
@@ -133,6 +141,9 @@ public:
     };
 
 private:
+    Transport transport;
+    QTemporaryDir certificateFolder;
+    QSslCertificate serverCertificate;
     std::shared_ptr<State> state;
     QThread thread;
     FakeCameraServer* server = nullptr;

@@ -1,21 +1,29 @@
 #include "workers/CameraHttpReply.h"
 
+#include "HttpEchoServer.h"
+#include "SelfSignedCertificate.h"
 #include "TestWaits.h"
 
 #include <gtest/gtest.h>
 
 #include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // A loopback server that answers each request with the bytes scripted for
 // its path (a 404 for any other), then closes the connection unless the
-// script keeps it open; it records each request's head.
+// script keeps it open; it records each request's head. With Tls it speaks
+// https with a self-signed certificate for 127.0.0.1 (certificate()).
 class ScriptedHttpServer
 {
 public:
@@ -23,21 +31,43 @@ public:
         QByteArray bytes;
         bool keepOpen = false;
     };
+    enum class Transport { Plain, Tls };
 
-    ScriptedHttpServer()
+    explicit ScriptedHttpServer(Transport transport = Transport::Plain)
     {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection())
+        if (transport == Transport::Tls) {
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            if (!makeSelfSignedCertificate(certificateFolder.path(), QHostAddress(QHostAddress::LocalHost), configuration))
+                return; // never listens: the case stops at certificate()
+            auto secure = std::make_unique<QSslServer>();
+            secure->setSslConfiguration(configuration);
+            secure->setHandshakeTimeout(std::numeric_limits<int>::max()); // however long a loaded machine takes
+            serverCertificate = configuration.localCertificate();
+            server = std::move(secure);
+            scheme = "https://";
+        }
+        server->listen(QHostAddress::LocalHost, 0);
+        // Over TLS a connection is pending once its handshake succeeded.
+        QObject::connect(server.get(), &QTcpServer::pendingConnectionAvailable, server.get(), [this] {
+            while (QTcpSocket* socket = server->nextPendingConnection())
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
         });
     }
     QString url(const QByteArray& path, const QString& login = {}) const
     {
         const QString userInfo = login.isEmpty() ? QString() : login + '@';
-        return "http://" + userInfo + QStringLiteral("127.0.0.1:%1").arg(server.serverPort()) + QString::fromLatin1(path);
+        return scheme + userInfo + QStringLiteral("127.0.0.1:%1").arg(server->serverPort()) + QString::fromLatin1(path);
     }
-    quint16 port() const { return server.serverPort(); }
+    quint16 port() const { return server->serverPort(); }
+    QSslCertificate certificate() const { return serverCertificate; }
+    // The target of each request, in turn.
+    QList<QByteArray> targets() const
+    {
+        QList<QByteArray> paths;
+        for (const QByteArray& head : heads)
+            paths.append(head.split(' ').value(1));
+        return paths;
+    }
 
     QMap<QByteArray, Answer> answers;
     QList<QByteArray> heads;
@@ -59,7 +89,10 @@ private:
             socket->disconnectFromHost();
     }
 
-    QTcpServer server;
+    QTemporaryDir certificateFolder;
+    QSslCertificate serverCertificate;
+    std::unique_ptr<QTcpServer> server = std::make_unique<QTcpServer>();
+    QString scheme = "http://";
     QMap<QTcpSocket*, QByteArray> partial;
 };
 
@@ -136,11 +169,59 @@ TEST(CameraHttpReply, EachAnswerEndsTheReplyAsTheToolkitWould)
         EXPECT_EQ(outcome.error, c.error) << qPrintable(outcome.errorText);
         EXPECT_EQ(outcome.body, c.body);
         EXPECT_EQ(outcome.finishes, 1);
-        QList<QByteArray> paths;
-        for (const QByteArray& head : camera.heads)
-            paths.append(head.split(' ').value(1));
-        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(camera.targets(), c.paths);
         EXPECT_FALSE(outcome.errorText.contains("s3cret")) << qPrintable(outcome.errorText);
+    }
+}
+
+// An https camera is read over TLS with its certificate checked: one the
+// system trusts gives the picture whole and may redirect on the same
+// camera; one it does not trust ends the reply with the toolkit's handshake
+// error before a request goes out; a redirect to http is another origin.
+TEST(CameraHttpReply, AnHttpsCameraIsReadOverTlsWithItsCertificateChecked)
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    using E = QNetworkReply::NetworkError;
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\njpeg";
+    const struct {
+        const char* name;
+        QMap<QByteArray, ScriptedHttpServer::Answer> answers;
+        bool trusted;
+        E error;
+        QByteArray body;
+        QList<QByteArray> paths; // the requests' targets
+        QString errorText;       // how the error text starts
+    } cases[] = {
+        {"a picture", {{"/a", {ok}}}, true, E::NoError, "jpeg", {"/a"}, {}},
+        {"a picture, the connection kept open", {{"/a", {ok, true}}}, true, E::NoError, "jpeg", {"/a"}, {}},
+        {"a redirect on the same camera", {{"/a", {"HTTP/1.1 302 Found\r\nLocation: /b\r\n\r\n"}}, {"/b", {ok}}}, true,
+         E::NoError, "jpeg", {"/a", "/b"}, {}},
+        {"a redirect to http on the same host and port",
+         {{"/a", {"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:PORT/b\r\n\r\n"}}, {"/b", {ok}}}, true,
+         E::InsecureRedirectError, "", {"/a"}, "Insecure redirect"},
+        {"a certificate the system does not trust", {{"/a", {ok}}}, false, E::SslHandshakeFailedError, "", {},
+         "SSL handshake failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer camera(ScriptedHttpServer::Transport::Tls);
+        ASSERT_FALSE(camera.certificate().isNull()) << "openssl made no certificate";
+        for (auto answer = c.answers.cbegin(); answer != c.answers.cend(); ++answer) {
+            ScriptedHttpServer::Answer scripted = answer.value();
+            scripted.bytes.replace("PORT", QByteArray::number(camera.port()));
+            camera.answers.insert(answer.key(), scripted);
+        }
+        std::optional<TrustServerCertificate> trust;
+        if (c.trusted)
+            trust.emplace(camera.certificate());
+        const Outcome outcome = fetch(camera.url("/a"));
+        EXPECT_EQ(outcome.error, c.error) << qPrintable(outcome.errorText);
+        if (!c.errorText.isEmpty()) {
+            EXPECT_TRUE(outcome.errorText.startsWith(c.errorText)) << qPrintable(outcome.errorText);
+        }
+        EXPECT_EQ(outcome.body, c.body);
+        EXPECT_EQ(outcome.finishes, 1);
+        EXPECT_EQ(camera.targets(), c.paths);
     }
 }
 

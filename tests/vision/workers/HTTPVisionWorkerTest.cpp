@@ -5,6 +5,7 @@
 
 #include "FakeMjpegCamera.h"
 #include "HttpCameraRig.h"
+#include "HttpEchoServer.h"
 #include "MessageCapture.h"
 #include "NumberedFrames.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -547,22 +549,29 @@ TEST(HTTPVisionWorker, AStreamThatGoesAwayIsLostUntilItComesBack)
 
 // A reply whose header never ends keeps the inactivity time-out from firing
 // (a byte comes every millisecond, or the header floods as fast as the
-// system takes it): the start drops it at its deadline, says so, closes its
-// connection and asks again, having held no more of the header than its
-// limit; the camera starts once it answers.
+// system takes it, over http or https): the start drops it at its deadline,
+// says so, closes its connection and asks again, having held no more of the
+// header than its limit; the camera starts once it answers.
 TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
 {
+    using Transport = FakeMjpegCamera::Transport;
     const struct {
         const char* name;
         FakeMjpegCamera::EndlessHeader form;
-    } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine},
-                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines},
-                 {"one line flooded", FakeMjpegCamera::EndlessHeader::FloodedLine}};
-    FakeMjpegCamera camera;
-    int path = 0;
+        Transport transport;
+    } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine, Transport::Plain},
+                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines, Transport::Plain},
+                 {"one line flooded", FakeMjpegCamera::EndlessHeader::FloodedLine, Transport::Plain},
+                 {"one line flooded over https", FakeMjpegCamera::EndlessHeader::FloodedLine, Transport::Tls}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray name = "/endless" + QByteArray::number(path++);
+        FakeMjpegCamera camera(c.transport);
+        std::optional<TrustServerCertificate> trust;
+        if (c.transport == Transport::Tls) {
+            ASSERT_FALSE(camera.certificate().isNull()) << "openssl made no certificate";
+            trust.emplace(camera.certificate());
+        }
+        const QByteArray name = "/endless";
         camera.setEndlessHeader(name, c.form);
         MessageCapture messages;
         HttpCameraRig rig(camera.url(name), 30);
