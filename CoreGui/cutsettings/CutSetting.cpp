@@ -26,10 +26,17 @@ bool rotatesFill(const SubLayer& set)
 
 } // namespace
 
+// The members' initialisers are the values Reset() sets.
 CutSetting::CutSetting()
     : layer(newOwnedRecord())
 {
-    Reset();
+}
+
+CutSetting::CutSetting(LayerRecord* shared, const QList<SubLayer>& sets)
+    : layer(shared)
+    , subLayers(sets)
+{
+    Q_ASSERT(!subLayers.isEmpty());
 }
 
 CutSetting::CutSetting(const CutSetting& other)
@@ -105,6 +112,7 @@ void CutSetting::CopyFields(const CutSetting& other, int which)
         subLayers = {SubLayer()};
 }
 
+// The values of the members' initialisers (a new setting's), kept in step.
 void CutSetting::Reset()
 {
     collectMark = true;

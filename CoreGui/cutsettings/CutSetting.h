@@ -23,6 +23,9 @@ class CutSetting : public CutBase
 {
 public:
     CutSetting();
+    // A setting of a shared record (a palette slot) from the start, with
+    // these parameter sets (never empty); the rest are the defaults.
+    CutSetting(LayerRecord* shared, const QList<SubLayer>& sets);
     CutSetting(const CutSetting& other);
     CutSetting& operator=(const CutSetting& other);
     ~CutSetting() override;

@@ -15,12 +15,41 @@ const QRgb kPaletteColors[layerPaletteSize] = {
     qRgb(134, 250, 136), qRgb(255, 219, 102), qRgb(243, 105, 38),  qRgb(12, 150, 217),
 };
 
+// The tables' layer names by vector table index: "C00" to "C29", "T1",
+// "T2", "VirtArray". Made once; every fresh table shares the strings.
+const QString& tableLayerName(int index)
+{
+    static const QList<QString> names = [] {
+        QList<QString> list;
+        for (int slot = 0; slot < colourLayerCount; ++slot)
+            list.append(QStringLiteral("C%1").arg(slot, 2, 10, QLatin1Char('0')));
+        for (int slot = colourLayerCount; slot < layerPaletteSize; ++slot)
+            list.append(QStringLiteral("T%1").arg(slot - 29));
+        list.append(QStringLiteral("VirtArray"));
+        return list;
+    }();
+    return names[index];
+}
+
+// The parameter set of a fresh table setting of the type, made once: the
+// tables share it until a setting is written.
+const QList<SubLayer>& defaultTableSets(int type)
+{
+    static const auto setsOf = [](int setType) {
+        SubLayer set;
+        set.type = setType;
+        return QList<SubLayer>{set};
+    };
+    static const QList<SubLayer> cut = setsOf(CutType_Cut);
+    static const QList<SubLayer> image = setsOf(CutType_Image);
+    static const QList<SubLayer> tool = setsOf(CutType_Tool);
+    return type == CutType_Image ? image : type == CutType_Tool ? tool : cut;
+}
+
 CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
 {
-    auto* setting = new CutSetting;
+    auto* setting = new CutSetting(record, defaultTableSets(type));
     setting->name = name;
-    setting->setLayer(record);
-    setting->Params().type = type;
     setting->priority = -1;
     if (type == CutType_Tool)
         setting->doOutput = false;
@@ -31,6 +60,7 @@ CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
 
 void LayerTables::build()
 {
+    colors.reserve(layerPaletteSize);
     for (int slot = 0; slot < layerPaletteSize; ++slot) {
         auto* record = new LayerRecord;
         record->index = slot;
@@ -38,15 +68,16 @@ void LayerTables::build()
         record->kind = slot < colourLayerCount ? LayerRecord::ColourSlot : LayerRecord::ToolSlot;
         colors.append(record);
     }
+    vector.reserve(layerPaletteSize + 1);
+    image.reserve(colourLayerCount);
     for (int slot = 0; slot < colourLayerCount; ++slot) {
-        const QString name = QStringLiteral("C%1").arg(slot, 2, 10, QLatin1Char('0'));
-        vector.append(newTableSetting(name, colors[slot], CutType_Cut));
-        image.append(newTableSetting(name, colors[slot], CutType_Image));
+        vector.append(newTableSetting(tableLayerName(slot), colors[slot], CutType_Cut));
+        image.append(newTableSetting(tableLayerName(slot), colors[slot], CutType_Image));
     }
     for (int slot = colourLayerCount; slot < layerPaletteSize; ++slot)
-        vector.append(newTableSetting(QStringLiteral("T%1").arg(slot - 29), colors[slot], CutType_Tool));
+        vector.append(newTableSetting(tableLayerName(slot), colors[slot], CutType_Tool));
     arrayRecord.index = -1;
-    vector.append(newTableSetting(QStringLiteral("VirtArray"), &arrayRecord, CutType_Tool));
+    vector.append(newTableSetting(tableLayerName(layerPaletteSize), &arrayRecord, CutType_Tool));
     // The image template's other values (power, dither mode, resolution) are
     // the setting's own defaults.
     defaultVector = new CutSetting;
