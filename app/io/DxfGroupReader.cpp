@@ -16,6 +16,14 @@ void DxfGroupReader::reset(const char* bytes, qint64 size)
 
 bool DxfGroupReader::nextLine(QByteArray& line)
 {
+    QByteArrayView view;
+    const bool ended = nextLineView(view);
+    line = view.toByteArray();
+    return ended;
+}
+
+bool DxfGroupReader::nextLineView(QByteArrayView& line)
+{
     while (position < length && (data[position] == ' ' || data[position] == '\t'))
         ++position;
     const qint64 start = position;
@@ -31,16 +39,17 @@ bool DxfGroupReader::nextLine(QByteArray& line)
     }
     while (end > start && std::isspace(static_cast<unsigned char>(data[end - 1])))
         --end;
-    line = QByteArray(data + start, qsizetype(end - start));
+    line = QByteArrayView(data + start, qsizetype(end - start));
     return ended;
 }
 
+// The code line is parsed where it lies: most lines of a file are codes.
 bool DxfGroupReader::nextCode(int& code)
 {
     if (position >= length)
         return false;
-    QByteArray line;
-    nextLine(line);
+    QByteArrayView line;
+    nextLineView(line);
     bool ok = false;
     code = line.toInt(&ok);
     return ok;
@@ -63,26 +72,30 @@ bool DxfGroupReader::nextRecordPair(int& code, QByteArray& value)
 {
     const qint64 saved = position;
     int next = 0;
-    const bool ok = nextCode(next);
-    position = saved;
-    if (!ok || next == 0)
+    if (!nextCode(next) || next == 0) {
+        position = saved;
         return false;
-    return nextPair(code, value);
+    }
+    code = next;
+    return nextLine(value);
 }
 
-bool DxfGroupReader::findSection(const QByteArray& name)
+QHash<QByteArray, qint64> DxfGroupReader::sectionStarts()
 {
+    QHash<QByteArray, qint64> starts;
+    position = 0;
     int code = 0;
     QByteArray value;
     while (nextPair(code, value)) {
         if (code != 0 || value != "SECTION")
             continue;
         if (!nextPair(code, value))
-            return false;
-        if (code == 2 && value == name)
-            return true;
+            break;
+        if (code == 2 && !starts.contains(value))
+            starts.insert(value, position);
     }
-    return false;
+    position = 0;
+    return starts;
 }
 
 namespace dxf {

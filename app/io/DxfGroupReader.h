@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 
 // Reads the ASCII form of DXF as pairs of lines: a group code (a decimal
 // integer) and its value. Line ends may be LF, CRLF, CR or LFCR; blanks and
@@ -12,7 +14,7 @@ class DxfGroupReader
 {
 public:
     void reset(const char* bytes, qint64 size);
-    void rewind() { position = 0; }
+    void seek(qint64 at) { position = at; }
 
     // One line, trimmed; false when the data ended before a line end (the
     // rest is still the line).
@@ -25,11 +27,15 @@ public:
     // The next pair of the record under way: false, without moving on, at
     // the code 0 that starts the next record, a bad code or the end.
     bool nextRecordPair(int& code, QByteArray& value);
-    // Scans from the current position for 0 "SECTION" followed by 2 name;
-    // true with the position behind the name.
-    bool findSection(const QByteArray& name);
+    // One scan from the start for 0 "SECTION" followed by 2 and a name: the
+    // position behind the first such name of each section, where a scan for
+    // that name alone would stop. The importer reads its sections in its own
+    // order, so the data is scanned once instead of once a section.
+    QHash<QByteArray, qint64> sectionStarts();
 
 private:
+    // nextLine without the copy: the view is of the reader's bytes.
+    bool nextLineView(QByteArrayView& line);
     bool nextCode(int& code);
 
     const char* data = nullptr;

@@ -150,20 +150,20 @@ void processBraceGroups(QString& text, FontChoice& font)
 int mtextJustification(const QString& text)
 {
     struct Rule {
-        const char* expression;
+        QRegularExpression expression;
         const char* label;
         int result;
     };
+    // Compiled once: an import asks for every multi-line text.
     static const Rule rules[] = {
-        {R"(\\pxql;)", "xrec left found:", 0},
-        {R"(\\pxqc;)", "xrec centered found:", 1},
-        {R"(\\pxqr;)", "xrec right found:", 2},
-        {R"(\\W[0-9]+\.[0-9]+; )", "AC1015 positioning found:", 1},
-        {R"(\\pi[0-9]+\.[0-9]+;)", "AC1018 positioning found:", 1},
+        {QRegularExpression(QStringLiteral(R"(\\pxql;)")), "xrec left found:", 0},
+        {QRegularExpression(QStringLiteral(R"(\\pxqc;)")), "xrec centered found:", 1},
+        {QRegularExpression(QStringLiteral(R"(\\pxqr;)")), "xrec right found:", 2},
+        {QRegularExpression(QStringLiteral(R"(\\W[0-9]+\.[0-9]+; )")), "AC1015 positioning found:", 1},
+        {QRegularExpression(QStringLiteral(R"(\\pi[0-9]+\.[0-9]+;)")), "AC1018 positioning found:", 1},
     };
     for (const Rule& rule : rules) {
-        const QRegularExpression expression(QString::fromLatin1(rule.expression));
-        if (expression.match(text).hasMatch()) {
+        if (rule.expression.match(text).hasMatch()) {
             if (debugLogFlag())
                 qDebug().noquote() << rule.label << text;
             return rule.result;

@@ -75,6 +75,7 @@ Shape* DXFTranslator::Import(const char* data, qint64 size)
     setUnits(prefs ? prefs->DXFUnits : 0);
     autoDetectUnits = prefs ? prefs->DXFAutoDetectUnits : true;
     reader.reset(data, size);
+    sectionStarts = reader.sectionStarts();
 
     if (findSection("HEADER"))
         readHeader();
@@ -116,9 +117,10 @@ Shape* DXFTranslator::Import(const char* data, qint64 size)
 
 bool DXFTranslator::findSection(const QByteArray& name)
 {
-    reader.rewind();
-    if (!reader.findSection(name))
+    const auto start = sectionStarts.constFind(name);
+    if (start == sectionStarts.cend())
         return false;
+    reader.seek(*start);
     dxf::debugLine("Section:", name);
     return true;
 }

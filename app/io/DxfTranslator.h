@@ -119,7 +119,7 @@ public:
 private:
     // The import and the non-entity sections (DxfTranslator.cpp).
     void reportFailure(const QString& text) const;
-    // Searches the section from the start of the data (sections may come in any order).
+    // Moves to the first section of that name (sections may come in any order).
     bool findSection(const QByteArray& name);
     void readHeader();
     void checkExtents();
@@ -205,6 +205,7 @@ private:
     bool finishTextShape(TextShape* shape, float dxfHeight, int verticalAlign);
 
     DxfGroupReader reader;
+    QHash<QByteArray, qint64> sectionStarts; // of the data being imported
     DxfTextDecoder textDecoder;
 
     double extMinX = 0.0;

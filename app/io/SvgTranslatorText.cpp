@@ -280,7 +280,8 @@ TextShape* SVGTranslator::makeTextShape(const QString& text, const SvgTextStyle&
     // which drops the first glyph's side bearing and the last one's advance
     // beyond its ink. The advance-width layout is SVG's.
     shape->oldWidth = true;
-    shape->BuildOutline(); // loads the font the advances are measured on
+    // The outline is built once, when the shape is placed and measured.
+    shape->setUpFont();
     for (int i = 0; i < text.size(); ++i)
         advance += shape->CharWidth(text, i);
     return shape;

@@ -70,7 +70,11 @@ public:
     // Origin of line i in local millimetres and its horizontal squeeze.
     void LineOrigin(const QString& line, int i, Point2& origin, float& squeeze);
     void BuildOutline();
-    // Advance of the character at index in millimetres; 0 past the end.
+    // The font at the shape's reference size, spacing and style, as the
+    // layout measures it; CharWidth needs it, as does an outline build.
+    void setUpFont();
+    // Advance of the character at index in millimetres; 0 past the end (the
+    // font set up).
     float CharWidth(const QString& str, int index);
     // Caret support for the text tool. The caret before character index (of
     // the text as typed), half a line pitch above its baseline; local
@@ -131,7 +135,6 @@ public:
     QList<QPair<Point2, Point2>> caretSegments;
 
 private:
-    void setUpFont();
     // The stroke-font glyphs of str with xf baked in.
     std::unique_ptr<PathShape> shxGlyphs(const QString& str, const XForm& xf);
     // One line pitch in millimetres (fit scale applied).
