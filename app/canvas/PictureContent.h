@@ -137,8 +137,12 @@ private:
     void paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip);
     // What painting the item within the clip (empty: whole) is estimated to weigh.
     double clippedWeight(const DrawItem& item, const QRegion& clip) const;
+    // Paints items [from, to) within a clip of many rectangles, band by band (RegionRepair).
+    void paintScattered(const Step& step, qsizetype from, qsizetype to, const QRegion& clip);
     // What an item covered or covers (widget pixels) is to be painted again.
     void addDamage(const QRectF& widget);
+    // What an item covered or covers: a long outline's tiles, any other's bounds.
+    void addDamage(const DrawItem& item);
     QRect deviceRect(const QRectF& widget) const;
     // The widget pixels of a device rectangle, with a pixel to spare each way.
     QRectF widgetRect(const QRect& device) const;
