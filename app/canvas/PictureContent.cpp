@@ -417,11 +417,12 @@ bool PictureContent::repair(const Step& step)
     }
     qsizetype to = repairAt;
     double weight = 0.0;
+    const double rate = rateUnder(clip);
     while (to < end) {
         const DrawItem& item = items[size_t(to)];
         if (item.bounds.intersects(near) && damage.meets(deviceRect(item.bounds))) {
             const double w = clippedWeight(item, clip);
-            const bool fits = step.budget.fits(qint64((weight + w) * nsPerWeight));
+            const bool fits = step.budget.fits(qint64((weight + w) * rate));
             if (!fits && to == repairAt && item.kind != DrawItem::Kind::Bitmap) {
                 if (!paintStrips(step, repairAt, clip))
                     return false;
@@ -516,7 +517,7 @@ bool PictureContent::paintStrips(const Step& step, qsizetype index, const QRegio
     }
     // Strips of whole rows, a multiple of the pixel ratio high where it is whole.
     const int unit = std::max(1, int(picture.devicePixelRatio()));
-    const double rowNs = std::max(1.0, weightOf(item) * nsPerWeight / double(rows.height()));
+    const double rowNs = std::max(1.0, weightOf(item) * rateUnder(clip) / double(rows.height()));
     if (stripRow < rows.top())
         stripRow = rows.top();
     while (stripRow <= rows.bottom()) {
@@ -594,7 +595,8 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
     const double ns = double(step.budget.elapsedNs() - started);
     if (weight > 0.0) {
         const double measured = ns / weight;
-        nsPerWeight += (measured > nsPerWeight ? EstimateRise : EstimateFall) * (measured - nsPerWeight);
+        double& rate = rateUnder(clip);
+        rate += (measured > rate ? EstimateRise : EstimateFall) * (measured - rate);
     }
 }
 
@@ -643,6 +645,11 @@ QRect PictureContent::deviceRect(const QRectF& widget) const
     return QRectF(widget.x() * r, widget.y() * r, widget.width() * r, widget.height() * r)
         .toAlignedRect()
         .intersected(picture.rect());
+}
+
+double& PictureContent::rateUnder(const QRegion& clip)
+{
+    return clip.rectCount() > DamageRegion::MaxRects ? scatteredNsPerWeight : nsPerWeight;
 }
 
 bool PictureContent::fitsAnother(const Step& step, double weight) const
