@@ -12,11 +12,15 @@
 namespace benchscreens {
 
 // The offscreen platform's screens of a run: one at pixel ratio 1 (the
-// primary) and one at ratio 2, each 2600 x 1600 in device-independent pixels,
-// so that a window of either ratio fits a 1920 x 1080 canvas.
+// primary) and one at ratio 2, each 3200 x 1800 in device-independent pixels,
+// so that a window of either ratio fits a 1920 x 1080 canvas. The program's
+// window with that canvas is about 2,600 x 1,280 with its docks and bars; a
+// window larger than its screen is made to fit it a few seconds after it is
+// shown (FrameOnScreenWatch), which on a smaller screen shrank the canvas
+// while a drawing filled in and started its picture again.
 inline constexpr char config[] = R"({"screens": [
-  {"name": "bench-ratio-1", "x": 0, "y": 0, "width": 2600, "height": 1600, "logicalDpi": 96},
-  {"name": "bench-ratio-2", "x": 2600, "y": 0, "width": 5200, "height": 3200, "logicalDpi": 96}]})";
+  {"name": "bench-ratio-1", "x": 0, "y": 0, "width": 3200, "height": 1800, "logicalDpi": 96},
+  {"name": "bench-ratio-2", "x": 3200, "y": 0, "width": 6400, "height": 3600, "logicalDpi": 96}]})";
 inline constexpr char factors[] = "bench-ratio-1=1;bench-ratio-2=2";
 
 // Chooses the offscreen platform with the two screens, unless the run chose a platform itself.

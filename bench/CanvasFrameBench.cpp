@@ -124,6 +124,35 @@
 // frame of the canvas can meet it. Still over the goals here: the large
 // crossing drawing (import and drops), the crossing drawing at ratio 2, the
 // group's one-shape drop, and single frames of 17-21 ms at ratio 1.
+//
+// After hairline strokes ask for their pixels ahead, the canvas paints no
+// background fill before its picture and the screens hold the window (release
+// build, cores 12-14; other sessions' builds and a full test run on other
+// cores, load 13-22), main b782fc3f / this change, ms: whole after the
+// import; whole again after the drop of the whole import and of one shape;
+// the longest frame of the case's three runs (import, drag steps, drops). No
+// drag frame was stale.
+//   drawing    ratio  import whole   drop import    drop one shape  longest frame
+//   project    1      268 / 205      193 / 159      38 / 27         23.6 / 13.4
+//   crossing   1      143 / 88       224 / 103      61 / 57         12.8 / 13.0
+//   heavy      1      92 / 47        56 / 43        31 / 25         14.6 / 14.5
+//   group      1      239 / 160      164 / 135      126 / 137       18.3 / 12.2
+//   large-x    1      536 / 338      814 / 416      395 / 299       24.7 / 13.3
+//   project    2      292 / 250      340 / 277      39 / 42         19.3 / 19.7
+//   crossing   2      732 / 207      803 / 314      186 / 119       22.9 / 20.2
+//   heavy      2      112 / 81       100 / 82       72 / 50         25.8 / 20.9
+//   group      2      323 / 232      277 / 267      276 / 258       20.9 / 20.6
+//   large-x    2      2,534 / 668    3,076 / 1,073  1,213 / 573     20.0 / 20.8
+// The frames over 16 ms at ratio 1 were the bench's own: its screens were
+// 2,600 pixels wide, the window 2,601, and the program fits a window to its
+// screen a few seconds after the show, so while a drawing filled in the
+// window shrank by 5 pixels, every widget of it was painted again (8-83 ms
+// before the canvas) and the canvas, 1,915 pixels wide now, began its
+// picture again. The large crossing drawing's picture at ratio 2 took half
+// the processor time (5.6 -> 1.6 s): its hairlines had waited on memory.
+// Still over the goals here: the one-shape drops of the large crossing
+// drawing, the group and the crossing drawing at ratio 2 (their repairs),
+// and the drop of the whole large crossing import at ratio 2 (1,073 ms).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -1,22 +1,33 @@
 // What stroking the long lines of the 56,000-shape crossing drawing costs,
 // the part of its picture that is not its circles: 8,000 polylines of 20
 // points anywhere on the fitted bed (1,555 x 1,037 pixels of a 1,920 x 1,080
-// canvas at pixel ratio 1), one-pixel antialiased, on one thread, through
-// the toolkit's cosmetic stroke (toolkit:1) or the canvas's own
-// `HairlineRaster` (toolkit:0), painted whole (split:0), in three bands of
-// rows (split:1, a picture's bands on three cores) and in tiles of 256 and
-// 64 pixels (split:2, 3; a repair of many damaged places), each piece under
-// a clip of its own. Milliseconds of processor time per picture.
+// canvas at pixel ratio 1, twice each side at ratio 2), one-pixel
+// antialiased, on one thread, through the toolkit's cosmetic stroke
+// (toolkit:1) or the canvas's own `HairlineRaster` (toolkit:0), painted whole
+// (split:0), in three bands of rows (split:1, a picture's bands on three
+// cores) and in tiles of 256 and 64 pixels (split:2, 3; a repair of many
+// damaged places), each piece under a clip of its own. Milliseconds of
+// processor time per picture.
 //
 // Release build, one core (13) of a machine at a load of 70-92 (other
 // sessions' builds and tests), 3 Jan 2027 03:57-04:00 UTC, processor ms per
-// picture, toolkit / raster: whole 530 / 465; three bands 666 / 459; tiles of
-// 256 2,406 / 569; tiles of 64 24,118 / 2,305.
+// picture at ratio 1, toolkit / raster: whole 530 / 465; three bands 666 /
+// 459; tiles of 256 2,406 / 569; tiles of 64 24,118 / 2,305.
 // The toolkit's stroke walks every pixel of every line it is handed, clipped
 // or not, so each piece pays again for every line crossing it; the raster
 // walks only the steps that reach the piece. What is left of a small piece
 // is its look at each of the 152,000 lines (tiles of 64: 510 pieces), which
 // an index of the lines by tile would save.
+//
+// The raster's steps with the pixels a few steps ahead asked for, the blend
+// inlined and the colour's byte pairs worked out once a line (release build,
+// core 12, load 2.5-3.4, 3 Jan 2027 11:27-11:30 UTC), before / after, ms:
+//   ratio  whole          three bands  tiles of 256   tiles of 64
+//   1      453 / 358      457 / 370    572 / 519      2,345 / 2,283
+//   2      1,309 / 823    948 / 723    1,374 / 1,237  7,846 / 8,073
+// The picture at ratio 2 is 33 MB, more than the shared cache: each step of
+// a steep line is a new row, and the blend had waited on memory for three
+// quarters of its samples.
 #include "BenchApplication.h"
 
 #include "canvas/HairlineRaster.h"
@@ -37,10 +48,11 @@ constexpr int Points = 20;
 const QSize Canvas(1920, 1080);
 const QRectF Bed(182.5, 21.5, 1555.0, 1037.0);
 
-std::vector<QPainterPath> polylines()
+std::vector<QPainterPath> polylines(int ratio)
 {
     std::mt19937 random(11);
-    std::uniform_real_distribution<double> x(Bed.left(), Bed.right()), y(Bed.top(), Bed.bottom());
+    std::uniform_real_distribution<double> x(Bed.left() * ratio, Bed.right() * ratio),
+        y(Bed.top() * ratio, Bed.bottom() * ratio);
     std::vector<QPainterPath> paths;
     for (int i = 0; i < Polylines; ++i) {
         QPainterPath path(QPointF(x(random), y(random)));
@@ -51,19 +63,19 @@ std::vector<QPainterPath> polylines()
     return paths;
 }
 
-std::vector<QRect> pieces(int split)
+std::vector<QRect> pieces(int split, const QSize& canvas)
 {
     if (split == 0)
-        return {QRect(QPoint(0, 0), Canvas)};
+        return {QRect(QPoint(0, 0), canvas)};
     std::vector<QRect> out;
     if (split == 1) {
         for (int band = 0; band < 3; ++band)
-            out.emplace_back(0, band * Canvas.height() / 3, Canvas.width(), Canvas.height() / 3);
+            out.emplace_back(0, band * canvas.height() / 3, canvas.width(), canvas.height() / 3);
         return out;
     }
     const int side = split == 2 ? 256 : 64;
-    for (int y = 0; y < Canvas.height(); y += side)
-        for (int x = 0; x < Canvas.width(); x += side)
+    for (int y = 0; y < canvas.height(); y += side)
+        for (int x = 0; x < canvas.width(); x += side)
             out.emplace_back(x, y, side, side);
     return out;
 }
@@ -72,10 +84,11 @@ void BM_HairlineStrokes(benchmark::State& state)
 {
     ensureGuiApplication();
     const bool toolkit = state.range(0) != 0;
-    const std::vector<QPainterPath> paths = polylines();
-    const std::vector<QRect> clips = pieces(int(state.range(1)));
+    const int ratio = int(state.range(2));
+    const std::vector<QPainterPath> paths = polylines(ratio);
+    const std::vector<QRect> clips = pieces(int(state.range(1)), Canvas * ratio);
     const QColor colour(0, 0, 255);
-    QImage image(Canvas, QImage::Format_ARGB32_Premultiplied);
+    QImage image(Canvas * ratio, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         state.PauseTiming();
         image.fill(Qt::white);
@@ -103,8 +116,8 @@ void BM_HairlineStrokes(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_HairlineStrokes)
-    ->ArgNames({"toolkit", "split"})
-    ->ArgsProduct({{1, 0}, {0, 1, 2, 3}})
+    ->ArgNames({"toolkit", "split", "ratio"})
+    ->ArgsProduct({{1, 0}, {0, 1, 2, 3}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(3);

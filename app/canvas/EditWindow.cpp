@@ -127,7 +127,10 @@ EditWindow::EditWindow(QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    setAutoFillBackground(true);
+    // Every frame covers the whole canvas with its backdrop and picture: a
+    // fill of the background first cost each frame 1.3 ms at pixel ratio 2
+    // of its budget, before the canvas painted anything.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
     canvasInstance() = this;
     followSession();

@@ -14,6 +14,8 @@ constexpr int UnitBits = 24;
 constexpr double Unit = double(1 << UnitBits);
 // Lines are cut to this many pixels about the origin.
 constexpr double Reach = 65536.0;
+// How many steps ahead a line asks for its pixels.
+constexpr qint64 Ahead = 32;
 
 // Each byte of the premultiplied pixel times a / 255, rounded.
 quint32 byteTimes(quint32 pixel, quint32 a)
@@ -23,6 +25,66 @@ quint32 byteTimes(quint32 pixel, quint32 a)
     quint32 alphaGreen = ((pixel >> 8) & 0x00ff00ffu) * a;
     alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
     return alphaGreen | redBlue;
+}
+
+// An opaque colour laid over a pixel at a coverage (0 to 255): the pixel
+// moved toward the colour, two products a byte pair.
+struct OpaquePen {
+    quint32 redBlue, alphaGreen; // the colour's byte pairs
+    explicit OpaquePen(quint32 colour) : redBlue(colour & 0x00ff00ffu), alphaGreen((colour >> 8) & 0x00ff00ffu) {}
+    void over(quint32* pixel, quint32 coverage) const
+    {
+        const quint32 keep = 256u - coverage - (coverage >> 7), take = 256u - keep;
+        const quint32 d = *pixel;
+        *pixel = ((redBlue * take + (d & 0x00ff00ffu) * keep) >> 8 & 0x00ff00ffu) |
+                 ((alphaGreen * take + ((d >> 8) & 0x00ff00ffu) * keep) & 0xff00ff00u);
+    }
+};
+
+// A translucent one: source over.
+struct TranslucentPen {
+    quint32 colour; // premultiplied
+    explicit TranslucentPen(quint32 premultiplied) : colour(premultiplied) {}
+    void over(quint32* pixel, quint32 coverage) const
+    {
+        const quint32 source = byteTimes(colour, coverage);
+        *pixel = source + byteTimes(*pixel, 255u - (source >> 24));
+    }
+};
+
+// The steps [first, last] of a line: `place` the centre's place across less
+// half a pixel at the first step, in fixed point, rising by `rise` a step;
+// `row` the first step's pixels, `along` and `across` the bytes between
+// steps and between the pixels of a step; a step's pixels are drawn where
+// they lie from `low` to `high` across.
+struct Steps {
+    qint64 first, last, place, rise;
+    uchar* row;
+    qsizetype along, across;
+    qint64 low, high;
+};
+
+template <typename Pen> void walk(const Pen& pen, Steps s)
+{
+    for (qint64 step = s.first; step <= s.last; ++step, s.place += s.rise, s.row += s.along) {
+        // A steep line's every step is a new row, in a picture larger than
+        // the caches: the pixels a few steps on are asked for now, so the
+        // wait for memory overlaps the steps between.
+        if (step + Ahead <= s.last) {
+            const qint64 ahead = (s.place + Ahead * s.rise) >> UnitBits;
+            if (ahead >= s.low && ahead <= s.high)
+                __builtin_prefetch(s.row + Ahead * s.along + ahead * s.across, 1);
+        }
+        const qint64 below = s.place >> UnitBits;
+        if (below < s.low - 1 || below > s.high)
+            continue;
+        const quint32 share = quint32((s.place >> (UnitBits - 8)) & 0xff);
+        uchar* const pixel = s.row + below * s.across;
+        if (below >= s.low && share != 255u)
+            pen.over(reinterpret_cast<quint32*>(pixel), 255u - share);
+        if (below < s.high && share != 0u)
+            pen.over(reinterpret_cast<quint32*>(pixel + s.across), share);
+    }
 }
 
 } // namespace
@@ -39,23 +101,6 @@ HairlineRaster::HairlineRaster(QImage& image, const QRect& within, const QColor&
     seen.setAlphaF(float(colour.alphaF() * std::clamp(opacity, 0.0, 1.0)));
     premultiplied = qPremultiply(seen.rgba());
     opaque = qAlpha(premultiplied) == 255;
-}
-
-inline void HairlineRaster::blend(quint32* pixel, quint32 coverage) const
-{
-    if (coverage == 0)
-        return;
-    if (opaque) {
-        // The pixel moved toward the colour by the coverage: two products a byte pair.
-        const quint32 keep = 256u - coverage - (coverage >> 7), take = 256u - keep;
-        const quint32 d = *pixel;
-        const quint32 redBlue = (((premultiplied & 0x00ff00ffu) * take + (d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
-        const quint32 alphaGreen = (((premultiplied >> 8) & 0x00ff00ffu) * take + ((d >> 8) & 0x00ff00ffu) * keep) & 0xff00ff00u;
-        *pixel = alphaGreen | redBlue;
-        return;
-    }
-    const quint32 source = byteTimes(premultiplied, coverage);
-    *pixel = source + byteTimes(*pixel, 255u - (source >> 24));
 }
 
 int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo)
@@ -102,21 +147,15 @@ int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, b
     }
     if (last < first)
         return 0;
-    qint64 place = atLowest + (first - lowest) * rise;
     // A step's pixels lie in one column (steep) or row, its first one `row` bytes in.
     const qsizetype along = steep ? bytesPerLine : qsizetype(sizeof(quint32));
     const qsizetype across = steep ? qsizetype(sizeof(quint32)) : bytesPerLine;
-    uchar* row = bits + first * along;
-    for (qint64 step = first; step <= last; ++step, place += rise, row += along) {
-        const qint64 below = place >> UnitBits;
-        if (below < mLow - 1 || below > mHigh)
-            continue;
-        const quint32 share = quint32((place >> (UnitBits - 8)) & 0xff);
-        if (below >= mLow)
-            blend(reinterpret_cast<quint32*>(row + below * across), 255u - share);
-        if (below < mHigh)
-            blend(reinterpret_cast<quint32*>(row + (below + 1) * across), share);
-    }
+    const Steps steps{first, last, atLowest + (first - lowest) * rise, rise, bits + first * along, along, across,
+                      mLow, mHigh};
+    if (opaque)
+        walk(OpaquePen(premultiplied), steps);
+    else
+        walk(TranslucentPen(premultiplied), steps);
     return int(last - first) + 1;
 }
 

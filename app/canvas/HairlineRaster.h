@@ -37,8 +37,6 @@ public:
 private:
     // Cuts the line to where fixed point holds its steps; false when nothing is left.
     static bool withinReach(QPointF& a, QPointF& b);
-    // Lays the colour at the coverage (0 to 255) over the pixel.
-    void blend(quint32* pixel, quint32 coverage) const;
 
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
