@@ -153,6 +153,22 @@
 // Still over the goals here: the one-shape drops of the large crossing
 // drawing, the group and the crossing drawing at ratio 2 (their repairs),
 // and the drop of the whole large crossing import at ratio 2 (1,073 ms).
+//
+// With two bands a thread in each of the picture's painting calls (the same
+// cores, load 19-22, runs of each interleaved), one band a thread / two:
+// the large crossing drawing whole after the import 379 / 327 ms at ratio 1
+// and 873 / 772 at 2, after the drop of the whole import 408 / 406 and
+// 1,123 / 915; four bands a thread gave 398 and 775, 444 and 1,036. A run of
+// every case with two (load 10-12), main b782fc3f / this: import whole at
+// ratio 1 project 268 / 224, crossing 143 / 105, heavy 92 / 55, group
+// 239 / 167, large-x 536 / 347; at ratio 2 292 / 244, 732 / 244, 112 / 91,
+// 323 / 262, 2,534 / 747; the drop of the whole large crossing import
+// 814 / 428 and 3,076 / 957, of one of its shapes 395 / 308 and
+// 1,213 / 477; the longest frame of each case 13.0-14.6 ms at ratio 1 and
+// 19.3-20.4 at 2. The picture of the large crossing drawing at ratio 2 took
+// 1.9 s of processor time (5.6 before). Over the goals: the one-shape
+// drops of the large crossing drawing, the group and the crossing drawing
+// (their repairs).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -14,6 +14,9 @@ namespace {
 constexpr int MaxThreads = 6;
 // How long a helper looks out for the next call before it sleeps.
 constexpr qint64 WatchNs = 1'000'000;
+// Bands a thread: the rows of a picture are not equally busy, so a thread
+// done with a light band takes another while the busy ones are painted.
+constexpr int BandsPerThread = 2;
 
 } // namespace
 
@@ -54,7 +57,8 @@ void PictureRaster::clear(QImage& image, const QRect& clip)
 std::vector<QRect> PictureRaster::bandsOf(const QRegion& clip, qreal ratio) const
 {
     const int step = std::max(1, int(ratio));
-    const int perRect = std::max(1, (threadCount() + int(clip.rectCount()) - 1) / int(clip.rectCount()));
+    const int wanted = BandsPerThread * threadCount();
+    const int perRect = std::max(1, (wanted + int(clip.rectCount()) - 1) / int(clip.rectCount()));
     std::vector<QRect> bands;
     for (const QRect& rect : clip) {
         const int top = rect.top() / step * step;

@@ -69,7 +69,7 @@ private:
     void run(QImage& image, const QRegion& clip, bool antialias, const Items& items, bool clearFirst);
     // The clip's rectangles cut into bands of whole device rows, a multiple
     // of the pixel ratio high where it is whole, from a row the ratio
-    // divides: about as many as there are threads, one a rectangle at least.
+    // divides: about twice as many as there are threads, one a rectangle at least.
     std::vector<QRect> bandsOf(const QRegion& clip, qreal ratio) const;
     void work();
     // Paints bands of the call `generation` while any is left; false once none is.

@@ -67,9 +67,13 @@ void Ez3MotorSettings::read(const QJsonObject& section)
 
 void Ez3MotorSettings::write(QJsonObject& settings, int index) const
 {
-    const QString prefix = QStringLiteral("motor%1_").arg(index);
+    // One key text for all fields: the prefix stays, each suffix replaces the last.
+    QString key = QStringLiteral("motor%1_").arg(index);
+    const qsizetype prefixLength = key.size();
+    key.reserve(prefixLength + 32);
     for (const Ez3MotorField& field : ez3MotorFields) {
-        const QString key = prefix + QLatin1String(field.suffix);
+        key.truncate(prefixLength);
+        key += QLatin1String(field.suffix);
         if (field.flag)
             settings.insert(key, this->*field.flag);
         else

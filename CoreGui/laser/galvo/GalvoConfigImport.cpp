@@ -276,7 +276,7 @@ QString GalvoConfigImport::summaryList()
         const GalvoConfigMapping row = mapping.value(key);
         const QString text = displayValue(values.value(key), row);
         if (!text.isEmpty())
-            page += QStringLiteral("<li><b>%1</b>: %2 %3</li>\n").arg(row.label, text, row.unit);
+            page += QStringLiteral("<li><b>%1</b>: %2 %3</li>\n").arg(row.label(), text, row.unit);
     }
     return page + QStringLiteral("</ul>\n");
 }

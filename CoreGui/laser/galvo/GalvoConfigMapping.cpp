@@ -6,9 +6,10 @@ namespace {
 
 using Kind = GalvoValueKind;
 
-QString label(const char* text, const char* disambiguation = nullptr)
+// A row's label as written here; translated when the summary shows it.
+constexpr GalvoConfigLabel label(const char* text, const char* disambiguation = nullptr)
 {
-    return QCoreApplication::translate("GalvoConfigMapping", text, disambiguation);
+    return {text, disambiguation};
 }
 
 struct Row {
@@ -16,7 +17,7 @@ struct Row {
     const char* target;
     Kind kind;
     const char* unit;
-    QString label;
+    GalvoConfigLabel label;
 };
 
 template <typename Rows>
@@ -45,14 +46,21 @@ QList<Row> penDefaultRows()
     };
 }
 
-QString openMoDelay()
+constexpr GalvoConfigLabel openMoDelay()
 {
     return label("Open MO Delay", "MO = Master Oscillator (noun), Delay is how long to wait for the MO to open.");
 }
 
 } // namespace
 
-QMap<QString, GalvoConfigMapping> ezcad2ConfigMapping()
+QString GalvoConfigMapping::label() const
+{
+    return QCoreApplication::translate("GalvoConfigMapping", labelSource.text, labelSource.disambiguation);
+}
+
+namespace {
+
+QMap<QString, GalvoConfigMapping> ezcad2Mapping()
 {
     const QList<Row> rows = QList<Row>{
         {"LASERTYPE", "Laser_Type", Kind::Integer, "", label("Laser Type")},
@@ -110,6 +118,15 @@ QMap<QString, GalvoConfigMapping> ezcad2ConfigMapping()
     return keyed(rows);
 }
 
+} // namespace
+
+// Built once: the labels are translated when shown.
+const QMap<QString, GalvoConfigMapping>& ezcad2ConfigMapping()
+{
+    static const QMap<QString, GalvoConfigMapping> mapping = ezcad2Mapping();
+    return mapping;
+}
+
 const QStringList& ezcad2SummaryOrder()
 {
     static const QStringList order{
@@ -125,7 +142,9 @@ const QStringList& ezcad2SummaryOrder()
     return order;
 }
 
-QMap<QString, GalvoConfigMapping> pymCadConfigMapping()
+namespace {
+
+QMap<QString, GalvoConfigMapping> pymCadMapping()
 {
     const Row rows[] = {
         {"LASERTYPE", "Laser_Type", Kind::Integer, "", label("Laser Type")},
@@ -187,6 +206,15 @@ QMap<QString, GalvoConfigMapping> pymCadConfigMapping()
         {"ADV_JUMPMAXDISTANCE_000", "Default_MaxJumpDistance", Kind::Integer, "mm", label("Max Jump Distance")},
     };
     return keyed(rows);
+}
+
+} // namespace
+
+// Built once: the labels are translated when shown.
+const QMap<QString, GalvoConfigMapping>& pymCadConfigMapping()
+{
+    static const QMap<QString, GalvoConfigMapping> mapping = pymCadMapping();
+    return mapping;
 }
 
 const QStringList& pymCadSummaryOrder()
@@ -297,9 +325,10 @@ QList<Row> ezcad3Rows()
 
 } // namespace
 
-QMap<QString, GalvoConfigMapping> ezcad3ConfigMapping()
+const QMap<QString, GalvoConfigMapping>& ezcad3ConfigMapping()
 {
-    return keyed(ezcad3Rows());
+    static const QMap<QString, GalvoConfigMapping> mapping = keyed(ezcad3Rows());
+    return mapping;
 }
 
 const QStringList& ez3SummaryOrder()

@@ -64,7 +64,7 @@ inline void expectMappingRows(const QMap<QString, GalvoConfigMapping>& mapping,
         EXPECT_EQ(m.kind, row.kind) << row.key;
         EXPECT_EQ(m.unit, row.unit) << row.key;
         if (!row.label.isEmpty()) {
-            EXPECT_EQ(m.label, row.label) << row.key;
+            EXPECT_EQ(m.label(), row.label) << row.key;
         }
     }
 }
