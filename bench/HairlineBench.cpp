@@ -28,6 +28,11 @@
 // The picture at ratio 2 is 33 MB, more than the shared cache: each step of
 // a steep line is a new row, and the blend had waited on memory for three
 // quarters of its samples.
+// With the walk made apart for steep and shallow lines (the bytes between a
+// step's pixels and between steps known to the compiler; the same core,
+// load 22-25, 12:00 UTC), ms: ratio 1 343 whole, 360 in three bands, 500 in
+// tiles of 256, 2,223 of 64; ratio 2 869, 691, 1,191, 7,758. At ratio 1 the
+// walk now spends its time on its own arithmetic, not on memory.
 #include "BenchApplication.h"
 
 #include "canvas/HairlineRaster.h"

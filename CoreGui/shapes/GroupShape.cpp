@@ -32,6 +32,17 @@ bool allChildren(const MinList& children, F test)
     return true;
 }
 
+// An outline that a placement above the shape leaves as it is: one made of
+// the shape's own properties alone, not of another shape's place (a text on
+// a path, a cropped image) nor of the placement itself (a model's view).
+bool outlineInOwnCoordinates(const Shape& s)
+{
+    const ShapeKind kind = s.GetType();
+    if (kind == ShapeKind::Text || kind == ShapeKind::Bitmap)
+        return !s.AttachedShape();
+    return s.IsBasicKind();
+}
+
 Point2 centreOf(const Rect2& r)
 {
     return {r.x + 0.5f * r.w, r.y + 0.5f * r.h};
@@ -150,10 +161,23 @@ bool GroupShape::IsLayerOutput() const
 
 void GroupShape::OnChanged()
 {
-    forEachChild(children, [](Shape* c) {
+    const bool keep = keepMemberOutlines;
+    forEachChild(children, [keep](Shape* c) {
+        if (keep && c->GetType() == ShapeKind::Group) {
+            static_cast<GroupShape*>(c)->placementChanged();
+            return;
+        }
         c->invalidate();
-        c->invalidateOwner();
+        if (!keep || !outlineInOwnCoordinates(*c))
+            c->invalidateOwner();
     });
+}
+
+void GroupShape::placementChanged()
+{
+    keepMemberOutlines = true;
+    invalidate();
+    keepMemberOutlines = false;
 }
 
 void GroupShape::worldMoved(const Point2& by)

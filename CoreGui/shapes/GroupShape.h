@@ -27,6 +27,12 @@ public:
     bool IsLayerOutput() const override;
     // Every shape below rebuilds its caches under the new placement.
     void OnChanged() override;
+    // After a change of the group's own transform alone: as invalidate, but
+    // the shapes below whose outline lies in their own coordinates (paths,
+    // the basic kinds, texts and images that use no other shape) keep it;
+    // only their world rectangles go stale. An import's finished group takes
+    // its mirror so, and its texts are not laid out a second time.
+    void placementChanged();
     // Every shape below moves with it; where GroupMoves lets it, only when
     // a shape below is next read or changed.
     void worldMoved(const Point2& by) override;
@@ -63,6 +69,7 @@ protected:
 private:
     friend class GroupMoves;
     GroupMoves moves;
+    bool keepMemberOutlines = false; // while placementChanged runs
 };
 
 // Converts a shape into new line-only path shapes in world * extra

@@ -54,37 +54,48 @@ struct TranslucentPen {
 
 // The steps [first, last] of a line: `place` the centre's place across less
 // half a pixel at the first step, in fixed point, rising by `rise` a step;
-// `row` the first step's pixels, `along` and `across` the bytes between
-// steps and between the pixels of a step; a step's pixels are drawn where
-// they lie from `low` to `high` across.
+// `row` the first step's pixels; a step's pixels are drawn where they lie
+// from `low` to `high` across. A steep line steps a row of `bytesPerLine`
+// at a time and its step's two pixels lie side by side; a shallow one the
+// other way about.
 struct Steps {
     qint64 first, last, place, rise;
     uchar* row;
-    qsizetype along, across;
+    qsizetype bytesPerLine;
     qint64 low, high;
 };
 
-template <typename Pen> void walk(const Pen& pen, Steps s)
+template <bool Steep, typename Pen> void walk(const Pen& pen, Steps s)
 {
-    for (qint64 step = s.first; step <= s.last; ++step, s.place += s.rise, s.row += s.along) {
+    const qsizetype along = Steep ? s.bytesPerLine : qsizetype(sizeof(quint32));
+    const qsizetype across = Steep ? qsizetype(sizeof(quint32)) : s.bytesPerLine;
+    for (qint64 step = s.first; step <= s.last; ++step, s.place += s.rise, s.row += along) {
         // A steep line's every step is a new row, in a picture larger than
         // the caches: the pixels a few steps on are asked for now, so the
         // wait for memory overlaps the steps between.
         if (step + Ahead <= s.last) {
             const qint64 ahead = (s.place + Ahead * s.rise) >> UnitBits;
             if (ahead >= s.low && ahead <= s.high)
-                __builtin_prefetch(s.row + Ahead * s.along + ahead * s.across, 1);
+                __builtin_prefetch(s.row + Ahead * along + ahead * across, 1);
         }
         const qint64 below = s.place >> UnitBits;
         if (below < s.low - 1 || below > s.high)
             continue;
         const quint32 share = quint32((s.place >> (UnitBits - 8)) & 0xff);
-        uchar* const pixel = s.row + below * s.across;
+        uchar* const pixel = s.row + below * across;
         if (below >= s.low && share != 255u)
             pen.over(reinterpret_cast<quint32*>(pixel), 255u - share);
         if (below < s.high && share != 0u)
-            pen.over(reinterpret_cast<quint32*>(pixel + s.across), share);
+            pen.over(reinterpret_cast<quint32*>(pixel + across), share);
     }
+}
+
+template <typename Pen> void walk(const Pen& pen, const Steps& steps, bool steep)
+{
+    if (steep)
+        walk<true>(pen, steps);
+    else
+        walk<false>(pen, steps);
 }
 
 } // namespace
@@ -147,15 +158,14 @@ int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, b
     }
     if (last < first)
         return 0;
-    // A step's pixels lie in one column (steep) or row, its first one `row` bytes in.
+    // A step's pixels lie in one column (steep) or row.
     const qsizetype along = steep ? bytesPerLine : qsizetype(sizeof(quint32));
-    const qsizetype across = steep ? qsizetype(sizeof(quint32)) : bytesPerLine;
-    const Steps steps{first, last, atLowest + (first - lowest) * rise, rise, bits + first * along, along, across,
+    const Steps steps{first, last, atLowest + (first - lowest) * rise, rise, bits + first * along, bytesPerLine,
                       mLow, mHigh};
     if (opaque)
-        walk(OpaquePen(premultiplied), steps);
+        walk(OpaquePen(premultiplied), steps, steep);
     else
-        walk(TranslucentPen(premultiplied), steps);
+        walk(TranslucentPen(premultiplied), steps, steep);
     return int(last - first) + 1;
 }
 

@@ -108,10 +108,9 @@ Shape* DXFTranslator::Import(const char* data, qint64 size)
     colorMap.assignLayers();
     if (prefs && prefs->DXFAutoClose > 0.0f)
         autoCloseShapes(result.get());
-    XForm transform = result->transform;
-    transform.scale(mirror);
-    result->SetTransform(transform);
-    result->invalidate();
+    // The shapes' outlines stand under the mirror: only their world rectangles change.
+    result->transform.scale(mirror);
+    result->placementChanged();
     return result.release();
 }
 

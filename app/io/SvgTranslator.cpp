@@ -125,7 +125,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     if (!result->children.head)
         return nullptr;
     colorMap.assignLayers();
-    result->invalidate();
+    result->placementChanged();
     return result.release();
 }
 

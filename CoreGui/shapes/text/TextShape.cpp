@@ -81,6 +81,10 @@ PathShape* TextShape::GetPath()
     if (!outline || (cacheFlags & OutlineStale)) {
         BuildOutline();
         cacheFlags &= quint8(~OutlineStale);
+    } else if (!(useBackupPath && backupPath)) {
+        // A layer given after the outline was made (an import gives out its
+        // layers last) is the outline's too, as a new build would make it.
+        outline->cutSetting = cutSetting;
     }
     return outline.get();
 }

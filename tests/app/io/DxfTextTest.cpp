@@ -1,4 +1,5 @@
 #include "DxfImportFixture.h"
+#include "ImportedShapes.h"
 
 #include "io/DxfTextCodes.h"
 #include "io/DxfTextDecoder.h"
@@ -77,6 +78,25 @@ TEST_F(DxfText, TextIsPlacedAndSizedByCapHeight)
     EXPECT_EQ(text->alignH, 1);
     EXPECT_EQ(text->alignV, 1);
     EXPECT_EQ(text->transform.dx, 30.0f);
+}
+
+// The import's mirror moves the texts' world rectangles: their layout stands.
+TEST_F(DxfText, TextsAreLaidOutOnceUnderTheImportsMirror)
+{
+    const struct {
+        bool mirrorX, mirrorY;
+    } mirrors[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& m : mirrors) {
+        SCOPED_TRACE(testing::Message() << m.mirrorX << m.mirrorY);
+        prefs->setMirror(m.mirrorX, m.mirrorY);
+        std::unique_ptr<Shape> imported = import(
+            drawing("0 MTEXT|10 10|20 20|40 5|71 5|1 two\\Plines|0 TEXT|10 0|20 40|40 3|1 single|0 LINE|10 0|20 0|11 9|21 9"));
+        const QList<Shape*> texts = leavesOf(imported.get(), ShapeKind::Text);
+        ASSERT_EQ(texts.size(), 2);
+        for (Shape* text : texts)
+            expectLaidOutOnce(*static_cast<TextShape*>(text));
+    }
+    prefs->setMirror(false, false);
 }
 
 TEST_F(DxfText, RotationWidthFactorAndInchHeights)

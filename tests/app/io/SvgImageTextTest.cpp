@@ -1,4 +1,5 @@
 #include "app/io/TranslatorSetup.h"
+#include "ImportedShapes.h"
 #include "SvgImportFixture.h"
 
 #include "cutsettings/CutSetting.h"
@@ -208,6 +209,17 @@ TEST_F(SvgText, StylesOfRuns)
     ASSERT_EQ(slanted.size(), 2);
     EXPECT_TRUE(slanted[0]->italic);
     EXPECT_TRUE(slanted[1]->italic);
+}
+
+// Each run is laid out once, when it is placed: the finished import keeps its outline.
+TEST_F(SvgText, RunsAreLaidOutOnce)
+{
+    const QList<TextShape*> texts = importTexts(
+        "<text x=\"10 20\" y=\"20\" fill=\"blue\" text-anchor=\"middle\">ab<tspan font-weight=\"bold\">c</tspan></text>"
+        "<g transform=\"rotate(30)\"><text fill=\"red\" font-size=\"8\">d</text></g>");
+    ASSERT_EQ(texts.size(), 4);
+    for (TextShape* text : texts)
+        expectLaidOutOnce(*text);
 }
 
 TEST_F(SvgText, FamiliesFromStyleFirstPartAndTheDefault)

@@ -2,6 +2,8 @@
 
 #include "AppStartupRecord.h"
 #include "GlobalStateFixture.h"
+#include "cutsettings/LayerTables.h"
+#include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/ShapePropertyInfo.h"
 #include "CoreGui/shapes/text/ShxFixtures.h"
@@ -338,6 +340,42 @@ TEST_F(TextShapeTest, CloneAndPathAttachment)
     t->SetTransform(XForm(2, 0, 0, 2, 7, 8));
     EXPECT_EQ(t->transform, XForm(2, 0, 0, 2, 0, 0));
     t->attachedPath = nullptr;
+}
+
+// A group's new placement moves a text's world rectangles and keeps its
+// outline, but a text laid along a path (placed by the path) is laid out
+// again; a layer given after the layout is the outline's too.
+TEST_F(TextShapeTest, AGroupsNewPlacementKeepsTheOutlineOfATextOffAPath)
+{
+    PathShape line;
+    line.verts.edit() = {PathVert({0, 0}), PathVert({100, 0})};
+    line.prims.edit() = {PathPrim(PathPrim::Line, 0, 1)};
+    auto group = std::make_unique<GroupShape>();
+    auto* inner = new GroupShape;
+    group->AddChild(inner, false);
+    TextShape* plain = make(QStringLiteral("plain")).release();
+    TextShape* along = make(QStringLiteral("along")).release();
+    along->attachedPath = &line;
+    inner->AddChild(plain, false);
+    inner->AddChild(along, false);
+    const Rect2 before = plain->Bounds();
+    along->Bounds();
+
+    group->transform.scale(-1.0f, 1.0f);
+    group->placementChanged();
+    EXPECT_FALSE(plain->cacheFlags & Shape::OutlineStale);
+    EXPECT_TRUE(plain->cacheFlags & Shape::BoundsStale);
+    EXPECT_TRUE(along->cacheFlags & Shape::OutlineStale);
+    const Rect2 mirrored = plain->Bounds();
+    EXPECT_NEAR(mirrored.x, -(before.x + before.w), 1e-4f);
+    EXPECT_NEAR(mirrored.y, before.y, 1e-4f);
+    EXPECT_NEAR(mirrored.w, before.w, 1e-4f);
+    EXPECT_NEAR(mirrored.h, before.h, 1e-4f);
+
+    CutSetting* layer = layerSettingAt(3, false);
+    plain->cutSetting = layer;
+    EXPECT_EQ(plain->GetPath()->cutSetting, layer);
+    along->attachedPath = nullptr;
 }
 
 TEST_F(TextShapeTest, PropertyRowsRebuildTheOutline)
