@@ -169,6 +169,44 @@
 // 1.9 s of processor time (5.6 before). Over the goals: the one-shape
 // drops of the large crossing drawing, the group and the crossing drawing
 // (their repairs).
+//
+// After a long straight outline's change adds the tiles of 16 device pixels
+// its lines pass instead of its box, and a repair of many tiles paints band
+// by band, each line only in the tiles it meets (release build, cores 0-2,
+// 3 Jan 2027 12:28-12:40 UTC, while this change's full test run took cores
+// 3-8: load 13-16), main ea678be7 / this change, two runs each, ms: whole
+// again after the drop of one shape. No drag frame was stale; the longest
+// frame after a drop was 9.7-20.8 ms in both builds, the longest drag step at
+// ratio 2 21.5 / 17.8.
+//   drawing    ratio  drop one shape
+//   project    1      32, 34 / 39, 44
+//   crossing   1      62, 63 / 66, 74
+//   heavy      1      28, 25 / 26, 25
+//   group      1      177, 148 / 148, 148
+//   large-x    1      333, 344 / 255, 267
+//   project    2      49, 38 / 41, 43
+//   crossing   2      131, 136 / 169, 153
+//   heavy      2      52, 54 / 54, 49
+//   group      2      258, 259 / 278, 236
+//   large-x    2      607, 619 / 333, 347
+// The dragged polyline of the large crossing drawing crosses the bed: its box
+// was most of the bed at both places, its tiles are about 13 % of the
+// picture at ratio 1 and 6.5 % at 2, and its repair walks the other lines'
+// steps there (about 20 million at ratio 1, each line's set-up once a tile
+// run it passes). The bench's 40 drag steps end before the repair of the
+// place the shape left, which the drop then waits for too. The project's
+// and the crossing drawing's drops took 5-20 ms longer: a repair of tiles
+// begins at a safe painting estimate of its own, and the crossing drawing's
+// large circles are stroked near each tile they meet. The group's shape is
+// the drawing's one group: its drop is the drop of the whole import in effect
+// (every shape leaves the picture and is walked back in), which this change
+// leaves as it was. Still over the goal of 100 ms: the one-shape drops of the
+// large crossing drawing, the crossing drawing at ratio 2 and the group. Tiles
+// of 8 pixels were slower (more rectangles, each a line's set-up in
+// HairlineRaster), of 32 slower on the large crossing drawing though faster on
+// the crossing one; one clip of a band's tiles for a curved outline (instead
+// of a clip a tile) was slower on the crossing drawing (a stroke under a clip
+// of many rectangles).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -1,6 +1,11 @@
 #include "canvas/DamageRegion.h"
 
+#include "canvas/LineSpan.h"
+
+#include <QPainterPath>
+
 #include <algorithm>
+#include <cmath>
 
 void DamageRegion::add(const QRect& device)
 {
@@ -11,20 +16,97 @@ void DamageRegion::add(const QRect& device)
         return;
     }
     area += device;
-    if (area.rectCount() <= MaxRects)
+    if (area.rectCount() > MaxRects)
+        becomeTiled();
+}
+
+void DamageRegion::becomeTiled()
+{
+    if (tiled)
         return;
     tiled = true;
-    for (const QRect& r : area)
+    const QRegion kept = area;
+    for (const QRect& r : kept)
         mark(r);
+    areaStale = true;
+}
+
+bool DamageRegion::addOutline(const QList<QPointF>& points, const QByteArray& kinds, qreal scale, double margin,
+                              const QRect& limit)
+{
+    const int count = int(std::min(points.size(), kinds.size()));
+    if (count == 0 || limit.isEmpty())
+        return true;
+    if (outlineLines + count > MaxOutlineLines)
+        return false;
+    outlineLines += count;
+    becomeTiled();
+    for (int i = 1; i < count; ++i) {
+        if (kinds[i] == char(QPainterPath::MoveToElement))
+            continue;
+        if (kinds[i] != char(QPainterPath::CurveToElement)) {
+            markLine(points[i - 1] * scale, points[i] * scale, margin, limit);
+            continue;
+        }
+        // A curve lies within its control points' box.
+        const int last = std::min(i + 2, count - 1);
+        double left = points[i - 1].x(), right = left, top = points[i - 1].y(), bottom = top;
+        for (int k = i; k <= last; ++k) {
+            left = std::min(left, points[k].x());
+            right = std::max(right, points[k].x());
+            top = std::min(top, points[k].y());
+            bottom = std::max(bottom, points[k].y());
+        }
+        left *= scale;
+        right *= scale;
+        top *= scale;
+        bottom *= scale;
+        const QRectF box(QPointF(left - margin, top - margin), QPointF(right + margin, bottom + margin));
+        mark(box.toAlignedRect().intersected(limit));
+        i = last;
+    }
+    return true;
+}
+
+void DamageRegion::markLine(const QPointF& a, const QPointF& b, double margin, const QRect& limit)
+{
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+        return;
+    // Each row of tiles the line passes within the margin of: the stretch of
+    // it at those heights, widened by the margin, marks its columns there.
+    const double top = std::max(std::min(a.y(), b.y()) - margin, double(limit.top()));
+    const double bottom = std::min(std::max(a.y(), b.y()) + margin, double(limit.bottom()));
+    const double left = std::max(std::min(a.x(), b.x()) - margin, double(limit.left()));
+    const double right = std::min(std::max(a.x(), b.x()) + margin, double(limit.right()));
+    if (top > bottom || left > right)
+        return;
+    const int firstRow = int(top) / Tile, lastRow = int(bottom) / Tile;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        // A pixel of the row spans [y, y + 1): the line's points within the margin of it.
+        const double from = double(row * Tile) - margin - 1.0, to = double((row + 1) * Tile) + margin;
+        double t0 = 0.0, t1 = 1.0;
+        if (!lineSpanWithin(a, b, -1e300, from, 1e300, to, t0, t1))
+            continue;
+        const double x0 = a.x() + t0 * (b.x() - a.x()), x1 = a.x() + t1 * (b.x() - a.x());
+        const double low = std::max(std::min(x0, x1) - margin - 1.0, double(limit.left()));
+        const double high = std::min(std::max(x0, x1) + margin, double(limit.right()));
+        if (low > high)
+            continue;
+        markTiles(int(low) / Tile, row, int(high) / Tile, row);
+    }
 }
 
 void DamageRegion::mark(const QRect& device)
 {
+    if (device.isEmpty())
+        return;
     // Device pixels are never negative here: the picture's own rectangle holds them.
-    const int left = std::max(0, device.left()) / Tile;
-    const int top = std::max(0, device.top()) / Tile;
-    const int right = std::max(0, device.right()) / Tile;
-    const int bottom = std::max(0, device.bottom()) / Tile;
+    markTiles(std::max(0, device.left()) / Tile, std::max(0, device.top()) / Tile, std::max(0, device.right()) / Tile,
+              std::max(0, device.bottom()) / Tile);
+}
+
+void DamageRegion::markTiles(int left, int top, int right, int bottom)
+{
     if (right >= columns) {
         // Wider: the rows are laid out again at the new width.
         const int wider = right + 1;
@@ -43,28 +125,84 @@ void DamageRegion::mark(const QRect& device)
     areaStale = true;
 }
 
-const QRegion& DamageRegion::region() const
+void DamageRegion::refresh() const
 {
     if (!tiled || !areaStale)
-        return area;
-    // Each row's runs of tiles; past twice the rectangles kept exactly, their bounding box.
-    QRegion rows;
+        return;
     const int rowCount = columns > 0 ? int(tiles.size()) / columns : 0;
+    // Each row's runs of tiles, in the order a region keeps its rectangles.
+    std::vector<QRect> runs;
+    sums.assign(size_t(rowCount + 1) * size_t(columns + 1), 0);
+    const size_t stride = size_t(columns + 1);
     for (int y = 0; y < rowCount; ++y) {
+        const char* row = tiles.data() + size_t(y) * size_t(columns);
+        int inRow = 0;
+        for (int x = 0; x < columns; ++x) {
+            inRow += row[x];
+            sums[size_t(y + 1) * stride + size_t(x + 1)] = sums[size_t(y) * stride + size_t(x + 1)] + inRow;
+        }
         for (int x = 0; x < columns;) {
-            if (!tiles[size_t(y) * size_t(columns) + size_t(x)]) {
+            if (!row[x]) {
                 ++x;
                 continue;
             }
             const int from = x;
-            while (x < columns && tiles[size_t(y) * size_t(columns) + size_t(x)])
+            while (x < columns && row[x])
                 ++x;
-            rows += QRect(from * Tile, y * Tile, (x - from) * Tile, Tile);
+            runs.emplace_back(from * Tile, y * Tile, (x - from) * Tile, Tile);
         }
     }
-    area = rows.rectCount() <= 2 * MaxRects ? rows : QRegion(rows.boundingRect());
+    area = QRegion();
+    area.setRects(runs.data(), int(runs.size()));
     areaStale = false;
+}
+
+const QRegion& DamageRegion::region() const
+{
+    refresh();
     return area;
+}
+
+int DamageRegion::tilesWithin(int left, int top, int right, int bottom) const
+{
+    const int rowCount = columns > 0 ? int(tiles.size()) / columns : 0;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, columns - 1);
+    bottom = std::min(bottom, rowCount - 1);
+    if (left > right || top > bottom)
+        return 0;
+    const size_t stride = size_t(columns + 1);
+    const auto at = [&](int x, int y) { return sums[size_t(y) * stride + size_t(x)]; };
+    return at(right + 1, bottom + 1) - at(left, bottom + 1) - at(right + 1, top) + at(left, top);
+}
+
+bool DamageRegion::meets(const QRect& device) const
+{
+    if (device.isEmpty())
+        return false;
+    if (!tiled)
+        return area.intersects(device);
+    refresh();
+    return tilesWithin(device.left() / Tile, device.top() / Tile, device.right() / Tile, device.bottom() / Tile) > 0;
+}
+
+qint64 DamageRegion::areaWithin(const QRect& device) const
+{
+    if (device.isEmpty())
+        return 0;
+    if (!tiled) {
+        qint64 inside = 0;
+        for (const QRect& rect : area) {
+            const QRect both = rect.intersected(device);
+            inside += qint64(both.width()) * both.height();
+        }
+        return inside;
+    }
+    refresh();
+    const qint64 count =
+        tilesWithin(device.left() / Tile, device.top() / Tile, device.right() / Tile, device.bottom() / Tile);
+    return std::min(count * Tile * Tile, qint64(device.width()) * device.height());
 }
 
 void DamageRegion::clear()
@@ -73,5 +211,7 @@ void DamageRegion::clear()
     tiled = false;
     tiles.clear();
     columns = 0;
+    outlineLines = 0;
+    sums.clear();
     areaStale = false;
 }

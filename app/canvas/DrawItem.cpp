@@ -157,25 +157,20 @@ bool DrawItem::strokeHairlines(QPainter& painter, const QRectF& area) const
     } else {
         clip = image.rect();
     }
-    // Every element's place is the reach's, in widget pixels, whatever the clip.
-    const QList<QPointF>& points = reach.points;
-    const char* kinds = reach.kinds.constData();
-    const int count = int(reach.kinds.size());
+    // Every element's place is the reach's, whatever the clip.
     for (const QRect& rect : clip) {
         HairlineRaster raster(image, rect, colour, penWidth > 0.0 ? penWidth : 1.0);
-        for (int start = 0; start < count;) {
-            int end = start + 1; // past the subpath's last element
-            while (end < count && kinds[end] != char(QPainterPath::MoveToElement))
-                ++end;
-            // As the stroke tells them: a subpath whose last point is its first is closed, with no caps.
-            const QPainterPath::Element first = outline.elementAt(start), last = outline.elementAt(end - 1);
-            const bool open = first.x != last.x || first.y != last.y;
-            for (int i = start + 1; i < end; ++i)
-                raster.line(points[i - 1] * ratio, points[i] * ratio, open && i == start + 1, open && i == end - 1);
-            start = end;
-        }
+        forEachHairline(ratio, [&](const QPointF& from, const QPointF& to, bool capFrom, bool capTo) {
+            raster.line(from, to, capFrom, capTo);
+        });
     }
     return true;
+}
+
+bool DrawItem::onlyHairlines(bool antialias) const
+{
+    // What strokeHairlines takes, with nothing painted before or after the lines.
+    return kind == Kind::Outline && straight && antialias && !fill && tabs.isEmpty() && penWidth <= 1.0;
 }
 
 void DrawItem::measure()

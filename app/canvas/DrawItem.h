@@ -54,6 +54,12 @@ struct DrawItem {
     // change (its clip): a long outline's stroke then walks only the part of
     // it near the area (OutlinePart), with the same pixels there.
     void paint(QPainter& painter, bool ownCopy = false, const QRectF& area = QRectF()) const;
+    // Whether all it draws is a straight outline's lines that HairlineRaster
+    // draws into an image, with a painter antialiased as asked.
+    bool onlyHairlines(bool antialias) const;
+    // Each line of a straight outline in device pixels at the ratio, in the
+    // order it is drawn, with the caps of its subpath's ends.
+    template <typename Line> void forEachHairline(qreal ratio, const Line& line) const;
     // Sets `bounds` (and `strokePixels`, and a long outline's `reach`) from what the item draws.
     void measure();
 
@@ -66,6 +72,25 @@ private:
     // with nothing drawn, when the painter is not one it can draw for.
     bool strokeHairlines(QPainter& painter, const QRectF& area) const;
 };
+
+template <typename Line> void DrawItem::forEachHairline(qreal ratio, const Line& line) const
+{
+    // Every element's place is the reach's, in widget pixels.
+    const QList<QPointF>& points = reach.points;
+    const char* kinds = reach.kinds.constData();
+    const int count = int(reach.kinds.size());
+    for (int start = 0; start < count;) {
+        int end = start + 1; // past the subpath's last element
+        while (end < count && kinds[end] != char(QPainterPath::MoveToElement))
+            ++end;
+        // As the stroke tells them: a subpath whose last point is its first is closed, with no caps.
+        const QPainterPath::Element first = outline.elementAt(start), last = outline.elementAt(end - 1);
+        const bool open = first.x != last.x || first.y != last.y;
+        for (int i = start + 1; i < end; ++i)
+            line(points[i - 1] * ratio, points[i] * ratio, open && i == start + 1, open && i == end - 1);
+        start = end;
+    }
+}
 
 // A picture's items, in painting order. A deque: growing by one never moves
 // the items already in it, so a frame that adds one costs the same at the

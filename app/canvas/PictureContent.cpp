@@ -2,6 +2,7 @@
 
 #include "canvas/DrawingWalk.h"
 #include "canvas/PictureRaster.h"
+#include "canvas/RegionRepair.h"
 
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
@@ -26,6 +27,9 @@ constexpr double PaintBatchShare = 0.125;
 // What an item that meets a clip costs at least, of the weights below: its
 // look at the clip, its painter's set-up.
 constexpr double LeastClippedWeight = 16.0;
+// Device pixels beside a straight outline's lines that their stroke may touch
+// (DamageRegion adds one to spare).
+constexpr double StraightReach = 2.0;
 
 } // namespace
 
@@ -193,12 +197,12 @@ void PictureContent::matchLeaf(const Step&, ShapeDrawing::Session& session, Shap
             return;
         }
         if (kept.item >= 0)
-            addDamage(items[size_t(kept.item)].bounds);
+            addDamage(items[size_t(kept.item)]);
     }
     Stamp fresh;
     prepareInto(session, leaf, extra, top, fresh, walk.items, walk.prefixItems);
     if (fresh.item >= 0)
-        addDamage(walk.items[size_t(fresh.item - walk.prefixItems)].bounds);
+        addDamage(walk.items[size_t(fresh.item - walk.prefixItems)]);
     walk.stamps.push_back(fresh);
 }
 
@@ -262,7 +266,7 @@ void PictureContent::finishWalk()
     if (walk.diffing) {
         for (size_t i = 0; i < stamps.size(); ++i)
             if (!walk.matched[i] && stamps[i].item >= 0)
-                addDamage(items[size_t(stamps[i].item)].bounds);
+                addDamage(items[size_t(stamps[i].item)]);
         stamps.resize(size_t(walk.prefixStamps));
         stamps.insert(stamps.end(), walk.stamps.begin(), walk.stamps.end());
         items.resize(size_t(walk.prefixItems));
@@ -277,7 +281,7 @@ void PictureContent::finishWalk()
             if (qsizetype(i) < walk.done)
                 keptItems = s.item + 1;
             else
-                addDamage(items[size_t(s.item)].bounds);
+                addDamage(items[size_t(s.item)]);
         }
         stamps.resize(size_t(walk.done));
         items.resize(size_t(keptItems));
@@ -368,7 +372,7 @@ void PictureContent::takeSome(const std::vector<char>& taken, TakenOut& out)
         if (s.item < 0)
             continue;
         DrawItem& item = items[size_t(s.item)];
-        addDamage(item.bounds);
+        addDamage(item);
         out.items.push_back(std::move(item));
         item = DrawItem();
     }
@@ -384,15 +388,22 @@ bool PictureContent::repair(const Step& step)
     // Most items are nowhere near: their widget bounds tell at once.
     const QRectF near = widgetRect(clip.boundingRect());
     if (repairAt < 0) {
-        // Each rectangle under a clip of its own, as a band is painted.
-        for (const QRect& rect : clip) {
+        // Each rectangle under a clip of its own, as a band is painted; the
+        // tiles of a grid under one clip of them all (the backdrop's grid
+        // lines and edges are drawn once, not once a tile).
+        const auto paintUnder = [&](const auto& setClip) {
             QPainter painter(&picture);
             painter.setWorldTransform(
                 QTransform::fromScale(1.0 / picture.devicePixelRatio(), 1.0 / picture.devicePixelRatio()));
-            painter.setClipRect(rect);
+            setClip(painter);
             painter.setWorldTransform(QTransform());
             step.paintBackdrop(painter);
-        }
+        };
+        if (clip.rectCount() > DamageRegion::MaxRects)
+            paintUnder([&](QPainter& painter) { painter.setClipRegion(clip); });
+        else
+            for (const QRect& rect : clip)
+                paintUnder([&](QPainter& painter) { painter.setClipRect(rect); });
         repaired += clip;
         repairAt = 0;
         ++unitsThisFrame;
@@ -406,11 +417,12 @@ bool PictureContent::repair(const Step& step)
     }
     qsizetype to = repairAt;
     double weight = 0.0;
+    const double rate = rateUnder(clip);
     while (to < end) {
         const DrawItem& item = items[size_t(to)];
         if (item.bounds.intersects(near) && damage.meets(deviceRect(item.bounds))) {
             const double w = clippedWeight(item, clip);
-            const bool fits = step.budget.fits(qint64((weight + w) * nsPerWeight));
+            const bool fits = step.budget.fits(qint64((weight + w) * rate));
             if (!fits && to == repairAt && item.kind != DrawItem::Kind::Bitmap) {
                 if (!paintStrips(step, repairAt, clip))
                     return false;
@@ -505,7 +517,7 @@ bool PictureContent::paintStrips(const Step& step, qsizetype index, const QRegio
     }
     // Strips of whole rows, a multiple of the pixel ratio high where it is whole.
     const int unit = std::max(1, int(picture.devicePixelRatio()));
-    const double rowNs = std::max(1.0, weightOf(item) * nsPerWeight / double(rows.height()));
+    const double rowNs = std::max(1.0, weightOf(item) * rateUnder(clip) / double(rows.height()));
     if (stripRow < rows.top())
         stripRow = rows.top();
     while (stripRow <= rows.bottom()) {
@@ -529,7 +541,7 @@ void PictureContent::dropQueue()
 {
     // What the queue had not painted is painted again with everything over it.
     for (qsizetype i = queuedFrom; i < qsizetype(items.size()); ++i)
-        addDamage(items[size_t(i)].bounds);
+        addDamage(items[size_t(i)]);
     queuedFrom = qsizetype(items.size());
     queuedWeight = 0.0;
     stripRow = -1;
@@ -546,14 +558,24 @@ double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) 
     if (!item.bounds.intersects(widgetRect(clip.boundingRect())))
         return 0.0;
     const QRect reach = deviceRect(item.bounds);
+    // A clip of many rectangles is the damage's grid, or a strip of it: the grid tells at once.
     qint64 inside = 0;
-    for (const QRect& rect : clip) {
-        const QRect both = rect.intersected(reach);
-        inside += qint64(both.width()) * both.height();
+    if (clip.rectCount() > DamageRegion::MaxRects) {
+        inside = damage.areaWithin(reach);
+    } else {
+        for (const QRect& rect : clip) {
+            const QRect both = rect.intersected(reach);
+            inside += qint64(both.width()) * both.height();
+        }
     }
     if (inside == 0)
         return 0.0;
     if (item.kind != DrawItem::Kind::Outline || !item.reach.sparse())
+        return weightOf(item);
+    // Among many rectangles a curve is stroked under each it meets, each time
+    // its elements near it whole (RegionRepair): only a straight outline's
+    // lines keep to the rectangles.
+    if (clip.rectCount() > DamageRegion::MaxRects && !item.straight)
         return weightOf(item);
     const double share = double(inside) / (double(reach.width()) * double(reach.height()));
     return std::max(LeastClippedWeight, weightOf(item) * share);
@@ -566,17 +588,48 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
         weight += clippedWeight(items[size_t(i)], clip);
     // Measured on the frame's own clock, as the budget it is weighed against.
     const qint64 started = step.budget.elapsedNs();
-    step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
+    if (clip.rectCount() > DamageRegion::MaxRects)
+        paintScattered(step, from, to, clip);
+    else
+        step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
     const double ns = double(step.budget.elapsedNs() - started);
     if (weight > 0.0) {
         const double measured = ns / weight;
-        nsPerWeight += (measured > nsPerWeight ? EstimateRise : EstimateFall) * (measured - nsPerWeight);
+        double& rate = rateUnder(clip);
+        rate += (measured > rate ? EstimateRise : EstimateFall) * (measured - rate);
+    }
+}
+
+void PictureContent::paintScattered(const Step& step, qsizetype from, qsizetype to, const QRegion& clip)
+{
+    // Runs of items between pictures band by band; each picture whole, as paintRange paints it.
+    for (qsizetype run = from; run < to;) {
+        qsizetype end = run;
+        while (end < to && items[size_t(end)].kind != DrawItem::Kind::Bitmap)
+            ++end;
+        RegionRepair::paint(picture, clip, step.style.antialias, items, run, end, step.raster);
+        if (end < to)
+            step.raster.paintRange(picture, clip, step.style.antialias, items, end, end + 1);
+        run = end + 1;
     }
 }
 
 void PictureContent::addDamage(const QRectF& widget)
 {
     damage.add(deviceRect(widget));
+}
+
+void PictureContent::addDamage(const DrawItem& item)
+{
+    // A long outline's stroke keeps near its elements: the tiles they pass,
+    // not its box. A straight one's lines (HairlineRaster, or an aliased
+    // stroke) touch the pixels beside their centre and a cap's half pixel.
+    const qreal r = picture.devicePixelRatio();
+    const double margin = item.straight ? StraightReach : OutlinePart::Margin * r;
+    if (item.kind == DrawItem::Kind::Outline && !item.fill && item.tabs.isEmpty() && item.penWidth <= 1.0 &&
+        !item.reach.isEmpty() && damage.addOutline(item.reach.points, item.reach.kinds, r, margin, picture.rect()))
+        return;
+    addDamage(item.bounds);
 }
 
 QRectF PictureContent::widgetRect(const QRect& device) const
@@ -592,6 +645,11 @@ QRect PictureContent::deviceRect(const QRectF& widget) const
     return QRectF(widget.x() * r, widget.y() * r, widget.width() * r, widget.height() * r)
         .toAlignedRect()
         .intersected(picture.rect());
+}
+
+double& PictureContent::rateUnder(const QRegion& clip)
+{
+    return clip.rectCount() > DamageRegion::MaxRects ? scatteredNsPerWeight : nsPerWeight;
 }
 
 bool PictureContent::fitsAnother(const Step& step, double weight) const

@@ -137,12 +137,19 @@ private:
     void paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip);
     // What painting the item within the clip (empty: whole) is estimated to weigh.
     double clippedWeight(const DrawItem& item, const QRegion& clip) const;
+    // Paints items [from, to) within a clip of many rectangles, band by band (RegionRepair).
+    void paintScattered(const Step& step, qsizetype from, qsizetype to, const QRegion& clip);
     // What an item covered or covers (widget pixels) is to be painted again.
     void addDamage(const QRectF& widget);
+    // What an item covered or covers: a long outline's tiles, any other's bounds.
+    void addDamage(const DrawItem& item);
     QRect deviceRect(const QRectF& widget) const;
     // The widget pixels of a device rectangle, with a pixel to spare each way.
     QRectF widgetRect(const QRect& device) const;
     bool fitsAnother(const Step& step, double weight) const;
+    // The painting estimate under the clip: a clip of many tiles is painted
+    // another way (RegionRepair), at a rate of its own.
+    double& rateUnder(const QRegion& clip);
 
     QImage picture;
     std::vector<Stamp> stamps;
@@ -157,5 +164,6 @@ private:
     QRegion repaired;          // painted again since the picture began (takeRepaired)
     qsizetype repairAt = -1;   // the next item to repaint; -1: the backdrop first
     double nsPerWeight = 400.0; // on the safe side until painting has been measured
+    double scatteredNsPerWeight = 400.0; // the same for a repair of many tiles (RegionRepair)
     int unitsThisFrame = 0; // a frame always does one unit: a leaf, a batch or a strip
 };

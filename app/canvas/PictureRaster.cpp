@@ -91,6 +91,21 @@ void PictureRaster::run(QImage& image, const QRegion& clip, bool antialias, cons
     if (within.isEmpty())
         return;
     next.bands = bandsOf(within, next.ratio);
+    dispatch(next);
+}
+
+void PictureRaster::forEach(int count, const std::function<void(int)>& task)
+{
+    if (count <= 0)
+        return;
+    Job next;
+    next.bands.resize(size_t(count));
+    next.task = &task;
+    dispatch(next);
+}
+
+void PictureRaster::dispatch(const Job& next)
+{
     quint32 mine = 0;
     {
         std::lock_guard guard(lock);
@@ -190,6 +205,10 @@ void PictureRaster::work()
 
 void PictureRaster::paintBand(const Job& job, int band) const
 {
+    if (job.task) {
+        (*job.task)(band);
+        return;
+    }
     const QRect mine = job.bands[size_t(band)];
     QImage view(job.bits, job.width, job.height, job.bytesPerLine, job.format);
     view.setDevicePixelRatio(job.ratio);

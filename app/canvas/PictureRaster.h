@@ -50,6 +50,9 @@ public:
     using Wanted = std::function<bool(const DrawItem&)>;
     void paintRange(QImage& image, const QRegion& clip, bool antialias, const DrawItems& items,
                     qsizetype from, qsizetype to, const Wanted& wanted = {});
+    // Runs task(0) to task(count - 1), each once, on the threads (the
+    // caller's included); returns when every one is done.
+    void forEach(int count, const std::function<void(int)>& task);
     int threads() const { return threadCount(); }
     static int defaultThreads();
 
@@ -65,8 +68,11 @@ private:
         bool antialias = true;
         const Items* items = nullptr;
         bool clearFirst = false; // each band made transparent before its items
+        const std::function<void(int)>* task = nullptr; // forEach's, run for each band in its place
     };
     void run(QImage& image, const QRegion& clip, bool antialias, const Items& items, bool clearFirst);
+    // Hands the job's bands to the threads and takes its share; returns when all are done.
+    void dispatch(const Job& next);
     // The clip's rectangles cut into bands of whole device rows, a multiple
     // of the pixel ratio high where it is whole, from a row the ratio
     // divides: about twice as many as there are threads, one a rectangle at least.

@@ -1,8 +1,10 @@
 #include "CanvasFixture.h"
+#include "NearLines.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 
+#include "canvas/DamageRegion.h"
 #include "cutsettings/LayerRecord.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/path/PathShape.h"
@@ -60,6 +62,33 @@ protected:
         return QRectF(canvas->mapToWidget(QPointF(b.x, b.y)), canvas->mapToWidget(QPointF(b.x + b.w, b.y + b.h)))
             .normalized()
             .toAlignedRect();
+    }
+
+    // Selects the shape and drags it in four steps from a point to another (mm),
+    // a frame after each step when asked; then nothing is selected, so that
+    // its handles (the tool's, over the picture) are gone.
+    void dropElsewhere(Shape* s, const QPointF& fromMm, const QPointF& toMm, bool framesWhileDragged)
+    {
+        select({s});
+        const QPoint from = at(fromMm.x(), fromMm.y()), to = at(toMm.x(), toMm.y());
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        for (int step = 1; step <= 4; ++step) {
+            send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            if (framesWhileDragged)
+                frame();
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        select({});
+    }
+
+    // The outline's points in widget pixels.
+    QList<QPointF> widgetPoints(PathShape* s) const
+    {
+        QList<QPointF> points;
+        for (int i = 0; i < int(s->verts.size()); ++i)
+            points.append(canvas->mapToWidget(s->GetWorldTransform().map(s->verts.at(i).pos())));
+        return points;
     }
 
     int serial = 10;
@@ -180,17 +209,7 @@ TEST_F(CanvasPicture, ADropRepaintsOnlyWhereTheShapeWasAndIs)
         completeFrame();
         canvas->takeRepairedRegion();
         const QRect was = widgetBox(first);
-        select({first});
-        const QPoint from = at(c.from.x(), c.from.y()), to = at(c.to.x(), c.to.y());
-        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        for (int step = 1; step <= 4; ++step) {
-            send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            if (c.framesWhileDragged)
-                frame();
-        }
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        select({}); // its handles are the tool's, over the picture
+        dropElsewhere(first, c.from, c.to, c.framesWhileDragged);
         const QImage shown = completeFrame();
         const QRect is = widgetBox(first);
         ASSERT_FALSE(was.intersects(is)) << "the shape was not moved away";
@@ -201,6 +220,46 @@ TEST_F(CanvasPicture, ADropRepaintsOnlyWhereTheShapeWasAndIs)
         EXPECT_TRUE(repainted.subtracted(allowed).isEmpty()) << "painted again beyond the two places";
         EXPECT_TRUE(QRegion(was).subtracted(repainted).isEmpty()) << "the place it left";
         EXPECT_TRUE(QRegion(is).subtracted(repainted).isEmpty()) << "the place it entered";
+        EXPECT_EQ(shown, freshFrame());
+    }
+}
+
+// A long outline dropped elsewhere, under other shapes, is painted again
+// only in the tiles its lines pass, where it was and where it is: its box, a
+// diagonal's, holds far more, and every other outline crossing it would be
+// stroked again there.
+TEST_F(CanvasPicture, ADroppedLongOutlineRepaintsOnlyBesideItsLines)
+{
+    QList<Point2> diagonal;
+    for (int k = 0; k <= 6; ++k)
+        diagonal.append(Point2(10.0f + 14.0f * float(k), 10.0f + 10.0f * float(k)));
+    PathShape* line = add(pathfix::polyline(diagonal, false).release(), 3);
+    for (PathShape* over : {first, second, third}) { // drawn over it: painted again, never over it
+        doc().RemoveShape(over, true);
+        doc().AddShape(over, true);
+    }
+    struct Case {
+        const char* what;
+        QPointF from, to; // on the line (mm)
+        bool framesWhileDragged;
+    };
+    for (const Case& c : {Case{"frames while dragged", {52, 40}, {142, 100}, true},
+                          Case{"dropped before any frame", {142, 100}, {52, 40}, false}}) {
+        SCOPED_TRACE(c.what);
+        completeFrame();
+        canvas->takeRepairedRegion();
+        const QList<QPointF> was = widgetPoints(line);
+        dropElsewhere(line, c.from, c.to, c.framesWhileDragged);
+        const QImage shown = completeFrame();
+        const QList<QPointF> is = widgetPoints(line);
+        ASSERT_GT(QLineF(was.first(), is.first()).length(), 100.0) << "the line was not moved away";
+        const QRegion repainted = canvas->takeRepairedRegion();
+        // A tile the stroke may touch lies within a tile and the stroke's reach of the line.
+        const int reach = DamageRegion::Tile + 6;
+        EXPECT_TRUE(repainted.subtracted(nearLines(was, reach) + nearLines(is, reach)).isEmpty())
+            << "painted again away from the line's two places";
+        EXPECT_TRUE(nearLines(was, 1).subtracted(repainted).isEmpty()) << "the place it left";
+        EXPECT_TRUE(nearLines(is, 1).subtracted(repainted).isEmpty()) << "the place it entered";
         EXPECT_EQ(shown, freshFrame());
     }
 }

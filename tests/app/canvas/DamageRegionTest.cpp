@@ -1,10 +1,14 @@
+#include "NearLines.h"
+
 #include "canvas/DamageRegion.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QPainterPath>
 #include <QRect>
 #include <QRegion>
+
 
 namespace {
 
@@ -34,7 +38,80 @@ QList<QRect> row(int count)
     return places;
 }
 
+QByteArray lineKinds(int count)
+{
+    QByteArray kinds(count, char(QPainterPath::LineToElement));
+    kinds[0] = char(QPainterPath::MoveToElement);
+    return kinds;
+}
+
 } // namespace
+
+// A long outline adds the tiles its lines pass within the margin, not its
+// box, which a line across the picture fills nearly whole; a curve adds its
+// control points' box.
+TEST(DamageRegion, AnOutlineAddsTheTilesItsElementsPass)
+{
+    const QRect picture(0, 0, 1920, 1080);
+    constexpr double margin = 3.0;
+    struct Case {
+        const char* what;
+        QList<QPointF> points; // widget pixels
+        QByteArray kinds;
+        qreal scale;
+        QRegion within; // what the region may hold, device pixels
+        QRegion holds;  // what it must hold
+    };
+    const QList<QPointF> diagonal{{20, 20}, {300, 180}, {700, 400}, {1100, 650}, {1500, 900}, {1890, 1060}};
+    const QList<QPointF> zigzag{{10, 500}, {400, 20}, {800, 1000}, {1200, 30}, {1600, 990}, {1900, 40}};
+    QList<QPointF> zigzagAtTwo;
+    for (const QPointF& p : zigzag)
+        zigzagAtTwo.append(p * 0.5); // at pixel ratio 2, the same device pixels
+    const QList<QPointF> curve{{100, 100}, {150, 40}, {260, 300}, {300, 120}};
+    QByteArray curveKinds = lineKinds(4);
+    curveKinds[1] = char(QPainterPath::CurveToElement);
+    curveKinds[2] = curveKinds[3] = char(QPainterPath::CurveToDataElement);
+    // Within the margin of a line, sampled a pixel apart and rounded; within a tile and the margin.
+    const int beside = int(margin) - 1, half = DamageRegion::Tile + int(margin) + 2;
+    const QList<Case> cases = {
+        {"a diagonal line across the picture", diagonal, lineKinds(6), 1.0, nearLines(diagonal, half),
+         nearLines(diagonal, beside)},
+        {"a zigzag across it", zigzag, lineKinds(6), 1.0, nearLines(zigzag, half), nearLines(zigzag, beside)},
+        {"the zigzag at pixel ratio 2", zigzagAtTwo, lineKinds(6), 2.0, nearLines(zigzag, half),
+         nearLines(zigzag, beside)},
+        {"a curve", curve, curveKinds, 1.0, QRegion(QRect(90, 30, 230, 290)), QRegion(QRect(100, 40, 200, 260))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamageRegion damage;
+        ASSERT_TRUE(damage.addOutline(c.points, c.kinds, c.scale, margin, picture));
+        const QRegion region = damage.region();
+        EXPECT_TRUE(c.holds.intersected(picture).subtracted(region).isEmpty()) << "a pixel beside a line is left out";
+        EXPECT_TRUE(region.subtracted(c.within).isEmpty()) << "tiles far from every line";
+        EXPECT_TRUE(region.subtracted(picture).isEmpty()) << "beyond the picture";
+        const QPointF middle = (c.points[0] + c.points[1]) * (0.5 * c.scale);
+        EXPECT_TRUE(damage.meets(QRect(middle.toPoint(), QSize(2, 2))));
+        EXPECT_FALSE(damage.meets(QRect(1800, 100, 4, 4))) << "far from every line";
+        EXPECT_LE(damage.areaWithin(picture), qint64(picture.width()) * picture.height() / 3);
+    }
+}
+
+// Past the outlines' lines it marks (a change of tens of thousands of long
+// outlines in one frame), an outline is refused whole, and its caller adds its box.
+TEST(DamageRegion, OutlinesPastTheLinesKeptAreRefused)
+{
+    DamageRegion damage;
+    const QList<QPointF> line{{10, 10}, {20, 30}};
+    int taken = 0;
+    while (damage.addOutline(line, lineKinds(2), 1.0, 3.0, QRect(0, 0, 100, 100)))
+        ++taken;
+    EXPECT_EQ(taken, DamageRegion::MaxOutlineLines / 2);
+    const QRegion before = damage.region();
+    EXPECT_FALSE(damage.addOutline({{50, 50}, {90, 90}}, lineKinds(2), 1.0, 3.0, QRect(0, 0, 100, 100)));
+    EXPECT_EQ(damage.region(), before);
+    damage.clear();
+    EXPECT_TRUE(damage.addOutline(line, lineKinds(2), 1.0, 3.0, QRect(0, 0, 100, 100))) << "cleared, it marks again";
+}
 
 // What changed is painted again, and only there: a few places as they are,
 // many (a drag of tens of thousands of shapes) as the tiles they touch, never
