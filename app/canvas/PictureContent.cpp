@@ -529,7 +529,11 @@ bool PictureContent::paintStrips(const Step& step, qsizetype index, const QRegio
         }
         count = std::min(count, rows.bottom() + 1 - stripRow);
         const QRect strip(rows.left(), stripRow, rows.width(), count);
-        paintItems(step, index, index + 1, clip.isEmpty() ? QRegion(strip) : clip.intersected(strip));
+        // A strip of rows the region has no part of paints nothing: an empty
+        // clip would paint the whole item over itself.
+        const QRegion stripClip = clip.isEmpty() ? QRegion(strip) : clip.intersected(strip);
+        if (!stripClip.isEmpty())
+            paintItems(step, index, index + 1, stripClip);
         stripRow += count;
         ++unitsThisFrame;
     }

@@ -91,6 +91,8 @@ protected:
         return points;
     }
 
+    QList<Change> everyChange();
+
     int serial = 10;
     PathShape* first = nullptr;
     PathShape* second = nullptr;
@@ -98,9 +100,10 @@ protected:
     PathShape* below = nullptr;
 };
 
-TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
+// Each kind of change the canvas must see, with or without a notice.
+QList<Change> CanvasPicture::everyChange()
 {
-    expectEachShows({
+    return {
         {"a point of an outline moved, unannounced", [&] {
              first->verts.edit()[0] = PathVert(Point2(10, 10));
              first->invalidate();
@@ -150,7 +153,21 @@ TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
         {"a pan", [&] { canvas->panBy({-25, 10}); }},
         {"the flashing layer", [&] { canvas->setFlashLayer(layerSettingAt(0, false), 3); }},
         {"the canvas's size", [&] { canvas->resize(640, 480); }},
-    });
+    };
+}
+
+TEST_F(CanvasPicture, EveryChangeShowsInTheNextCompleteFrame)
+{
+    expectEachShows(everyChange());
+}
+
+// On a loaded machine each frame has time for one small step: a repair then
+// paints an outline a strip of rows at a time, and a strip that crosses none
+// of the region's rectangles must paint nothing, not the whole outline.
+TEST_F(CanvasPicture, EveryChangeShowsWhenEachFrameHasTimeForOneStep)
+{
+    stepFrameClock(8'000'000);
+    expectEachShows(everyChange());
 }
 
 // The camera picture and the print-and-cut targets change without a word to
