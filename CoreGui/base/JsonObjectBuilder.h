@@ -34,7 +34,7 @@ class JsonObjectBuilder
 {
 public:
     // Room for `expected` members before the first growth.
-    explicit JsonObjectBuilder(qsizetype expected = 32) { members.reserve(size_t(expected)); }
+    explicit JsonObjectBuilder(qsizetype expected = 8) { members.reserve(size_t(expected)); }
     JsonObjectBuilder(JsonObjectBuilder&&) = default;
     JsonObjectBuilder& operator=(JsonObjectBuilder&&) = default;
     ~JsonObjectBuilder();

@@ -88,6 +88,7 @@ QJsonObject keysOfEveryKind()
 struct BuilderCase {
     const char* name;
     Fill fill;
+    friend void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const BuilderCase builderCases[] = {
