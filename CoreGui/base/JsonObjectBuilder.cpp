@@ -259,12 +259,17 @@ JsonObjectBuilder::Order JsonObjectBuilder::sortedMembers()
     order.reserve(qsizetype(members.size()));
     for (Member& member : members)
         order.append(&member);
-    std::sort(order.begin(), order.end(), [](const Member* a, const Member* b) {
+    const auto before = [](const Member* a, const Member* b) {
         if (a->prefix != b->prefix)
             return a->prefix < b->prefix; // zeros past a key's end: byte order still
         const int keys = compareKeys(a->key, b->key);
         return keys != 0 ? keys < 0 : a > b;
-    });
+    };
+    // Members often come in key order for a while (a table kept in that
+    // order): those after the first out of order are sorted, then merged in.
+    const auto unsorted = std::is_sorted_until(order.begin(), order.end(), before);
+    std::sort(unsorted, order.end(), before);
+    std::inplace_merge(order.begin(), unsorted, order.end(), before);
     const auto last = std::unique(order.begin(), order.end(),
                                   [](const Member* a, const Member* b) {
         return a->prefix == b->prefix && compareKeys(a->key, b->key) == 0;

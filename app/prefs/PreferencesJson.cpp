@@ -15,6 +15,9 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -34,6 +37,21 @@ const QLatin1StringView kFontFavorites = "FontFavorites"_L1;
 const QLatin1StringView kFontRecents = "FontRecents"_L1;
 const QLatin1StringView kFontsHidden = "FontsHidden"_L1;
 const QLatin1StringView kMisc = "Misc"_L1;
+
+// The fields in key order, so that the document's builder sorts only the
+// members after them.
+const std::vector<const PreferenceField*>& fieldsByKey()
+{
+    static const std::vector<const PreferenceField*> sorted = [] {
+        std::vector<const PreferenceField*> fields;
+        for (const PreferenceField& field : preferenceFields())
+            fields.push_back(&field);
+        std::sort(fields.begin(), fields.end(),
+                  [](const PreferenceField* a, const PreferenceField* b) { return a->key < b->key; });
+        return fields;
+    }();
+    return sorted;
+}
 
 QList<CutSetting*> bothLayerTables()
 {
@@ -154,10 +172,10 @@ QByteArray preferencesDocumentText(const Preferences& prefs)
 
 void writePreferencesDocument(const Preferences& prefs, JsonObjectBuilder& o)
 {
-    for (const PreferenceField& field : preferenceFields()) {
-        if (field.rule == PreferenceField::DragHandle && !prefs.SaveDragHandleStates)
+    for (const PreferenceField* field : fieldsByKey()) {
+        if (field->rule == PreferenceField::DragHandle && !prefs.SaveDragHandleStates)
             continue;
-        std::visit([&](auto member) { writeJsonValue(o, field.key, prefs.*member); }, field.member);
+        std::visit([&](auto member) { writeJsonValue(o, field->key, prefs.*member); }, field->member);
     }
     o.insert(kRecentFiles, stringsJson(prefs.RecentFiles));
     o.insert(kRecentTemplates, stringsJson(prefs.RecentTemplates));
