@@ -207,6 +207,26 @@
 // the crossing one; one clip of a band's tiles for a curved outline (instead
 // of a clip a tile) was slower on the crossing drawing (a stroke under a clip
 // of many rectangles).
+//
+// After the frames that follow a drop stop blending the drag's own picture
+// once the drawing's has painted its shapes again (release build, cores
+// 12-14, 3 Jan 2027 14:40-15:20 UTC; other sessions' builds and tests on
+// other cores, load 5-10 on the machine), main 9fe4f884 / this change, ms:
+// the large crossing drawing whole after the import, and again after the
+// drop of the whole import; the longest frame of either.
+//   ratio  import whole           drop import whole          longest frame
+//   1      349-358 / 283-375      401 / 289-388              13.5 / 13.6
+//   2      644-790 / 526-760      915-969 / 686-849          19.7 / 19.4
+// Every other case met its goals in a run of them all (load 8-10): import
+// whole 49-259 ms, drop of the import 43-249, frames 10.4-20.8 ms. Beside
+// seven busy loops on the same three cores (load 12-15): import whole at
+// ratio 1 2,083 / 1,172 ms, at 2 4,302-6,353 / 3,079-3,328; drop of the
+// import at 1 4,734 / 1,612, at 2 4,358-23,316 / 3,792-5,657; the longest
+// frame 26.7 / 16.6 ms at 1 and 45.4 / 28.9 at 2. Still over twice the
+// goals there: the import and its drop (the picture takes 0.6-0.9 s of
+// processor time at ratio 1 and 1.6-2.2 s at 2; the three threads share
+// three cores with seven busy loops, and the helpers that paint bands seldom
+// get a core within a frame, so the calling thread paints most of them).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
