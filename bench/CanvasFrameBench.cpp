@@ -208,6 +208,32 @@
 // of a clip a tile) was slower on the crossing drawing (a stroke under a clip
 // of many rectangles).
 //
+// After a repair of many tiles sorts its items into its bands first (each
+// band read every item, scattered in memory, again), tests a line against a
+// row's tiles by a bit mask and sets a line up once a band (release build,
+// cores 0-2, 3 Jan 2027 14:25-14:35 UTC, other sessions' builds and tests on
+// the other cores, load 8.6-12; runs of each build interleaved), main
+// 9fe4f884 / this change, ms: whole again after the drop of one shape, three
+// runs of the large crossing drawing and one of the others. No drag frame was
+// stale; the longest frame after a drop was 9.6-19.6 ms in both builds.
+//   drawing    ratio  drop one shape
+//   project    1      39 / 43
+//   crossing   1      65 / 55
+//   heavy      1      25 / 21
+//   group      1      148 / 155
+//   large-x    1      249, 252, 230 / 222, 223, 164
+//   project    2      43 / 44
+//   crossing   2      147 / 127
+//   heavy      2      47 / 47
+//   group      2      251 / 257
+//   large-x    2      277, 288, 273 / 188, 176, 180
+// Still over 100 ms: the large crossing drawing's drop (two walks of its
+// 56,000 looks, 25-40 ms at ratio 2, and about twelve frames of repair: the
+// lines' steps in its tiles, 19 million at ratio 1, and the toolkit's strokes
+// of the circles there, bench/RegionRepairBench.cpp), the crossing
+// drawing's at ratio 2 and the group's (the drop of the whole import in
+// effect).
+//
 // After the frames that follow a drop stop blending the drag's own picture
 // once the drawing's has painted its shapes again (release build, cores
 // 12-14, 3 Jan 2027 14:40-15:20 UTC; other sessions' builds and tests on

@@ -106,7 +106,8 @@ bool HairlineRaster::takes(const QImage& image)
 }
 
 HairlineRaster::HairlineRaster(QImage& image, const QRect& within, const QColor& colour, double opacity)
-    : bits(image.bits()), bytesPerLine(image.bytesPerLine()), clip(within.intersected(image.rect()))
+    : bits(image.bits()), bytesPerLine(image.bytesPerLine()), clip(within.intersected(image.rect())),
+      imageRect(image.rect())
 {
     QColor seen = colour;
     seen.setAlphaF(float(colour.alphaF() * std::clamp(opacity, 0.0, 1.0)));
@@ -116,16 +117,47 @@ HairlineRaster::HairlineRaster(QImage& image, const QRect& within, const QColor&
 
 int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo)
 {
-    if (clip.isEmpty() || from == to)
+    Setup setup;
+    if (clip.isEmpty() || !near(from, to, clip) || !setUp(from, to, capFrom, capTo, setup))
         return 0;
+    return walkWithin(setup, clip);
+}
+
+int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo, const QRect* clips,
+                         int count)
+{
+    Setup setup;
+    bool ready = false;
+    int steps = 0;
+    for (int i = 0; i < count; ++i) {
+        const QRect within = clips[i].intersected(imageRect);
+        if (within.isEmpty() || !near(from, to, within))
+            continue;
+        if (!ready && !setUp(from, to, capFrom, capTo, setup))
+            return steps;
+        ready = true;
+        steps += walkWithin(setup, within);
+    }
+    return steps;
+}
+
+bool HairlineRaster::near(const QPointF& from, const QPointF& to, const QRect& within)
+{
     // Far from the clip: most lines of a long outline, seen from a tile.
     const double reach = 2.0; // a cap's half pixel and the pixel beside the centre
-    if (std::max(from.x(), to.x()) + reach < clip.left() || std::min(from.x(), to.x()) - reach > clip.right() + 1 ||
-        std::max(from.y(), to.y()) + reach < clip.top() || std::min(from.y(), to.y()) - reach > clip.bottom() + 1)
-        return 0;
+    return std::max(from.x(), to.x()) + reach >= within.left() &&
+           std::min(from.x(), to.x()) - reach <= within.right() + 1 &&
+           std::max(from.y(), to.y()) + reach >= within.top() &&
+           std::min(from.y(), to.y()) - reach <= within.bottom() + 1;
+}
+
+bool HairlineRaster::setUp(const QPointF& from, const QPointF& to, bool capFrom, bool capTo, Setup& out)
+{
+    if (from == to)
+        return false;
     QPointF a = from, b = to;
     if (!withinReach(a, b))
-        return 0;
+        return false;
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     // Along the longer axis (p) a step a pixel; across it (m) the centre's place.
     const bool steep = std::abs(dy) > std::abs(dx);
@@ -139,20 +171,35 @@ int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, b
     const qint64 lowest = qint64(dir > 0 ? std::ceil(start - 0.5) : std::floor(end - 0.5) + 1.0);
     const qint64 highest = qint64(dir > 0 ? std::ceil(end - 0.5) - 1.0 : std::floor(start - 0.5));
     if (highest < lowest)
-        return 0;
+        return false;
     // The centre less half a pixel at the lowest step and its rise a step, in
     // fixed point: a step's place is the same whichever step the walk begins
     // at (and within the reach drifts from the true line by a 100th of a pixel at most).
-    const qint64 atLowest = std::llround((m0 + (double(lowest) + 0.5 - p0) * slope - 0.5) * Unit);
-    const qint64 rise = std::llround(slope * Unit);
-    const int pLow = steep ? clip.top() : clip.left(), pHigh = steep ? clip.bottom() : clip.right();
-    const int mLow = steep ? clip.left() : clip.top(), mHigh = steep ? clip.right() : clip.bottom();
+    out.steep = steep;
+    out.p0 = p0;
+    out.m0 = m0;
+    out.slope = slope;
+    out.perM = 1.0 / slope;
+    out.lowest = lowest;
+    out.highest = highest;
+    out.atLowest = std::llround((m0 + (double(lowest) + 0.5 - p0) * slope - 0.5) * Unit);
+    out.rise = std::llround(slope * Unit);
+    return true;
+}
+
+int HairlineRaster::walkWithin(const Setup& line, const QRect& within) const
+{
+    const bool steep = line.steep;
+    const int pLow = steep ? within.top() : within.left(), pHigh = steep ? within.bottom() : within.right();
+    const int mLow = steep ? within.left() : within.top(), mHigh = steep ? within.right() : within.bottom();
     // Within the clip along the line, and where the centre passes within a pixel of it across.
-    qint64 first = std::max(lowest, qint64(pLow));
-    qint64 last = std::min(highest, qint64(pHigh));
-    if (rise != 0) {
-        const double c1 = p0 + (double(mLow) - 0.5 - m0) / slope;
-        const double c2 = p0 + (double(mHigh) + 1.5 - m0) / slope;
+    qint64 first = std::max(line.lowest, qint64(pLow));
+    qint64 last = std::min(line.highest, qint64(pHigh));
+    if (line.rise != 0) {
+        // Bounds of the walk only: a step's own place decides its pixels, and
+        // two steps spare on either side cover any rounding here.
+        const double c1 = line.p0 + (double(mLow) - 0.5 - line.m0) * line.perM;
+        const double c2 = line.p0 + (double(mHigh) + 1.5 - line.m0) * line.perM;
         first = std::max(first, qint64(std::floor(std::max(std::min(c1, c2), double(pLow))) - 2.0));
         last = std::min(last, qint64(std::ceil(std::min(std::max(c1, c2), double(pHigh))) + 2.0));
     }
@@ -160,8 +207,8 @@ int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, b
         return 0;
     // A step's pixels lie in one column (steep) or row.
     const qsizetype along = steep ? bytesPerLine : qsizetype(sizeof(quint32));
-    const Steps steps{first, last, atLowest + (first - lowest) * rise, rise, bits + first * along, bytesPerLine,
-                      mLow, mHigh};
+    const Steps steps{first, last, line.atLowest + (first - line.lowest) * line.rise, line.rise, bits + first * along,
+                      bytesPerLine, mLow, mHigh};
     if (opaque)
         walk(OpaquePen(premultiplied), steps, steep);
     else

@@ -33,14 +33,30 @@ public:
     // The line from `from` to `to` in device pixels, capped at either end
     // as asked; the steps it walked (those that may reach the clip).
     int line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo);
+    // The same line within each of `clips` instead of the raster's own clip,
+    // set up once: within each it gives the pixels line() gives there (a
+    // repair of many small rectangles sets a line up once for all of them).
+    int line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo, const QRect* clips, int count);
 
 private:
+    // A line's steps, the same whichever clip they are walked in.
+    struct Setup {
+        bool steep = false;
+        double p0 = 0.0, m0 = 0.0, slope = 0.0, perM = 0.0; // perM: steps along a pixel across
+        qint64 lowest = 0, highest = 0, atLowest = 0, rise = 0;
+    };
+    // Whether the line passes within reach of the rectangle at all.
+    static bool near(const QPointF& from, const QPointF& to, const QRect& within);
+    // False when the line has no steps.
+    static bool setUp(const QPointF& from, const QPointF& to, bool capFrom, bool capTo, Setup& out);
+    int walkWithin(const Setup& line, const QRect& within) const;
     // Cuts the line to where fixed point holds its steps; false when nothing is left.
     static bool withinReach(QPointF& a, QPointF& b);
 
     uchar* bits = nullptr;
     qsizetype bytesPerLine = 0;
     QRect clip;
+    QRect imageRect;
     quint32 premultiplied = 0; // the colour at the opacity, premultiplied
     bool opaque = false;
 };

@@ -1,38 +1,96 @@
 #include "canvas/RegionRepair.h"
 
 #include "canvas/HairlineRaster.h"
-#include "canvas/LineSpan.h"
 #include "canvas/PictureRaster.h"
 
 #include <QPainter>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
 namespace {
 
 // A band holds rows of the region up to this many device rows (a row taller
-// than that is a band of its own): a band's look at every item's bounds is
-// shared by its rows.
+// than that is a band of its own): what is sorted into a band is shared by
+// its rows.
 constexpr int RepairBandRows = 64;
 // Device pixels beside a hairline's centre that it may touch: the pixel
 // beside the centre and a cap's half pixel, with one to spare.
 constexpr double HairlineReach = 3.0;
+
+// Columns of this many device pixels: a band and a row mark those their
+// rectangles reach, so that most lines that pass them are seen to miss them
+// at once.
+constexpr int ColumnPixels = 16;
+
+// The columns of ColumnPixels that rectangles reach, a bit each.
+struct ColumnMask {
+    std::vector<quint64> words;
+
+    void mark(const QRect& rect)
+    {
+        const int first = std::max(0, rect.left()) / ColumnPixels, last = std::max(0, rect.right()) / ColumnPixels;
+        if (size_t(last / 64) >= words.size())
+            words.resize(size_t(last / 64) + 1, 0);
+        for (int c = first; c <= last; ++c)
+            words[size_t(c / 64)] |= quint64(1) << (c % 64);
+    }
+    // Whether a rectangle marked may reach into [left, right] (pixels).
+    bool mayReach(double left, double right) const
+    {
+        // As firstFrom: a rectangle ending in the pixel before `left` counts.
+        const double edge = double(words.size() * 64 * ColumnPixels - 1);
+        if (right < 0.0 || left - 1.0 > edge)
+            return false;
+        const int first = int(std::max(0.0, left - 1.0)) / ColumnPixels, last = int(std::min(right, edge)) / ColumnPixels;
+        for (int word = first / 64; word <= last / 64; ++word) {
+            quint64 bits = words[size_t(word)];
+            if (word == first / 64)
+                bits &= ~quint64(0) << (first % 64);
+            if (word == last / 64 && last % 64 != 63)
+                bits &= (quint64(1) << (last % 64 + 1)) - 1;
+            if (bits)
+                return true;
+        }
+        return false;
+    }
+};
 
 // A region's rectangles of the same rows, left to right.
 struct RepairRow {
     int top = 0;
     int bottom = 0; // the last row
     std::vector<QRect> rects;
+    ColumnMask columns;
 };
 
 struct RepairBand {
     int top = 0;
     int bottom = 0;
     std::vector<RepairRow> rows;
+    ColumnMask columns; // its rows'
 };
+
+// Where the line from `from` to `to` passes at heights [top, bottom] (device
+// pixels), widened by its reach: false when it keeps above or below them.
+bool lineSpanAt(const QPointF& from, const QPointF& to, double top, double bottom, double& left, double& right)
+{
+    const double lineTop = std::min(from.y(), to.y()), lineBottom = std::max(from.y(), to.y());
+    if (lineBottom + HairlineReach < top || lineTop - HairlineReach > bottom)
+        return false;
+    // The line's x at those heights, and its reach above and below (the whole line when it is level).
+    const double dy = to.y() - from.y();
+    double x0 = from.x(), x1 = to.x();
+    if (dy != 0.0) {
+        const double xPerY = (to.x() - from.x()) / dy;
+        x0 = from.x() + (std::max(lineTop, top - HairlineReach) - from.y()) * xPerY;
+        x1 = from.x() + (std::min(lineBottom, bottom + HairlineReach) - from.y()) * xPerY;
+    }
+    left = std::min(x0, x1) - HairlineReach;
+    right = std::max(x0, x1) + HairlineReach;
+    return true;
+}
 
 // An item the region may reach, with its bounds in device pixels.
 struct RepairItem {
@@ -40,6 +98,33 @@ struct RepairItem {
     QRect device;
     bool hairlines = false;
 };
+
+// A straight outline's line in device pixels, and the pen of its item.
+struct RepairLine {
+    QPointF from, to;
+    int pen = 0;
+    bool capFrom = false, capTo = false;
+};
+
+struct RepairPen {
+    QColor colour;
+    double opacity = 1.0;
+};
+
+// What a run of the candidates puts in each band, in order: its lines
+// (read once from their items, so a band reads none of the items it does
+// not reach) and the other items. A band paints the runs' entries in turn.
+struct RepairRun {
+    std::vector<RepairLine> lines;
+    std::vector<RepairPen> pens;
+    // Per band: an entry >= 0 is a line, < 0 the candidate -1 - entry.
+    std::vector<std::vector<int>> entries;
+};
+
+// The candidates a run of them takes: enough that each band's look at a
+// run costs little beside its painting, and runs enough for every thread.
+constexpr int RunsPerThread = 4;
+constexpr qsizetype LeastPerRun = 64;
 
 // The first of the row's rectangles (left to right) that reaches `left` or beyond.
 std::vector<QRect>::const_iterator firstFrom(const RepairRow& row, double left)
@@ -54,40 +139,34 @@ std::vector<RepairBand> bandsOfRegion(const QRegion& region)
     for (const QRect& rect : region) {
         // A region's rectangles come row by row: a new row starts at a new top.
         if (bands.empty() || bands.back().rows.back().top != rect.top()) {
-            RepairRow row{rect.top(), rect.bottom(), {}};
+            RepairRow row{rect.top(), rect.bottom(), {}, {}};
             if (bands.empty() || row.bottom - bands.back().top >= RepairBandRows)
-                bands.push_back(RepairBand{row.top, row.bottom, {}});
+                bands.push_back(RepairBand{row.top, row.bottom, {}, {}});
             bands.back().rows.push_back(row);
             bands.back().bottom = row.bottom;
         }
         bands.back().rows.back().rects.push_back(rect);
+        bands.back().rows.back().columns.mark(rect);
+        bands.back().columns.mark(rect);
     }
     return bands;
 }
 
-// Draws the line into each of the band's rectangles it passes near.
-void drawHairline(QImage& view, const RepairBand& band, const QColor& colour, double opacity, const QPointF& from,
-                  const QPointF& to, bool capFrom, bool capTo)
+// Draws the line into each of the band's rectangles it passes near, set up
+// once for them all (`met` is room for them).
+void drawHairline(HairlineRaster& raster, const RepairBand& band, const QPointF& from, const QPointF& to,
+                  bool capFrom, bool capTo, std::vector<QRect>& met)
 {
-    const double top = std::min(from.y(), to.y()) - HairlineReach, bottom = std::max(from.y(), to.y()) + HairlineReach;
-    if (bottom < band.top || top > band.bottom + 1)
-        return;
-    constexpr double far = std::numeric_limits<double>::max();
+    met.clear();
     for (const RepairRow& row : band.rows) {
-        if (bottom < row.top || top > row.bottom + 1)
+        double left = 0.0, right = 0.0;
+        if (!lineSpanAt(from, to, row.top, row.bottom + 1, left, right) || !row.columns.mayReach(left, right))
             continue;
-        // Where the line passes at the row's heights, and its reach beside.
-        double t0 = 0.0, t1 = 1.0;
-        if (!lineSpanWithin(from, to, -far, row.top - HairlineReach, far, row.bottom + 1 + HairlineReach, t0, t1))
-            continue;
-        const QPointF span = to - from;
-        const double x0 = from.x() + t0 * span.x(), x1 = from.x() + t1 * span.x();
-        const double left = std::min(x0, x1) - HairlineReach, right = std::max(x0, x1) + HairlineReach;
-        for (auto rect = firstFrom(row, left); rect != row.rects.cend() && rect->left() <= right; ++rect) {
-            HairlineRaster raster(view, *rect, colour, opacity);
-            raster.line(from, to, capFrom, capTo);
-        }
+        for (auto rect = firstFrom(row, left); rect != row.rects.cend() && rect->left() <= right; ++rect)
+            met.push_back(*rect);
     }
+    if (!met.empty())
+        raster.line(from, to, capFrom, capTo, met.data(), int(met.size()));
 }
 
 } // namespace
@@ -115,6 +194,54 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
     if (candidates.empty())
         return;
     const std::vector<RepairBand> bands = bandsOfRegion(within);
+    // The bands a span of rows (device pixels, reach included) meets: [first, last).
+    const auto bandsOver = [&](double top, double bottom) {
+        const auto first = std::lower_bound(bands.cbegin(), bands.cend(), top,
+                                            [](const RepairBand& band, double y) { return band.bottom + 1 < y; });
+        auto last = first;
+        while (last != bands.cend() && last->top <= bottom)
+            ++last;
+        return std::make_pair(int(first - bands.cbegin()), int(last - bands.cbegin()));
+    };
+    // Each run of candidates sorted into the bands, on the threads.
+    const qsizetype perRun = std::max(LeastPerRun, qsizetype(candidates.size()) / (RunsPerThread * raster.threads()) + 1);
+    std::vector<RepairRun> runs(size_t((qsizetype(candidates.size()) + perRun - 1) / perRun));
+    raster.forEach(int(runs.size()), [&](int index) {
+        RepairRun& run = runs[size_t(index)];
+        run.entries.resize(bands.size());
+        const qsizetype first = qsizetype(index) * perRun;
+        const qsizetype last = std::min(first + perRun, qsizetype(candidates.size()));
+        for (qsizetype c = first; c < last; ++c) {
+            const RepairItem& candidate = candidates[size_t(c)];
+            const DrawItem& item = items[size_t(candidate.index)];
+            if (!candidate.hairlines) {
+                const auto [from, to] = bandsOver(candidate.device.top(), candidate.device.bottom());
+                for (int band = from; band < to; ++band)
+                    run.entries[size_t(band)].push_back(int(-1 - c));
+                continue;
+            }
+            const int pen = int(run.pens.size());
+            run.pens.push_back({item.colour, item.penWidth > 0.0 ? item.penWidth : 1.0});
+            item.forEachHairline(ratio, [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
+                const auto [from, to] = bandsOver(std::min(a.y(), b.y()) - HairlineReach,
+                                                  std::max(a.y(), b.y()) + HairlineReach);
+                if (from == to)
+                    return;
+                const int line = int(run.lines.size());
+                bool kept = false;
+                for (int band = from; band < to; ++band) {
+                    const RepairBand& seen = bands[size_t(band)];
+                    double left = 0.0, right = 0.0;
+                    if (!lineSpanAt(a, b, seen.top, seen.bottom + 1, left, right) || !seen.columns.mayReach(left, right))
+                        continue;
+                    run.entries[size_t(band)].push_back(line);
+                    kept = true;
+                }
+                if (kept)
+                    run.lines.push_back({a, b, pen, capA, capB});
+            });
+        }
+    });
     uchar* bits = image.bits(); // detached here, on the caller's thread
     const int width = image.width(), height = image.height();
     const qsizetype bytesPerLine = image.bytesPerLine();
@@ -125,52 +252,58 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
         view.setDevicePixelRatio(ratio);
         std::optional<QPainter> painter;
         std::vector<QRect> met;
-        for (const RepairItem& candidate : candidates) {
-            if (candidate.device.bottom() < band.top || candidate.device.top() > band.bottom)
-                continue;
-            const DrawItem& item = items[size_t(candidate.index)];
-            if (candidate.hairlines) {
-                const double opacity = item.penWidth > 0.0 ? item.penWidth : 1.0;
-                item.forEachHairline(ratio, [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
-                    drawHairline(view, band, item.colour, opacity, a, b, capA, capB);
-                });
-                continue;
-            }
-            // The band's rectangles the item meets: a small item's under one
-            // clip (the same calls under a clip give the pixels they give
-            // unclipped), a long outline's each under its own, which its
-            // stroke takes the part near of (OutlinePart) and a straight
-            // one's lines keep to (HairlineRaster).
-            met.clear();
-            for (const RepairRow& row : band.rows) {
-                if (candidate.device.bottom() < row.top || candidate.device.top() > row.bottom)
+        for (const RepairRun& run : runs) {
+            std::optional<HairlineRaster> lines;
+            int linesPen = -1;
+            for (const int entry : run.entries[size_t(index)]) {
+                if (entry >= 0) {
+                    const RepairLine& line = run.lines[size_t(entry)];
+                    if (line.pen != linesPen) {
+                        const RepairPen& pen = run.pens[size_t(line.pen)];
+                        lines.emplace(view, view.rect(), pen.colour, pen.opacity);
+                        linesPen = line.pen;
+                    }
+                    drawHairline(*lines, band, line.from, line.to, line.capFrom, line.capTo, met);
                     continue;
-                for (auto rect = firstFrom(row, candidate.device.left());
-                     rect != row.rects.cend() && rect->left() <= candidate.device.right(); ++rect)
-                    met.push_back(*rect);
+                }
+                const RepairItem& candidate = candidates[size_t(-1 - entry)];
+                // The band's rectangles the item meets: a small item's under
+                // one clip (the same calls under a clip give the pixels they
+                // give unclipped), a long outline's each under its own, which
+                // its stroke takes the part near of (OutlinePart).
+                met.clear();
+                for (const RepairRow& row : band.rows) {
+                    if (candidate.device.bottom() < row.top || candidate.device.top() > row.bottom)
+                        continue;
+                    for (auto rect = firstFrom(row, candidate.device.left());
+                         rect != row.rects.cend() && rect->left() <= candidate.device.right(); ++rect)
+                        met.push_back(*rect);
+                }
+                if (met.empty())
+                    continue;
+                const DrawItem& item = items[size_t(candidate.index)];
+                if (!painter) {
+                    painter.emplace(&view);
+                    painter->setRenderHint(QPainter::Antialiasing, antialias);
+                    painter->setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+                }
+                const auto paintUnder = [&](const QRegion& clip) {
+                    // The clip in device pixels: the device scale undone, then rounded back exactly.
+                    painter->setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+                    painter->setClipRegion(clip);
+                    const QRect r = clip.boundingRect();
+                    item.paint(*painter, true,
+                               QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio));
+                };
+                if (!item.reach.isEmpty()) {
+                    for (const QRect& rect : met)
+                        paintUnder(QRegion(rect));
+                    continue;
+                }
+                QRegion clip;
+                clip.setRects(met.data(), int(met.size()));
+                paintUnder(clip);
             }
-            if (met.empty())
-                continue;
-            if (!painter) {
-                painter.emplace(&view);
-                painter->setRenderHint(QPainter::Antialiasing, antialias);
-                painter->setRenderHint(QPainter::SmoothPixmapTransform, antialias);
-            }
-            const auto paintUnder = [&](const QRegion& clip) {
-                // The clip in device pixels: the device scale undone, then rounded back exactly.
-                painter->setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
-                painter->setClipRegion(clip);
-                const QRect r = clip.boundingRect();
-                item.paint(*painter, true, QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio));
-            };
-            if (!item.reach.isEmpty()) {
-                for (const QRect& rect : met)
-                    paintUnder(QRegion(rect));
-                continue;
-            }
-            QRegion clip;
-            clip.setRects(met.data(), int(met.size()));
-            paintUnder(clip);
         }
     });
 }

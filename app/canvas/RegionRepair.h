@@ -9,11 +9,14 @@ class PictureRaster;
 
 // Paints a picture's items again within a region of many small rectangles
 // (the tiles a change reached), in order, with the pixels painting them whole
-// gives there. The region is cut into bands of its rows, one a thread at a
-// time; a band looks at each item's bounds once, and the lines of a straight
-// outline (HairlineRaster) each against the rectangles of the rows it passes,
-// so a line across the view walks only its steps in the tiles it meets. Any
-// other item is painted by a painter clipped to the band's rectangles.
+// gives there. The region is cut into bands of its rows. The items are first
+// sorted into the bands they reach, in runs of them on the threads: a
+// straight outline (HairlineRaster) line by line, each line into the bands
+// whose rectangles' columns it passes, read from its item once for all of
+// them. Then each band, one a thread at a time, paints what was sorted into
+// it: a line set up once for the rectangles of its rows it passes near, so a
+// line across the view walks only its steps in the tiles it meets; any other
+// item by a painter clipped to the band's rectangles it meets.
 class RegionRepair
 {
 public:

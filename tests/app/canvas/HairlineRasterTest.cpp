@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,43 @@ TEST(HairlineRaster, ALineDrawnInTilesIsTheLineDrawnWhole)
                 for (int x = 0; x < tiled.width(); x += tile.width())
                     draw(tiled, line, QRect(QPoint(x, y), tile));
             EXPECT_EQ(tiled, whole);
+        }
+    }
+}
+
+// A line set up once and drawn within many clips at once (a repair's tiles)
+// gives in each the pixels and steps it gives drawn within that clip alone:
+// tiles of a checkerboard, a row of runs, clips reaching beyond the image, an
+// empty one, a single clip.
+TEST(HairlineRaster, ALineSetUpOnceForManyClipsIsTheLineDrawnInEachAlone)
+{
+    std::vector<QRect> checkerboard;
+    for (int y = 0; y < 150; y += 16)
+        for (int x = (y / 16) % 2 * 16; x < 260; x += 32)
+            checkerboard.emplace_back(x, y, 16, 16);
+    struct Clips {
+        const char* what;
+        std::vector<QRect> rects;
+    };
+    const QList<Clips> cases{
+        {"a checkerboard of tiles", checkerboard},
+        {"runs of one row", {QRect(0, 64, 48, 16), QRect(96, 64, 16, 16), QRect(144, 64, 112, 16)}},
+        {"beyond the image and empty", {QRect(-40, -30, 70, 50), QRect(30, 30, 0, 0), QRect(240, 130, 80, 60)}},
+        {"one clip", {QRect(20, 10, 200, 120)}},
+    };
+    for (const Line& line : lines) {
+        for (const Clips& clips : cases) {
+            SCOPED_TRACE(testing::Message() << line.what << ", " << clips.what);
+            QImage alone = blank();
+            int aloneSteps = 0;
+            for (const QRect& clip : clips.rects)
+                aloneSteps += draw(alone, line, clip);
+            QImage once = blank();
+            HairlineRaster raster(once, once.rect(), pen);
+            const int steps =
+                raster.line(line.from, line.to, line.capFrom, line.capTo, clips.rects.data(), int(clips.rects.size()));
+            EXPECT_EQ(once, alone);
+            EXPECT_EQ(steps, aloneSteps);
         }
     }
 }

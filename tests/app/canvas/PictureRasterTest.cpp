@@ -1,6 +1,8 @@
 #include "canvas/DrawItem.h"
 #include "canvas/PictureRaster.h"
 
+#include "PaintedWhole.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -102,14 +104,7 @@ TEST(PictureRaster, BandsOnAnyNumberOfThreadsPaintWhatOnePainterPaints)
                               QRegion(QRect(QPoint(210, 0) * ratio, QSize(45, 150) * ratio));
         for (const QRegion& clip : {QRegion(), around, apart}) {
             // One painter over the whole image; under a clip, what it paints within the clip.
-            QImage whole = blank(ratio);
-            {
-                QPainter painter(&whole);
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                for (const DrawItem& item : items)
-                    item.paint(painter);
-            }
+            const QImage whole = paintedWhole(items, blank(ratio));
             QImage expected = whole;
             if (!clip.isEmpty()) {
                 expected = blank(ratio);
