@@ -236,7 +236,7 @@
 //
 // After the frames that follow a drop stop blending the drag's own picture
 // once the drawing's has painted its shapes again (release build, cores
-// 12-14, 3 Jan 2027 14:40-15:20 UTC; other sessions' builds and tests on
+// 12-14, 3 Jan 2027 13:55-14:30 UTC; other sessions' builds and tests on
 // other cores, load 5-10 on the machine), main 9fe4f884 / this change, ms:
 // the large crossing drawing whole after the import, and again after the
 // drop of the whole import; the longest frame of either.
