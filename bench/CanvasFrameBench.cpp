@@ -253,6 +253,13 @@
 // processor time at ratio 1 and 1.6-2.2 s at 2; the three threads share
 // three cores with seven busy loops, and the helpers that paint bands seldom
 // get a core within a frame, so the calling thread paints most of them).
+// With the hairline walk's steps inside the clip walked without a test of
+// their bounds as well (same cores, 14:40-14:45 UTC, machine load 10-13):
+// the large crossing drawing whole after the import 315, 330 ms at ratio 1
+// and 655, 659 at 2, after the drop of the whole import 346, 326 and 696,
+// 722; the longest frame 13.1 and 19.1 ms. Beside the seven busy loops
+// (load 11-16): import 1,363-1,621 ms at ratio 1 and 2,465-2,975 at 2, drop
+// of the import 1,306 and 4,023; the longest frame 23.9 and 30.5 ms.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
