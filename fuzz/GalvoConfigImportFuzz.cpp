@@ -7,15 +7,18 @@
 
 #include "CoreGui/laser/galvo/CorFileFixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 // Another marking program's configuration through the new-device wizard's
-// calls: load, the correction file, the summary, the device written. The
+// calls: load, the correction file, the summary, the device written (for
+// EZCad 3 its configuration, then its Motors.ini, as the wizard imports them). The
 // first byte picks the program ('2' EZCad 2, '3' EZCad 3, anything else
 // PymCad); the rest holds its files, split at each byte 0x1E: EZCad 2 its
 // plug/markcfg7, PARAM/MarkParam.lib and the correction file plug/lens.cor;
@@ -25,8 +28,10 @@ namespace {
 constexpr char kFileSeparator = '\x1e';
 
 // The program's folder of the files, made afresh for each input (a correction
-// file copied by one input must not be found by the next). Removed with the
-// standard library's walk: the toolkit's lists and looks up every entry first.
+// file copied by one input must not be found by the next). What it wrote is
+// removed by name and the folder then with rmdir, which succeeds only on an
+// empty folder; anything else the import left there goes with the standard
+// library's walk (the toolkit's lists and looks up every entry first).
 class ImportFolder
 {
 public:
@@ -34,24 +39,46 @@ public:
     ~ImportFolder()
     {
         std::error_code failed;
-        std::filesystem::remove_all(dir.path().toStdString(), failed);
+        for (auto entry = written.crbegin(); entry != written.crend(); ++entry)
+            std::filesystem::remove(*entry, failed);
+        const std::string root = dir.path().toStdString();
+        if (!std::filesystem::remove(root, failed))
+            std::filesystem::remove_all(root, failed);
     }
     ImportFolder(const ImportFolder&) = delete;
     ImportFolder& operator=(const ImportFolder&) = delete;
 
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-        return path;
+        const QString file = path(name);
+        makeFolders(name);
+        // Unbuffered: the bytes go out in one write, with no buffer of the file's own.
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            written.push_back(file.toStdString());
+            out.write(bytes);
+        }
+        return file;
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 
 private:
+    // The folders on the way to the file `name`, each made once and noted before what it holds.
+    void makeFolders(const QString& name)
+    {
+        for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0;
+             slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+            const std::string folder = path(name.left(slash)).toStdString();
+            if (std::find(written.cbegin(), written.cend(), folder) != written.cend())
+                continue;
+            std::error_code failed;
+            if (std::filesystem::create_directory(folder, failed))
+                written.push_back(folder);
+        }
+    }
+
     QTemporaryDir dir;
+    std::vector<std::string> written; // files and folders, each after the folder holding it
 };
 
 void runImport(GalvoConfigImport& import)
@@ -64,6 +91,20 @@ void runImport(GalvoConfigImport& import)
         DeviceEntry device;
         import.applyToDevice(device);
     }
+}
+
+// The wizard's import of an EZCad 3 Motors.ini: a record of motors alone,
+// without a MarkCfg, read, summed up and written to a device of its own.
+void runMotorsImport(const QString& motorsIni)
+{
+    Ez3ConfigImport import{QString()};
+    import.motorsIniPath = motorsIni;
+    if (!import.loadMotorsIni())
+        return;
+    import.importCorrectionFile();
+    import.summaryHtml();
+    DeviceEntry device;
+    import.applyToDevice(device);
 }
 
 void feed(const QByteArray& input)
@@ -81,11 +122,10 @@ void feed(const QByteArray& input)
         runImport(import);
     } else if (input[0] == '3') {
         Ez3ConfigImport import(folder.write(QStringLiteral("EZCad3/PARAM/MarkCfg0"), files.value(0)));
-        import.motorsIniPath = folder.write(QStringLiteral("EZCad3/PARAM/Motors.ini"), files.value(1));
+        // Written before the configuration is read: its correction file may name it.
+        const QString motorsIni = folder.write(QStringLiteral("EZCad3/PARAM/Motors.ini"), files.value(1));
         runImport(import);
-        import.loadMotorsIni();
-        DeviceEntry device;
-        import.applyToDevice(device);
+        runMotorsImport(motorsIni);
     } else {
         PymCadConfigImport import(folder.write(QStringLiteral("marker.cfg"), files.value(0)));
         runImport(import);

@@ -2,7 +2,11 @@
 
 #include "base/SaturatedCast.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -43,6 +47,21 @@ constexpr Ez3MotorField ez3MotorFields[] = {
     {"m_bEnableAccurateHome", "EnableAccurateHome", &Ez3Motor::EnableAccurateHome, nullptr},
 };
 
+// The fields in the order of their setting suffixes: the device's object
+// keeps its keys sorted, and a key inserted after the last one moves none.
+const std::array<const Ez3MotorField*, std::size(ez3MotorFields)>& ez3MotorFieldsByKey()
+{
+    static const auto sorted = [] {
+        std::array<const Ez3MotorField*, std::size(ez3MotorFields)> fields{};
+        for (size_t i = 0; i < fields.size(); ++i)
+            fields[i] = &ez3MotorFields[i];
+        std::sort(fields.begin(), fields.end(),
+                  [](const Ez3MotorField* a, const Ez3MotorField* b) { return std::strcmp(a->suffix, b->suffix) < 0; });
+        return fields;
+    }();
+    return sorted;
+}
+
 } // namespace
 
 bool Ez3MotorSettings::flag(const QJsonValue& value)
@@ -71,13 +90,13 @@ void Ez3MotorSettings::write(QJsonObject& settings, int index) const
     QString key = QStringLiteral("motor%1_").arg(index);
     const qsizetype prefixLength = key.size();
     key.reserve(prefixLength + 32);
-    for (const Ez3MotorField& field : ez3MotorFields) {
+    for (const Ez3MotorField* field : ez3MotorFieldsByKey()) {
         key.truncate(prefixLength);
-        key += QLatin1String(field.suffix);
-        if (field.flag)
-            settings.insert(key, this->*field.flag);
+        key += QLatin1String(field->suffix);
+        if (field->flag)
+            settings.insert(key, this->*field->flag);
         else
-            settings.insert(key, double(saturatedFloat(this->*field.number)));
+            settings.insert(key, double(saturatedFloat(this->*field->number)));
     }
 }
 

@@ -264,21 +264,27 @@ QString GalvoConfigImport::summaryHtml()
 QString GalvoConfigImport::summaryList()
 {
     QString page = summaryHead();
-    QStringList order = summaryOrder();
-    for (const QString& key : mapping.keys()) {
-        if (!summaryOrder().contains(key))
-            order << key;
-    }
-    // In this order: the laser type row sets the flags later rows read.
-    for (const QString& key : std::as_const(order)) {
-        if (!values.contains(key) || !mapping.contains(key))
-            continue;
-        const GalvoConfigMapping row = mapping.value(key);
-        const QString text = displayValue(values.value(key), row);
-        if (!text.isEmpty())
-            page += QStringLiteral("<li><b>%1</b>: %2 %3</li>\n").arg(row.label(), text, row.unit);
+    // The listed order first, then the mapping's other keys in its order. In
+    // this order: the laser type row sets the flags later rows read.
+    const QStringList& listed = summaryOrder();
+    for (const QString& key : listed)
+        appendSummaryRow(page, key);
+    for (auto it = mapping.constBegin(); it != mapping.constEnd(); ++it) {
+        if (!listed.contains(it.key()))
+            appendSummaryRow(page, it.key());
     }
     return page + QStringLiteral("</ul>\n");
+}
+
+void GalvoConfigImport::appendSummaryRow(QString& page, const QString& key)
+{
+    const auto value = values.constFind(key);
+    const auto row = mapping.constFind(key);
+    if (value == values.cend() || row == mapping.cend())
+        return;
+    const QString text = displayValue(*value, *row);
+    if (!text.isEmpty())
+        page += QStringLiteral("<li><b>%1</b>: %2 %3</li>\n").arg(row->label(), text, row->unit);
 }
 
 void GalvoConfigImport::applyValue(const QVariant& value, const GalvoConfigMapping& row, DeviceEntry& device)
@@ -317,7 +323,8 @@ void GalvoConfigImport::applyValue(const QVariant& value, const GalvoConfigMappi
 void GalvoConfigImport::applyToDevice(DeviceEntry& device)
 {
     for (auto it = mapping.constBegin(); it != mapping.constEnd(); ++it) {
-        if (values.contains(it.key()))
-            applyValue(values.value(it.key()), it.value(), device);
+        const auto value = values.constFind(it.key());
+        if (value != values.cend())
+            applyValue(*value, it.value(), device);
     }
 }

@@ -108,6 +108,8 @@ protected:
 
 private:
     QString summaryList();
+    // The key's row of the list, when the configuration gives it a value and the mapping a row.
+    void appendSummaryRow(QString& page, const QString& key);
     QString foundCorrectionSource() const;
 
     QString copyFolder;
