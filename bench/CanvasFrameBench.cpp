@@ -233,6 +233,33 @@
 // of the circles there, bench/RegionRepairBench.cpp), the crossing
 // drawing's at ratio 2 and the group's (the drop of the whole import in
 // effect).
+//
+// After the frames that follow a drop stop blending the drag's own picture
+// once the drawing's has painted its shapes again (release build, cores
+// 12-14, 3 Jan 2027 13:55-14:30 UTC; other sessions' builds and tests on
+// other cores, load 5-10 on the machine), main 9fe4f884 / this change, ms:
+// the large crossing drawing whole after the import, and again after the
+// drop of the whole import; the longest frame of either.
+//   ratio  import whole           drop import whole          longest frame
+//   1      349-358 / 283-375      401 / 289-388              13.5 / 13.6
+//   2      644-790 / 526-760      915-969 / 686-849          19.7 / 19.4
+// Every other case met its goals in a run of them all (load 8-10): import
+// whole 49-259 ms, drop of the import 43-249, frames 10.4-20.8 ms. Beside
+// seven busy loops on the same three cores (load 12-15): import whole at
+// ratio 1 2,083 / 1,172 ms, at 2 4,302-6,353 / 3,079-3,328; drop of the
+// import at 1 4,734 / 1,612, at 2 4,358-23,316 / 3,792-5,657; the longest
+// frame 26.7 / 16.6 ms at 1 and 45.4 / 28.9 at 2. Still over twice the
+// goals there: the import and its drop (the picture takes 0.6-0.9 s of
+// processor time at ratio 1 and 1.6-2.2 s at 2; the three threads share
+// three cores with seven busy loops, and the helpers that paint bands seldom
+// get a core within a frame, so the calling thread paints most of them).
+// With the hairline walk's steps inside the clip walked without a test of
+// their bounds as well (same cores, 14:40-14:45 UTC, machine load 10-13):
+// the large crossing drawing whole after the import 315, 330 ms at ratio 1
+// and 655, 659 at 2, after the drop of the whole import 346, 326 and 696,
+// 722; the longest frame 13.1 and 19.1 ms. Beside the seven busy loops
+// (load 11-16): import 1,363-1,621 ms at ratio 1 and 2,465-2,975 at 2, drop
+// of the import 1,306 and 4,023; the longest frame 23.9 and 30.5 ms.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -33,6 +33,11 @@
 // load 22-25, 12:00 UTC), ms: ratio 1 343 whole, 360 in three bands, 500 in
 // tiles of 256, 2,223 of 64; ratio 2 869, 691, 1,191, 7,758. At ratio 1 the
 // walk now spends its time on its own arithmetic, not on memory.
+// With the steps whose two pixels both lie within the clip walked as one run
+// without a test of the bounds (core 12, load 5-6, 3 Jan 2027 14:40 UTC),
+// before / after, two runs each, ms: ratio 1 whole 337, 332 / 305, 298, in
+// three bands 353, 347 / 322, 314; ratio 2 whole 812, 797 / 723, 674, in
+// three bands 677, 677 / 614, 608.
 #include "BenchApplication.h"
 
 #include "canvas/HairlineRaster.h"

@@ -4,6 +4,7 @@
 #include "bundles/BundleDeviceImport.h"
 #include "bundles/BundlePreferences.h"
 #include "prefs/Preferences.h"
+#include "prefs/PreferencesDocument.h"
 
 #include "device/UserDevice.h"
 #include "document/BundleManifest.h"
@@ -58,7 +59,7 @@ void feed(const QByteArray& input)
         const PreferencesOverlay overlay = overlayPreferences(document.object(), own);
         Preferences imported;
         imported.fromJson(overlay.values);
-        QJsonDocument(imported.toJson()).toJson();
+        preferencesDocumentText(imported);
     }
     const QJsonValue device = deviceFromBundleEntry(document);
     if (device.isObject())

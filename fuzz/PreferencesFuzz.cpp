@@ -1,6 +1,7 @@
 #include "FuzzTarget.h"
 
 #include "prefs/Preferences.h"
+#include "prefs/PreferencesDocument.h"
 
 #include "device/UserDevice.h"
 
@@ -27,7 +28,7 @@ void feed(const QByteArray& input)
         global = scratch;
         global.applyToCore();
         global.removeUnknownDevices();
-        QJsonDocument(global.toJson()).toJson(QJsonDocument::Indented);
+        preferencesDocumentText(global);
     }
     setGlobalPreferences(nullptr);
 }

@@ -265,13 +265,14 @@ void CutSetting::writeJsonMembers(JsonObjectBuilder& object, bool withHidden) co
     ConstParams().writeJsonMembers(object, -1);
     if (subLayers.size() < 2)
         return;
-    QJsonArray further;
+    JsonArrayBuilder further;
+    further.reserve(subLayers.size() - 1);
     for (int i = 1; i < subLayers.size(); ++i) {
         JsonObjectBuilder set;
         subLayers[i].writeJsonMembers(set, i);
-        further.append(set.take());
+        further.append(std::move(set));
     }
-    object.insert(kSubLayers, further);
+    object.insert(kSubLayers, std::move(further));
 }
 
 void readCutSettingJson(const QJsonObject& object, CutSetting* target)

@@ -78,16 +78,25 @@ PreferencesOverlay overlayPreferences(const QJsonObject& imported, const QJsonOb
         bundle.remove(key);
     // A place in the other computer's device list, which the user's keeps.
     bundle.remove(u"DefaultDevice"_s);
-    PreferencesOverlay overlay{withOwnSecrets(bundle, own), false};
+    // The bundle's members laid over a copy of the user's (one copy of the
+    // object, not an insert for every member the bundle lacks); a change is
+    // a member of the user's that the bundle gives otherwise.
+    PreferencesOverlay overlay{own, false};
     const QString libraries = u"MaterialLibraries"_s;
-    if (imported.contains(libraries) || own.contains(libraries))
-        overlay.values.insert(libraries, mergedLibraryList(imported.value(libraries), own.value(libraries)));
-    for (auto it = own.begin(); it != own.end(); ++it) {
-        const auto given = overlay.values.constFind(it.key());
-        if (given == overlay.values.constEnd())
-            overlay.values.insert(it.key(), it.value());
-        else if (given.value() != it.value())
+    const QJsonObject given = withOwnSecrets(bundle, own);
+    for (auto it = given.begin(); it != given.end(); ++it) {
+        if (it.key() == libraries)
+            continue; // merged below
+        const auto mine = own.constFind(it.key());
+        if (mine != own.constEnd() && mine.value() != it.value())
             overlay.changes = true;
+        overlay.values.insert(it.key(), it.value());
+    }
+    if (imported.contains(libraries) || own.contains(libraries)) {
+        const QJsonArray merged = mergedLibraryList(imported.value(libraries), own.value(libraries));
+        if (own.contains(libraries) && own.value(libraries) != merged)
+            overlay.changes = true;
+        overlay.values.insert(libraries, merged);
     }
     return overlay;
 }

@@ -58,9 +58,9 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
     }
     letRetiredGo(*frame.budget);
     showPicture(painter, frame, shown);
+    if (!overlay.isEmpty() && layer.active() && !layerRepainted(frame, shift))
+        layer.paint(painter, shift);
     if (!overlay.isEmpty()) {
-        if (layer.active())
-            layer.paint(painter, shift);
         for (Shape* s : std::as_const(overlay))
             if (!layer.active() || layer.strays().contains(s))
                 shown.live.append(s);
@@ -177,6 +177,46 @@ void DrawingPicture::showPicture(QPainter& painter, const Frame& frame, Shown& s
         shown.stale = !frame.key.moving.isEmpty();
     }
     painter.restore();
+}
+
+bool DrawingPicture::layerRepainted(const Frame& frame, const QTransform& shift)
+{
+    if (!frame.key.moving.isEmpty() || !layer.active()) {
+        dropped.reset();
+        return false;
+    }
+    // From the drop on the picture paints the dropped shapes again, in the
+    // drawing's order as the layer holds them, where the layer shows them
+    // while they stay there: once it has painted every one the layer shows,
+    // the layer adds nothing (a drop of tens of thousands of shapes is
+    // blended over the picture in about 4 ms at pixel ratio 2, at every frame).
+    if (!dropped)
+        dropped = Dropped{shift, layer.strays().size()};
+    Dropped& d = *dropped;
+    d.moved = d.moved || d.shift != shift || d.strays != layer.strays().size();
+    if (d.moved)
+        return false;
+    const DrawItems& shownItems = layer.drawItems();
+    const DrawItems& painted = current.drawItems();
+    const qsizetype paintedTo = current.paintedInOrder();
+    // Each shown item matched with the first painted one of its leaf after
+    // the last match: every painted item is looked at once over the frames.
+    while (d.shownAt < layer.painted()) {
+        const DrawItem& item = shownItems[size_t(d.shownAt)];
+        // Not in the layer's image (a stray, drawn as it is), or left out of the picture's view now.
+        if (layer.strays().contains(item.top) || (!item.copy && ShapeDrawing::culled(*item.leaf, frame.visible))) {
+            ++d.shownAt;
+            continue;
+        }
+        while (d.paintedAt < paintedTo && (painted[size_t(d.paintedAt)].leaf != item.leaf ||
+                                           painted[size_t(d.paintedAt)].copy != item.copy))
+            ++d.paintedAt;
+        if (d.paintedAt >= paintedTo)
+            return false;
+        ++d.shownAt;
+        ++d.paintedAt;
+    }
+    return true;
 }
 
 void DrawingPicture::prepareMoving(const QList<Shape*>& tops, const ProjectDocument& document)

@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <optional>
 
 class ProjectDocument;
 class Shape;
@@ -90,6 +91,9 @@ private:
     // Whether the shapes taken out are cheap enough to draw as they are at every frame.
     bool drawnLive(const PictureContent::TakenOut& out, const FrameBudget& budget) const;
     void showPicture(QPainter& painter, const Frame& frame, Shown& shown);
+    // Whether, after a drop, the picture has painted again every shape the
+    // drag's layer shows, where the layer shows it: the layer is not drawn then.
+    bool layerRepainted(const Frame& frame, const QTransform& shift);
     const QSet<const Shape*>& movingSet(const QList<Shape*>& moving);
     // The moving layer's items are let go over frames (letRetiredGo).
     void retireLayer();
@@ -106,6 +110,16 @@ private:
     QList<Shape*> overlay;
     QSet<const Shape*> overlaySet;
     MovingLayer layer;
+    // The frames since a drop: the layer's shift and strays then, and how far
+    // its items are matched with the ones the picture has painted again.
+    struct Dropped {
+        QTransform shift;
+        qsizetype strays = 0;
+        bool moved = false; // the shapes moved since: the layer is drawn until the picture is complete
+        qsizetype shownAt = 0;
+        qsizetype paintedAt = 0;
+    };
+    std::optional<Dropped> dropped;
     DrawItems retired; // a finished drag's items, let go a part a frame
     QList<Shape*> movingList; // the list the set was made of (shares its items)
     QSet<const Shape*> moving;

@@ -65,28 +65,108 @@ struct Steps {
     qint64 low, high;
 };
 
+// Rounded down and up: a / b for b > 0.
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+qint64 ceilDiv(qint64 a, qint64 b)
+{
+    return a >= 0 ? (a + b - 1) / b : -(-a / b);
+}
+
+// The steps of [s.first, s.last] whose two pixels both lie from low to high
+// (the centre's place from low to just under high): [from, to], empty when
+// from > to. The place rises by a constant, so they are one run.
+void inside(const Steps& s, qint64& from, qint64& to)
+{
+    const qint64 lowest = s.low << UnitBits, highest = (s.high << UnitBits) - 1;
+    const auto in = [&](qint64 step) {
+        const qint64 place = s.place + (step - s.first) * s.rise;
+        return place >= lowest && place <= highest;
+    };
+    from = s.last + 1;
+    to = s.last;
+    if (highest < lowest)
+        return;
+    qint64 a = 0, b = s.last - s.first;
+    if (s.rise > 0) {
+        a = std::max(a, ceilDiv(lowest - s.place, s.rise));
+        b = std::min(b, floorDiv(highest - s.place, s.rise));
+    } else if (s.rise < 0) {
+        a = std::max(a, ceilDiv(s.place - highest, -s.rise));
+        b = std::min(b, floorDiv(s.place - lowest, -s.rise));
+    } else if (!in(s.first)) {
+        return;
+    }
+    if (a > b)
+        return;
+    from = s.first + a;
+    to = s.first + b;
+    // The ends checked as the steps decide them.
+    while (from <= to && !in(from))
+        ++from;
+    while (to >= from && !in(to))
+        --to;
+}
+
+// One step: its centre's place across less half a pixel, its first pixel's
+// row (steep) or column; `Inside`: both pixels known to lie from low to high.
+template <bool Steep, bool Inside, typename Pen>
+inline void step(const Pen& pen, qint64 place, uchar* row, const Steps& s)
+{
+    const qsizetype across = Steep ? qsizetype(sizeof(quint32)) : s.bytesPerLine;
+    const qint64 below = place >> UnitBits;
+    if (!Inside && (below < s.low - 1 || below > s.high))
+        return;
+    const quint32 share = quint32((place >> (UnitBits - 8)) & 0xff);
+    uchar* const pixel = row + below * across;
+    if ((Inside || below >= s.low) && share != 255u)
+        pen.over(reinterpret_cast<quint32*>(pixel), 255u - share);
+    if ((Inside || below < s.high) && share != 0u)
+        pen.over(reinterpret_cast<quint32*>(pixel + across), share);
+}
+
 template <bool Steep, typename Pen> void walk(const Pen& pen, Steps s)
 {
     const qsizetype along = Steep ? s.bytesPerLine : qsizetype(sizeof(quint32));
     const qsizetype across = Steep ? qsizetype(sizeof(quint32)) : s.bytesPerLine;
-    for (qint64 step = s.first; step <= s.last; ++step, s.place += s.rise, s.row += along) {
-        // A steep line's every step is a new row, in a picture larger than
-        // the caches: the pixels a few steps on are asked for now, so the
-        // wait for memory overlaps the steps between.
-        if (step + Ahead <= s.last) {
+    // Where both pixels are known to lie within, a step tests no bounds.
+    qint64 inFrom = 0, inTo = 0;
+    inside(s, inFrom, inTo);
+    qint64 at = s.first;
+    // A steep line's every step is a new row, in a picture larger than the
+    // caches: the pixels a few steps on are asked for now, so the wait for
+    // memory overlaps the steps between.
+    const auto fetchAhead = [&] {
+        if (at + Ahead <= s.last) {
             const qint64 ahead = (s.place + Ahead * s.rise) >> UnitBits;
             if (ahead >= s.low && ahead <= s.high)
                 __builtin_prefetch(s.row + Ahead * along + ahead * across, 1);
         }
-        const qint64 below = s.place >> UnitBits;
-        if (below < s.low - 1 || below > s.high)
-            continue;
-        const quint32 share = quint32((s.place >> (UnitBits - 8)) & 0xff);
-        uchar* const pixel = s.row + below * across;
-        if (below >= s.low && share != 255u)
-            pen.over(reinterpret_cast<quint32*>(pixel), 255u - share);
-        if (below < s.high && share != 0u)
-            pen.over(reinterpret_cast<quint32*>(pixel + across), share);
+    };
+    const auto next = [&] {
+        ++at;
+        s.place += s.rise;
+        s.row += along;
+    };
+    const qint64 before = std::min(inFrom - 1, s.last);
+    for (; at <= before; next()) {
+        fetchAhead();
+        step<Steep, false>(pen, s.place, s.row, s);
+    }
+    // Steps ahead that are inside too lie within.
+    for (; at <= inTo && at + Ahead <= inTo; next()) {
+        __builtin_prefetch(s.row + Ahead * along + ((s.place + Ahead * s.rise) >> UnitBits) * across, 1);
+        step<Steep, true>(pen, s.place, s.row, s);
+    }
+    for (; at <= inTo; next()) {
+        fetchAhead();
+        step<Steep, true>(pen, s.place, s.row, s);
+    }
+    for (; at <= s.last; next()) {
+        fetchAhead();
+        step<Steep, false>(pen, s.place, s.row, s);
     }
 }
 

@@ -53,6 +53,9 @@ public:
     // check every shape at every frame.
     QTransform follow(const QTransform& view, const FrameBudget& budget, quint64 uniformDrag = 0);
     const QSet<const Shape*>& strays() const { return strayTops; }
+    // Its items, in the drawing's order; those before `painted()` are in its image (strays left out).
+    const DrawItems& drawItems() const { return items; }
+    qsizetype painted() const { return paintedTo; }
     // Draws the image moved by the shift over the painter's picture.
     void paint(QPainter& painter, const QTransform& shift) const;
 

@@ -79,6 +79,9 @@ public:
     bool drawnAll() const { return filled; }
     bool isNull() const { return picture.isNull(); }
     const DrawItems& drawItems() const { return items; }
+    // While a walk that has met no change adds leaves: the items before this
+    // one are painted, in the drawing's order, as they are now; 0 otherwise.
+    qsizetype paintedInOrder() const { return phase == Phase::Walking && !walk.diffing ? queuedFrom : 0; }
     // Painting estimates, nanoseconds per unit of an item's weight.
     double paintNsPerWeight() const { return nsPerWeight; }
     static double weightOf(const DrawItem& item);

@@ -96,7 +96,6 @@ bool lineSpanAt(const QPointF& from, const QPointF& to, double top, double botto
 struct RepairItem {
     qsizetype index = 0;
     QRect device;
-    bool hairlines = false;
 };
 
 // A straight outline's line in device pixels, and the pen of its item.
@@ -111,18 +110,19 @@ struct RepairPen {
     double opacity = 1.0;
 };
 
-// What a run of the candidates puts in each band, in order: its lines
-// (read once from their items, so a band reads none of the items it does
-// not reach) and the other items. A band paints the runs' entries in turn.
+// What a run of the items puts in each band, in order: its lines (read once
+// from their items, so a band reads none of the items it does not reach)
+// and the other items it may reach. A band paints the runs' entries in turn.
 struct RepairRun {
+    std::vector<RepairItem> candidates; // the run's other items whose bounds meet the region's box
     std::vector<RepairLine> lines;
     std::vector<RepairPen> pens;
     // Per band: an entry >= 0 is a line, < 0 the candidate -1 - entry.
     std::vector<std::vector<int>> entries;
 };
 
-// The candidates a run of them takes: enough that each band's look at a
-// run costs little beside its painting, and runs enough for every thread.
+// The items a run of them takes: enough that each band's look at a run
+// costs little beside its painting, and runs enough for every thread.
 constexpr int RunsPerThread = 4;
 constexpr qsizetype LeastPerRun = 64;
 
@@ -169,6 +169,105 @@ void drawHairline(HairlineRaster& raster, const RepairBand& band, const QPointF&
         raster.line(from, to, capFrom, capTo, met.data(), int(met.size()));
 }
 
+// The bands a span of rows (device pixels, reach included) meets: [first, last).
+std::pair<int, int> bandsOver(const std::vector<RepairBand>& bands, double top, double bottom)
+{
+    const auto first = std::lower_bound(bands.cbegin(), bands.cend(), top,
+                                        [](const RepairBand& band, double y) { return band.bottom + 1 < y; });
+    auto last = first;
+    while (last != bands.cend() && last->top <= bottom)
+        ++last;
+    return {int(first - bands.cbegin()), int(last - bands.cbegin())};
+}
+
+// Sorts a straight outline's lines into the bands whose columns they pass.
+void sortLines(RepairRun& run, const std::vector<RepairBand>& bands, const DrawItem& item, qreal ratio)
+{
+    const int pen = int(run.pens.size());
+    run.pens.push_back({item.colour, item.penWidth > 0.0 ? item.penWidth : 1.0});
+    item.forEachHairline(ratio, [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
+        const auto [from, to] =
+            bandsOver(bands, std::min(a.y(), b.y()) - HairlineReach, std::max(a.y(), b.y()) + HairlineReach);
+        const int line = int(run.lines.size());
+        bool kept = false;
+        for (int band = from; band < to; ++band) {
+            const RepairBand& seen = bands[size_t(band)];
+            double left = 0.0, right = 0.0;
+            if (!lineSpanAt(a, b, seen.top, seen.bottom + 1, left, right) || !seen.columns.mayReach(left, right))
+                continue;
+            run.entries[size_t(band)].push_back(line);
+            kept = true;
+        }
+        if (kept)
+            run.lines.push_back({a, b, pen, capA, capB});
+    });
+}
+
+// Paints an item other than a straight outline within the band's rectangles
+// `met` it meets: a small item under one clip of them (the same calls under
+// a clip give the pixels they give unclipped), a long outline under each on
+// its own, which its stroke takes the part near of (OutlinePart).
+void paintItem(QPainter& painter, const DrawItem& item, const std::vector<QRect>& met, qreal ratio)
+{
+    const auto paintUnder = [&](const QRegion& clip) {
+        // The clip in device pixels: the device scale undone, then rounded back exactly.
+        painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+        painter.setClipRegion(clip);
+        const QRect r = clip.boundingRect();
+        item.paint(painter, true, QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio));
+    };
+    if (!item.reach.isEmpty()) {
+        for (const QRect& rect : met)
+            paintUnder(QRegion(rect));
+        return;
+    }
+    QRegion clip;
+    clip.setRects(met.data(), int(met.size()));
+    paintUnder(clip);
+}
+
+// Paints what the runs sorted into the band `index`, run by run, in order.
+void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, const std::vector<RepairRun>& runs,
+               const DrawItems& items, bool antialias)
+{
+    const RepairBand& band = bands[size_t(index)];
+    std::optional<QPainter> painter;
+    std::vector<QRect> met;
+    for (const RepairRun& run : runs) {
+        std::optional<HairlineRaster> lines;
+        int linesPen = -1;
+        for (const int entry : run.entries[size_t(index)]) {
+            if (entry >= 0) {
+                const RepairLine& line = run.lines[size_t(entry)];
+                if (line.pen != linesPen) {
+                    const RepairPen& pen = run.pens[size_t(line.pen)];
+                    lines.emplace(view, view.rect(), pen.colour, pen.opacity);
+                    linesPen = line.pen;
+                }
+                drawHairline(*lines, band, line.from, line.to, line.capFrom, line.capTo, met);
+                continue;
+            }
+            const RepairItem& candidate = run.candidates[size_t(-1 - entry)];
+            met.clear();
+            for (const RepairRow& row : band.rows) {
+                if (candidate.device.bottom() < row.top || candidate.device.top() > row.bottom)
+                    continue;
+                for (auto rect = firstFrom(row, candidate.device.left());
+                     rect != row.rects.cend() && rect->left() <= candidate.device.right(); ++rect)
+                    met.push_back(*rect);
+            }
+            if (met.empty())
+                continue;
+            if (!painter) {
+                painter.emplace(&view);
+                painter->setRenderHint(QPainter::Antialiasing, antialias);
+                painter->setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+            }
+            paintItem(*painter, items[size_t(candidate.index)], met, view.devicePixelRatio());
+        }
+    }
+}
+
 } // namespace
 
 void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, const DrawItems& items,
@@ -180,66 +279,32 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
     const qreal ratio = image.devicePixelRatio();
     const QRect reach = within.boundingRect();
     const bool lines = HairlineRaster::takes(image);
-    std::vector<RepairItem> candidates;
-    for (qsizetype i = from; i < to; ++i) {
-        const DrawItem& item = items[size_t(i)];
-        if (item.kind == DrawItem::Kind::Nothing && item.tabs.isEmpty())
-            continue;
-        const QRectF& b = item.bounds;
-        const QRect device =
-            QRectF(b.x() * ratio, b.y() * ratio, b.width() * ratio, b.height() * ratio).toAlignedRect();
-        if (device.intersects(reach))
-            candidates.push_back({i, device, lines && item.onlyHairlines(antialias)});
-    }
-    if (candidates.empty())
-        return;
     const std::vector<RepairBand> bands = bandsOfRegion(within);
-    // The bands a span of rows (device pixels, reach included) meets: [first, last).
-    const auto bandsOver = [&](double top, double bottom) {
-        const auto first = std::lower_bound(bands.cbegin(), bands.cend(), top,
-                                            [](const RepairBand& band, double y) { return band.bottom + 1 < y; });
-        auto last = first;
-        while (last != bands.cend() && last->top <= bottom)
-            ++last;
-        return std::make_pair(int(first - bands.cbegin()), int(last - bands.cbegin()));
-    };
-    // Each run of candidates sorted into the bands, on the threads.
-    const qsizetype perRun = std::max(LeastPerRun, qsizetype(candidates.size()) / (RunsPerThread * raster.threads()) + 1);
-    std::vector<RepairRun> runs(size_t((qsizetype(candidates.size()) + perRun - 1) / perRun));
+    // Each run of items sorted into the bands, on the threads.
+    const qsizetype perRun = std::max(LeastPerRun, (to - from) / (RunsPerThread * raster.threads()) + 1);
+    std::vector<RepairRun> runs(size_t((to - from + perRun - 1) / perRun));
     raster.forEach(int(runs.size()), [&](int index) {
         RepairRun& run = runs[size_t(index)];
         run.entries.resize(bands.size());
-        const qsizetype first = qsizetype(index) * perRun;
-        const qsizetype last = std::min(first + perRun, qsizetype(candidates.size()));
-        for (qsizetype c = first; c < last; ++c) {
-            const RepairItem& candidate = candidates[size_t(c)];
-            const DrawItem& item = items[size_t(candidate.index)];
-            if (!candidate.hairlines) {
-                const auto [from, to] = bandsOver(candidate.device.top(), candidate.device.bottom());
-                for (int band = from; band < to; ++band)
-                    run.entries[size_t(band)].push_back(int(-1 - c));
+        const qsizetype first = from + qsizetype(index) * perRun;
+        for (qsizetype i = first; i < std::min(first + perRun, to); ++i) {
+            const DrawItem& item = items[size_t(i)];
+            if (item.kind == DrawItem::Kind::Nothing && item.tabs.isEmpty())
+                continue;
+            const QRectF& b = item.bounds;
+            const QRect device =
+                QRectF(b.x() * ratio, b.y() * ratio, b.width() * ratio, b.height() * ratio).toAlignedRect();
+            if (!device.intersects(reach))
+                continue;
+            if (lines && item.onlyHairlines(antialias)) {
+                sortLines(run, bands, item, ratio);
                 continue;
             }
-            const int pen = int(run.pens.size());
-            run.pens.push_back({item.colour, item.penWidth > 0.0 ? item.penWidth : 1.0});
-            item.forEachHairline(ratio, [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
-                const auto [from, to] = bandsOver(std::min(a.y(), b.y()) - HairlineReach,
-                                                  std::max(a.y(), b.y()) + HairlineReach);
-                if (from == to)
-                    return;
-                const int line = int(run.lines.size());
-                bool kept = false;
-                for (int band = from; band < to; ++band) {
-                    const RepairBand& seen = bands[size_t(band)];
-                    double left = 0.0, right = 0.0;
-                    if (!lineSpanAt(a, b, seen.top, seen.bottom + 1, left, right) || !seen.columns.mayReach(left, right))
-                        continue;
-                    run.entries[size_t(band)].push_back(line);
-                    kept = true;
-                }
-                if (kept)
-                    run.lines.push_back({a, b, pen, capA, capB});
-            });
+            const int candidate = int(run.candidates.size());
+            run.candidates.push_back({i, device});
+            const auto [top, bottom] = bandsOver(bands, device.top(), device.bottom());
+            for (int band = top; band < bottom; ++band)
+                run.entries[size_t(band)].push_back(-1 - candidate);
         }
     });
     uchar* bits = image.bits(); // detached here, on the caller's thread
@@ -247,63 +312,8 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
     const qsizetype bytesPerLine = image.bytesPerLine();
     const QImage::Format format = image.format();
     raster.forEach(int(bands.size()), [&](int index) {
-        const RepairBand& band = bands[size_t(index)];
         QImage view(bits, width, height, bytesPerLine, format);
         view.setDevicePixelRatio(ratio);
-        std::optional<QPainter> painter;
-        std::vector<QRect> met;
-        for (const RepairRun& run : runs) {
-            std::optional<HairlineRaster> lines;
-            int linesPen = -1;
-            for (const int entry : run.entries[size_t(index)]) {
-                if (entry >= 0) {
-                    const RepairLine& line = run.lines[size_t(entry)];
-                    if (line.pen != linesPen) {
-                        const RepairPen& pen = run.pens[size_t(line.pen)];
-                        lines.emplace(view, view.rect(), pen.colour, pen.opacity);
-                        linesPen = line.pen;
-                    }
-                    drawHairline(*lines, band, line.from, line.to, line.capFrom, line.capTo, met);
-                    continue;
-                }
-                const RepairItem& candidate = candidates[size_t(-1 - entry)];
-                // The band's rectangles the item meets: a small item's under
-                // one clip (the same calls under a clip give the pixels they
-                // give unclipped), a long outline's each under its own, which
-                // its stroke takes the part near of (OutlinePart).
-                met.clear();
-                for (const RepairRow& row : band.rows) {
-                    if (candidate.device.bottom() < row.top || candidate.device.top() > row.bottom)
-                        continue;
-                    for (auto rect = firstFrom(row, candidate.device.left());
-                         rect != row.rects.cend() && rect->left() <= candidate.device.right(); ++rect)
-                        met.push_back(*rect);
-                }
-                if (met.empty())
-                    continue;
-                const DrawItem& item = items[size_t(candidate.index)];
-                if (!painter) {
-                    painter.emplace(&view);
-                    painter->setRenderHint(QPainter::Antialiasing, antialias);
-                    painter->setRenderHint(QPainter::SmoothPixmapTransform, antialias);
-                }
-                const auto paintUnder = [&](const QRegion& clip) {
-                    // The clip in device pixels: the device scale undone, then rounded back exactly.
-                    painter->setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
-                    painter->setClipRegion(clip);
-                    const QRect r = clip.boundingRect();
-                    item.paint(*painter, true,
-                               QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio));
-                };
-                if (!item.reach.isEmpty()) {
-                    for (const QRect& rect : met)
-                        paintUnder(QRegion(rect));
-                    continue;
-                }
-                QRegion clip;
-                clip.setRects(met.data(), int(met.size()));
-                paintUnder(clip);
-            }
-        }
+        paintBand(view, bands, index, runs, items, antialias);
     });
 }

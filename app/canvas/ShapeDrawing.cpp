@@ -162,6 +162,11 @@ void ShapeDrawing::drawShape(Pass& pass, Shape* shape, const XForm* extra)
     item.paint(*pass.painter);
 }
 
+bool ShapeDrawing::culled(const Shape& leaf, const QRectF& visible)
+{
+    return !touches(const_cast<Shape&>(leaf).Bounds(), visible); // the bounds are worked out when first asked
+}
+
 void ShapeDrawing::prepareLeaf(Pass& pass, Shape* shape, const XForm* extra)
 {
     pass.mix(quint64(shape->GetType()) + 1);
@@ -170,7 +175,7 @@ void ShapeDrawing::prepareLeaf(Pass& pass, Shape* shape, const XForm* extra)
     if (hidden)
         return;
     // Culling by bounds is exact only without an extra placement.
-    const bool culled = !extra && !touches(shape->Bounds(), pass.visible);
+    const bool culled = !extra && ShapeDrawing::culled(*shape, pass.visible);
     pass.mix(culled);
     if (culled) {
         if (pass.look)

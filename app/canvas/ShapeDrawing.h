@@ -60,6 +60,10 @@ public:
         }
     };
 
+    // Whether a leaf drawn under no extra placement is left out of a view
+    // showing `visible` (millimetres): its bounds do not touch it.
+    static bool culled(const Shape& leaf, const QRectF& visible);
+
     // Draws shapes one at a time with one painter, view and style; without a
     // painter it only looks: it reads what drawing reads and paints nothing.
     class Session

@@ -1,4 +1,5 @@
 #include "prefs/Preferences.h"
+#include "prefs/PreferencesDocument.h"
 
 #include "base/FileContents.h"
 
@@ -116,7 +117,7 @@ bool Preferences::save(const QString& path) const
         qCWarning(lcPreferencesFile) << "Couldn't create the preferences folder" << folder;
         return false;
     }
-    const QByteArray text = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
+    const QByteArray text = preferencesDocumentText(*this);
     // The file being replaced stays as ".old", as a copy: the current file is
     // never moved away before the new one is in place. A file that is no
     // preferences document (damaged) never replaces a good ".old".

@@ -1,6 +1,7 @@
 #include "prefs/Preferences.h"
 
 #include "prefs/PreferenceFields.h"
+#include "prefs/PreferencesDocument.h"
 
 #include "base/DisplayUnits.h"
 #include "base/JsonObjectBuilder.h"
@@ -13,6 +14,9 @@
 
 #include <QJsonArray>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,15 +38,30 @@ const QLatin1StringView kFontRecents = "FontRecents"_L1;
 const QLatin1StringView kFontsHidden = "FontsHidden"_L1;
 const QLatin1StringView kMisc = "Misc"_L1;
 
+// The fields in key order, so that the document's builder sorts only the
+// members after them.
+const std::vector<const PreferenceField*>& fieldsByKey()
+{
+    static const std::vector<const PreferenceField*> sorted = [] {
+        std::vector<const PreferenceField*> fields;
+        for (const PreferenceField& field : preferenceFields())
+            fields.push_back(&field);
+        std::sort(fields.begin(), fields.end(),
+                  [](const PreferenceField* a, const PreferenceField* b) { return a->key < b->key; });
+        return fields;
+    }();
+    return sorted;
+}
+
 QList<CutSetting*> bothLayerTables()
 {
     return layerSettings() + imageLayerSettings();
 }
 
 // "CutList": every layer but the tool ones; "ToolCutList": the tool slots.
-QJsonArray layerListJson(bool toolLayers)
+JsonArrayBuilder layerListJson(bool toolLayers)
 {
-    QJsonArray layers;
+    JsonArrayBuilder layers;
     for (const CutSetting* setting : bothLayerTables()) {
         const LayerRecord* record = setting->layer;
         const bool isToolSlot = record && record->kind == LayerRecord::ToolSlot && record->index <= 31;
@@ -51,23 +70,36 @@ QJsonArray layerListJson(bool toolLayers)
             continue;
         JsonObjectBuilder object;
         setting->writeJsonMembers(object, false);
-        layers.append(object.take());
+        layers.append(std::move(object));
     }
     return layers;
 }
 
-QJsonObject cutSettingJson(const CutSetting& setting)
+JsonObjectBuilder cutSettingJson(const CutSetting& setting)
 {
     JsonObjectBuilder object;
     setting.writeJsonMembers(object, false);
-    return object.take();
+    return object;
 }
 
-QJsonArray fontsJson(const FontRecordList& fonts)
+JsonArrayBuilder fontsJson(const FontRecordList& fonts)
 {
-    QJsonArray array;
-    for (const TextFont& font : fonts)
-        array.append(QJsonObject{{"flags"_L1, qint64(font.flags)}, {"name"_L1, font.family}});
+    JsonArrayBuilder array;
+    for (const TextFont& font : fonts) {
+        JsonObjectBuilder entry;
+        entry.insert("flags"_L1, qint64(font.flags));
+        entry.insert("name"_L1, font.family);
+        array.append(std::move(entry));
+    }
+    return array;
+}
+
+JsonArrayBuilder stringsJson(const QStringList& strings)
+{
+    JsonArrayBuilder array;
+    array.reserve(strings.size());
+    for (const QString& string : strings)
+        array.append(string);
     return array;
 }
 
@@ -126,31 +158,43 @@ QByteArray bytesFromHexText(const QString& text)
 
 QJsonObject Preferences::toJson() const
 {
-    JsonObjectBuilder o;
-    for (const PreferenceField& field : preferenceFields()) {
-        if (field.rule == PreferenceField::DragHandle && !SaveDragHandleStates)
+    JsonObjectBuilder document(256); // the fields and lists, about 220 members
+    writePreferencesDocument(*this, document);
+    return document.take();
+}
+
+QByteArray preferencesDocumentText(const Preferences& prefs)
+{
+    JsonObjectBuilder document(256);
+    writePreferencesDocument(prefs, document);
+    return document.takeIndentedText();
+}
+
+void writePreferencesDocument(const Preferences& prefs, JsonObjectBuilder& o)
+{
+    for (const PreferenceField* field : fieldsByKey()) {
+        if (field->rule == PreferenceField::DragHandle && !prefs.SaveDragHandleStates)
             continue;
-        std::visit([&](auto member) { writeJsonValue(o, field.key, this->*member); }, field.member);
+        std::visit([&](auto member) { writeJsonValue(o, field->key, prefs.*member); }, field->member);
     }
-    o.insert(kRecentFiles, QJsonArray::fromStringList(RecentFiles));
-    o.insert(kRecentTemplates, QJsonArray::fromStringList(RecentTemplates));
-    const QStringList excluded = serialPortExcludes();
-    for (const auto& [key, list] : {std::pair{kMaterialLibraries, &MaterialLibraries},
-                                    std::pair{kArtLibraries, &ArtLibraries}, std::pair{kSerialPortExcludes, &excluded}}) {
+    o.insert(kRecentFiles, stringsJson(prefs.RecentFiles));
+    o.insert(kRecentTemplates, stringsJson(prefs.RecentTemplates));
+    const QStringList excluded = prefs.serialPortExcludes();
+    for (const auto& [key, list] : {std::pair{kMaterialLibraries, &prefs.MaterialLibraries},
+                                    std::pair{kArtLibraries, &prefs.ArtLibraries}, std::pair{kSerialPortExcludes, &excluded}}) {
         if (!list->isEmpty())
-            o.insert(key, QJsonArray::fromStringList(*list));
+            o.insert(key, stringsJson(*list));
     }
-    o.insert(kWindowState, QString::fromLatin1(WindowState.toHex()));
+    o.insert(kWindowState, QString::fromLatin1(prefs.WindowState.toHex()));
     o.insert(kCutList, layerListJson(false));
     o.insert(kToolCutList, layerListJson(true));
-    o.insert(kDeviceList, deviceListToJson(DeviceList));
+    o.insert(kDeviceList, Preferences::deviceListToJson(prefs.DeviceList));
     o.insert(kDefaultCutSetting, cutSettingJson(*defaultCutSetting()));
     o.insert(kDefaultImgSetting, cutSettingJson(*defaultImageSetting()));
-    o.insert(kFontFavorites, fontsJson(FontFavorites));
-    o.insert(kFontRecents, fontsJson(FontRecents));
-    o.insert(kFontsHidden, fontsJson(FontsHidden));
-    o.insert(kMisc, Misc);
-    return o.take();
+    o.insert(kFontFavorites, fontsJson(prefs.FontFavorites));
+    o.insert(kFontRecents, fontsJson(prefs.FontRecents));
+    o.insert(kFontsHidden, fontsJson(prefs.FontsHidden));
+    o.insert(kMisc, prefs.Misc);
 }
 
 bool Preferences::fromJson(const QJsonObject& object)

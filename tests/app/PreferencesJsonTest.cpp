@@ -1,19 +1,26 @@
 #include "app/PreferencesFixture.h"
 #include "app/PreferencesSamples.h"
 #include "CoreGui/cutsettings/CutSettingFormTestSupport.h"
+#include "FuzzTarget.h"
 #include "TestPaths.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
+#include "prefs/PreferencesDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
+#include <cstring>
 #include <functional>
 
 // The preferences document: what toJson writes and fromJson reads back.
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -261,8 +268,137 @@ TEST_F(PreferencesJson, AFullSetIsWrittenAsTheKeptDocument)
     device->GUID = QStringLiteral("FixedId");
     prefs->DeviceList.append(device);
 
-    const QByteArray written = QJsonDocument(prefs->toJson()).toJson(QJsonDocument::Indented);
     QFile kept(testpaths::testData(QStringLiteral("preferences/full-set.json")));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written, kept.readAll());
+    const QByteArray expected = kept.readAll();
+    EXPECT_EQ(preferencesDocumentText(*prefs), expected);
+    EXPECT_EQ(QJsonDocument(prefs->toJson()).toJson(QJsonDocument::Indented), expected);
+}
+
+namespace {
+
+// Strings the document writer must escape or encode as the toolkit does.
+QString awkwardString(QRandomGenerator& random)
+{
+    static const char16_t units[] = {u'a', u'Z', u' ', u'"', u'\\', u'/', 0x00, 0x08, 0x1f, u'\n', 0x7f, 0xe9,
+                                     0x7ff, 0x800, 0x4e2d, 0xd800, 0xdbff, 0xdc00, 0xdfff, 0xe000, 0xfffe, 0xffff};
+    QString s;
+    const int length = int(random.bounded(12));
+    for (int i = 0; i < length; ++i)
+        s.append(QChar(units[random.bounded(qsizetype(std::size(units)))]));
+    return s;
+}
+
+float anyFloat(QRandomGenerator& random)
+{
+    if (random.bounded(2))
+        return float(qint32(random.generate())) / 1024.0f;
+    const quint32 bits = random.generate();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f; // NaNs, infinities and denormals included
+}
+
+QStringList awkwardStrings(QRandomGenerator& random)
+{
+    QStringList strings;
+    for (int i = int(random.bounded(4)); i > 0; --i)
+        strings.append(awkwardString(random));
+    return strings;
+}
+
+// Every stored field, list, font, layer and device given a random value.
+void randomise(Preferences& prefs, QRandomGenerator& random)
+{
+    for (const PreferenceField& field : preferenceFields()) {
+        std::visit(
+            [&](auto member) {
+                auto& value = prefs.*member;
+                using T = std::remove_reference_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    value = random.bounded(2) == 1;
+                else if constexpr (std::is_same_v<T, int>)
+                    value = int(random.generate());
+                else if constexpr (std::is_same_v<T, float>)
+                    value = anyFloat(random);
+                else
+                    value = awkwardString(random);
+            },
+            field.member);
+    }
+    prefs.RecentFiles = awkwardStrings(random);
+    prefs.RecentTemplates = awkwardStrings(random);
+    prefs.MaterialLibraries = awkwardStrings(random);
+    prefs.ArtLibraries = awkwardStrings(random);
+    prefs.WindowState = QByteArray::number(random.generate64());
+    TextFont font;
+    font.flags = random.generate();
+    font.family = awkwardString(random);
+    prefs.FontRecents = {font};
+    QJsonObject misc;
+    for (int i = int(random.bounded(5)); i > 0; --i)
+        misc.insert(awkwardString(random), QJsonArray{double(anyFloat(random)), awkwardString(random)});
+    prefs.Misc = misc;
+    for (int i = int(random.bounded(6)); i > 0; --i) {
+        CutSetting* layer = layerSettings()[random.bounded(layerSettings().size())];
+        layer->name = awkwardString(random);
+        SubLayer set;
+        changeEveryField(set, false);
+        set.subname = awkwardString(random);
+        set.speed = anyFloat(random);
+        layer->subLayers = {layer->Params(), set};
+        layer->priority = int(random.bounded(-1, 9));
+    }
+    imageLayerSettings()[random.bounded(imageLayerSettings().size())]->Params().maxPower = anyFloat(random);
+    auto* device = new UserDevice;
+    device->Name = QStringLiteral("GRBL");
+    device->DisplayName = awkwardString(random);
+    prefs.DeviceList.append(device);
+}
+
+void expectTheToolkitsText(const Preferences& prefs, const QString& what)
+{
+    EXPECT_EQ(preferencesDocumentText(prefs), QJsonDocument(prefs.toJson()).toJson(QJsonDocument::Indented))
+        << what.toStdString();
+}
+
+} // namespace
+
+// The text a save writes is the toolkit's text of the document, for the
+// documents the preferences and bundle readers are seeded with, the kept
+// files, and records of random values.
+TEST_F(PreferencesJson, TheSavedTextIsTheToolkitsTextOfTheDocument)
+{
+    expectTheToolkitsText(*prefs, u"a fresh record"_s);
+    QList<std::pair<QString, QByteArray>> documents;
+    QStringList seeded;
+    for (const FuzzReader& reader : fuzzReaders()) {
+        if (reader.name != u"Preferences" && reader.name != u"Bundle")
+            continue;
+        seeded.append(reader.name);
+        const QList<QByteArray> seeds = reader.seeds();
+        for (qsizetype i = 0; i < seeds.size(); ++i)
+            documents.append({reader.name + u" seed "_s + QString::number(i), seeds[i]});
+    }
+    seeded.sort();
+    ASSERT_EQ(seeded, (QStringList{u"Bundle"_s, u"Preferences"_s}));
+    const QDir kept(testpaths::testData(u"preferences"_s));
+    for (const QString& name : kept.entryList(QDir::Files)) {
+        QFile file(kept.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        documents.append({name, file.readAll()});
+    }
+    for (const auto& [what, bytes] : documents) {
+        resetLayerTables();
+        Preferences record;
+        record.fromJson(QJsonDocument::fromJson(bytes).object());
+        expectTheToolkitsText(record, what);
+    }
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        resetLayerTables();
+        QRandomGenerator random(seed);
+        Preferences record;
+        randomise(record, random);
+        expectTheToolkitsText(record, u"random record "_s + QString::number(seed));
+    }
 }

@@ -147,6 +147,9 @@ TEST_F(BundleImportActions, SettingsChangeOnlyWhereAKeyOfTheUsersDiffers)
     // What the export leaves out: secrets, the device list, the history.
     prefs->Misc = QJsonObject{{"WebTool_Nest", QJsonObject{{"token", "mine"}, {"zoom", 1}}}};
     prefs->RecentFiles = {path("mine.qvpj")};
+    const QString ownLibrary = path("own.clb");
+    writeTestFile(ownLibrary, "own");
+    prefs->MaterialLibraries = {ownLibrary};
     selectNewDevice()->GUID = "MINE";
     const struct {
         const char* what;
@@ -164,6 +167,9 @@ TEST_F(BundleImportActions, SettingsChangeOnlyWhereAKeyOfTheUsersDiffers)
          },
          "done"},
         {"only a secret differs", [](QJsonObject& s) { s.insert("UploadToken", "theirs"); }, "done"},
+        {"only libraries this computer lacks",
+         [&](QJsonObject& s) { s.insert("MaterialLibraries", QJsonArray{"/elsewhere/missing.clb", ownLibrary}); },
+         "done"},
         {"another font", [](QJsonObject& s) { s.insert("DefaultFontName", "Other Sans"); }, "merge"},
         {"not an object", nullptr, "error"},
     };
