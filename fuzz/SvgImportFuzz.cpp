@@ -1,6 +1,8 @@
 #include "FuzzTarget.h"
 
+#include "fonts/FontStandardItemModel.h"
 #include "io/SvgTranslator.h"
+#include "prefs/Preferences.h"
 #include "render/ShapeImageRenderer.h"
 #include "shapes/Shape.h"
 
@@ -12,8 +14,24 @@
 // the app tests feed its seeds and kept inputs).
 namespace {
 
+// The system fonts in the registry, as the program's font list enters them
+// when it starts, before anything can be imported: listed once for the
+// process, then copied into each input's fresh global record.
+const FontRegistry& listedSystemFonts()
+{
+    static const FontRegistry listed = [] {
+        Preferences prefs;
+        FontStandardItemModel fontList;
+        fontList.setPreferences(&prefs);
+        fontList.on_fontDatabaseChanged();
+        return FontRegistry::instance();
+    }();
+    return listed;
+}
+
 void feed(const QByteArray& input)
 {
+    FontRegistry::instance() = listedSystemFonts();
     SVGTranslator translator;
     translator.limits = ImportLimits::reduced();
     translator.silentErrors = true;

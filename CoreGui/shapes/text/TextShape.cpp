@@ -745,10 +745,11 @@ void TextShape::weldOutline()
 {
     if (interactiveDragActive() || textEditingActive())
         return; // too slow for every step of a drag or every keystroke
-    if (!weld || (font.flags & (TextFont::Shx | TextFont::SingleLine)) || std::fabs(outline->SignedArea()) <= 0.01f)
+    if (!weld || (font.flags & (TextFont::Shx | TextFont::SingleLine)))
         return;
+    // Without a routine nothing is welded: the area test would be thrown away.
     const TextWeldRoutine& unite = textWeldRoutine();
-    if (!unite)
+    if (!unite || std::fabs(outline->SignedArea()) <= 0.01f)
         return;
     std::unique_ptr<PathShape> welded = singlePath(unite(*outline));
     if (!welded)
