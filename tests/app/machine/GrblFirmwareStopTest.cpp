@@ -200,8 +200,8 @@ TEST_F(GrblFirmwareStop, AStopNothingConfirmedIsUnknownUntilAReportShowsTheBoard
 }
 
 // The board was reset while it moved: Grbl says its position may be lost
-// (ALARM:3), and the program unlocks it as the Part asks. The program says so
-// at once, and the next Start asks before a byte of the job goes: Home starts
+// (ALARM:3), and the program unlocks it. The program says so at once, and
+// the next Start asks before a byte of the job goes: Home starts
 // the homing cycle instead, Cancel sends nothing, Start Anyway streams the job.
 // The question is asked once per start.
 TEST_F(GrblFirmwareStop, AfterAResetInMotionStartAsksAboutThePositionFirst)
@@ -232,9 +232,15 @@ TEST_F(GrblFirmwareStop, AfterAResetInMotionStartAsksAboutThePositionFirst)
         ASSERT_TRUE(waitUntil([&] { return shownAt(MsgError).count(positionMayBeLostText()) > toldBefore; },
                               kFirmwareWaitMs))
             << "the program says so when the alarm comes";
-        ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Idle") && driver.IsIdle(); },
-                              kFirmwareWaitMs))
-            << "unlocked, as the Part asks";
+        // The driver's own polls must have seen it too: until then its Start
+        // refuses a job to a board it last saw in Alarm.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return link.askControllerState().startsWith("Idle") && driver.IsIdle() &&
+                       driver.streamThread()->reportedState().startsWith("Idle");
+            },
+            kFirmwareWaitMs))
+            << "unlocked by the program";
         // From the line still open (what follows the last line end) on.
         const qsizetype sentBefore = firmware.sentLines().size() - 1;
         QStringList asked;
