@@ -121,8 +121,9 @@ TEST(HairlineRaster, ALineDrawnInASmallClipWalksOnlyItsStretchThere)
         SCOPED_TRACE(clip.what);
         const int steps = draw(image, across, clip.rect);
         EXPECT_LE(steps, clip.most);
-        if (clip.most > 0)
+        if (clip.most > 0) {
             EXPECT_GT(steps, 0);
+        }
     }
 }
 

@@ -20,13 +20,7 @@ DrawItems seamItems()
 {
     DrawItems items;
     const auto outline = [&](const QPainterPath& path, const QColor& colour, bool fill) {
-        DrawItem item;
-        item.kind = DrawItem::Kind::Outline;
-        item.colour = colour;
-        item.outline = path;
-        item.fill = fill;
-        item.toWidget = QTransform::fromScale(1.5, 1.5);
-        items.push_back(item);
+        items.push_back(outlineItem(path, colour, fill, 1.5));
     };
     QPainterPath circle;
     circle.addEllipse(QPointF(60, 50), 35, 35);

@@ -17,17 +17,7 @@ namespace {
 
 const QSize Canvas(320, 200);
 
-DrawItem outlineItem(const QPainterPath& path, const QColor& colour, bool fill = false)
-{
-    DrawItem item;
-    item.kind = DrawItem::Kind::Outline;
-    item.colour = colour;
-    item.outline = path;
-    item.fill = fill;
-    item.toWidget = QTransform::fromScale(1.25, 1.25);
-    item.measure();
-    return item;
-}
+constexpr qreal Scale = 1.25; // widget pixels a unit
 
 // Long polylines across the canvas among small circles (some filled) and
 // long curves, in a random order: enough of them that the repair sorts them
@@ -42,7 +32,7 @@ DrawItems crossingItems()
         QPainterPath circle;
         const double radius = r(random);
         circle.addEllipse(QPointF(x(random), y(random)), radius, radius);
-        items.push_back(outlineItem(circle, colours[i % colours.size()], i % 7 == 0));
+        items.push_back(outlineItem(circle, colours[i % colours.size()], i % 7 == 0, Scale));
     }
     for (int i = 0; i < 60; ++i) {
         QPainterPath polyline(QPointF(x(random), y(random)));
@@ -50,13 +40,13 @@ DrawItems crossingItems()
             polyline.lineTo(x(random), y(random));
         if (i % 5 == 0)
             polyline.closeSubpath();
-        items.push_back(outlineItem(polyline, colours[i % colours.size()]));
+        items.push_back(outlineItem(polyline, colours[i % colours.size()], false, Scale));
     }
     for (int i = 0; i < 6; ++i) {
         QPainterPath curves(QPointF(x(random), y(random)));
         for (int p = 0; p < 8; ++p)
             curves.cubicTo(QPointF(x(random), y(random)), QPointF(x(random), y(random)), QPointF(x(random), y(random)));
-        items.push_back(outlineItem(curves, Qt::magenta));
+        items.push_back(outlineItem(curves, Qt::magenta, false, Scale));
     }
     std::shuffle(items.begin(), items.end(), random);
     return DrawItems(items.begin(), items.end());
