@@ -102,15 +102,21 @@ protected:
         return commands();
     }
 
-    // The program the controller got, once it stopped arriving and the driver is idle.
+    // The program the controller got, once it stopped arriving and the driver
+    // is idle. A loaded machine can hold a stream longer than the quiet spell
+    // between two lines, and a long job outlasts any fixed wait after it, so a
+    // quiet spell counts only with the driver idle at its end; two minutes of
+    // neither is a hang.
     QList<QByteArray> streamedJob()
     {
         qsizetype seen = -1;
-        for (int rounds = 0; rounds < 100 && commands().size() != seen; ++rounds) {
+        bool ended = false;
+        for (int rounds = 0; rounds < 400 && !ended; ++rounds) {
             seen = commands().size();
             QTest::qWait(300);
+            ended = commands().size() == seen && driver->IsIdle();
         }
-        waitUntil([&] { return driver->IsIdle(); }, 5000);
+        EXPECT_TRUE(ended) << "the stream neither ended nor went quiet";
         return commands();
     }
 
