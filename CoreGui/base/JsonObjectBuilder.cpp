@@ -173,7 +173,6 @@ void appendIndentedJson(QByteArray& text, const QJsonValue& value, int depth)
     }
 }
 
-
 QJsonValue toolkitValue(JsonBuilderValue& value)
 {
     return std::visit(Overloaded{
