@@ -1,6 +1,8 @@
 #include "canvas/DrawItem.h"
 #include "canvas/HairlineRaster.h"
 
+#include "PaintedWhole.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -37,6 +39,15 @@ QImage blank()
 {
     QImage image(260, 150, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
+    return image;
+}
+
+// A white 260 x 150 widget pixel image at the pixel ratio.
+QImage blankAt(qreal ratio)
+{
+    QImage image(QSize(260, 150) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
@@ -187,9 +198,7 @@ TEST(HairlineRaster, TheCanvasStrokesLongStraightOutlinesWithIt)
     for (const qreal ratio : {1.0, 2.0}) {
         for (const QRect& clip : {QRect(), QRect(QPoint(40, 30) * ratio, QSize(90, 50) * ratio)}) {
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << (clip.isEmpty() ? ", whole" : ", clipped"));
-            QImage painted(QSize(260, 150) * ratio, QImage::Format_ARGB32_Premultiplied);
-            painted.fill(Qt::white);
-            painted.setDevicePixelRatio(ratio);
+            QImage painted = blankAt(ratio);
             QImage expected = painted;
             {
                 QPainter painter(&painted);
@@ -266,17 +275,12 @@ TEST(HairlineRaster, TheCanvasStrokesCurvedOutlinesWithItInAnyClip)
         {"a rounded rectangle", rounded, QTransform()},
     };
     for (const Curve& curve : curves) {
-        DrawItem item;
-        item.kind = DrawItem::Kind::Outline;
-        item.colour = Qt::black;
-        item.outline = curve.outline;
+        DrawItem item = outlineItem(curve.outline, Qt::black, false, 1.0);
         item.toWidget = curve.toWidget;
         item.measure();
         for (const qreal ratio : {1.0, 2.0}) {
             SCOPED_TRACE(testing::Message() << curve.what << ", ratio " << ratio);
-            QImage blankImage(QSize(260, 150) * ratio, QImage::Format_ARGB32_Premultiplied);
-            blankImage.fill(Qt::white);
-            blankImage.setDevicePixelRatio(ratio);
+            const QImage blankImage = blankAt(ratio);
             QImage whole = blankImage;
             {
                 QPainter painter(&whole);
