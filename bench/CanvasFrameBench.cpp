@@ -267,7 +267,11 @@
 // large crossing 219-311 / 271-384 -> 248-300 / 220-403; the longest frame
 // after either drop 9-11 / 15-18 ms, unchanged. The large crossing drawing's
 // drop stays over 100 ms: its circles are small, and what is left is the
-// polylines' steps in the tiles and the walks of the drawing.
+// polylines' steps in the tiles and the walks of the drawing. Every case,
+// at load 30-32 (a full test run beside), before -> after, ms: project
+// 51-52 / 52-54 -> 45-55 / 39-43; crossing 68-72 / 146-148 -> 35-45 /
+// 40-50; heavy 25-33 / 50-53 -> 27-29 / 49-51; group 203-206 / 296-430 ->
+// 188-189 / 283-337; large crossing 251-259 / 313-371 -> 251-262 / 258-326.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
