@@ -253,6 +253,8 @@ TEST(HairlineRaster, TheCanvasStrokesCurvedOutlinesWithItInAnyClip)
         const char* what;
         QPainterPath outline;
         QTransform toWidget;
+        QPointF centre = {}; // a circle's
+        double radius = 0.0;
     };
     QPainterPath tiny, circle, edges, huge, open, ellipse, rounded;
     tiny.addEllipse(QPointF(40.3, 30.6), 0.7, 0.7);
@@ -267,9 +269,9 @@ TEST(HairlineRaster, TheCanvasStrokesCurvedOutlinesWithItInAnyClip)
     rounded.addRoundedRect(QRectF(20.5, 15.2, 200.0, 110.0), 18.0, 18.0);
     const QList<Curve> curves{
         {"a tiny circle", tiny, QTransform()},
-        {"a circle", circle, QTransform()},
+        {"a circle", circle, QTransform(), {130.2, 75.4}, 24.0},
         {"circles cut by every edge", edges, QTransform()},
-        {"a huge circle", huge, QTransform()},
+        {"a huge circle", huge, QTransform(), {130.0, 1600.0}, 1560.0},
         {"an open curve", open, QTransform()},
         {"a turned ellipse", ellipse, QTransform().translate(130.0, 75.0).rotate(30.0)},
         {"a rounded rectangle", rounded, QTransform()},
@@ -329,6 +331,42 @@ TEST(HairlineRaster, TheCanvasStrokesCurvedOutlinesWithItInAnyClip)
             EXPECT_EQ(missing, 0) << "pixels of the curve left out";
             // As dark as the toolkit's stroke within a tenth, or a step's ink for a tiny curve.
             EXPECT_NEAR(double(ink), double(toolkitInk), std::max(0.1 * double(toolkitInk), 255.0));
+            // Each step of its lines carries a whole pixel's ink, shared
+            // between two: across a circle's flat top and bottom (where it
+            // climbs less than one pixel in two) every column of the image
+            // holds exactly one pixel of each, and every row one of its
+            // sides, none left out or drawn twice.
+            if (curve.radius > 0.0 && curve.radius < 100.0) {
+                const QPointF centre = curve.centre * ratio;
+                const double half = curve.radius * ratio / 2.0;
+                for (int y = 0; y < whole.height(); ++y) {
+                    if (std::abs(y + 0.5 - centre.y()) >= half)
+                        continue;
+                    int left = 0, right = 0;
+                    for (int x = 0; x < whole.width(); ++x)
+                        (x < centre.x() ? left : right) += inkAt(whole, x, y);
+                    EXPECT_NEAR(left, 255, 2) << "row " << y << ", the left";
+                    EXPECT_NEAR(right, 255, 2) << "row " << y << ", the right";
+                }
+            }
+            if (curve.radius > 0.0) {
+                const QPointF centre = curve.centre * ratio;
+                const double half = curve.radius * ratio / 2.0;
+                int columns = 0;
+                for (int x = 0; x < whole.width(); ++x) {
+                    if (std::abs(x + 0.5 - centre.x()) >= half)
+                        continue;
+                    int top = 0, bottom = 0;
+                    for (int y = 0; y < whole.height(); ++y)
+                        (y < centre.y() ? top : bottom) += inkAt(whole, x, y);
+                    ++columns;
+                    EXPECT_NEAR(top, 255, 2) << "column " << x << ", the top";
+                    if (centre.y() + curve.radius * ratio < whole.height()) {
+                        EXPECT_NEAR(bottom, 255, 2) << "column " << x << ", the bottom";
+                    }
+                }
+                EXPECT_GT(columns, 20);
+            }
         }
     }
 }
