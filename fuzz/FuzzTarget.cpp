@@ -75,8 +75,9 @@ void writeSeedsIfAsked(FuzzSeeder seeds)
 QString writeFuzzFile(const QString& name, const QByteArray& bytes)
 {
     static QTemporaryDir dir;
+    // Unbuffered: one write of the bytes, no 16 KiB buffer made for each input.
     QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size())
         return {};
     return file.fileName();
 }

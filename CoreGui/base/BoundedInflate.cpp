@@ -38,8 +38,10 @@ InflateResult stopped(int rc, const z_stream& zs, bool inputUsedUp)
     return refused(InflateStatus::Corrupt, QStringLiteral("the zlib stream is damaged (%1)").arg(why));
 }
 
-// Inflates one zlib stream into at most limit bytes, 64 KiB at a time; the
-// output buffer starts with room for reserve bytes.
+// Inflates one zlib stream into at most limit bytes, 64 KiB at a time (a
+// stream's damage found within its first piece is reported before its size);
+// the output buffer starts with room for reserve bytes. overLimit, with the
+// limit for %1, says why a stream past it is refused; it is made only then.
 InflateResult inflateStream(QByteArrayView input, qint64 limit, qint64 reserve, const QString& overLimit)
 {
     z_stream zs{};
@@ -71,7 +73,7 @@ InflateResult inflateStream(QByteArrayView input, qint64 limit, qint64 reserve, 
         }
         if (produced > limit - result.inflatedBytes) {
             const qint64 reached = result.inflatedBytes + produced;
-            result = refused(InflateStatus::TooLarge, overLimit);
+            result = refused(InflateStatus::TooLarge, overLimit.arg(limit));
             result.inflatedBytes = reached;
             break;
         }
@@ -103,8 +105,8 @@ InflateResult inflateSizePrefixed(QByteArrayView input, qint64 maxBytes)
         nothing.status = InflateStatus::Complete;
         return nothing;
     }
-    InflateResult result = inflateStream(
-        stream, stated, stated, QStringLiteral("the data inflates to more than the %1 bytes it states").arg(stated));
+    InflateResult result =
+        inflateStream(stream, stated, stated, QStringLiteral("the data inflates to more than the %1 bytes it states"));
     if (result.ok() && result.inflatedBytes != stated)
         return refused(InflateStatus::Corrupt, QStringLiteral("the data inflates to %1 bytes, not the %2 it states")
                                                    .arg(result.inflatedBytes).arg(stated));
@@ -118,6 +120,5 @@ InflateResult boundedInflate(QByteArrayView input, ZlibFraming framing, qint64 m
     maxBytes = std::max<qint64>(maxBytes, 0);
     if (framing == ZlibFraming::SizePrefixed)
         return inflateSizePrefixed(input, maxBytes);
-    return inflateStream(input, maxBytes, 0,
-                         QStringLiteral("the data inflates to more than the limit of %1 bytes").arg(maxBytes));
+    return inflateStream(input, maxBytes, 0, QStringLiteral("the data inflates to more than the limit of %1 bytes"));
 }

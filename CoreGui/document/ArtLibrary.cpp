@@ -145,8 +145,10 @@ bool ArtLibrary::load(const QString& newPath)
     entries.clear();
     path = newPath;
     name = QFileInfo(newPath).completeBaseName();
+    // Unbuffered: the index is read in blocks of its own, and a read-ahead
+    // buffer would only add a copy of each.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
 
     auto damaged = [this](const QString& why) {
@@ -446,8 +448,10 @@ bool ArtLibrary::renameEntry(int index, const QString& newName, int* newIndex)
 
 bool ArtLibrary::readRange(qint64 offset, qint64 size, QByteArray& out) const
 {
+    // One read of the whole range: no read-ahead buffer to copy it through.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !rangeInside(offset, size, file.size()) || !file.seek(offset))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !rangeInside(offset, size, file.size())
+        || !file.seek(offset))
         return false;
     QByteArray bytes = file.read(size);
     if (bytes.size() != size)

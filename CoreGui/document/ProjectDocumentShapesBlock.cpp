@@ -68,10 +68,13 @@ bool ProjectDocument::ReadShapes(QIODevice& in, bool addReferences)
     QXmlStreamReader xml(&in);
     if (!xml.readNextStartElement() || !isAcceptedRoot(xml.name()))
         return false;
-    const QXmlStreamAttributes root = xml.attributes();
-    if (root.hasAttribute(QLatin1String("FormatVersion")))
-        FormatVersion = shapeIntValue(root.value(QLatin1String("FormatVersion")));
-    readFileMirrorAttributes(*this, root);
+    {
+        // Let go of the root's attributes before reading on (see ShapeElementReader::readShape).
+        const QXmlStreamAttributes root = xml.attributes();
+        if (root.hasAttribute(QLatin1String("FormatVersion")))
+            FormatVersion = shapeIntValue(root.value(QLatin1String("FormatVersion")));
+        readFileMirrorAttributes(*this, root);
+    }
     ClearShapeIds();
     ImageCacheReadScope imageScope(*this);
     ClearArrayIds();

@@ -43,9 +43,13 @@ void writeDeviceMirrorAttributes(QXmlStreamWriter& xml)
 
 QString projectFileAppVersion()
 {
-    const QString own = QStringLiteral(CORVANE_VERSION_STRING);
-    const QString newestRule = QStringLiteral("2.0.00");
-    return isVersionAtLeast(own, newestRule) ? own : newestRule;
+    // Both versions are constants: compared once, not for every new document.
+    static const QString version = [] {
+        const QString own = QStringLiteral(CORVANE_VERSION_STRING);
+        const QString newestRule = QStringLiteral("2.0.00");
+        return isVersionAtLeast(own, newestRule) ? own : newestRule;
+    }();
+    return version;
 }
 
 qint32 projectFormatVersionFor(const QString& path)

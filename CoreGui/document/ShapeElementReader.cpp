@@ -120,6 +120,9 @@ Shape* ShapeElementReader::readShape(GroupShape* parent)
     element.hasDirection = carriesPathStart(kind, true) && hasAttribute("Direction");
     element.startV = intAttribute("StartV");
     element.direction = intAttribute("Direction");
+    // Every attribute is read: a copy held on would share the stream reader's
+    // text buffer, which then reallocates for the tokens that follow.
+    element.attributes = QXmlStreamAttributes();
 
     ++depth;
     readChildElements(*shape);

@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace {
@@ -17,46 +18,47 @@ using BoolField = bool UIPrefs::*;
 using IntField = int UIPrefs::*;
 
 // The optimisation fields by key, in the order they are written.
-constexpr std::array<std::pair<const char*, IntField>, 4> intFields{{
-    {"Optimize_ByLayer", &UIPrefs::Optimize_ByLayer},
-    {"Optimize_ByGroup", &UIPrefs::Optimize_ByGroup},
-    {"Optimize_ByPriority", &UIPrefs::Optimize_ByPriority},
-    {"Optimize_WhichDirection", &UIPrefs::Optimize_WhichDirection},
+constexpr std::array<std::pair<const char16_t*, IntField>, 4> intFields{{
+    {u"Optimize_ByLayer", &UIPrefs::Optimize_ByLayer},
+    {u"Optimize_ByGroup", &UIPrefs::Optimize_ByGroup},
+    {u"Optimize_ByPriority", &UIPrefs::Optimize_ByPriority},
+    {u"Optimize_WhichDirection", &UIPrefs::Optimize_WhichDirection},
 }};
-constexpr std::array<std::pair<const char*, BoolField>, 9> boolFields{{
-    {"Optimize_InnerToOuter", &UIPrefs::Optimize_InnerToOuter},
-    {"Optimize_ByDirection", &UIPrefs::Optimize_ByDirection},
-    {"Optimize_ReduceTravel", &UIPrefs::Optimize_ReduceTravel},
-    {"Optimize_HideBacklash", &UIPrefs::Optimize_HideBacklash},
-    {"Optimize_ReduceDirChanges", &UIPrefs::Optimize_ReduceDirChanges},
-    {"Optimize_ChooseCorners", &UIPrefs::Optimize_ChooseCorners},
-    {"Optimize_AllowReverse", &UIPrefs::Optimize_AllowReverse},
-    {"Optimize_RemoveOverlaps", &UIPrefs::Optimize_RemoveOverlaps},
-    {"Optimize_OptimalEntryPoint", &UIPrefs::Optimize_OptimalEntryPoint},
+constexpr std::array<std::pair<const char16_t*, BoolField>, 9> boolFields{{
+    {u"Optimize_InnerToOuter", &UIPrefs::Optimize_InnerToOuter},
+    {u"Optimize_ByDirection", &UIPrefs::Optimize_ByDirection},
+    {u"Optimize_ReduceTravel", &UIPrefs::Optimize_ReduceTravel},
+    {u"Optimize_HideBacklash", &UIPrefs::Optimize_HideBacklash},
+    {u"Optimize_ReduceDirChanges", &UIPrefs::Optimize_ReduceDirChanges},
+    {u"Optimize_ChooseCorners", &UIPrefs::Optimize_ChooseCorners},
+    {u"Optimize_AllowReverse", &UIPrefs::Optimize_AllowReverse},
+    {u"Optimize_RemoveOverlaps", &UIPrefs::Optimize_RemoveOverlaps},
+    {u"Optimize_OptimalEntryPoint", &UIPrefs::Optimize_OptimalEntryPoint},
 }};
-constexpr std::array<std::pair<const char*, BoolField>, 2> selectionFields{{
-    {"Optimize_CutSelected", &UIPrefs::Optimize_CutSelected},
-    {"Optimize_UseSelectedOrigin", &UIPrefs::Optimize_UseSelectedOrigin},
+constexpr std::array<std::pair<const char16_t*, BoolField>, 2> selectionFields{{
+    {u"Optimize_CutSelected", &UIPrefs::Optimize_CutSelected},
+    {u"Optimize_UseSelectedOrigin", &UIPrefs::Optimize_UseSelectedOrigin},
 }};
-constexpr std::array<std::pair<const char*, IntField>, 3> originFields{{
-    {"CutOrigin", &UIPrefs::CutOrigin},
-    {"AlignH", &UIPrefs::AlignH},
-    {"AlignV", &UIPrefs::AlignV},
+constexpr std::array<std::pair<const char16_t*, IntField>, 3> originFields{{
+    {u"CutOrigin", &UIPrefs::CutOrigin},
+    {u"AlignH", &UIPrefs::AlignH},
+    {u"AlignV", &UIPrefs::AlignV},
 }};
 // Largest valid code of each origin field: four origin modes, three anchors.
 constexpr std::array<int, 3> originMax{3, 2, 2};
 
-QString key(const char* name)
+// A key names the literal's characters, so that looking a field up allocates nothing.
+QString key(const char16_t* name)
 {
-    return QString::fromLatin1(name);
+    return QString::fromRawData(reinterpret_cast<const QChar*>(name), qsizetype(std::char_traits<char16_t>::length(name)));
 }
 
-bool pref(const char* name)
+bool pref(const char16_t* name)
 {
     return projectPreferences().boolValue(key(name));
 }
 
-void writeValue(QXmlStreamWriter& writer, const char* name, const QString& text)
+void writeValue(QXmlStreamWriter& writer, const char16_t* name, const QString& text)
 {
     writer.writeStartElement(key(name));
     writer.writeAttribute(QStringLiteral("Value"), text);
@@ -68,7 +70,7 @@ template <typename Table, typename Object>
 bool readFrom(const Table& table, QXmlStreamReader& reader, Object& object)
 {
     for (const auto& [name, member] : table) {
-        if (reader.name() == QLatin1String(name)) {
+        if (reader.name() == QStringView(name)) {
             readXmlValue(reader, object.*member);
             return true;
         }
@@ -119,11 +121,11 @@ void UIPrefs::copyFrom(const UIPrefs& other)
 
 bool UIPrefs::WriteXml(QXmlStreamWriter& writer) const
 {
-    if (pref("SaveSelectionPrefsToProject")) {
+    if (pref(u"SaveSelectionPrefsToProject")) {
         for (const auto& [name, member] : selectionFields)
             writeValue(writer, name, xmlValueText(this->*member));
     }
-    if (pref("SaveJobOriginPrefsToProject")) {
+    if (pref(u"SaveJobOriginPrefsToProject")) {
         for (const auto& [name, member] : originFields)
             writeValue(writer, name, xmlValueText(this->*member));
     }
@@ -131,7 +133,7 @@ bool UIPrefs::WriteXml(QXmlStreamWriter& writer) const
         writeValue(writer, name, xmlValueText(this->*member));
     for (const auto& [name, member] : boolFields)
         writeValue(writer, name, xmlValueText(this->*member));
-    writeValue(writer, "Optimize_OverlapDist", xmlValueText(Optimize_OverlapDist));
+    writeValue(writer, u"Optimize_OverlapDist", xmlValueText(Optimize_OverlapDist));
     return true;
 }
 
@@ -144,7 +146,7 @@ bool UIPrefs::ReadXml(QXmlStreamReader& reader)
                 readXmlValueFloat(reader, Optimize_OverlapDist);
             } else {
                 for (size_t i = 0; i < originFields.size(); ++i) {
-                    if (reader.name() == QLatin1String(originFields[i].first))
+                    if (reader.name() == QStringView(originFields[i].first))
                         readJobOrigin(reader, this->*originFields[i].second, originMax[i]);
                 }
             }
@@ -158,7 +160,7 @@ bool UIPrefs::ReadXml(QXmlStreamReader& reader)
 void UIPrefs::readJobOrigin(QXmlStreamReader& reader, int& field, int maxValue)
 {
     int value = 0;
-    if (!readXmlValueInt(reader, value) || !pref("SaveJobOriginPrefsToProject"))
+    if (!readXmlValueInt(reader, value) || !pref(u"SaveJobOriginPrefsToProject"))
         return;
     if (value < 0 || value > maxValue) {
         ProjectLoadWarnings::add(QStringLiteral("Line %1 : Value out of range for '%2' = '%3'")
@@ -192,7 +194,7 @@ bool UIPrefs::equals(const UIPrefs& other) const
 
 // Into the record and the preference of the same key.
 template <typename T>
-static void store(T& field, const char* name, T value)
+static void store(T& field, const char16_t* name, T value)
 {
     field = value;
     projectPreferences().setValue(key(name), value);
@@ -200,35 +202,35 @@ static void store(T& field, const char* name, T value)
 
 void UIPrefs::setCutOrigin(int mode)
 {
-    store(CutOrigin, "CutOrigin", mode);
+    store(CutOrigin, u"CutOrigin", mode);
 }
 
 void UIPrefs::setAlignH(int value)
 {
-    store(AlignH, "AlignH", value);
+    store(AlignH, u"AlignH", value);
 }
 
 void UIPrefs::setAlignV(int value)
 {
-    store(AlignV, "AlignV", value);
+    store(AlignV, u"AlignV", value);
 }
 
 void UIPrefs::setCutSelected(bool on)
 {
-    store(Optimize_CutSelected, "Optimize_CutSelected", on);
+    store(Optimize_CutSelected, u"Optimize_CutSelected", on);
 }
 
 void UIPrefs::setUseSelectedOrigin(bool on)
 {
-    store(Optimize_UseSelectedOrigin, "Optimize_UseSelectedOrigin", on);
+    store(Optimize_UseSelectedOrigin, u"Optimize_UseSelectedOrigin", on);
 }
 
 bool UIPrefs::cutSelected() const
 {
-    return Optimize_CutSelected || pref("Optimize_CutSelected");
+    return Optimize_CutSelected || pref(u"Optimize_CutSelected");
 }
 
 bool UIPrefs::useSelectedOrigin() const
 {
-    return Optimize_UseSelectedOrigin || pref("Optimize_UseSelectedOrigin");
+    return Optimize_UseSelectedOrigin || pref(u"Optimize_UseSelectedOrigin");
 }

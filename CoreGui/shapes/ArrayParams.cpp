@@ -50,7 +50,7 @@ const StoredField storedFields[] = {
 
 // Only the grid counts can make a reader allocate: a negative count is
 // refused (the field keeps its value), a huge one capped.
-void readCount(const QString& name, int value, qint32& field)
+void readCount(QLatin1String name, int value, qint32& field)
 {
     if (value < 0) {
         ProjectLoadWarnings::add(QStringLiteral("Array attribute %1 is negative (%2); ignored").arg(name).arg(value));
@@ -192,7 +192,7 @@ bool ArrayParams::rebuild(bool deviceMirrorX, bool deviceMirrorY)
 void ArrayParams::readXml(const QXmlStreamAttributes& attributes)
 {
     for (const StoredField& f : storedFields) {
-        const QString name = QString::fromLatin1(f.name);
+        const QLatin1String name(f.name);
         const QStringView text = attributes.value(name);
         if (text.isEmpty())
             continue;

@@ -83,7 +83,9 @@ bool readVertElement(const QXmlStreamReader& reader, QList<PathVert>& verts)
     if (verts.size() >= maxPathVertices)
         return false;
     PathVert v;
-    for (const QXmlStreamAttribute& a : reader.attributes()) {
+    // Walked as a constant list: a temporary one would be copied whole for its begin().
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute& a : attributes) {
         const QStringView name = a.name();
         const QStringView value = a.value();
         if (name == u"vx")
