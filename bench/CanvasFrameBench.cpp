@@ -260,12 +260,25 @@
 // 722; the longest frame 13.1 and 19.1 ms. Beside the seven busy loops
 // (load 11-16): import 1,363-1,621 ms at ratio 1 and 2,465-2,975 at 2, drop
 // of the import 1,306 and 4,023; the longest frame 23.9 and 30.5 ms.
+// With outlines with curves drawn by the hairline raster, their curves cut
+// into lines once (cores 12-14, load 8-11, 3 Jan 2027 16:45-16:55 UTC, runs
+// interleaved with main 2b41a48c), the drop of one shape whole again, ratio
+// 1 / ratio 2, before -> after, ms: crossing 68-92 / 139-161 -> 36-38 / 50;
+// large crossing 219-311 / 271-384 -> 248-300 / 220-403; the longest frame
+// after either drop 9-11 / 15-18 ms, unchanged. The large crossing drawing's
+// drop stays over 100 ms: its circles are small, and what is left is the
+// polylines' steps in the tiles and the walks of the drawing. Every case,
+// at load 30-32 (a full test run beside), before -> after, ms: project
+// 51-52 / 52-54 -> 45-55 / 39-43; crossing 68-72 / 146-148 -> 35-45 /
+// 40-50; heavy 25-33 / 50-53 -> 27-29 / 49-51; group 203-206 / 296-430 ->
+// 188-189 / 283-337; large crossing 251-259 / 313-371 -> 251-262 / 258-326.
 //
 // After a drag's snaps read the paths of lines that stay from a copy made at
 // the press (their records fetched ahead) and the picture's walk fetches the
-// shapes ahead (release build, cores 0-2, 3 Jan 2027 17:26-17:28 UTC, other
-// sessions' builds and this change's full test run on other cores, load
-// 19.6-22.9; runs of each build interleaved), main 2b41a48c / this change, ms:
+// shapes ahead, measured without the curves' raster above (release build,
+// cores 0-2, 3 Jan 2027 17:26-17:28 UTC, other sessions' builds and this
+// change's full test run on other cores, load 19.6-22.9; runs of each build
+// interleaved), main 2b41a48c / this change, ms:
 // whole again after the drop of one shape, four runs of the large crossing
 // drawing and two of the others. No drag frame was stale; the longest frame
 // after a drop was 9.5-19.5 ms in main and 7.5-20.2 in this change, the

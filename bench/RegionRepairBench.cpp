@@ -14,6 +14,12 @@
 // ratio 2 processor 487 / 350, wall 164 / 120. Of the 273 about 140 are the
 // lines' walks (19 million steps), 90 the toolkit's strokes of the circles
 // the tiles meet, 40 the sorting and the tests.
+//
+// With the circles' curves cut into lines once and drawn by the hairline
+// raster like the polylines (release build, cores 12-14, load 9-10, 3 Jan
+// 2027 16:55 UTC, runs interleaved with main 2b41a48c), before / after, ms:
+// ratio 1 processor 325-327 / 282-290, wall 125-126 / 110-111; ratio 2
+// processor 413-415 / 326-339, wall 144-149 / 117-121.
 #include "BenchApplication.h"
 
 #include "canvas/DamageRegion.h"

@@ -124,6 +124,10 @@ void ShapeRasterizer::flushPolyline(QPainterPath& path)
 {
     if (pending.isEmpty())
         return;
+    // Room for the points at once, at least doubled so that many sub-paths stay linear.
+    const int needed = path.elementCount() + int(pending.size());
+    if (needed > path.capacity())
+        path.reserve(std::max(needed, 2 * path.capacity()));
     for (const QPointF& p : std::as_const(pending))
         path.lineTo(p);
     emittedPoints += qint32(pending.size());

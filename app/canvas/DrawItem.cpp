@@ -41,6 +41,65 @@ double pixelLength(const QPainterPath& outline, const QTransform& toWidget)
     return length;
 }
 
+// Flattened curves keep within this many widget pixels of the curve (a
+// quarter of a device pixel at ratio 2 at most, under the stroke's own pixel).
+constexpr double FlatTolerance = 0.1;
+// Outlines with curves larger than this (widget pixels) are left to the
+// toolkit's stroke, in part (OutlinePart): flattened they would hold
+// thousands of points for the few a view shows.
+constexpr double FlatPixels = 4096.0;
+
+// The cubic from p0 through p1 and p2 to p3, as lines within FlatTolerance
+// of it (Wang's bound on the segments a cubic needs), appended to `points`
+// without p0 (a copy: it may be a point of `points`).
+void flattenCubic(const QPointF p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, QList<QPointF>& points)
+{
+    const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
+    const double bend = std::sqrt(std::max(QPointF::dotProduct(d1, d1), QPointF::dotProduct(d2, d2)));
+    const int segments = std::clamp(int(std::ceil(std::sqrt(0.75 * bend / FlatTolerance))), 1, 1024);
+    for (int k = 1; k < segments; ++k) {
+        const double t = double(k) / segments, u = 1.0 - t;
+        points.append(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+    }
+    points.append(p3);
+}
+
+// The outline's lines, its curves flattened, in widget pixels.
+DrawItem::Flattened flattened(const QPainterPath& outline, const QTransform& toWidget)
+{
+    DrawItem::Flattened flat;
+    const int count = outline.elementCount();
+    flat.points.reserve(count);
+    const auto endSubpath = [&](int first, int last) {
+        if (flat.points.size() <= (flat.ends.isEmpty() ? 0 : flat.ends.back()))
+            return;
+        // As the stroke tells them: a subpath whose last point is its first is closed, with no caps.
+        const QPainterPath::Element a = outline.elementAt(first), b = outline.elementAt(last);
+        flat.ends.append(int(flat.points.size()));
+        flat.open.append(a.x != b.x || a.y != b.y ? 1 : 0);
+    };
+    int first = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isMoveTo()) {
+            if (i > 0)
+                endSubpath(first, i - 1);
+            first = i;
+            flat.points.append(toWidget.map(QPointF(e.x, e.y)));
+        } else if (e.isCurveTo() && i + 2 < count) {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1), to = outline.elementAt(i + 2);
+            flattenCubic(flat.points.back(), toWidget.map(QPointF(e.x, e.y)), toWidget.map(QPointF(c2.x, c2.y)),
+                         toWidget.map(QPointF(to.x, to.y)), flat.points);
+            i += 2;
+        } else {
+            flat.points.append(toWidget.map(QPointF(e.x, e.y)));
+        }
+    }
+    if (count > 0)
+        endSubpath(first, count - 1);
+    return flat;
+}
+
 QPen cosmeticPen(const QColor& colour, double width)
 {
     QPen pen(colour, width);
@@ -97,7 +156,7 @@ void DrawItem::paintOutline(QPainter& painter, bool ownCopy, const QRectF& area)
         shade.setAlpha(FillAlpha);
         paintPath([&](const QPainterPath& path) { painter.fillPath(path, shade); });
     }
-    if (straight && strokeHairlines(painter, area))
+    if (hairlines() && strokeHairlines(painter, area))
         return;
     const QPen pen = cosmeticPen(colour, penWidth);
     if (strokedInPart(painter, area)) {
@@ -170,7 +229,7 @@ bool DrawItem::strokeHairlines(QPainter& painter, const QRectF& area) const
 bool DrawItem::onlyHairlines(bool antialias) const
 {
     // What strokeHairlines takes, with nothing painted before or after the lines.
-    return kind == Kind::Outline && straight && antialias && !fill && tabs.isEmpty() && penWidth <= 1.0;
+    return kind == Kind::Outline && hairlines() && antialias && !fill && tabs.isEmpty() && penWidth <= 1.0;
 }
 
 void DrawItem::measure()
@@ -203,4 +262,15 @@ void DrawItem::measure()
     straight = longOutline && std::all_of(reach.kinds.cbegin(), reach.kinds.cend(), [](char kind) {
         return kind == char(QPainterPath::MoveToElement) || kind == char(QPainterPath::LineToElement);
     });
+    // An outline with curves, of a one-pixel stroke, is drawn by
+    // HairlineRaster too, its curves flattened, unless they are too large
+    // for that to pay. A small outline of lines only is left to the toolkit,
+    // as a small drag draws it over the picture.
+    bool curved = false;
+    for (int i = 0; i < outline.elementCount() && !curved; ++i)
+        curved = outline.elementAt(i).isCurveTo();
+    const bool flattens = kind == Kind::Outline && curved && !straight && penWidth <= 1.0 &&
+                          toWidget.type() <= QTransform::TxShear &&
+                          std::max(bounds.width(), bounds.height()) <= FlatPixels;
+    flat = flattens ? flattened(outline, toWidget) : Flattened();
 }

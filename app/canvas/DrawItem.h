@@ -37,7 +37,17 @@ struct DrawItem {
     QList<QPointF> tabs;    // tab markers' centres, widget pixels
     QRectF bounds;          // every widget pixel it may touch
     OutlinePart::Reach reach; // a long outline's, for painting it in parts
-    bool straight = false;  // a long outline of lines only: its stroke is drawn by HairlineRaster
+    bool straight = false;  // a long outline of lines only: its reach's lines are drawn by HairlineRaster
+    // Any other outline's lines, its curves flattened (widget pixels), when
+    // HairlineRaster draws its stroke: a small curve stroked by the toolkit
+    // cost more in setting the painter up than its pixels.
+    struct Flattened {
+        QList<QPointF> points;
+        QList<int> ends;   // each subpath's end in `points` (past its last point)
+        QByteArray open;   // whether each subpath is open (capped at its ends)
+        bool isEmpty() const { return ends.isEmpty(); }
+    };
+    Flattened flat;
     double strokePixels = 0.0; // the length of a long outline's stroke in widget pixels (0: short)
     QTransform world;       // the shape's placement in the document when prepared
     const Shape* leaf = nullptr; // the shape it draws and its top-level shape:
@@ -54,11 +64,14 @@ struct DrawItem {
     // change (its clip): a long outline's stroke then walks only the part of
     // it near the area (OutlinePart), with the same pixels there.
     void paint(QPainter& painter, bool ownCopy = false, const QRectF& area = QRectF()) const;
-    // Whether all it draws is a straight outline's lines that HairlineRaster
-    // draws into an image, with a painter antialiased as asked.
+    // Whether its stroke is drawn by HairlineRaster into an image: a
+    // straight outline's or a flattened one's.
+    bool hairlines() const { return straight || !flat.isEmpty(); }
+    // Whether all it draws is an outline's lines that HairlineRaster draws
+    // into an image, with a painter antialiased as asked.
     bool onlyHairlines(bool antialias) const;
-    // Each line of a straight outline in device pixels at the ratio, in the
-    // order it is drawn, with the caps of its subpath's ends.
+    // Each line of a straight or flattened outline in device pixels at the
+    // ratio, in the order it is drawn, with the caps of its subpath's ends.
     template <typename Line> void forEachHairline(qreal ratio, const Line& line) const;
     // Sets `bounds` (and `strokePixels`, and a long outline's `reach`) from what the item draws.
     void measure();
@@ -75,6 +88,18 @@ private:
 
 template <typename Line> void DrawItem::forEachHairline(qreal ratio, const Line& line) const
 {
+    if (!flat.isEmpty()) {
+        const QList<QPointF>& points = flat.points;
+        int start = 0;
+        for (int k = 0; k < flat.ends.size(); ++k) {
+            const int end = flat.ends[k];
+            const bool open = flat.open[k] != 0;
+            for (int i = start + 1; i < end; ++i)
+                line(points[i - 1] * ratio, points[i] * ratio, open && i == start + 1, open && i == end - 1);
+            start = end;
+        }
+        return;
+    }
     // Every element's place is the reach's, in widget pixels.
     const QList<QPointF>& points = reach.points;
     const char* kinds = reach.kinds.constData();

@@ -587,10 +587,10 @@ double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) 
         return 0.0;
     if (item.kind != DrawItem::Kind::Outline || !item.reach.sparse())
         return weightOf(item);
-    // Among many rectangles a curve is stroked under each it meets, each time
-    // its elements near it whole (RegionRepair): only a straight outline's
-    // lines keep to the rectangles.
-    if (clip.rectCount() > DamageRegion::MaxRects && !item.straight)
+    // Among many rectangles a curve the toolkit strokes is stroked under each
+    // it meets, each time its elements near it whole (RegionRepair): only
+    // lines that HairlineRaster draws keep to the rectangles.
+    if (clip.rectCount() > DamageRegion::MaxRects && !item.hairlines())
         return weightOf(item);
     const double share = double(inside) / (double(reach.width()) * double(reach.height()));
     return std::max(LeastClippedWeight, weightOf(item) * share);

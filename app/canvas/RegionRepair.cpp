@@ -180,7 +180,27 @@ std::pair<int, int> bandsOver(const std::vector<RepairBand>& bands, double top, 
     return {int(first - bands.cbegin()), int(last - bands.cbegin())};
 }
 
-// Sorts a straight outline's lines into the bands whose columns they pass.
+// Whether the box (device pixels) meets a rectangle of the bands: most
+// small items in the region's box lie between its tiles.
+bool meetsRegion(const std::vector<RepairBand>& bands, const QRect& box)
+{
+    const auto [from, to] = bandsOver(bands, box.top(), box.bottom());
+    for (int band = from; band < to; ++band) {
+        const RepairBand& seen = bands[size_t(band)];
+        if (!seen.columns.mayReach(box.left(), box.right()))
+            continue;
+        for (const RepairRow& row : seen.rows) {
+            if (row.bottom < box.top() || row.top > box.bottom())
+                continue;
+            const auto rect = firstFrom(row, box.left());
+            if (rect != row.rects.cend() && rect->left() <= box.right())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Sorts a straight or flattened outline's lines into the bands whose columns they pass.
 void sortLines(RepairRun& run, const std::vector<RepairBand>& bands, const DrawItem& item, qreal ratio)
 {
     const int pen = int(run.pens.size());
@@ -216,7 +236,9 @@ void paintItem(QPainter& painter, const DrawItem& item, const std::vector<QRect>
         const QRect r = clip.boundingRect();
         item.paint(painter, true, QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio));
     };
-    if (!item.reach.isEmpty()) {
+    // A long outline's part, or lines drawn straight into the image, are
+    // drawn within the area given, which must then be the clip.
+    if (!item.reach.isEmpty() || item.hairlines()) {
         for (const QRect& rect : met)
             paintUnder(QRegion(rect));
         return;
@@ -297,7 +319,8 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
             if (!device.intersects(reach))
                 continue;
             if (lines && item.onlyHairlines(antialias)) {
-                sortLines(run, bands, item, ratio);
+                if (item.straight || meetsRegion(bands, device))
+                    sortLines(run, bands, item, ratio);
                 continue;
             }
             const int candidate = int(run.candidates.size());

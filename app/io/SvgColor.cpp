@@ -221,15 +221,17 @@ SvgPaint parseSvgPaint(const QString& input)
 
 QString svgDeclaredValue(const QString& declarations, const QString& property)
 {
-    QString found;
-    for (const QString& declaration : declarations.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+    // Read in place: a style attribute is asked for each property of each
+    // element (and again for its descendants), so no declaration is copied.
+    QStringView found;
+    for (const QStringView declaration : QStringView(declarations).tokenize(u';', Qt::SkipEmptyParts)) {
+        const qsizetype colon = declaration.indexOf(u':');
         if (colon < 0 || declaration.left(colon).trimmed().compare(property, Qt::CaseInsensitive) != 0)
             continue;
-        QString value = declaration.mid(colon + 1).trimmed();
+        QStringView value = declaration.mid(colon + 1).trimmed();
         if (value.endsWith(QLatin1String("!important"), Qt::CaseInsensitive))
             value = value.chopped(10).trimmed();
         found = value;
     }
-    return found;
+    return found.toString();
 }

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDomElement>
 #include <QGuiApplication>
-#include <QRegularExpression>
 
 namespace {
 
@@ -51,6 +50,25 @@ std::optional<float> positionAt(const QList<SvgPositionLists>& lists, qsizetype 
             return values[at];
     }
     return std::nullopt;
+}
+
+// The values of a list: the runs between commas and ASCII white space (a
+// text's position lists are read for every text and tspan).
+QList<QStringView> listParts(QStringView text)
+{
+    const auto separator = [](QChar c) { return c == u',' || c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    QList<QStringView> parts;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool ends = i == text.size() || separator(text[i]);
+        if (ends && start >= 0) {
+            parts.append(text.sliced(start, i - start));
+            start = -1;
+        } else if (!ends && start < 0) {
+            start = i;
+        }
+    }
+    return parts;
 }
 
 // What a chunk's text-anchor moves it by, as a share of its advance.
@@ -110,16 +128,16 @@ SvgTextStyle SVGTranslator::textStyleOf(const QDomElement& element, const SvgTex
 
 QList<float> SVGTranslator::lengthList(const QDomElement& element, const QString& name, SvgAxis axis) const
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    const QStringList parts = element.attribute(name).split(separators, Qt::SkipEmptyParts);
+    const QString text = element.attribute(name);
+    const QList<QStringView> parts = listParts(text);
     QList<float> values;
     if (parts.isEmpty())
         return values;
     const SvgLengthBasis basis = lengthBasis(element);
-    for (const QString& part : parts) {
+    for (const QStringView part : parts) {
         float value = 0.0f;
         SvgUnit unit = SvgUnit::None;
-        if (!parseLength(part, value, unit))
+        if (!parseLength(part.toString(), value, unit))
             break; // a list stops at its first unreadable value
         values.append(units.toUser(value, unit, axis, basis));
     }

@@ -1,5 +1,7 @@
 #include "shapes/text/TextFont.h"
 
+#include "shapes/text/GlyphOutlineCache.h"
+
 #include <QFontDatabase>
 
 #include <QFontInfo>
@@ -123,7 +125,7 @@ double TextFont::textWidth(const QString& text, int n) const
         return n == 0 ? 0.0 : shxWidth(text, n);
     if (n != -1 && n < text.size())
         return metrics().horizontalAdvance(text.left(n)); // prefixes vary too much to remember
-    return remember(memo().advances, text, [&] { return metrics().horizontalAdvance(text); });
+    return remember(memo().advances, text, [&] { return lineAdvance(font, text); });
 }
 
 double TextFont::tightWidth(const QString& text, double& left) const

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,8 +68,24 @@ public:
         if (!prims.isEmpty() && !prims.last().isBezier())
             prims.removeLast();
     }
+    // Room for a painter path of that many elements, each of which makes a
+    // vertex and a segment at most: the lists grow once, not glyph by glyph.
+    void reserve(qsizetype elements)
+    {
+        grow(verts, elements);
+        grow(prims, elements);
+    }
 
 private:
+    // At least doubled, as appending would, so that the lines of a long text stay linear.
+    template <typename List>
+    static void grow(List& list, qsizetype more)
+    {
+        const qsizetype needed = list.size() + more;
+        if (needed > list.capacity())
+            list.reserve(std::max(needed, 2 * list.capacity()));
+    }
+
     void link(qint32 type)
     {
         const int added = int(verts.size()) - 1;
@@ -238,6 +255,7 @@ void appendOutline(PathShape& target, const QPainterPath& path, const Point2& sc
                    bool dropClosingEdge)
 {
     StraightVisitor visit{OutlineWriter(target), dropClosingEdge};
+    visit.out.reserve(path.elementCount());
     walkPainterPath(path, Placement{scale, xf}, visit);
     visit.finish();
 }

@@ -5,6 +5,7 @@
 #include "shapes/path/PathWalker.h"
 #include "shapes/ShapePropertyInfo.h"
 #include "shapes/GroupShape.h"
+#include "shapes/text/GlyphOutlineCache.h"
 #include "shapes/text/TextOutline.h"
 #include "base/SeamRegistry.h"
 #include "device/UserDevice.h"
@@ -39,9 +40,7 @@ float sign(bool negative)
 
 QPainterPath glyphsOf(const TextFont& font, const QString& str)
 {
-    QPainterPath path;
-    path.addText(0, 0, font.font, str);
-    return path;
+    return glyphOutline(font.font, str);
 }
 
 // A weld result as one path: a group's first member takes the geometry of the
@@ -140,11 +139,16 @@ Shape* TextShape::Clone(CloneObserver* observer) const
 
 void TextShape::Update()
 {
+    // An outline built now measured itself in the text's own frame; with no
+    // group above the text that frame is the world's, and measuring it again
+    // would give the same bounds.
+    const bool measured = (!outline || (cacheFlags & OutlineStale)) && !(useBackupPath && backupPath) && !parent;
     PathShape* path = GetPath();
     const XForm world = GetWorldTransform();
     path->transform = world;
     if (!path->prims.isEmpty()) {
-        path->Update();
+        if (!measured)
+            path->Update();
         bounds = path->bounds;
         controlBounds = path->controlBounds;
     } else {

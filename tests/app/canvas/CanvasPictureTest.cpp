@@ -7,6 +7,7 @@
 #include "canvas/DamageRegion.h"
 #include "cutsettings/LayerRecord.h"
 #include "shapes/BitmapShape.h"
+#include "shapes/EllipseShape.h"
 #include "shapes/path/PathShape.h"
 
 #include <QPainter>
@@ -98,6 +99,7 @@ protected:
     PathShape* second = nullptr;
     PathShape* third = nullptr;
     PathShape* below = nullptr;
+    EllipseShape* circle = nullptr;
 };
 
 // Each kind of change the canvas must see, with or without a notice.
@@ -145,6 +147,31 @@ QList<Change> CanvasPicture::everyChange()
         {"a shape brought to the front", [&] {
              doc().RemoveShape(first, true);
              doc().AddShape(first, true);
+         }},
+        {"a circle added over the others", [&] {
+             circle = new EllipseShape;
+             circle->SetSize({9.0f, 9.0f});
+             circle->BuildOutline();
+             circle->SetTransform(XForm(Point2(32, 36)));
+             doc().AddShape(tagged(circle, 80, 1), true);
+         }},
+        {"the circle made larger, unannounced", [&] {
+             circle->SetSize({12.0f, 12.0f});
+             circle->BuildOutline();
+             circle->invalidate();
+         }},
+        {"the circle moved, unannounced", [&] {
+             circle->transform.translate({3, -2});
+             circle->invalidate();
+         }},
+        {"the circle sent below the others", [&] {
+             doc().RemoveShape(circle, true);
+             doc().InsertShape(circle, true, nullptr);
+         }},
+        {"the circle deleted", [&] {
+             doc().RemoveShape(circle, true);
+             delete circle;
+             circle = nullptr;
          }},
         {"the filled view", [&] { prefs->FilledView = true; }},
         {"the dark theme", [&] { prefs->DarkBackground = true; }},

@@ -1,6 +1,8 @@
 #include "canvas/DrawItem.h"
 #include "canvas/HairlineRaster.h"
 
+#include "PaintedWhole.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -37,6 +39,15 @@ QImage blank()
 {
     QImage image(260, 150, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
+    return image;
+}
+
+// A white 260 x 150 widget pixel image at the pixel ratio.
+QImage blankAt(qreal ratio)
+{
+    QImage image(QSize(260, 150) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
@@ -187,9 +198,7 @@ TEST(HairlineRaster, TheCanvasStrokesLongStraightOutlinesWithIt)
     for (const qreal ratio : {1.0, 2.0}) {
         for (const QRect& clip : {QRect(), QRect(QPoint(40, 30) * ratio, QSize(90, 50) * ratio)}) {
             SCOPED_TRACE(testing::Message() << "ratio " << ratio << (clip.isEmpty() ? ", whole" : ", clipped"));
-            QImage painted(QSize(260, 150) * ratio, QImage::Format_ARGB32_Premultiplied);
-            painted.fill(Qt::white);
-            painted.setDevicePixelRatio(ratio);
+            QImage painted = blankAt(ratio);
             QImage expected = painted;
             {
                 QPainter painter(&painted);
@@ -209,6 +218,155 @@ TEST(HairlineRaster, TheCanvasStrokesLongStraightOutlinesWithIt)
                             open && i == 1, open && i == 29);
             }
             EXPECT_EQ(painted, expected);
+        }
+    }
+}
+
+// Ink of a pixel drawn black over white: 0 to 255.
+int inkAt(const QImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0;
+    return 255 - qGray(image.pixel(x, y));
+}
+
+// The most ink within a pixel of (x, y).
+int inkNear(const QImage& image, int x, int y)
+{
+    int most = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            most = std::max(most, inkAt(image, x + dx, y + dy));
+    return most;
+}
+
+// Outlines with curves are stroked by the raster too, their curves cut into
+// lines once: within any clip (tiles, single rows and columns of pixels,
+// curves cut by every edge of the image) an outline gives the pixels it gives
+// drawn whole, no pixel dropped or drawn twice at a clip's edge; and it lies
+// where the toolkit's stroke of it lies, nothing left out and nothing beside
+// it. Tiny and huge circles, an open curve (capped), a turned ellipse, a
+// rounded rectangle, at pixel ratio 1 and 2.
+TEST(HairlineRaster, TheCanvasStrokesCurvedOutlinesWithItInAnyClip)
+{
+    struct Curve {
+        const char* what;
+        QPainterPath outline;
+        QTransform toWidget;
+        QPointF centre = {}; // a circle's
+        double radius = 0.0;
+    };
+    QPainterPath tiny, circle, edges, huge, open, ellipse, rounded;
+    tiny.addEllipse(QPointF(40.3, 30.6), 0.7, 0.7);
+    circle.addEllipse(QPointF(130.2, 75.4), 24.0, 24.0);
+    for (const QPointF& centre : {QPointF(0.4, 75.0), QPointF(259.6, 80.2), QPointF(120.0, 0.3), QPointF(140.5, 149.8),
+                                  QPointF(0.0, 0.0), QPointF(260.0, 150.0)})
+        edges.addEllipse(centre, 10.3, 10.3);
+    huge.addEllipse(QPointF(130.0, 1600.0), 1560.0, 1560.0);
+    open.moveTo(10.2, 140.7);
+    open.cubicTo(QPointF(60.0, -40.0), QPointF(200.0, 190.0), QPointF(250.3, 10.1));
+    ellipse.addEllipse(QPointF(0.0, 0.0), 50.0, 20.0);
+    rounded.addRoundedRect(QRectF(20.5, 15.2, 200.0, 110.0), 18.0, 18.0);
+    const QList<Curve> curves{
+        {"a tiny circle", tiny, QTransform()},
+        {"a circle", circle, QTransform(), {130.2, 75.4}, 24.0},
+        {"circles cut by every edge", edges, QTransform()},
+        {"a huge circle", huge, QTransform(), {130.0, 1600.0}, 1560.0},
+        {"an open curve", open, QTransform()},
+        {"a turned ellipse", ellipse, QTransform().translate(130.0, 75.0).rotate(30.0)},
+        {"a rounded rectangle", rounded, QTransform()},
+    };
+    for (const Curve& curve : curves) {
+        DrawItem item = outlineItem(curve.outline, Qt::black, false, 1.0);
+        item.toWidget = curve.toWidget;
+        item.measure();
+        for (const qreal ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << curve.what << ", ratio " << ratio);
+            const QImage blankImage = blankAt(ratio);
+            QImage whole = blankImage;
+            {
+                QPainter painter(&whole);
+                painter.setRenderHint(QPainter::Antialiasing);
+                item.paint(painter);
+            }
+            for (const QSize tile : {QSize(16, 16), QSize(7, 13), QSize(whole.width(), 1), QSize(1, whole.height())}) {
+                SCOPED_TRACE(testing::Message() << "tiles of " << tile.width() << " x " << tile.height());
+                QImage tiled = blankImage;
+                QPainter painter(&tiled);
+                painter.setRenderHint(QPainter::Antialiasing);
+                for (int y = 0; y < tiled.height(); y += tile.height()) {
+                    for (int x = 0; x < tiled.width(); x += tile.width()) {
+                        // The clip in device pixels, as a band or a repair sets it.
+                        painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+                        painter.setClipRect(QRect(QPoint(x, y), tile));
+                        item.paint(painter, true, QRectF(QPointF(x, y) / ratio, QSizeF(tile) / ratio));
+                    }
+                }
+                painter.end();
+                EXPECT_EQ(tiled, whole);
+            }
+            QImage stroked = blankImage;
+            {
+                QPainter painter(&stroked);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setTransform(item.toWidget);
+                QPen toolkit(Qt::black, 0.0);
+                toolkit.setCosmetic(true);
+                painter.strokePath(item.outline, toolkit);
+            }
+            ASSERT_NE(stroked, blankImage);
+            qint64 ink = 0, toolkitInk = 0;
+            int beside = 0, missing = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    ink += inkAt(whole, x, y);
+                    toolkitInk += inkAt(stroked, x, y);
+                    if (inkAt(whole, x, y) > 32 && inkNear(stroked, x, y) == 0)
+                        ++beside;
+                    if (inkAt(stroked, x, y) > 160 && inkNear(whole, x, y) < 64)
+                        ++missing;
+                }
+            }
+            EXPECT_EQ(beside, 0) << "pixels drawn away from the curve";
+            EXPECT_EQ(missing, 0) << "pixels of the curve left out";
+            // As dark as the toolkit's stroke within a tenth, or a step's ink for a tiny curve.
+            EXPECT_NEAR(double(ink), double(toolkitInk), std::max(0.1 * double(toolkitInk), 255.0));
+            // Each step of its lines carries a whole pixel's ink, shared
+            // between two: across a circle's flat top and bottom (where it
+            // climbs less than one pixel in two) every column of the image
+            // holds exactly one pixel of each, and every row one of its
+            // sides, none left out or drawn twice.
+            if (curve.radius > 0.0 && curve.radius < 100.0) {
+                const QPointF centre = curve.centre * ratio;
+                const double half = curve.radius * ratio / 2.0;
+                for (int y = 0; y < whole.height(); ++y) {
+                    if (std::abs(y + 0.5 - centre.y()) >= half)
+                        continue;
+                    int left = 0, right = 0;
+                    for (int x = 0; x < whole.width(); ++x)
+                        (x < centre.x() ? left : right) += inkAt(whole, x, y);
+                    EXPECT_NEAR(left, 255, 2) << "row " << y << ", the left";
+                    EXPECT_NEAR(right, 255, 2) << "row " << y << ", the right";
+                }
+            }
+            if (curve.radius > 0.0) {
+                const QPointF centre = curve.centre * ratio;
+                const double half = curve.radius * ratio / 2.0;
+                int columns = 0;
+                for (int x = 0; x < whole.width(); ++x) {
+                    if (std::abs(x + 0.5 - centre.x()) >= half)
+                        continue;
+                    int top = 0, bottom = 0;
+                    for (int y = 0; y < whole.height(); ++y)
+                        (y < centre.y() ? top : bottom) += inkAt(whole, x, y);
+                    ++columns;
+                    EXPECT_NEAR(top, 255, 2) << "column " << x << ", the top";
+                    if (centre.y() + curve.radius * ratio < whole.height()) {
+                        EXPECT_NEAR(bottom, 255, 2) << "column " << x << ", the bottom";
+                    }
+                }
+                EXPECT_GT(columns, 20);
+            }
         }
     }
 }
