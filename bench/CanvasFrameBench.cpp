@@ -272,6 +272,40 @@
 // 51-52 / 52-54 -> 45-55 / 39-43; crossing 68-72 / 146-148 -> 35-45 /
 // 40-50; heavy 25-33 / 50-53 -> 27-29 / 49-51; group 203-206 / 296-430 ->
 // 188-189 / 283-337; large crossing 251-259 / 313-371 -> 251-262 / 258-326.
+//
+// After a drag's snaps read the paths of lines that stay from a copy made at
+// the press (their records fetched ahead) and the picture's walk fetches the
+// shapes ahead, measured without the curves' raster above (release build,
+// cores 0-2, 3 Jan 2027 17:26-17:28 UTC, other sessions' builds and this
+// change's full test run on other cores, load 19.6-22.9; runs of each build
+// interleaved), main 2b41a48c / this change, ms:
+// whole again after the drop of one shape, four runs of the large crossing
+// drawing and two of the others. No drag frame was stale; the longest frame
+// after a drop was 9.5-19.5 ms in main and 7.5-20.2 in this change, the
+// longest drag step of the large crossing drawing 10.4-12.1 / 10.1-12.0 ms at
+// ratio 1 and 15.5-17.1 / 15.6-16.0 at 2, its press (now making the copy)
+// 5.0-7.4 / 8.0-10.7 ms.
+//   drawing    ratio  drop one shape
+//   project    1      44, 40 / 28, 37
+//   crossing   1      64, 56 / 53, 59
+//   heavy      1      23, 23 / 23, 18
+//   group      1      151, 151 / 137, 107
+//   large-x    1      189, 188, 211, 158 / 132, 130, 133, 132
+//   project    2      45, 43 / 41, 39
+//   crossing   2      130, 127 / 128, 121
+//   heavy      2      47, 47 / 48, 47
+//   group      2      238, 255 / 247, 248
+//   large-x    2      182, 181, 180, 165 / 184, 172, 181, 174
+// Traced frame by frame: at ratio 1 the large crossing drawing's snap took
+// 4.3-4.5 ms of each drag step against more than the 6.75 ms a frame counts
+// of its input (so the picture had 2.25 of its 9 ms and the repair of the
+// place the shape left was half done at the drop; now nine tenths), and a
+// walk of its 56,000 looks about 35,000 leaves a frame against 25,000. At
+// ratio 2 that repair was already done by the drop: the drop waits for the
+// repair of where the shape came to (11 frames of painting, 4,000-5,800 of
+// its items a frame) and two walks. Still over 100 ms: the large crossing
+// drawing at both ratios and the crossing drawing at 2 (the repairs'
+// painting), the group at both (the drop of the whole import in effect).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -2,11 +2,16 @@
 
 #include "geometry/Point2.h"
 #include "geometry/SnapPoint.h"
+#include "geometry/XForm.h"
+#include "shapes/path/PathVert.h"
 
 #include <QList>
 #include <QSet>
 
+#include <vector>
+
 class ProjectDocument;
+class PathShape;
 class Shape;
 
 // Snapping of the pointer for the tools: to the nearest snap point of the
@@ -42,6 +47,25 @@ private:
     // when its list changed: stepping through them side by side, the next
     // ones fetched ahead, costs a fraction of following the list's links.
     const QList<Shape*>& topsOf(const ProjectDocument& document);
+    // The snaps of the top-level shape at this index of `tops`.
+    void snapAt(qsizetype top, const Point2& point, float radius, int options);
+    // Ask ahead of a path's snap for its lists, then for the first of their records.
+    static void fetchLists(const Shape* shape);
+    void fetchRecords(qsizetype top) const;
+    // A drag's copies of the paths of lines it snaps to (made as it is
+    // readied, for its list of excluded shapes and the document's list of
+    // shapes as they are then), each used while the path's lists and
+    // transform are still the ones copied.
+    struct PathCopy {
+        PathShape* path = nullptr;
+        QList<PathVert> verts; // held: a write to the path's lists detaches them from these
+        QList<PathPrim> prims;
+        XForm world;
+        qsizetype firstPoint = 0; // the first of its vertices in copiedPoints, mapped by `world`
+    };
+    void copyPaths();
+    void dropCopies();
+    const PathCopy* copyOf(qsizetype top) const;
 
     QList<SnapPoint> candidates;
     QList<Shape*> excludedList; // shares its items with the caller's list
@@ -52,6 +76,9 @@ private:
     const ProjectDocument* topsDocument = nullptr;
     quint64 topsVersion = 0;
     qsizetype taken = -1;
+    std::vector<PathCopy> copies;
+    std::vector<qint32> copyAt; // for each of `tops`, its copy; -1: none (empty: no copies)
+    std::vector<Point2> copiedPoints;
 };
 
 // Shift while dragging or drawing: the offset along the nearest of the

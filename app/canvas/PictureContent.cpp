@@ -30,6 +30,9 @@ constexpr double LeastClippedWeight = 16.0;
 // Device pixels beside a straight outline's lines that their stroke may touch
 // (DamageRegion adds one to spare).
 constexpr double StraightReach = 2.0;
+// How far ahead a walk asks for the next shapes' memory, and how many lines of each.
+constexpr size_t LookAhead = 12;
+constexpr int LookLines = 4;
 
 } // namespace
 
@@ -118,6 +121,14 @@ bool PictureContent::walkOn(const Step& step)
     ShapeDrawing::Session session(step.drawing, nullptr, step.view, step.visible, step.style);
     DrawingWalk::Leaf leaf;
     while (leaves.next(leaf)) {
+        // The shapes ahead, as the last walk met them, are asked for (a
+        // walk's looks mostly wait for each shape's memory): stamps are never
+        // followed, and a shape gone since is only an address not read.
+        if (const size_t ahead = size_t(walk.done) + LookAhead; ahead < stamps.size()) {
+            const char* shape = reinterpret_cast<const char*>(stamps[ahead].shape);
+            for (int at = 0; at < LookLines; ++at)
+                __builtin_prefetch(shape + 64 * at);
+        }
         if (!step.moving.isEmpty() && step.moving.contains(leaf.top)) {
             leaves.skipTop(); // its other leaves are not looked at either
             continue;

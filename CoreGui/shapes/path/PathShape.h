@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct CubicBezier;
@@ -57,6 +58,16 @@ public:
     bool IntersectsRect(const Rect2& rect, bool includeHidden) override;
     bool HitTest(const Point2& pt, float tolerance, Shape** hit, bool includeHidden) override;
     void FindSnap(const Point2& pt, float radius, QList<SnapPoint>& snaps, int options) override;
+    // A caller's copy of a path of lines for its snaps: its vertices mapped by
+    // its world transform (vertex i at world[i]) and its primitives, read
+    // where the path's own lists would be.
+    struct MappedLines {
+        std::span<const Point2> world;
+        std::span<const PathPrim> prims;
+    };
+    // FindSnap with the path's lines read from the copy (the same snaps while
+    // the copy is of the path as it is); none: from the path.
+    void FindSnap(const Point2& pt, float radius, QList<SnapPoint>& snaps, int options, const MappedLines* mapped);
     bool IsFillable() override { return IsClosed(); }
 
     // Closed by value: chains may meet at separate but equal vertex records;

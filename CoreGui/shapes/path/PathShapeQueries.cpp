@@ -290,6 +290,12 @@ bool PathShape::IntersectsRect(const Rect2& rect, bool includeHidden)
 
 void PathShape::FindSnap(const Point2& pt, float radius, QList<SnapPoint>& snaps, int options)
 {
+    FindSnap(pt, radius, snaps, options, nullptr);
+}
+
+void PathShape::FindSnap(const Point2& pt, float radius, QList<SnapPoint>& snaps, int options,
+                         const MappedLines* mapped)
+{
     if ((options & SnapPoint::SkipLocked) && (stateFlags & Locked))
         return;
     updateBounds();
@@ -302,14 +308,17 @@ void PathShape::FindSnap(const Point2& pt, float radius, QList<SnapPoint>& snaps
     };
     if (!(options & SnapPoint::NoCentre))
         offer(Point2(bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f), SnapPoint::Centre, -1, nullptr);
-    const XForm m = GetWorldTransform();
+    const XForm m = mapped ? XForm() : GetWorldTransform();
+    const qsizetype vertexCount = mapped ? qsizetype(mapped->world.size()) : verts.size();
+    const auto world = [&](qint32 v) { return mapped ? mapped->world[size_t(v)] : m.map(position(v)); };
     if (!(options & SnapPoint::NoVertices)) {
-        for (qsizetype i = 0; i < verts.size(); ++i)
-            offer(m.map(verts[i].pos()), SnapPoint::Vertex, qint32(i), this);
+        for (qsizetype i = 0; i < vertexCount; ++i)
+            offer(world(qint32(i)), SnapPoint::Vertex, qint32(i), this);
     }
-    for (qsizetype i = 0; i < prims.size(); ++i) {
-        const PathPrim& p = prims[i];
-        const Point2 a = m.map(position(p.p0)), b = m.map(position(p.p1));
+    const qsizetype primCount = mapped ? qsizetype(mapped->prims.size()) : prims.size();
+    for (qsizetype i = 0; i < primCount; ++i) {
+        const PathPrim& p = mapped ? mapped->prims[size_t(i)] : prims[i];
+        const Point2 a = world(p.p0), b = world(p.p1);
         Rect2 reach(a, b);
         if (p.isBezier()) {
             const CubicBezier curve = mappedBezier(int(i), m);

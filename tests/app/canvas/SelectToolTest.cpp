@@ -3,11 +3,17 @@
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
 
+#include "CoreGui/shapes/path/PathFixtures.h"
+
 #include "shapes/EllipseShape.h"
 #include "shapes/PolygonShape.h"
 #include "shapes/RectShape.h"
 #include "shapes/ShapeList.h"
+#include "shapes/path/PathShape.h"
+#include "undo/UndoEditVerts.h"
 
+#include <functional>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -257,6 +263,63 @@ TEST_F(CanvasEditing, ADragSnapsToTheShapesThatStayAsTheDrawingIsNow)
     const Rect2 besideTheGap = dragBy(true, at(100, 60) + QPoint(2, -2));
     EXPECT_TRUE(boundsNear(dragged->Bounds(), besideTheGap));
     EXPECT_NE(besideTheGap.x, 90.0f);
+}
+
+// A drag snaps to a path of lines as the path is at each step: its point
+// edited in place, an edit made before the drag undone, or the path moved
+// while the drag lasts (none of it announced to the canvas), never where the
+// point was before.
+TEST_F(CanvasEditing, ADragSnapsToAPathAsItIsAtEachStep)
+{
+    prefs->setObjectSnapEnabled(true);
+    prefs->setGridSnapEnabled(false);
+    RectShape* dragged = addRect(doc(), 20, 60, 40, 30);
+    struct Case {
+        const char* change;
+        std::function<void(PathShape&, std::unique_ptr<UndoEditVerts>&)> before; // the press
+        std::function<void(PathShape&, std::unique_ptr<UndoEditVerts>&)> during;
+        Point2 from;
+        Point2 to;
+    };
+    const auto editTo = [](PathShape& path, const Point2& at) {
+        return std::make_unique<UndoEditVerts>(QList<UndoVertRecord>{UndoVertRecord{PathVert(at), 0, &path}});
+    };
+    const QList<Case> cases{
+        {"edited in place", {}, [&](PathShape& p, auto& edit) { edit = editTo(p, {100, 5}); }, {100, 20}, {100, 5}},
+        {"an edit undone", [&](PathShape& p, auto& edit) { edit = editTo(p, {100, 5}); },
+         [](PathShape&, auto& edit) { edit->undo(); }, {100, 5}, {100, 20}},
+        {"moved", {}, [](PathShape& p, auto&) { p.Translate(Point2(0, 50)); }, {100, 20}, {100, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        PathShape* target = pathfix::polyline({{100, 20}, {140, 20}, {140, 40}}, false).release();
+        doc().AddShape(target, true);
+        std::unique_ptr<UndoEditVerts> edit;
+        if (c.before)
+            c.before(*target, edit);
+        select({dragged});
+        // Grabbed by its lower side 10 mm from the left; the pointer 2 pixels
+        // left of a point (beyond the start of the line that leaves it, so the
+        // point itself is the nearest): where a snap to it puts the corner.
+        const Rect2 start = dragged->Bounds();
+        const QPoint grab = at(start.x + 10, start.y);
+        send(QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        const auto moveBeside = [&](const Point2& p) {
+            send(QEvent::MouseMove, at(p.x, p.y) + QPoint(-2, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            return Rect2(p.x - 10, p.y, 40, 30);
+        };
+        EXPECT_TRUE(boundsNear(dragged->Bounds(), moveBeside(c.from))) << "the point before the change";
+        c.during(*target, edit);
+        EXPECT_TRUE(boundsNear(dragged->Bounds(), moveBeside(c.to))) << "the point where it is now";
+        EXPECT_FALSE(boundsNear(dragged->Bounds(), moveBeside(c.from))) << "the point where it was";
+        send(QEvent::MouseButtonRelease, at(c.to.x, c.to.y) + QPoint(-2, 0), Qt::LeftButton, Qt::NoButton,
+             Qt::NoModifier);
+        ASSERT_TRUE(canvas->undo()); // the dragged shape back where it started
+        edit.reset();
+        doc().RemoveShape(target, true);
+        delete target;
+    }
 }
 
 // A drag of many steps at a zoom where the steps are not whole float
