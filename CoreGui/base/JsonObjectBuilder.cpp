@@ -5,9 +5,12 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 // The text is written as the toolkit's writer (QJsonDocument::Indented)
 // writes it, byte for byte: four spaces a step, "key": value, an empty
@@ -91,6 +94,44 @@ void appendReindented(QByteArray& text, const QByteArray& document, int depth)
     }
 }
 
+// Whether any of the eight bytes (or four UTF-16 units) of a word is a
+// control character, '"', '\\' or past ASCII: one that is escaped or
+// encoded. Each test covers the whole word ("has a zero", "has one below
+// n"), so text is checked a word at a time, not a character at a time.
+// A word with 1 in each of its units.
+template <typename Unit>
+constexpr quint64 eachUnit = sizeof(Unit) == 1 ? 0x0101010101010101 : 0x0001000100010001;
+
+template <typename Unit>
+bool hasSpecialUnit(quint64 word)
+{
+    constexpr quint64 ones = eachUnit<Unit>;
+    constexpr quint64 highs = ones << (8 * sizeof(Unit) - 1);
+    constexpr quint64 pastAscii = sizeof(Unit) == 1 ? highs : 0xff80 * ones;
+    const auto anyZero = [&](quint64 x) { return (x - ones) & ~x & highs; };
+    // Exact once no unit is past ASCII, which the first test covers.
+    const quint64 belowSpace = (word - 0x20 * ones) & ~word & highs;
+    return ((word & pastAscii) | belowSpace | anyZero(word ^ ('"' * ones)) | anyZero(word ^ ('\\' * ones))) != 0;
+}
+
+// Whether the text is all printable ASCII but '"' and '\\', written as it is.
+template <typename Unit>
+bool isPlainText(const Unit* at, qsizetype size)
+{
+    constexpr qsizetype perWord = 8 / sizeof(Unit);
+    quint64 word;
+    for (; size >= perWord; at += perWord, size -= perWord) {
+        std::memcpy(&word, at, 8);
+        if (hasSpecialUnit<Unit>(word))
+            return false;
+    }
+    // The last units over spaces, which are plain.
+    word = ' ' * eachUnit<Unit>;
+    if (size > 0)
+        std::memcpy(&word, at, size_t(size) * sizeof(Unit));
+    return !hasSpecialUnit<Unit>(word);
+}
+
 // A string in quotes: '"', '\\' and control characters escaped (\b \f \n \r
 // \t, else \u00XX), other text as UTF-8, a lone surrogate as \uXXXX.
 void appendJsonString(QByteArray& text, QStringView value)
@@ -98,6 +139,15 @@ void appendJsonString(QByteArray& text, QStringView value)
     text.append('"');
     const char16_t* at = value.utf16();
     const char16_t* const end = at + value.size();
+    // Most names and paths need nothing escaped or encoded: their bytes are
+    // written in one step rather than a character at a time.
+    if (isPlainText(at, value.size())) {
+        const qsizetype from = text.size();
+        text.resize(from + value.size());
+        std::transform(at, end, text.data() + from, [](char16_t u) { return char(u); });
+        text.append('"');
+        return;
+    }
     while (at != end) {
         const char16_t u = *at++;
         if (u < 0x80) {
@@ -117,6 +167,11 @@ void appendJsonString(QByteArray& text, QStringView value)
 void appendJsonString(QByteArray& text, QLatin1StringView value)
 {
     text.append('"');
+    if (isPlainText(value.data(), value.size())) {
+        text.append(value.data(), value.size());
+        text.append('"');
+        return;
+    }
     for (const char c : value) {
         const auto u = uchar(c);
         if (u >= 0x80)
@@ -180,6 +235,7 @@ QJsonValue toolkitValue(JsonBuilderValue& value)
                           [](double v) { return QJsonValue(v); },
                           [](qint64 v) { return QJsonValue(v); },
                           [](QString& v) { return QJsonValue(std::move(v)); },
+                          [](QLatin1StringView v) { return QJsonValue(QString(v)); },
                           [](QJsonValue& v) { return std::move(v); },
                           [](std::unique_ptr<JsonObjectBuilder>& v) { return QJsonValue(v->take()); },
                           [](std::unique_ptr<JsonArrayBuilder>& v) { return QJsonValue(v->take()); },
@@ -194,6 +250,7 @@ void writeValue(QByteArray& text, JsonBuilderValue& value, int depth)
                    [&](double v) { appendJsonNumber(text, v); },
                    [&](qint64 v) { appendJsonInteger(text, v); },
                    [&](const QString& v) { appendJsonString(text, v); },
+                   [&](QLatin1StringView v) { appendJsonString(text, v); },
                    [&](const QJsonValue& v) { appendIndentedJson(text, v, depth); },
                    [&](std::unique_ptr<JsonObjectBuilder>& v) { v->writeIndented(text, depth); },
                    [&](std::unique_ptr<JsonArrayBuilder>& v) { v->writeIndented(text, depth); },
@@ -243,11 +300,21 @@ int compareKeys(QLatin1StringView a, QLatin1StringView b)
 
 void JsonObjectBuilder::add(QLatin1StringView key, JsonBuilderValue value)
 {
-    quint64 prefix = 0;
-    const auto* bytes = reinterpret_cast<const uchar*>(key.data());
-    for (qsizetype i = 0; i < 8; ++i)
-        prefix = prefix << 8 | (i < key.size() ? bytes[i] : 0u);
+    uchar bytes[8] = {}; // zeros past the key's end
+    if (!key.isEmpty())
+        std::memcpy(bytes, key.data(), size_t(std::min<qsizetype>(key.size(), 8)));
+    const quint64 prefix = qFromBigEndian<quint64>(bytes);
+    if (inKeyOrder && !members.empty()) {
+        const Member& last = members.back();
+        inKeyOrder = last.prefix < prefix || (last.prefix == prefix && compareKeys(last.key, key) < 0);
+    }
     members.push_back({key, prefix, std::move(value)});
+}
+
+void JsonObjectBuilder::clear()
+{
+    members.clear();
+    inKeyOrder = true;
 }
 
 JsonObjectBuilder::Order JsonObjectBuilder::sortedMembers()
@@ -258,6 +325,8 @@ JsonObjectBuilder::Order JsonObjectBuilder::sortedMembers()
     order.reserve(qsizetype(members.size()));
     for (Member& member : members)
         order.append(&member);
+    if (inKeyOrder)
+        return order; // each key greater than the one before: nothing to sort or drop
     const auto before = [](const Member* a, const Member* b) {
         if (a->prefix != b->prefix)
             return a->prefix < b->prefix; // zeros past a key's end: byte order still
@@ -281,7 +350,7 @@ void JsonObjectBuilder::addTo(QJsonObject& object)
 {
     for (Member* member : sortedMembers())
         object.insert(member->key, toolkitValue(member->value));
-    members.clear();
+    clear();
 }
 
 QJsonObject JsonObjectBuilder::take()
@@ -310,7 +379,7 @@ void JsonObjectBuilder::writeIndented(QByteArray& text, int depth)
         text.append('\n');
     appendJsonIndent(text, depth);
     text.append('}');
-    members.clear();
+    clear();
 }
 
 QByteArray JsonObjectBuilder::takeIndentedText()

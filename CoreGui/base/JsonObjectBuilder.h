@@ -15,10 +15,11 @@ class JsonArrayBuilder;
 class JsonObjectBuilder;
 
 // A value held by a builder: as the toolkit's JSON value of it would be
-// written (a double as QJsonValue(double), a qint64 as an integer), a nested
-// builder, or a toolkit value taken as it is.
-using JsonBuilderValue = std::variant<bool, double, qint64, QString, QJsonValue, std::unique_ptr<JsonObjectBuilder>,
-                                      std::unique_ptr<JsonArrayBuilder>>;
+// written (a double as QJsonValue(double), a qint64 as an integer, a view of
+// Latin-1 text as the string of it), a nested builder, or a toolkit value
+// taken as it is.
+using JsonBuilderValue = std::variant<bool, double, qint64, QString, QLatin1StringView, QJsonValue,
+                                      std::unique_ptr<JsonObjectBuilder>, std::unique_ptr<JsonArrayBuilder>>;
 
 // Collects an object's members in any order; then either builds the toolkit's
 // object in one pass or writes the indented text of it without building one.
@@ -43,6 +44,8 @@ public:
     void insert(QLatin1StringView key, double value) { add(key, value); }
     void insert(QLatin1StringView key, qint64 value) { add(key, value); }
     void insert(QLatin1StringView key, const QString& value) { add(key, value); }
+    // Text that outlives the builder, such as a name from a table.
+    void insert(QLatin1StringView key, QLatin1StringView value) { add(key, value); }
     void insert(QLatin1StringView key, const QJsonValue& value) { add(key, value); }
     void insert(QLatin1StringView key, const QJsonObject& value) { add(key, QJsonValue(value)); }
     void insert(QLatin1StringView key, const QJsonArray& value) { add(key, QJsonValue(value)); }
@@ -73,8 +76,12 @@ private:
     void add(QLatin1StringView key, JsonBuilderValue value);
     // The members in key order, only the last inserted of each key.
     Order sortedMembers();
+    void clear();
 
     std::vector<Member> members;
+    // Whether each member's key is greater than the one before it (a writer
+    // that emits in key order): then there is nothing to sort or drop.
+    bool inKeyOrder = true;
 };
 
 // Collects an array's elements in order, to build the toolkit's array or

@@ -84,7 +84,7 @@ bool cutSettingFieldIsWritten(const CutSettingField& field, const CutSetting& se
     case CutSettingField::ImageDiffers:
         return setting.IsImage() && differs(field, setting, defaults);
     case CutSettingField::DitherName:
-        return setting.IsImage() && !ditherModeFileName(setting.ditherMode).isEmpty();
+        return setting.IsImage() && !ditherModeFileNameView(setting.ditherMode).isEmpty();
     case CutSettingField::ReadOnly:
         return false;
     }

@@ -12,8 +12,12 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <bitset>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,6 +65,70 @@ void writeNamedField(JsonObjectBuilder& object, const SubLayerField& field, Kind
     const QString name = fieldValueName(field, value);
     if (!name.isEmpty())
         object.insert(field.key, name);
+}
+
+// Byte order of keys, the order of the builder and of the toolkit's object.
+bool keyBefore(QLatin1StringView a, QLatin1StringView b)
+{
+    return std::string_view(a.data(), size_t(a.size())) < std::string_view(b.data(), size_t(b.size()));
+}
+
+// Which fields of a table (by their place in it) the object has a member
+// for. A reader given an absent key changes nothing and says nothing, so the
+// readers skip those: a layer holds a few of the hundred keys, and each
+// look-up is a search of the object. Each member of the object is looked up
+// in the table's keys instead, sorted once.
+using PresentFields = std::bitset<128>;
+using FieldKey = std::pair<QLatin1StringView, size_t>; // a key and its field's place
+using FieldKeys = std::vector<FieldKey>;
+
+template <typename Field>
+void appendFieldKeys(FieldKeys& keys, std::span<const Field> fields)
+{
+    for (const Field& field : fields)
+        keys.emplace_back(field.key, keys.size());
+}
+
+FieldKeys sortedFieldKeys(FieldKeys keys)
+{
+    Q_ASSERT(keys.size() <= PresentFields().size());
+    std::sort(keys.begin(), keys.end(), [](const FieldKey& a, const FieldKey& b) { return keyBefore(a.first, b.first); });
+    return keys;
+}
+
+const FieldKeys& setFieldKeys()
+{
+    static const FieldKeys keys = [] {
+        FieldKeys all;
+        appendFieldKeys(all, subLayerFields());
+        return sortedFieldKeys(std::move(all));
+    }();
+    return keys;
+}
+
+// The head fields, then the tail fields.
+const FieldKeys& settingFieldKeys()
+{
+    static const FieldKeys keys = [] {
+        FieldKeys all;
+        appendFieldKeys(all, cutSettingHeadFields());
+        appendFieldKeys(all, cutSettingTailFields());
+        return sortedFieldKeys(std::move(all));
+    }();
+    return keys;
+}
+
+PresentFields presentFields(const QJsonObject& object, const FieldKeys& keys)
+{
+    PresentFields present;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        const auto at = std::lower_bound(keys.begin(), keys.end(), key,
+                                         [](const FieldKey& a, const QString& k) { return k.compare(a.first) > 0; });
+        if (at != keys.end() && key == at->first)
+            present.set(at->second);
+    }
+    return present;
 }
 
 void readSubLayerField(const QJsonObject& object, QLatin1StringView key, const SubLayerField& field, SubLayer& set)
@@ -190,6 +258,98 @@ void makeToolLayer(CutSetting& setting, int index)
     setting.doOutput = false;
 }
 
+// One member of a written object: a field of the setting or of its first
+// parameter set, or one the writer makes itself.
+struct WrittenMember {
+    enum Kind { Type, Index, SettingField, SetField, FurtherSets };
+    QLatin1StringView key;
+    Kind kind;
+    const CutSettingField* settingField = nullptr;
+    const SubLayerField* setField = nullptr;
+};
+using WrittenMembers = std::vector<WrittenMember>;
+
+// The members in key order, as the builder orders them: emitted so, they
+// need no sort there (each layer's members were sorted, then merged with a
+// buffer of their own). No key is written twice.
+WrittenMembers inKeyOrder(WrittenMembers members)
+{
+    const auto before = [](const WrittenMember& a, const WrittenMember& b) { return keyBefore(a.key, b.key); };
+    std::sort(members.begin(), members.end(), before);
+    Q_ASSERT(std::adjacent_find(members.begin(), members.end(), [&](const WrittenMember& a, const WrittenMember& b) {
+                 return !before(a, b);
+             }) == members.end());
+    return members;
+}
+
+void appendSetFields(WrittenMembers& members)
+{
+    for (const SubLayerField& field : subLayerFields())
+        members.push_back({field.key, WrittenMember::SetField, nullptr, &field});
+}
+
+// A parameter set's object: "type", "index" and its fields.
+const WrittenMembers& setMembers()
+{
+    static const WrittenMembers members = [] {
+        WrittenMembers all{{"type"_L1, WrittenMember::Type}, {"index"_L1, WrittenMember::Index}};
+        appendSetFields(all);
+        return inKeyOrder(std::move(all));
+    }();
+    return members;
+}
+
+// A layer's object: "index", the setting's fields, its first set's "type"
+// (which the setting's own type is) and fields, and the further sets.
+const WrittenMembers& layerMembers()
+{
+    static const WrittenMembers members = [] {
+        WrittenMembers all{{"index"_L1, WrittenMember::Index}, {"type"_L1, WrittenMember::Type},
+                           {kSubLayers, WrittenMember::FurtherSets}};
+        for (const auto fields : {cutSettingHeadFields(), cutSettingTailFields()}) {
+            for (const CutSettingField& field : fields)
+                all.push_back({field.key, WrittenMember::SettingField, &field});
+        }
+        appendSetFields(all);
+        return inKeyOrder(std::move(all));
+    }();
+    return members;
+}
+
+void writeSetField(JsonObjectBuilder& object, const SubLayerField& field, const SubLayer& set)
+{
+    static const SubLayer defaults;
+    if (fieldIsWritten(field, set, defaults, true))
+        writeSubLayerField(object, field, set);
+}
+
+// A fresh setting's values are left out.
+void writeSettingField(JsonObjectBuilder& object, const CutSettingField& field, const CutSetting& setting, bool withHidden)
+{
+    static const CutSetting defaults;
+    if (!cutSettingFieldIsWritten(field, setting, defaults) || (field.rule == CutSettingField::Hidden && !withHidden))
+        return;
+    if (field.rule == CutSettingField::DitherName)
+        object.insert(field.key, ditherModeFileNameView(setting.ditherMode));
+    else
+        std::visit([&](auto member) { writeJsonValue(object, field.key, cutSettingValue(setting, member)); },
+                   field.member);
+}
+
+void writeFurtherSets(JsonObjectBuilder& object, const QList<SubLayer>& subLayers)
+{
+    if (subLayers.size() < 2)
+        return;
+    JsonArrayBuilder further;
+    further.reserve(subLayers.size() - 1);
+    for (int i = 1; i < subLayers.size(); ++i) {
+        JsonObjectBuilder set;
+        subLayers[i].writeJsonMembers(set, i);
+        further.append(std::move(set));
+    }
+    object.insert(kSubLayers, std::move(further));
+}
+
 } // namespace
 
 void SubLayer::WriteJson(QJsonObject& object, int index) const
@@ -201,13 +361,17 @@ void SubLayer::WriteJson(QJsonObject& object, int index) const
 
 void SubLayer::writeJsonMembers(JsonObjectBuilder& object, int index) const
 {
-    object.insert("type"_L1, cutTypeName(type));
-    if (index >= 0)
-        writeJsonValue(object, "index"_L1, index);
-    static const SubLayer defaults;
-    for (const SubLayerField& field : subLayerFields()) {
-        if (fieldIsWritten(field, *this, defaults, true))
-            writeSubLayerField(object, field, *this);
+    for (const WrittenMember& member : setMembers()) {
+        switch (member.kind) {
+        case WrittenMember::Type: object.insert(member.key, cutTypeNameView(type)); break;
+        case WrittenMember::Index:
+            if (index >= 0)
+                writeJsonValue(object, member.key, index);
+            break;
+        case WrittenMember::SetField: writeSetField(object, *member.setField, *this); break;
+        case WrittenMember::SettingField:
+        case WrittenMember::FurtherSets: break; // not members of a set
+        }
     }
 }
 
@@ -216,8 +380,12 @@ int SubLayer::ReadJson(const QJsonObject& object)
     QString typeText;
     if (readJsonString(object, "type"_L1, typeText))
         cutTypeFromName(typeText, type);
-    for (const SubLayerField& field : subLayerFields())
-        readSubLayerField(object, field.key, field, *this);
+    const PresentFields present = presentFields(object, setFieldKeys());
+    const std::span<const SubLayerField> fields = subLayerFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (present[i])
+            readSubLayerField(object, fields[i].key, fields[i], *this);
+    }
     bool cutThrough = false;
     if (readPresentFlag(object, kEnableCutThrough, cutThrough)) {
         enableCutThroughStart = cutThrough;
@@ -238,41 +406,28 @@ void CutSetting::WriteJson(QJsonObject& object, bool withHidden) const
 void CutSetting::writeJsonMembers(JsonObjectBuilder& object, bool withHidden) const
 {
     const int index = layer ? layer->index : 0;
-    object.insert("type"_L1, TypeName());
-    writeJsonValue(object, "index"_L1, index);
     if (isToolLayerRecord(layer)) {
-        object.insert("name"_L1, toolLayerName(index));
-        writeJsonValue(object, "hide"_L1, withHidden && hide);
+        // In key order.
         if (frame)
             writeJsonValue(object, "frame"_L1, true);
+        writeJsonValue(object, "hide"_L1, withHidden && hide);
+        writeJsonValue(object, "index"_L1, index);
+        object.insert("name"_L1, toolLayerName(index));
         if (priority != -1)
             writeJsonValue(object, "priority"_L1, priority);
+        object.insert("type"_L1, cutTypeNameView(ConstParams().type));
         return;
     }
-    // A fresh setting's values, which are left out.
-    static const CutSetting defaults;
-    for (const auto fields : {cutSettingHeadFields(), cutSettingTailFields()}) {
-        for (const CutSettingField& field : fields) {
-            if (!cutSettingFieldIsWritten(field, *this, defaults) || (field.rule == CutSettingField::Hidden && !withHidden))
-                continue;
-            if (field.rule == CutSettingField::DitherName)
-                object.insert(field.key, ditherModeFileName(ditherMode));
-            else
-                std::visit([&](auto member) { writeJsonValue(object, field.key, cutSettingValue(*this, member)); },
-                           field.member);
+    const SubLayer& first = ConstParams();
+    for (const WrittenMember& member : layerMembers()) {
+        switch (member.kind) {
+        case WrittenMember::Type: object.insert(member.key, cutTypeNameView(first.type)); break;
+        case WrittenMember::Index: writeJsonValue(object, member.key, index); break;
+        case WrittenMember::SettingField: writeSettingField(object, *member.settingField, *this, withHidden); break;
+        case WrittenMember::SetField: writeSetField(object, *member.setField, first); break;
+        case WrittenMember::FurtherSets: writeFurtherSets(object, subLayers); break;
         }
     }
-    ConstParams().writeJsonMembers(object, -1);
-    if (subLayers.size() < 2)
-        return;
-    JsonArrayBuilder further;
-    further.reserve(subLayers.size() - 1);
-    for (int i = 1; i < subLayers.size(); ++i) {
-        JsonObjectBuilder set;
-        subLayers[i].writeJsonMembers(set, i);
-        further.append(std::move(set));
-    }
-    object.insert(kSubLayers, std::move(further));
 }
 
 void readCutSettingJson(const QJsonObject& object, CutSetting* target)
@@ -294,9 +449,11 @@ void readCutSettingJson(const QJsonObject& object, CutSetting* target)
     if (retiredCombination)
         setting.Params().type = CutType_Scan;
 
+    const PresentFields present = presentFields(object, settingFieldKeys());
+    size_t place = 0; // in the head fields, then the tail fields, as settingFieldKeys counts
     for (const auto fields : {cutSettingHeadFields(), cutSettingTailFields()}) {
         for (const CutSettingField& field : fields) {
-            if (readsField(field, setting))
+            if (present[place++] && readsField(field, setting))
                 readSettingField(object, field, setting);
         }
     }

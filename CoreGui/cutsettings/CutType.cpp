@@ -9,9 +9,14 @@ const char* const kTypeNames[] = {"", "Cut", "Scan", "Offset", "Scan+Cut", "Imag
 
 QString cutTypeName(int type)
 {
+    return cutTypeNameView(type);
+}
+
+QLatin1StringView cutTypeNameView(int type)
+{
     if (type < CutType_Cut || type > CutType_Tool || type == CutType_ScanCut)
-        return QString();
-    return QString::fromLatin1(kTypeNames[type + 1]);
+        return {};
+    return QLatin1StringView(kTypeNames[type + 1]);
 }
 
 bool cutTypeFromName(const QString& name, int& type)

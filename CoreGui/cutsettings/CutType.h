@@ -15,6 +15,8 @@ enum CutType : int {
 // The file name of a type: "Cut", "Scan", "Offset", "Image", "Tool"; empty for
 // any other value (the retired type 3 included).
 QString cutTypeName(int type);
+// The same name as a view of the name table, for writers that copy it.
+QLatin1StringView cutTypeNameView(int type);
 // The type named in a file, "Scan+Cut" included (it gives CutType_ScanCut);
 // false for any other text.
 bool cutTypeFromName(const QString& name, int& type);

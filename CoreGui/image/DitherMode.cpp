@@ -27,7 +27,12 @@ bool inRange(int mode)
 
 QString ditherModeFileName(int mode)
 {
-    return inRange(mode) ? QString::fromLatin1(kNames[mode].file) : QString();
+    return ditherModeFileNameView(mode);
+}
+
+QLatin1StringView ditherModeFileNameView(int mode)
+{
+    return inRange(mode) ? QLatin1StringView(kNames[mode].file) : QLatin1StringView();
 }
 
 bool ditherModeFromFileName(const QString& name, int& mode)

@@ -23,6 +23,8 @@ enum DitherMode : int {
 
 // File name of a mode; empty outside 0 to 11.
 QString ditherModeFileName(int mode);
+// The same name as a view of the name table, for writers that copy it.
+QLatin1StringView ditherModeFileNameView(int mode);
 // The mode with that file name; false (mode unchanged) for any other text.
 bool ditherModeFromFileName(const QString& name, int& mode);
 

@@ -61,8 +61,11 @@ QList<CutSetting*> bothLayerTables()
 // "CutList": every layer but the tool ones; "ToolCutList": the tool slots.
 JsonArrayBuilder layerListJson(bool toolLayers)
 {
+    const QList<CutSetting*> settings = bothLayerTables();
     JsonArrayBuilder layers;
-    for (const CutSetting* setting : bothLayerTables()) {
+    if (!toolLayers)
+        layers.reserve(settings.size()); // all but the two tool slots
+    for (const CutSetting* setting : settings) {
         const LayerRecord* record = setting->layer;
         const bool isToolSlot = record && record->kind == LayerRecord::ToolSlot && record->index <= 31;
         const bool wanted = toolLayers ? isToolSlot : setting->ConstParams().type != CutType_Tool;

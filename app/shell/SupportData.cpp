@@ -17,13 +17,16 @@
 // key, compared in lower case.
 bool isSecretMemberName(const QString& name)
 {
-    const QString lower = name.toLower();
     static const QLatin1String markers[] = {QLatin1String("password"), QLatin1String("passwd"),
                                             QLatin1String("secret"),   QLatin1String("token"),
                                             QLatin1String("apikey"),   QLatin1String("api_key"),
                                             QLatin1String("credential")};
+    // An ASCII name (nearly every one) ignoring case is its lower case: it is
+    // searched as it is, without a lowered copy.
+    const bool ascii = QtPrivate::isAscii(name);
+    const QString lower = ascii ? QString() : name.toLower();
     for (const QLatin1String& marker : markers) {
-        if (lower.contains(marker))
+        if (ascii ? name.contains(marker, Qt::CaseInsensitive) : lower.contains(marker))
             return true;
     }
     return false;
