@@ -64,7 +64,7 @@ JsonArrayBuilder layerListJson(bool toolLayers)
     const QList<CutSetting*> settings = bothLayerTables();
     JsonArrayBuilder layers;
     if (!toolLayers)
-        layers.reserve(settings.size()); // all but the two tool slots
+        layers.reserve(settings.size()); // room for every layer, the tool slots left out
     for (const CutSetting* setting : settings) {
         const LayerRecord* record = setting->layer;
         const bool isToolSlot = record && record->kind == LayerRecord::ToolSlot && record->index <= 31;

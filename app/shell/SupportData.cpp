@@ -13,6 +13,8 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 // The companion receiver's link code and every password, token, secret or
 // key, compared in lower case.
 bool isSecretMemberName(const QString& name)
@@ -23,7 +25,7 @@ bool isSecretMemberName(const QString& name)
                                             QLatin1String("credential")};
     // An ASCII name (nearly every one) ignoring case is its lower case: it is
     // searched as it is, without a lowered copy.
-    const bool ascii = QtPrivate::isAscii(name);
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
     const QString lower = ascii ? QString() : name.toLower();
     for (const QLatin1String& marker : markers) {
         if (ascii ? name.contains(marker, Qt::CaseInsensitive) : lower.contains(marker))
