@@ -30,6 +30,11 @@ constexpr double LeastClippedWeight = 16.0;
 // Device pixels beside a straight outline's lines that their stroke may touch
 // (DamageRegion adds one to spare).
 constexpr double StraightReach = 2.0;
+// A take-out of at most this many leaves side by side is put back at the
+// drop without a walk (its leaves prepared in the drop's frame).
+constexpr qsizetype FewTakenLeaves = 64;
+// A walk that compares looks with their stamps reads the frame's clock once in this many.
+constexpr qsizetype ComparedPerClock = 8;
 // How far ahead a walk asks for the next shapes' memory, and how many lines of each.
 constexpr size_t LookAhead = 12;
 constexpr int LookLines = 4;
@@ -74,6 +79,9 @@ void PictureContent::begin(QImage backdrop)
     damage.clear();
     repaired = QRegion();
     repairAt = -1;
+    takenAt = 0;
+    fewTaken.reset();
+    walkFromTaken = false;
 }
 
 void PictureContent::advance(const Step& step)
@@ -112,6 +120,16 @@ bool PictureContent::walkOn(const Step& step)
                 return false;
             walk = {};
         }
+    } else if (!walk.started && std::exchange(walkFromTaken, false)) {
+        if (putTakenBack(step)) {
+            // Back in place: the region they left and the one they cover is
+            // repaired, and a whole walk looks at every leaf after it.
+            walk.started = true;
+            walk.partial = true;
+            walk.done = qsizetype(stamps.size());
+            return true;
+        }
+        startBeforeTaken(leaves); // or, failing that, at the first leaf
     }
     walk.started = true;
     walk.place.reset();
@@ -156,12 +174,113 @@ bool PictureContent::walkOn(const Step& step)
     return true;
 }
 
+bool PictureContent::startBeforeTaken(DrawingWalk& leaves)
+{
+    // The top-level shape before the place, from its first leaf: its stamps
+    // end there, and the walk that comes to the shapes back in it meets them first.
+    const qsizetype at = std::min(takenAt, qsizetype(stamps.size()));
+    if (at <= 0)
+        return false;
+    Shape* before = const_cast<Shape*>(stamps[size_t(at - 1)].top);
+    qsizetype first = at - 1;
+    while (first > 0 && stamps[size_t(first - 1)].top == before)
+        --first;
+    if (!leaves.startAt(before))
+        return false; // gone: the walk starts at the first leaf
+    walk.top = before;
+    walk.topFirst = first;
+    walk.done = first;
+    walk.partial = true;
+    return true;
+}
+
+bool PictureContent::putTakenBack(const Step& step)
+{
+    const std::optional<Taken> back = std::exchange(fewTaken, std::nullopt);
+    if (!back || !step.moving.isEmpty() || takenAt > qsizetype(stamps.size()) ||
+        back->itemTo > qsizetype(items.size()))
+        return false;
+    for (qsizetype i = back->itemFrom; i < back->itemTo; ++i)
+        if (weightOf(items[size_t(i)]) != 0.0)
+            return false; // not the empty items the take-out left
+    ShapeDrawing::Session session(step.drawing, nullptr, step.view, step.visible, step.style);
+    DrawingWalk leaves(step.document);
+    std::vector<Stamp> fresh;
+    DrawItems made;
+    for (Shape* top : back->tops) {
+        if (!leaves.startAt(top))
+            return false;
+        DrawingWalk::Leaf leaf;
+        while (leaves.next(leaf) && leaf.top == top) {
+            if (qsizetype(fresh.size()) == FewTakenLeaves)
+                return false;
+            fresh.emplace_back();
+            prepareInto(session, leaf.shape, leaf.extra, top, fresh.back(), made, back->itemFrom);
+        }
+    }
+    if (qsizetype(made.size()) != back->itemTo - back->itemFrom)
+        return false;
+    for (size_t i = 0; i < made.size(); ++i) {
+        DrawItem& item = items[size_t(back->itemFrom) + i];
+        item = std::move(made[i]);
+        addDamage(item);
+    }
+    stamps.insert(stamps.begin() + takenAt, fresh.begin(), fresh.end());
+    return true;
+}
+
+std::optional<PictureContent::Taken> PictureContent::fewSideBySide(const std::vector<char>& marked) const
+{
+    const auto first = std::find(marked.begin(), marked.end(), char(1));
+    const auto end = std::find(first, marked.end(), char(0));
+    if (first == marked.end() || end - first > FewTakenLeaves || std::find(end, marked.end(), char(1)) != marked.end())
+        return std::nullopt;
+    Taken out;
+    const size_t from = size_t(first - marked.begin()), to = size_t(end - marked.begin());
+    out.itemFrom = -1;
+    for (size_t i = from; i < to; ++i) {
+        const Stamp& s = stamps[i];
+        if (out.tops.empty() || out.tops.back() != s.top)
+            out.tops.push_back(const_cast<Shape*>(s.top));
+        if (s.item >= 0) {
+            if (out.itemFrom < 0)
+                out.itemFrom = s.item;
+            out.itemTo = s.item + 1;
+        }
+    }
+    if (out.itemFrom < 0) {
+        // None drew anything: their items would go before the next stamp's.
+        out.itemFrom = 0;
+        for (size_t i = from; i-- > 0;)
+            if (stamps[i].item >= 0) {
+                out.itemFrom = stamps[i].item + 1;
+                break;
+            }
+        out.itemTo = out.itemFrom;
+    }
+    return out;
+}
+
+void PictureContent::takenBack()
+{
+    // A walk that is making stamps afresh or adding leaves is followed by a whole one anyway.
+    if (phase == Phase::Walking && (walk.diffing || walk.prepared))
+        return;
+    if (phase == Phase::Walking)
+        walk = {};
+    walkFromTaken = true;
+}
+
 bool PictureContent::walkLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra,
                               Shape* top)
 {
     const qsizetype at = walk.done;
     const bool appending = !walk.diffing && at >= qsizetype(stamps.size());
-    if (unitsThisFrame > 0 && !fitsAnother(step, appending ? 64.0 : 0.0)) {
+    // A look compared with its stamp costs a fraction of a microsecond, and
+    // reading the clock a fair share of that: the clock is read every few.
+    const bool comparing = !appending && !walk.diffing;
+    if (unitsThisFrame > 0 && (!comparing || at % ComparedPerClock == 0) &&
+        !fitsAnother(step, appending ? 64.0 : 0.0)) {
         return false;
     }
     if (appending) {
@@ -274,6 +393,11 @@ qsizetype PictureContent::findOld(const Shape* shape) const
 
 void PictureContent::finishWalk()
 {
+    // Stamps made afresh or gone from the end may have moved the place of the last take-out.
+    if (walk.diffing || walk.done < qsizetype(stamps.size())) {
+        takenAt = 0;
+        fewTaken.reset();
+    }
     if (walk.diffing) {
         for (size_t i = 0; i < stamps.size(); ++i)
             if (!walk.matched[i] && stamps[i].item >= 0)
@@ -297,7 +421,7 @@ void PictureContent::finishWalk()
         stamps.resize(size_t(walk.done));
         items.resize(size_t(keptItems));
     }
-    const bool looked = !walk.prepared && !walk.diffing;
+    const bool looked = !walk.prepared && !walk.diffing && !walk.partial;
     walk = {};
     queuedFrom = qsizetype(items.size());
     filled = true;
@@ -337,6 +461,11 @@ PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops,
     }
     TakenOut out;
     out.leaves = takenCount;
+    takenAt = takenCount > 0 ? qsizetype(std::find(taken.begin(), taken.end(), char(1)) - taken.begin()) : 0;
+    if (takenCount == qsizetype(stamps.size()))
+        takenAt = 0;
+    fewTaken = takenCount > 0 && takenCount < qsizetype(stamps.size()) ? fewSideBySide(taken) : std::nullopt;
+    walkFromTaken = false;
     if (takenCount > 0 && takenCount == qsizetype(stamps.size()))
         takeAll(out);
     else if (takenCount > 0)
