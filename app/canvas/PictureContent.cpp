@@ -146,6 +146,11 @@ bool PictureContent::walkOn(const Step& step)
             const char* shape = reinterpret_cast<const char*>(stamps[ahead].shape);
             for (int at = 0; at < LookLines; ++at)
                 __builtin_prefetch(shape + 64 * at);
+            // An outline's lists lie in an object of their own (a circle's
+            // outline) or deep in the shape: their records are read next.
+            const char* lists = static_cast<const char*>(stamps[ahead].lists);
+            __builtin_prefetch(lists);
+            __builtin_prefetch(lists + 64);
         }
         if (!step.moving.isEmpty() && step.moving.contains(leaf.top)) {
             leaves.skipTop(); // its other leaves are not looked at either
@@ -342,7 +347,7 @@ void PictureContent::prepareInto(ShapeDrawing::Session& session, Shape* leaf, co
     ShapeDrawing::Look look;
     DrawItem item;
     session.prepare(leaf, extra, &look, &item);
-    stamp = {leaf, top, look.hash, -1};
+    stamp = {leaf, top, look.hash, -1, look.lists};
     if (item.kind == DrawItem::Kind::Nothing && item.tabs.isEmpty())
         return;
     item.top = top;

@@ -28,9 +28,11 @@ class ProjectDocument;
 //   region they covered and cover;
 // - repairing: the region is painted again, the backdrop first, then every
 //   item that meets it, in order, clipped to it.
-// It is complete after a walk that found nothing to repair and added
+// It is complete after a whole walk that found nothing to repair and added
 // nothing: a leaf drawn in one frame may change before the walk ends. Leaves of the
-// moving shapes (a drag's) are left out of the walk: the drawing under them.
+// moving shapes (a drag's) are left out of the walk: the drawing under them;
+// at the drop a few of them side by side are put back at their place
+// without a walk, more by a walk from there (takenBack).
 class PictureContent
 {
 public:
@@ -39,6 +41,7 @@ public:
         const Shape* top = nullptr;
         quint64 look = 0;
         qint32 item = -1;             // its item, or none (hidden, outside the view)
+        const void* lists = nullptr;  // where its outline's lists lay (ShapeDrawing::Look): fetched ahead
     };
     // What a frame gives the picture to move it on.
     struct Step {
