@@ -306,6 +306,14 @@
 // its items a frame) and two walks. Still over 100 ms: the large crossing
 // drawing at both ratios and the crossing drawing at 2 (the repairs'
 // painting), the group at both (the drop of the whole import in effect).
+//
+// With a repair's small outlines of lines (circles) drawn whole within the
+// tiles their boxes meet (the repair's processor time a tenth less; release
+// build, cores 12-14, 3 Jan 2027 19:35-19:40 UTC, load 4-20, runs interleaved
+// with main 13e1d087), the large crossing drawing's one-shape drop, main /
+// this change, ms: whole again 121-136 / 125-133 at ratio 1, 163-175 /
+// 171-179 at 2; the longest frame after it 9.6-10.2 / 9.8-10.0 and
+// 14.8-16.7 / 14.4-16.8. Within the runs' spread: still over 100 ms.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

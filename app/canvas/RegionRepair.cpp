@@ -23,9 +23,9 @@ constexpr double HairlineReach = 3.0;
 // rectangles reach, so that most lines that pass them are seen to miss them
 // at once.
 constexpr int ColumnPixels = 16;
-// An outline of lines at most this many device pixels either way is drawn
+// An outline of lines at most this many widget pixels either way is drawn
 // whole within the rectangles its box meets, its lines not sorted one by one.
-constexpr int SmallItemPixels = 64;
+constexpr double SmallItemPixels = 64.0;
 
 // The columns of ColumnPixels that rectangles reach, a bit each.
 struct ColumnMask {
@@ -332,7 +332,7 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
             if (!device.intersects(reach))
                 continue;
             const bool hairlines = lines && item.onlyHairlines(antialias);
-            const bool small = device.width() <= SmallItemPixels && device.height() <= SmallItemPixels;
+            const bool small = b.width() <= SmallItemPixels && b.height() <= SmallItemPixels;
             if (hairlines && !(small && !item.straight)) {
                 if (item.straight || meetsRegion(bands, device))
                     sortLines(run, bands, item, ratio);
