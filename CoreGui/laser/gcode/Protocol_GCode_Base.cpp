@@ -202,9 +202,11 @@ bool Protocol_GCode_Base::AbortAtOnce()
 bool Protocol_GCode_Base::IsIdle()
 {
     // Idle once every start-up query and the homing have gone out (the
-    // offsets query's step is numbered above the last ones before it).
-    return thread && thread->connected.load() && !thread->busy.load() && thread->state() == Ready &&
-           thread->startupDone();
+    // offsets query's step is numbered above the last ones before it), and
+    // not while a command or job handed over waits for the thread to take it:
+    // until then the thread is neither busy nor out of its ready state.
+    return thread && thread->connected.load() && !thread->busy.load() && !commandPending.load() &&
+           thread->state() == Ready && thread->startupDone();
 }
 
 float Protocol_GCode_Base::GetJobProgress() { return thread ? thread->progress.load() : -1.0f; }

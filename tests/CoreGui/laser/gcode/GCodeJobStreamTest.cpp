@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+
 #include <atomic>
 #include <functional>
 
@@ -111,6 +113,30 @@ TEST_F(GrblJob, StreamsEveryLineInOrderWithinTheControllerBuffer)
     EXPECT_EQ(awakeReleases.load(), 1);
     EXPECT_FLOAT_EQ(driver->GetJobProgress(), 1.0f);
     EXPECT_FLOAT_EQ(driver->GetJobElapsedTime(), -1.0f);
+}
+
+// Idle means nothing outstanding: from the hand-over, before the thread has
+// taken the job, until the controller has the last line (its answers then
+// end the job), and again after the end.
+TEST_F(GrblJob, AJobIsNotIdleFromItsHandOverToItsEnd)
+{
+    connectIdle();
+    ASSERT_TRUE(driver->IsIdle());
+    fake.setReceiveBuffer(128, 20);
+    const QList<QByteArray> lines = jobLines(20);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    int idleSamples = 0;
+    const QDeadlineTimer hang(kEventWaitMs);
+    while (!fake.lines().contains(lines.last()) && !hang.hasExpired()) {
+        if (driver->IsIdle())
+            ++idleSamples;
+        QThread::yieldCurrentThread();
+    }
+    ASSERT_FALSE(hang.hasExpired()) << "the last line never came";
+    EXPECT_EQ(idleSamples, 0) << "idle while the job was handed over or running";
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(jobLinesReceived(), lines);
+    EXPECT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kEventWaitMs));
 }
 
 // Four lines of 31 bytes fill 124 of 128. The room the first answer frees

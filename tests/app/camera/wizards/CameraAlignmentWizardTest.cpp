@@ -180,6 +180,8 @@ TEST_F(CameraAlignmentWizardTest, TheWalkBurnsCapturesAndStoresTheOlderSettings)
     // Framing loads the targets; the settings a burn switches get values of their own.
     click("pbFrame");
     ASSERT_EQ(boxes.shown.value(0).section(" | ", 0, 0), "Save Project?");
+    // The frame runs to its end first: a start while it runs is refused, the machine busy.
+    ASSERT_FALSE(streamedJob().isEmpty());
     ProjectDocument* targets = currentDocument();
     ASSERT_TRUE(targets && targets->FirstShape() && targets->FirstShape()->GetType() == ShapeKind::Group);
     Preferences& p = *prefs;
