@@ -288,9 +288,10 @@ void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, co
             if (candidate.hairlines) {
                 // Its lines, each set up once for the rectangles its box meets.
                 HairlineRaster raster(view, view.rect(), item.colour, item.penWidth > 0.0 ? item.penWidth : 1.0);
-                item.forEachHairline(view.devicePixelRatio(), [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
-                    raster.line(a, b, capA, capB, met.data(), int(met.size()));
-                });
+                item.forEachHairline(view.devicePixelRatio(),
+                                     [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
+                                         raster.line(a, b, capA, capB, met.data(), int(met.size()));
+                                     });
                 continue;
             }
             if (!painter) {
