@@ -307,6 +307,35 @@
 // drawing at both ratios and the crossing drawing at 2 (the repairs'
 // painting), the group at both (the drop of the whole import in effect).
 //
+// After a drop puts one dragged shape back at its place without a walk, a
+// walk comparing looks reads the clock once in eight leaves and asks for
+// each outline's lists ahead (release build, cores 0-2, 3 Jan 2027
+// 19:18-19:21 UTC, other sessions' builds and tests on other cores, load
+// 7.5-13; runs of each build interleaved), main 13e1d087 / this change, ms:
+// whole again after the drop of one shape, five runs of the large crossing
+// drawing and two of the others. No drag frame was stale; the longest frame
+// after a drop was 7.2-18.9 ms in this change and 8.2-19.1 in main, the
+// longest drag step of the large crossing drawing 10.0-10.2 / 10.0-10.8 ms
+// at ratio 1 and 15.3-17.1 / 15.4-15.6 at 2.
+//   drawing    ratio  drop one shape
+//   project    1      28, 34 / 15, 18
+//   crossing   1      25, 24 / 25, 25
+//   heavy      1      19, 22 / 19, 23
+//   group      1      148, 136 / 140, 140
+//   large-x    1      138, 133, 131, 125, 123 / 117, 111, 112, 111, 111
+//   project    2      39, 39 / 20, 22
+//   crossing   2      36, 35 / 33, 34
+//   heavy      2      45, 43 / 43, 43
+//   group      2      230, 237 / 237, 224
+//   large-x    2      167, 157, 175, 181, 161 / 147, 147, 154, 149, 147
+// The large crossing drawing whole after its import: 305-332 / 605-654 ->
+// 261-264 / 500 ms (two runs each). Traced frame by frame at ratio 1, the
+// drop's frame puts the polyline back and begins the repair, 11-12 frames
+// repair where it came to, and the walk that finds the picture complete
+// (56,000 looks in 5.2-5.4 ms, 10.7 before) ends in the frame after. Still
+// over 100 ms: the large crossing drawing at both ratios (the repair's
+// painting), the group at both (the drop of the whole import in effect).
+//
 // With a repair's small outlines of lines (circles) drawn whole within the
 // tiles their boxes meet (the repair's processor time a tenth less; release
 // build, cores 12-14, 3 Jan 2027 19:35-19:40 UTC, load 4-20, runs interleaved

@@ -133,8 +133,14 @@ void DrawingPicture::start(const Frame& frame)
 
 void DrawingPicture::followMoving(const Frame& frame)
 {
-    if (frame.key.moving.isEmpty())
+    if (frame.key.moving.isEmpty()) {
+        // Dropped: the shapes taken out are back in the drawing.
+        if (dragging && !overlay.isEmpty())
+            current.takenBack();
+        dragging = false;
         return;
+    }
+    dragging = true;
     const QSet<const Shape*>& now = movingSet(frame.key.moving);
     if (now == overlaySet)
         return;

@@ -108,6 +108,7 @@ private:
     PictureRaster raster;
     // Shapes over the picture: moving now, or dropped and not back in it yet.
     QList<Shape*> overlay;
+    bool dragging = false; // the last frame had moving shapes
     QSet<const Shape*> overlaySet;
     MovingLayer layer;
     // The frames since a drop: the layer's shift and strays then, and how far

@@ -30,6 +30,8 @@ constexpr double LeastClippedWeight = 16.0;
 // Device pixels beside a straight outline's lines that their stroke may touch
 // (DamageRegion adds one to spare).
 constexpr double StraightReach = 2.0;
+// A walk that compares looks with their stamps reads the frame's clock once in this many.
+constexpr qsizetype ComparedPerClock = 8;
 // How far ahead a walk asks for the next shapes' memory, and how many lines of each.
 constexpr size_t LookAhead = 12;
 constexpr int LookLines = 4;
@@ -74,6 +76,9 @@ void PictureContent::begin(QImage backdrop)
     damage.clear();
     repaired = QRegion();
     repairAt = -1;
+    takenAt = 0;
+    fewTaken.reset();
+    walkFromTaken = false;
 }
 
 void PictureContent::advance(const Step& step)
@@ -112,6 +117,16 @@ bool PictureContent::walkOn(const Step& step)
                 return false;
             walk = {};
         }
+    } else if (!walk.started && std::exchange(walkFromTaken, false)) {
+        if (putTakenBack(step)) {
+            // Back in place: the region they left and the one they cover is
+            // repaired, and a whole walk looks at every leaf after it.
+            walk.started = true;
+            walk.partial = true;
+            walk.done = qsizetype(stamps.size());
+            return true;
+        }
+        startBeforeTaken(leaves); // or, failing that, at the first leaf
     }
     walk.started = true;
     walk.place.reset();
@@ -128,6 +143,11 @@ bool PictureContent::walkOn(const Step& step)
             const char* shape = reinterpret_cast<const char*>(stamps[ahead].shape);
             for (int at = 0; at < LookLines; ++at)
                 __builtin_prefetch(shape + 64 * at);
+            // An outline's lists lie in an object of their own (a circle's
+            // outline) or deep in the shape: their records are read next.
+            const char* lists = static_cast<const char*>(stamps[ahead].lists);
+            __builtin_prefetch(lists);
+            __builtin_prefetch(lists + 64);
         }
         if (!step.moving.isEmpty() && step.moving.contains(leaf.top)) {
             leaves.skipTop(); // its other leaves are not looked at either
@@ -161,7 +181,11 @@ bool PictureContent::walkLeaf(const Step& step, ShapeDrawing::Session& session, 
 {
     const qsizetype at = walk.done;
     const bool appending = !walk.diffing && at >= qsizetype(stamps.size());
-    if (unitsThisFrame > 0 && !fitsAnother(step, appending ? 64.0 : 0.0)) {
+    // A look compared with its stamp costs a fraction of a microsecond, and
+    // reading the clock a fair share of that: the clock is read every few.
+    const bool comparing = !appending && !walk.diffing;
+    if (unitsThisFrame > 0 && (!comparing || at % ComparedPerClock == 0) &&
+        !fitsAnother(step, appending ? 64.0 : 0.0)) {
         return false;
     }
     if (appending) {
@@ -223,7 +247,7 @@ void PictureContent::prepareInto(ShapeDrawing::Session& session, Shape* leaf, co
     ShapeDrawing::Look look;
     DrawItem item;
     session.prepare(leaf, extra, &look, &item);
-    stamp = {leaf, top, look.hash, -1};
+    stamp = {leaf, top, look.hash, -1, look.lists};
     if (item.kind == DrawItem::Kind::Nothing && item.tabs.isEmpty())
         return;
     item.top = top;
@@ -274,6 +298,11 @@ qsizetype PictureContent::findOld(const Shape* shape) const
 
 void PictureContent::finishWalk()
 {
+    // Stamps made afresh or gone from the end may have moved the place of the last take-out.
+    if (walk.diffing || walk.done < qsizetype(stamps.size())) {
+        takenAt = 0;
+        fewTaken.reset();
+    }
     if (walk.diffing) {
         for (size_t i = 0; i < stamps.size(); ++i)
             if (!walk.matched[i] && stamps[i].item >= 0)
@@ -297,7 +326,7 @@ void PictureContent::finishWalk()
         stamps.resize(size_t(walk.done));
         items.resize(size_t(keptItems));
     }
-    const bool looked = !walk.prepared && !walk.diffing;
+    const bool looked = !walk.prepared && !walk.diffing && !walk.partial;
     walk = {};
     queuedFrom = qsizetype(items.size());
     filled = true;
@@ -311,84 +340,6 @@ void PictureContent::finishWalk()
     }
     phase = Phase::Repairing;
     repairAt = -1;
-}
-
-PictureContent::TakenOut PictureContent::takeOut(const QSet<const Shape*>& tops, const QList<Shape*>& order)
-{
-    dropQueue();
-    // Which stamps go, looked up once per top-level shape (its leaves are
-    // side by side); the next top of the order is one without a look-up.
-    std::vector<char> taken(stamps.size(), 0);
-    qsizetype takenCount = 0;
-    qsizetype next = 0;
-    const Shape* lastTop = nullptr;
-    bool lastTaken = false;
-    for (size_t i = 0; i < stamps.size(); ++i) {
-        if (i == 0 || stamps[i].top != lastTop) {
-            lastTop = stamps[i].top;
-            lastTaken = next < order.size() && order[next] == lastTop;
-            if (lastTaken)
-                ++next;
-            else
-                lastTaken = tops.contains(lastTop);
-        }
-        taken[i] = lastTaken ? 1 : 0;
-        takenCount += lastTaken ? 1 : 0;
-    }
-    TakenOut out;
-    out.leaves = takenCount;
-    if (takenCount > 0 && takenCount == qsizetype(stamps.size()))
-        takeAll(out);
-    else if (takenCount > 0)
-        takeSome(taken, out);
-    walk = {};
-    queuedFrom = qsizetype(items.size());
-    queuedWeight = 0.0;
-    if (!damage.isEmpty()) {
-        phase = Phase::Repairing;
-        repairAt = -1;
-    }
-    return out;
-}
-
-void PictureContent::takeAll(TakenOut& out)
-{
-    // The items go as they are, in one piece; the picture keeps its backdrop
-    // only, so the box of them all is painted again.
-    QRectF all;
-    for (const DrawItem& item : items)
-        all |= item.bounds;
-    addDamage(all);
-    out.items = std::move(items);
-    items = DrawItems();
-    stamps.clear();
-}
-
-void PictureContent::takeSome(const std::vector<char>& taken, TakenOut& out)
-{
-    // The kept items stay where they are (moving them costs more than a
-    // frame has at tens of thousands): the taken ones leave empty items
-    // behind, which paint nothing and go at the next walk that makes the
-    // items afresh, or at once from the end.
-    size_t kept = 0;
-    qsizetype keptItems = 0;
-    for (size_t i = 0; i < stamps.size(); ++i) {
-        const Stamp& s = stamps[i];
-        if (!taken[i]) {
-            stamps[kept++] = s;
-            if (s.item >= 0)
-                keptItems = s.item + 1;
-            continue;
-        }
-        if (s.item < 0)
-            continue;
-        DrawItem& item = items[size_t(s.item)];
-        addDamage(item);
-        out.items.push_back(std::move(item));
-        item = DrawItem();
-    }
-    stamps.resize(kept);
-    items.resize(size_t(keptItems));
 }
 
 bool PictureContent::repair(const Step& step)

@@ -28,9 +28,11 @@ class ProjectDocument;
 //   region they covered and cover;
 // - repairing: the region is painted again, the backdrop first, then every
 //   item that meets it, in order, clipped to it.
-// It is complete after a walk that found nothing to repair and added
+// It is complete after a whole walk that found nothing to repair and added
 // nothing: a leaf drawn in one frame may change before the walk ends. Leaves of the
-// moving shapes (a drag's) are left out of the walk: the drawing under them.
+// moving shapes (a drag's) are left out of the walk: the drawing under them;
+// at the drop a few of them side by side are put back at their place
+// without a walk, more by a walk from there (takenBack).
 class PictureContent
 {
 public:
@@ -39,6 +41,7 @@ public:
         const Shape* top = nullptr;
         quint64 look = 0;
         qint32 item = -1;             // its item, or none (hidden, outside the view)
+        const void* lists = nullptr;  // where its outline's lists lay (ShapeDrawing::Look): fetched ahead
     };
     // What a frame gives the picture to move it on.
     struct Step {
@@ -67,6 +70,12 @@ public:
     // `order`, when given, lists the same tops: as far as it keeps to the
     // drawing's order, it answers for them without a look-up in the set.
     TakenOut takeOut(const QSet<const Shape*>& tops, const QList<Shape*>& order = {});
+    // The shapes taken out are back in the drawing (a drop): the next walk
+    // starts where the first of them was, the leaves before it as they are,
+    // so it finds them without looking at what comes first; only a later
+    // whole walk finds the picture complete. A walk that found nothing so far
+    // gives way to it, since it may have passed their place while they were out.
+    void takenBack();
 
     // The region (device pixels) painted again since the picture began or
     // was last asked: what the changes it met cost.
@@ -88,6 +97,13 @@ public:
 
 private:
     enum class Phase { Walking, Repairing, Complete };
+    // A take-out of a few leaves side by side: its top-level shapes, and the
+    // empty items it left, where their new items go when they come back.
+    struct Taken {
+        std::vector<Shape*> tops; // in the drawing's order; compared, followed only once the document holds them
+        qsizetype itemFrom = 0;
+        qsizetype itemTo = 0;
+    };
     // The walk's state between frames.
     struct Walk {
         Shape* top = nullptr;     // the top-level shape it stopped in
@@ -96,6 +112,7 @@ private:
         bool started = false;
         bool diffing = false;     // a change was met: stamps are being made afresh
         bool prepared = false;    // it added leaves: a later walk must look at them all again
+        bool partial = false;     // it began past the first leaf: a later walk must look at them all
         // A diff keeps the stamps and items before its first change in
         // place: its own lists hold what follows, its items numbered on from those.
         qsizetype prefixStamps = 0;
@@ -112,6 +129,15 @@ private:
     // The walk over the document's leaves from where it stopped; false when
     // the frame's time ran out first.
     bool walkOn(const Step& step);
+    // Starts the walk at the last top-level shape before the place of the
+    // shapes taken out, when it is still in the document; false otherwise.
+    bool startBeforeTaken(DrawingWalk& leaves);
+    // Puts the leaves of a take-out of a few side by side back at their
+    // place, their new items in the empty ones they left, and their region
+    // to repair; false (nothing changed) when they no longer fit there.
+    bool putTakenBack(const Step& step);
+    // What the take-out of the stamps marked took, when it was a few leaves side by side.
+    std::optional<Taken> fewSideBySide(const std::vector<char>& marked) const;
     // One leaf of the walk; false when the frame's time is up before it.
     bool walkLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top);
     void matchLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra, Shape* top,
@@ -161,6 +187,11 @@ private:
     bool filled = false;
     Walk walk;
     qsizetype queuedFrom = 0;  // items prepared, not painted yet
+    // Where the last take-out's first leaf was among the stamps (0: unknown,
+    // the walk then starts at the first), and whether the next walk starts there.
+    qsizetype takenAt = 0;
+    bool walkFromTaken = false;
+    std::optional<Taken> fewTaken;
     double queuedWeight = 0.0;
     int stripRow = -1;         // the next device row of the item painted in strips; -1: none
     DamageRegion damage;       // to repair

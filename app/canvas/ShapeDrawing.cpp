@@ -260,6 +260,7 @@ void ShapeDrawing::lookAtOutline(Pass& pass, Shape* shape)
         pass.look->mix(0);
         return;
     }
+    pass.look->lists = &path->prims;
     const QList<PathPrim>& prims = path->prims.items();
     const QList<PathVert>& verts = path->verts.items();
     pass.look->mix(quint64(quintptr(prims.constData())));

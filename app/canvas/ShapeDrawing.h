@@ -53,6 +53,9 @@ public:
     // look is kept.
     struct Look {
         quint64 hash = 0;
+        // Where the outline's list records lie (compared and fetched ahead, never read): a
+        // later look at the leaf reads them first.
+        const void* lists = nullptr;
         void mix(quint64 value)
         {
             hash = (hash ^ value) * 0x9E3779B97F4A7C15ull;

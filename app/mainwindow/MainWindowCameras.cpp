@@ -3,6 +3,7 @@
 
 #include "camera/CameraDevicesDialog.h"
 #include "camera/dock/MultiCameraWidget.h"
+#include "context/MachineSession.h"
 #include "prefs/DeviceLayers.h"
 
 #include "device/UserDevice.h"

@@ -66,9 +66,11 @@ protected:
     }
 
     // Selects the shape and drags it in four steps from a point to another (mm),
-    // a frame after each step when asked; then nothing is selected, so that
-    // its handles (the tool's, over the picture) are gone.
-    void dropElsewhere(Shape* s, const QPointF& fromMm, const QPointF& toMm, bool framesWhileDragged)
+    // a frame after each step when asked and `framesHeld` more before the
+    // release; then nothing is selected, so that its handles (the tool's,
+    // over the picture) are gone.
+    void dropElsewhere(Shape* s, const QPointF& fromMm, const QPointF& toMm, bool framesWhileDragged,
+                       int framesHeld = 0)
     {
         select({s});
         const QPoint from = at(fromMm.x(), fromMm.y()), to = at(toMm.x(), toMm.y());
@@ -79,6 +81,8 @@ protected:
             if (framesWhileDragged)
                 frame();
         }
+        for (int held = 0; held < framesHeld; ++held)
+            frame();
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         select({});
     }
@@ -304,6 +308,31 @@ TEST_F(CanvasPicture, ADroppedLongOutlineRepaintsOnlyBesideItsLines)
             << "painted again away from the line's two places";
         EXPECT_TRUE(nearLines(was, 1).subtracted(repainted).isEmpty()) << "the place it left";
         EXPECT_TRUE(nearLines(is, 1).subtracted(repainted).isEmpty()) << "the place it entered";
+        EXPECT_EQ(shown, freshFrame());
+    }
+}
+
+// A drawing too large for one frame's walk: the walk that looks at it for
+// changes passes a dragged shape's place while the shape is out of the
+// picture and may end after the drop. The picture is complete only once a
+// walk has put the shape back, where it was dropped.
+TEST_F(CanvasPicture, ADropWhileAWalkIsUnderWayCompletesWithTheShape)
+{
+    stepFrameClock();
+    for (int i = 0; i < 200; ++i)
+        add(groupfix::square(float(i % 60) * 3.0f, 120.0f + float(i / 60) * 1.5f, 1.0f), i % 4);
+    struct Case {
+        int framesHeld; // after the last move: the walk goes on meanwhile
+        QPointF from, to; // on the first shape's outline (mm)
+    };
+    for (const Case& c : {Case{2, {24, 20}, {124, 70}}, Case{6, {124, 70}, {24, 20}}, Case{12, {24, 20}, {124, 70}},
+                          Case{20, {124, 70}, {24, 20}}}) {
+        SCOPED_TRACE(c.framesHeld);
+        completeFrame();
+        const Rect2 was = first->Bounds();
+        dropElsewhere(first, c.from, c.to, true, c.framesHeld);
+        ASSERT_GT(std::abs(first->Bounds().x - was.x), 50.0f) << "the shape was not moved away";
+        const QImage shown = completeFrame();
         EXPECT_EQ(shown, freshFrame());
     }
 }
