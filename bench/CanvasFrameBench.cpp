@@ -342,7 +342,12 @@
 // with main 13e1d087), the large crossing drawing's one-shape drop, main /
 // this change, ms: whole again 121-136 / 125-133 at ratio 1, 163-175 /
 // 171-179 at 2; the longest frame after it 9.6-10.2 / 9.8-10.0 and
-// 14.8-16.7 / 14.4-16.8. Within the runs' spread: still over 100 ms.
+// 14.8-16.7 / 14.4-16.8. Within the runs' spread. Merged with the drop
+// above and measured again (cores 12-14, 19:58-19:59 UTC, load 4-7, five
+// runs each interleaved with main 6ebe0e17), main / this change, ms: whole
+// again 114-122 / 111-117 at ratio 1, 146-158 / 146-153 at 2; the longest
+// frame after it 9.7-10.6 / 9.7-10.2 and 14.7-15.2 / 14.7-14.9. Still over
+// 100 ms: the repair of where the shape came to.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
