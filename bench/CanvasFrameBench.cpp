@@ -335,6 +335,19 @@
 // (56,000 looks in 5.2-5.4 ms, 10.7 before) ends in the frame after. Still
 // over 100 ms: the large crossing drawing at both ratios (the repair's
 // painting), the group at both (the drop of the whole import in effect).
+//
+// With a repair's small outlines of lines (circles) drawn whole within the
+// tiles their boxes meet (the repair's processor time a tenth less; release
+// build, cores 12-14, 3 Jan 2027 19:35-19:40 UTC, load 4-20, runs interleaved
+// with main 13e1d087), the large crossing drawing's one-shape drop, main /
+// this change, ms: whole again 121-136 / 125-133 at ratio 1, 163-175 /
+// 171-179 at 2; the longest frame after it 9.6-10.2 / 9.8-10.0 and
+// 14.8-16.7 / 14.4-16.8. Within the runs' spread. Merged with the drop
+// above and measured again (cores 12-14, 19:58-19:59 UTC, load 4-7, five
+// runs each interleaved with main 6ebe0e17), main / this change, ms: whole
+// again 114-122 / 111-117 at ratio 1, 146-158 / 146-153 at 2; the longest
+// frame after it 9.7-10.6 / 9.7-10.2 and 14.7-15.2 / 14.7-14.9. Still over
+// 100 ms: the repair of where the shape came to.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

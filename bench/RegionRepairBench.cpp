@@ -20,6 +20,14 @@
 // 2027 16:55 UTC, runs interleaved with main 2b41a48c), before / after, ms:
 // ratio 1 processor 325-327 / 282-290, wall 125-126 / 110-111; ratio 2
 // processor 413-415 / 326-339, wall 144-149 / 117-121.
+//
+// With a small outline of lines (a circle) drawn whole within the tiles its
+// box meets instead of its lines sorted one by one into the bands and rows
+// (release build, cores 12-14, load 5-6, 3 Jan 2027 19:37 UTC, three runs
+// each interleaved with main 13e1d087), before / after, ms: ratio 1
+// processor 227-237 / 211-212, wall 92-93 / 81-84; ratio 2 processor
+// 272-291 / 246-277, wall 96-98 / 90-92. Where the 230 ms at ratio 1 went is
+// in docs/DESIGN.md ("Canvas picture").
 #include "BenchApplication.h"
 
 #include "canvas/DamageRegion.h"

@@ -67,6 +67,10 @@ bool parseSvgTransform(const QString& text, XForm& out)
     static const QRegularExpression item(QStringLiteral("\\s*([a-zA-Z]+)\\s*\\(([^)]+)\\)"));
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
     out = XForm();
+    // Every item has an argument list: a text without one (most elements have
+    // no transform) reads as no item, without the expression's match.
+    if (!text.contains(u'('))
+        return true;
     XForm result;
     for (auto it = item.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();

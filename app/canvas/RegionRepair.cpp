@@ -23,6 +23,9 @@ constexpr double HairlineReach = 3.0;
 // rectangles reach, so that most lines that pass them are seen to miss them
 // at once.
 constexpr int ColumnPixels = 16;
+// An outline of lines at most this many widget pixels either way is drawn
+// whole within the rectangles its box meets, its lines not sorted one by one.
+constexpr double SmallItemPixels = 64.0;
 
 // The columns of ColumnPixels that rectangles reach, a bit each.
 struct ColumnMask {
@@ -96,6 +99,7 @@ bool lineSpanAt(const QPointF& from, const QPointF& to, double top, double botto
 struct RepairItem {
     qsizetype index = 0;
     QRect device;
+    bool hairlines = false; // a small outline of lines HairlineRaster draws (set up once for its rectangles)
 };
 
 // A straight outline's line in device pixels, and the pen of its item.
@@ -280,12 +284,22 @@ void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, co
             }
             if (met.empty())
                 continue;
+            const DrawItem& item = items[size_t(candidate.index)];
+            if (candidate.hairlines) {
+                // Its lines, each set up once for the rectangles its box meets.
+                HairlineRaster raster(view, view.rect(), item.colour, item.penWidth > 0.0 ? item.penWidth : 1.0);
+                item.forEachHairline(view.devicePixelRatio(),
+                                     [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
+                                         raster.line(a, b, capA, capB, met.data(), int(met.size()));
+                                     });
+                continue;
+            }
             if (!painter) {
                 painter.emplace(&view);
                 painter->setRenderHint(QPainter::Antialiasing, antialias);
                 painter->setRenderHint(QPainter::SmoothPixmapTransform, antialias);
             }
-            paintItem(*painter, items[size_t(candidate.index)], met, view.devicePixelRatio());
+            paintItem(*painter, item, met, view.devicePixelRatio());
         }
     }
 }
@@ -318,13 +332,17 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
                 QRectF(b.x() * ratio, b.y() * ratio, b.width() * ratio, b.height() * ratio).toAlignedRect();
             if (!device.intersects(reach))
                 continue;
-            if (lines && item.onlyHairlines(antialias)) {
+            const bool hairlines = lines && item.onlyHairlines(antialias);
+            const bool small = b.width() <= SmallItemPixels && b.height() <= SmallItemPixels;
+            if (hairlines && !(small && !item.straight)) {
                 if (item.straight || meetsRegion(bands, device))
                     sortLines(run, bands, item, ratio);
                 continue;
             }
+            if (hairlines && !meetsRegion(bands, device))
+                continue;
             const int candidate = int(run.candidates.size());
-            run.candidates.push_back({i, device});
+            run.candidates.push_back({i, device, hairlines});
             const auto [top, bottom] = bandsOver(bands, device.top(), device.bottom());
             for (int band = top; band < bottom; ++band)
                 run.entries[size_t(band)].push_back(-1 - candidate);

@@ -15,8 +15,9 @@ class PictureRaster;
 // whose rectangles' columns it passes, read from its item once for all of
 // them. Then each band, one a thread at a time, paints what was sorted into
 // it: a line set up once for the rectangles of its rows it passes near, so a
-// line across the view walks only its steps in the tiles it meets; any other
-// item by a painter clipped to the band's rectangles it meets.
+// line across the view walks only its steps in the tiles it meets; a small
+// outline of lines line by line within the band's rectangles its box meets;
+// any other item by a painter clipped to the band's rectangles it meets.
 class RegionRepair
 {
 public:

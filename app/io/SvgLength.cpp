@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-bool parseSvgLength(const QString& text, float& value, SvgUnit& unit)
+bool parseSvgLength(QStringView text, float& value, SvgUnit& unit)
 {
     if (text.isEmpty()) {
         value = 0.0f;
@@ -27,7 +27,7 @@ bool parseSvgLength(const QString& text, float& value, SvgUnit& unit)
         {"pt", SvgUnit::Pt},     {"pc", SvgUnit::Pc}, {"%", SvgUnit::Percent}, {"Q", SvgUnit::Q},
         {"em", SvgUnit::Em},     {"ex", SvgUnit::Ex}, {"ch", SvgUnit::Ch},     {"rem", SvgUnit::Rem},
         {"vw", SvgUnit::Vw},     {"vh", SvgUnit::Vh}, {"vmin", SvgUnit::Vmin}, {"vmax", SvgUnit::Vmax}};
-    const QString rest = text.mid(kept);
+    const QStringView rest = text.mid(kept);
     unit = SvgUnit::None;
     for (const auto& [suffix, suffixUnit] : suffixes) {
         if (rest == QLatin1String(suffix))

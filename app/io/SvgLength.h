@@ -23,11 +23,18 @@ struct SvgLengthBasis {
     float rootHeight = 0.0f;
 };
 
+// What separates the values of a list (position lists, a viewBox): a comma
+// or ASCII white space, as the expression [\s,] matches.
+constexpr bool isSvgListSeparator(QChar c)
+{
+    return c == u',' || c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
 // Reads a length: trailing characters that are neither digits nor '.' are
 // the unit, the rest is the number (0 when it does not convert). An empty
 // text gives 0, None and false; a text starting with "NaN" or a number that
 // is not a finite float gives false and leaves both outputs untouched.
-bool parseSvgLength(const QString& text, float& value, SvgUnit& unit);
+bool parseSvgLength(QStringView text, float& value, SvgUnit& unit);
 
 // The three conversions of lengths into millimetres that the SVG reader uses,
 // for one document's pixel size.

@@ -13,7 +13,6 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -24,6 +23,30 @@ constexpr float kInchMm = 25.4f;
 bool hasElementChild(const QDomElement& element)
 {
     return !element.firstChildElement().isNull();
+}
+
+// The parts between runs of commas and ASCII white space, an empty one where
+// the text starts or ends with such a run: what splitting at the expression
+// [\s,]+ gives (its \s is ASCII white space; a text that is not valid UTF-16
+// it matches nowhere), without the expression's match for every viewport.
+QList<QStringView> partsBetweenSeparators(QStringView text)
+{
+    if (!text.isValidUtf16())
+        return {text};
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isSvgListSeparator(text[i])) {
+            ++i;
+            continue;
+        }
+        parts.append(text.sliced(start, i - start));
+        while (i < text.size() && isSvgListSeparator(text[i]))
+            ++i;
+        start = i;
+    }
+    parts.append(text.sliced(start));
+    return parts;
 }
 
 } // namespace
@@ -168,15 +191,15 @@ void SVGTranslator::detectGenerator(const QDomNode& document)
 
 SvgViewBox SVGTranslator::readViewBox(const QDomElement& element)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
     SvgViewBox box;
-    const QStringList parts = element.attribute(QStringLiteral("viewBox")).trimmed().split(separators);
+    const QString text = element.attribute(QStringLiteral("viewBox")).trimmed();
+    const QList<QStringView> parts = partsBetweenSeparators(text);
     if (parts.size() < 4)
         return box;
     float v[4];
     SvgUnit unit;
     for (int i = 0; i < 4; ++i) {
-        if (!parseLength(parts[i], v[i], unit))
+        if (!parseSvgLength(parts[i], v[i], unit))
             return box;
     }
     // A box without area gives no scale: it is ignored.

@@ -56,11 +56,10 @@ std::optional<float> positionAt(const QList<SvgPositionLists>& lists, qsizetype 
 // text's position lists are read for every text and tspan).
 QList<QStringView> listParts(QStringView text)
 {
-    const auto separator = [](QChar c) { return c == u',' || c == u' ' || (c >= u'\t' && c <= u'\r'); };
     QList<QStringView> parts;
     qsizetype start = -1;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool ends = i == text.size() || separator(text[i]);
+        const bool ends = i == text.size() || isSvgListSeparator(text[i]);
         if (ends && start >= 0) {
             parts.append(text.sliced(start, i - start));
             start = -1;
@@ -137,7 +136,7 @@ QList<float> SVGTranslator::lengthList(const QDomElement& element, const QString
     for (const QStringView part : parts) {
         float value = 0.0f;
         SvgUnit unit = SvgUnit::None;
-        if (!parseLength(part.toString(), value, unit))
+        if (!parseSvgLength(part, value, unit))
             break; // a list stops at its first unreadable value
         values.append(units.toUser(value, unit, axis, basis));
     }

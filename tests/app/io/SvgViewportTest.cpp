@@ -47,6 +47,11 @@ TEST_F(SvgViewport, RootSizeAndViewBoxGiveTheScale)
         {"a non-finite viewBox is ignored", svg("width=\"10mm\" height=\"10mm\" viewBox=\"0 0 1e39 10\"", unit), 1.0f, 1.0f},
         {"a viewBox with three numbers is ignored", svg("width=\"10mm\" height=\"10mm\" viewBox=\"0 0 5\"", unit), 1.0f, 1.0f},
         {"px sizes at 96 per inch", svg("width=\"96px\" height=\"96px\"", square), 25.4f, 25.4f},
+        {"viewBox numbers between commas and runs of ASCII white space",
+         svg("width=\"10mm\" height=\"10mm\" viewBox=\" 0,0 &#9;,5&#13;&#10;5 \"", unit), 2.0f, 2.0f},
+        {"a viewBox starting with a comma is ignored", svg("width=\"10mm\" height=\"10mm\" viewBox=\",0 0 5 5\"", unit), 1.0f, 1.0f},
+        {"a comma after the fourth number", svg("width=\"10mm\" height=\"10mm\" viewBox=\"0 0 5 5,\"", unit), 2.0f, 2.0f},
+        {"a no-break space separates nothing", svg("width=\"10mm\" height=\"10mm\" viewBox=\"0 0\xc2\xa0" "5 5\"", unit), 1.0f, 1.0f},
     };
     for (const ViewportCase& c : cases) {
         SCOPED_TRACE(c.name);
