@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <map>
 #include <memory>
@@ -79,20 +80,26 @@ bool keyBefore(QLatin1StringView a, QLatin1StringView b)
 // look-up is a search of the object. Each member of the object is looked up
 // in the table's keys instead, sorted once.
 using PresentFields = std::bitset<128>;
-using FieldKey = std::pair<QLatin1StringView, size_t>; // a key and its field's place
+// The parameter set's fields, then the setting's own (a layer's object holds
+// both): a table and a field's place in it.
+enum class FieldTable { Set, Setting };
+struct FieldKey {
+    QLatin1StringView key;
+    FieldTable table;
+    size_t place;
+};
 using FieldKeys = std::vector<FieldKey>;
 
 template <typename Field>
-void appendFieldKeys(FieldKeys& keys, std::span<const Field> fields)
+void appendFieldKeys(FieldKeys& keys, FieldTable table, size_t& place, std::span<const Field> fields)
 {
     for (const Field& field : fields)
-        keys.emplace_back(field.key, keys.size());
+        keys.push_back({field.key, table, place++});
 }
 
 FieldKeys sortedFieldKeys(FieldKeys keys)
 {
-    Q_ASSERT(keys.size() <= PresentFields().size());
-    std::sort(keys.begin(), keys.end(), [](const FieldKey& a, const FieldKey& b) { return keyBefore(a.first, b.first); });
+    std::stable_sort(keys.begin(), keys.end(), [](const FieldKey& a, const FieldKey& b) { return keyBefore(a.key, b.key); });
     return keys;
 }
 
@@ -100,33 +107,45 @@ const FieldKeys& setFieldKeys()
 {
     static const FieldKeys keys = [] {
         FieldKeys all;
-        appendFieldKeys(all, subLayerFields());
+        size_t place = 0;
+        appendFieldKeys(all, FieldTable::Set, place, subLayerFields());
+        Q_ASSERT(place <= PresentFields().size());
         return sortedFieldKeys(std::move(all));
     }();
     return keys;
 }
 
-// The head fields, then the tail fields.
-const FieldKeys& settingFieldKeys()
+// The set's fields, and the setting's head fields, then its tail fields.
+const FieldKeys& layerFieldKeys()
 {
     static const FieldKeys keys = [] {
         FieldKeys all;
-        appendFieldKeys(all, cutSettingHeadFields());
-        appendFieldKeys(all, cutSettingTailFields());
+        size_t place = 0;
+        appendFieldKeys(all, FieldTable::Set, place, subLayerFields());
+        place = 0;
+        appendFieldKeys(all, FieldTable::Setting, place, cutSettingHeadFields());
+        appendFieldKeys(all, FieldTable::Setting, place, cutSettingTailFields());
+        Q_ASSERT(place <= PresentFields().size());
         return sortedFieldKeys(std::move(all));
     }();
     return keys;
 }
 
-PresentFields presentFields(const QJsonObject& object, const FieldKeys& keys)
+struct PresentLayerFields {
+    PresentFields set;
+    PresentFields setting;
+};
+
+// One walk of the object's members, each key made once, for both tables.
+PresentLayerFields presentFields(const QJsonObject& object, const FieldKeys& keys)
 {
-    PresentFields present;
+    PresentLayerFields present;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QString key = it.key();
-        const auto at = std::lower_bound(keys.begin(), keys.end(), key,
-                                         [](const FieldKey& a, const QString& k) { return k.compare(a.first) > 0; });
-        if (at != keys.end() && key == at->first)
-            present.set(at->second);
+        auto at = std::lower_bound(keys.begin(), keys.end(), key,
+                                   [](const FieldKey& a, const QString& k) { return k.compare(a.key) > 0; });
+        for (; at != keys.end() && key == at->key; ++at)
+            (at->table == FieldTable::Set ? present.set : present.setting).set(at->place);
     }
     return present;
 }
@@ -316,11 +335,49 @@ const WrittenMembers& layerMembers()
     return members;
 }
 
-void writeSetField(JsonObjectBuilder& object, const SubLayerField& field, const SubLayer& set)
+// A fresh set's values are left out.
+bool setFieldIsWritten(const SubLayerField& field, const SubLayer& set)
 {
     static const SubLayer defaults;
-    if (fieldIsWritten(field, set, defaults, true))
+    return fieldIsWritten(field, set, defaults, true);
+}
+
+void writeSetField(JsonObjectBuilder& object, const SubLayerField& field, const SubLayer& set)
+{
+    if (setFieldIsWritten(field, set))
         writeSubLayerField(object, field, set);
+}
+
+// The members of a layer whose parameter sets are still one of the tables'
+// shared fresh ones (most layers of a save): the layer's members without
+// the set's fields that it leaves out, found once for the process instead of
+// comparing every field of the same set with a fresh set's at every layer.
+// The shared sets never change, so neither does what they write.
+struct SharedSetsMembers {
+    const QList<SubLayer>* sets = nullptr;
+    WrittenMembers members;
+};
+
+const WrittenMembers* sharedSetsMembers(const QList<SubLayer>& sets)
+{
+    static const std::array<SharedSetsMembers, 3> known = [] {
+        std::array<SharedSetsMembers, 3> all;
+        const int types[] = {CutType_Cut, CutType_Image, CutType_Tool};
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i].sets = &sharedTableSets(types[i]);
+            const SubLayer& set = all[i].sets->constFirst();
+            for (const WrittenMember& member : layerMembers()) {
+                if (member.kind != WrittenMember::SetField || setFieldIsWritten(*member.setField, set))
+                    all[i].members.push_back(member);
+            }
+        }
+        return all;
+    }();
+    for (const SharedSetsMembers& entry : known) {
+        if (sets.constData() == entry.sets->constData() && sets.size() == entry.sets->size())
+            return &entry.members;
+    }
+    return nullptr;
 }
 
 // A fresh setting's values are left out.
@@ -377,10 +434,14 @@ void SubLayer::writeJsonMembers(JsonObjectBuilder& object, int index) const
 
 int SubLayer::ReadJson(const QJsonObject& object)
 {
+    return readJsonMembers(object, presentFields(object, setFieldKeys()).set);
+}
+
+int SubLayer::readJsonMembers(const QJsonObject& object, const std::bitset<128>& present)
+{
     QString typeText;
     if (readJsonString(object, "type"_L1, typeText))
         cutTypeFromName(typeText, type);
-    const PresentFields present = presentFields(object, setFieldKeys());
     const std::span<const SubLayerField> fields = subLayerFields();
     for (size_t i = 0; i < fields.size(); ++i) {
         if (present[i])
@@ -419,12 +480,18 @@ void CutSetting::writeJsonMembers(JsonObjectBuilder& object, bool withHidden) co
         return;
     }
     const SubLayer& first = ConstParams();
-    for (const WrittenMember& member : layerMembers()) {
+    const WrittenMembers* shared = sharedSetsMembers(subLayers);
+    for (const WrittenMember& member : shared ? *shared : layerMembers()) {
         switch (member.kind) {
         case WrittenMember::Type: object.insert(member.key, cutTypeNameView(first.type)); break;
         case WrittenMember::Index: writeJsonValue(object, member.key, index); break;
         case WrittenMember::SettingField: writeSettingField(object, *member.settingField, *this, withHidden); break;
-        case WrittenMember::SetField: writeSetField(object, *member.setField, first); break;
+        case WrittenMember::SetField:
+            if (shared)
+                writeSubLayerField(object, *member.setField, first); // written by the shared sets
+            else
+                writeSetField(object, *member.setField, first);
+            break;
         case WrittenMember::FurtherSets: writeFurtherSets(object, subLayers); break;
         }
     }
@@ -440,7 +507,8 @@ void readCutSettingJson(const QJsonObject& object, CutSetting* target)
 
     std::unique_ptr<CutSetting> scratch; // for an index beyond the table: read, then dropped
     CutSetting& setting = *chooseRecord(type, index, target, scratch);
-    setting.Params().ReadJson(object);
+    const PresentLayerFields present = presentFields(object, layerFieldKeys());
+    setting.Params().readJsonMembers(object, present.set);
     if (index >= firstToolSlot) {
         makeToolLayer(setting, index);
         return;
@@ -449,11 +517,10 @@ void readCutSettingJson(const QJsonObject& object, CutSetting* target)
     if (retiredCombination)
         setting.Params().type = CutType_Scan;
 
-    const PresentFields present = presentFields(object, settingFieldKeys());
-    size_t place = 0; // in the head fields, then the tail fields, as settingFieldKeys counts
+    size_t place = 0; // in the head fields, then the tail fields, as layerFieldKeys counts
     for (const auto fields : {cutSettingHeadFields(), cutSettingTailFields()}) {
         for (const CutSettingField& field : fields) {
-            if (present[place++] && readsField(field, setting))
+            if (present.setting[place++] && readsField(field, setting))
                 readSettingField(object, field, setting);
         }
     }

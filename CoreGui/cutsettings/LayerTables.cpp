@@ -31,24 +31,9 @@ const QString& tableLayerName(int index)
     return names[index];
 }
 
-// The parameter set of a fresh table setting of the type, made once: the
-// tables share it until a setting is written.
-const QList<SubLayer>& defaultTableSets(int type)
-{
-    static const auto setsOf = [](int setType) {
-        SubLayer set;
-        set.type = setType;
-        return QList<SubLayer>{set};
-    };
-    static const QList<SubLayer> cut = setsOf(CutType_Cut);
-    static const QList<SubLayer> image = setsOf(CutType_Image);
-    static const QList<SubLayer> tool = setsOf(CutType_Tool);
-    return type == CutType_Image ? image : type == CutType_Tool ? tool : cut;
-}
-
 CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
 {
-    auto* setting = new CutSetting(record, defaultTableSets(type));
+    auto* setting = new CutSetting(record, sharedTableSets(type));
     setting->name = name;
     setting->priority = -1;
     if (type == CutType_Tool)
@@ -83,6 +68,19 @@ void LayerTables::build()
     defaultVector = new CutSetting;
     defaultImage = new CutSetting;
     defaultImage->Params().type = CutType_Image;
+}
+
+const QList<SubLayer>& sharedTableSets(int type)
+{
+    static const auto setsOf = [](int setType) {
+        SubLayer set;
+        set.type = setType;
+        return QList<SubLayer>{set};
+    };
+    static const QList<SubLayer> cut = setsOf(CutType_Cut);
+    static const QList<SubLayer> image = setsOf(CutType_Image);
+    static const QList<SubLayer> tool = setsOf(CutType_Tool);
+    return type == CutType_Image ? image : type == CutType_Tool ? tool : cut;
 }
 
 QColor defaultLayerColor(int index)

@@ -6,6 +6,7 @@
 #include <QList>
 
 class CutSetting;
+struct SubLayer;
 
 // The global layer tables that the shapes of the open project point to:
 // - the palette: 32 records, slots 0 to 29 colours, 30 and 31 the tool slots;
@@ -65,6 +66,12 @@ bool advanceAutoRotateLayers();
 LayerRecord* layerColorAt(unsigned index);
 // The index of the layer chosen in the palette; -1 while none is.
 int& currentLayerIndex();
+
+// The parameter sets (one set of the type: Cut, Image or Tool) that every
+// fresh table setting of the type shares until its sets are written: made
+// once for the process and never changed (a setting writing its sets gets a
+// copy of its own), so a setting whose sets are these data holds their values.
+const QList<SubLayer>& sharedTableSets(int type);
 
 // The templates for new vector and image layers: stand-alone settings that
 // no table holds.

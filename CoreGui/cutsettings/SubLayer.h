@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <bitset>
+
 class JsonObjectBuilder;
 class QJsonObject;
 class QXmlStreamReader;
@@ -121,6 +123,9 @@ struct SubLayer {
     void writeJsonMembers(JsonObjectBuilder& object, int index) const;
     // Reads the keys present; returns "index", or -1 when it is missing.
     int ReadJson(const QJsonObject& object);
+    // The same, given which fields (by their place in subLayerFields()) the
+    // object has a member for.
+    int readJsonMembers(const QJsonObject& object, const std::bitset<128>& present);
 
     // True when the lead-in/lead-out group belongs to this set's stored form.
     bool writesLeadGroup() const { return type == CutType_Cut && (leadIn || leadOut); }
