@@ -348,6 +348,18 @@
 // again 114-122 / 111-117 at ratio 1, 146-158 / 146-153 at 2; the longest
 // frame after it 9.7-10.6 / 9.7-10.2 and 14.7-15.2 / 14.7-14.9. Still over
 // 100 ms: the repair of where the shape came to.
+//
+// With a hairline step's two pixels blended at once under an opaque pen and
+// a tile's walk taking only the steps with a pixel there (the repair's
+// processor time a quarter less; release build, cores 12-14, 3 Jan 2027
+// 21:19-21:20 UTC, load 10-11, three runs each interleaved with main
+// b22ba7aa), the large crossing drawing, main / this change, ms: the drop of
+// one shape whole again 123-128 / 109-115 at ratio 1, 160-231 / 140-163 at
+// 2, the longest frame after it 10.0-10.4 / 9.9-10.3 and 14.8-15.4 /
+// 14.9-16.2; whole after the import 352-354 / 314-333 and 712-763 / 643-768,
+// the longest frame 13.0-13.5 / 13.0-13.3 and 18.7-19.4 / 18.7-19.6. Still
+// over 100 ms: the repair of where the shape came to (its lines' walks and a
+// band's tests of them against its rows of tiles).
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
