@@ -78,12 +78,18 @@ void ShapeRasterizer::drawBezierPrimitive(QPainter& painter, const PathShape& pa
 
 void ShapeRasterizer::addBezier(const PathShape& path, const PathPrim& prim)
 {
+    appendBezier(path, prim, pending);
+}
+
+template <typename Points>
+void ShapeRasterizer::appendBezier(const PathShape& path, const PathPrim& prim, Points& out) const
+{
     Point2 p[4];
     if (mapBezier(path, prim, p)) {
-        pending.append(QPointF(p[0].x, p[0].y));
-        flattenInto(p[0], p[1], p[2], p[3], pending, true);
+        out.append(QPointF(p[0].x, p[0].y));
+        flattenStep(p[0], p[1], p[2], p[3], out, true, 0);
     }
-    pending.append(QPointF(p[3].x, p[3].y));
+    out.append(QPointF(p[3].x, p[3].y));
 }
 
 void ShapeRasterizer::flattenInto(const Point2& p0, const Point2& c0, const Point2& c1, const Point2& p3,
@@ -92,8 +98,9 @@ void ShapeRasterizer::flattenInto(const Point2& p0, const Point2& c0, const Poin
     flattenStep(p0, c0, c1, p3, out, firstLevel, 0);
 }
 
+template <typename Points>
 void ShapeRasterizer::flattenStep(const Point2& p0, const Point2& c0, const Point2& c1, const Point2& p3,
-                                  QPolygonF& out, bool firstLevel, int depth) const
+                                  Points& out, bool firstLevel, int depth) const
 {
     const Point2 m01 = (p0 + c0) / 2.0f;
     const Point2 m12 = (c0 + c1) / 2.0f;
@@ -134,18 +141,34 @@ void ShapeRasterizer::flushPolyline(QPainterPath& path)
     pending.resize(0);
 }
 
+namespace {
+// Points handed straight to a painter path as line-tos, in the order a
+// collected polyline's flush would give them.
+struct LineTos {
+    QPainterPath& path;
+    qint32 count = 0;
+
+    void append(const QPointF& p)
+    {
+        path.lineTo(p);
+        ++count;
+    }
+};
+} // namespace
+
 void ShapeRasterizer::addOutline(QPainterPath& out, const PathShape& path)
 {
+    flushPolyline(out);
+    LineTos lines{out};
     const auto start = [&](const PathPrim& prim) {
-        flushPolyline(out);
         out.moveTo(shapeTransform.map(QPointF(path.verts[prim.p0].vx, path.verts[prim.p0].vy)));
     };
     const auto step = [&](const PathPrim& prim, bool) {
         if (prim.type == PathPrim::Line)
-            pending.append(shapeTransform.map(QPointF(path.verts[prim.p1].vx, path.verts[prim.p1].vy)));
+            lines.append(shapeTransform.map(QPointF(path.verts[prim.p1].vx, path.verts[prim.p1].vy)));
         else
-            addBezier(path, prim);
+            appendBezier(path, prim, lines);
     };
     pathops::walkSubPaths(path.prims, pathops::SubPathPrims::LinesAndCurves, start, step);
-    flushPolyline(out);
+    emittedPoints += lines.count;
 }

@@ -71,6 +71,11 @@ private:
     // The four points of a Bezier primitive mapped by shapeTransform; whether
     // their box meets the image.
     bool mapBezier(const PathShape& path, const PathPrim& prim, Point2 (&pts)[4]) const;
-    void flattenStep(const Point2& p0, const Point2& c0, const Point2& c1, const Point2& p3, QPolygonF& out,
+    // The halving of flattenInto into any list of points with append (a
+    // polygon, or a painter path taking each point as a line-to).
+    template <typename Points>
+    void flattenStep(const Point2& p0, const Point2& c0, const Point2& c1, const Point2& p3, Points& out,
                      bool firstLevel, int depth) const;
+    template <typename Points>
+    void appendBezier(const PathShape& path, const PathPrim& prim, Points& out) const;
 };

@@ -12,9 +12,11 @@ void setRgb(QColor& colour, int red, int green, int blue)
     colour.setRgb(red, green, blue, colour.isValid() ? colour.alpha() : 255);
 }
 
+// Clamped before the conversion: a value past the integers' range has no
+// integer to clamp.
 int channel(double value)
 {
-    return std::clamp(int(std::lround(value)), 0, 255);
+    return int(std::lround(std::clamp(value, 0.0, 255.0)));
 }
 
 // The parts of a functional notation's arguments: commas, blanks and '/' separate.
@@ -48,7 +50,7 @@ bool readRgbFunction(const QStringList& parts, QColor& colour)
         if (!readNumber(part, value))
             return false;
         // Percentages truncate, as the import always read them.
-        rgb[i] = percent ? std::clamp(int(value * 255.0 / 100.0), 0, 255) : channel(value);
+        rgb[i] = percent ? int(std::clamp(value * 255.0 / 100.0, 0.0, 255.0)) : channel(value);
     }
     setRgb(colour, rgb[0], rgb[1], rgb[2]);
     return true;

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QString>
 
+#include <map>
+
 class BitmapShape;
 class SvgClipArea;
 class GroupShape;
@@ -264,8 +266,10 @@ private:
     QHash<QString, qint64> useEstimates;
     // The font each family named by a text resolved to in this import: the
     // lookup asks the system's font configuration each time, and a text placed
-    // character by character makes a run, and a lookup, per character.
-    QHash<QString, TextFont> fontsByFamily;
+    // character by character makes a run, and a lookup, per character. A
+    // tree, one node a family: a hash's first block of entries has room for
+    // many fonts, allocated and freed by each import for one or two.
+    std::map<QString, TextFont> fontsByFamily;
     XForm documentTransform;
     qint64 shapesMade = 0;
     qint64 imageBytesDecoded = 0;

@@ -284,10 +284,10 @@ TextShape* SVGTranslator::makeTextShape(const QString& text, const SvgTextStyle&
     auto* shape = new TextShape;
     shape->alignV = style.verticalAlign;
     shape->SetText(text);
-    auto font = fontsByFamily.constFind(style.family);
-    if (font == fontsByFamily.cend())
-        font = fontsByFamily.insert(style.family, fontFor(prefs, style.family));
-    shape->font = *font;
+    auto font = fontsByFamily.find(style.family);
+    if (font == fontsByFamily.end())
+        font = fontsByFamily.emplace(style.family, fontFor(prefs, style.family)).first;
+    shape->font = font->second;
     shape->height = style.size;
     shape->bold = style.bold;
     shape->italic = style.italic;

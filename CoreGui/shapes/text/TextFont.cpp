@@ -75,14 +75,20 @@ namespace {
 constexpr qsizetype MemoLimit = 512;
 
 // The remembered measure of text, taken by measure on first use.
-template <typename Value, typename Measure>
-Value remember(QHash<QString, Value>& memo, const QString& text, Measure measure)
+template <typename Measures, typename Measure>
+auto remember(Measures& memo, const QString& text, Measure measure) -> decltype(measure())
 {
-    if (const auto found = memo.constFind(text); found != memo.constEnd())
+    if (memo.first && memo.first->first == text)
+        return memo.first->second;
+    if (const auto found = memo.others.constFind(text); found != memo.others.constEnd())
         return *found;
-    if (memo.size() >= MemoLimit)
-        memo.clear();
-    return *memo.insert(text, measure());
+    if (!memo.first) {
+        memo.first.emplace(text, measure());
+        return memo.first->second;
+    }
+    if (memo.others.size() + 1 >= MemoLimit)
+        memo.others.clear();
+    return *memo.others.insert(text, measure());
 }
 
 // Half away from zero, in single precision.

@@ -9,6 +9,7 @@
 #include "shapes/text/ShxFont.h"
 
 #include <optional>
+#include <utility>
 
 // The font of a text: an outline font of the system (through the toolkit's
 // font database) or a stroke (SHX) font, which carries the SHX bit and its
@@ -77,10 +78,18 @@ private:
         double width = 0.0;
         double left = 0.0;
     };
+    // The first string measured is kept in place and the others hashed: a
+    // text shape of one line measures one string, and a hash's first storage
+    // has room for dozens.
+    template <typename Value>
+    struct Measures {
+        std::optional<std::pair<QString, Value>> first;
+        QHash<QString, Value> others;
+    };
     struct Memo {
         QFont font;
-        QHash<QString, Ink> ink;
-        QHash<QString, double> advances;
+        Measures<Ink> ink;
+        Measures<double> advances;
     };
     // The memo for the current font, emptied first if the font changed.
     Memo& memo() const;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // The selected device's mirror settings decide how font coordinates map
@@ -125,6 +126,7 @@ void TextShape::CopyFrom(const TextShape& s)
     lineCount = s.lineCount;
     backupPath.reset(s.backupPath ? static_cast<PathShape*>(s.backupPath->Clone()) : nullptr);
     outline.reset(s.outline ? static_cast<PathShape*>(s.outline->Clone()) : nullptr);
+    lastMeasure.reset();
     cacheFlags = quint8((cacheFlags & ~OutlineStale) | (s.cacheFlags & OutlineStale));
 }
 
@@ -139,16 +141,22 @@ Shape* TextShape::Clone(CloneObserver* observer) const
 
 void TextShape::Update()
 {
-    // An outline built now measured itself in the text's own frame; with no
-    // group above the text that frame is the world's, and measuring it again
-    // would give the same bounds.
-    const bool measured = (!outline || (cacheFlags & OutlineStale)) && !(useBackupPath && backupPath) && !parent;
     PathShape* path = GetPath();
     const XForm world = GetWorldTransform();
     path->transform = world;
     if (!path->prims.isEmpty()) {
-        if (!measured)
+        // The bounds depend on the outline and the frame only: an outline
+        // measured in a frame of the same bits (a build measures it in the
+        // text's own frame, the world's without a group above) is not measured again.
+        const bool own = !(useBackupPath && backupPath);
+        if (own && measuredInFrame(*path)) {
+            path->bounds = lastMeasure->bounds;
+            path->controlBounds = lastMeasure->controlBounds;
+        } else {
             path->Update();
+            if (own)
+                rememberMeasure(*path);
+        }
         bounds = path->bounds;
         controlBounds = path->controlBounds;
     } else {
@@ -402,9 +410,23 @@ void TextShape::AppendBentPath(const PathShape& source, const Point2& scale, con
     appendBentPath(*outline, source, scale, xf, baselineOffset, centre);
 }
 
+void TextShape::rememberMeasure(const PathShape& path)
+{
+    lastMeasure = Measure{path.GetWorldTransform(), path.bounds, path.controlBounds};
+}
+
+bool TextShape::measuredInFrame(const PathShape& path) const
+{
+    if (!lastMeasure)
+        return false;
+    const XForm frame = path.GetWorldTransform();
+    return std::memcmp(&lastMeasure->frame, &frame, sizeof frame) == 0;
+}
+
 void TextShape::BuildOutline()
 {
     outline.reset();
+    lastMeasure.reset();
     if (useBackupPath && backupPath) {
         outline.reset(static_cast<PathShape*>(backupPath->Clone()));
         return;
@@ -479,6 +501,7 @@ void TextShape::finishOutline()
     outline->transform = transform;
     outline->cacheFlags |= BoundsStale;
     outline->updateBounds();
+    rememberMeasure(*outline);
     bounds = outline->bounds;
     if (!attachedPath && bounds.w > 0) {
         bendHandleValid = true;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainterPath;
 class GeometryPool;
@@ -149,6 +150,18 @@ private:
     void layOutAlongPath();
     // Layer, order, power, transform and bounds of the new outline; the bend handle.
     void finishOutline();
+    // The outline's bounds as last measured and the world frame they were
+    // measured in: the same outline in a frame of the same bits measures the
+    // same, so a text whose group is measured again is not measured again.
+    // Forgotten whenever the outline is made anew.
+    struct Measure {
+        XForm frame;
+        Rect2 bounds;
+        Rect2 controlBounds;
+    };
+    void rememberMeasure(const PathShape& path);
+    bool measuredInFrame(const PathShape& path) const;
+    std::optional<Measure> lastMeasure;
 
     std::unique_ptr<PathShape> outline;
 };

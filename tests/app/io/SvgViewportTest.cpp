@@ -101,6 +101,7 @@ TEST_F(SvgViewport, ColoursResolveThroughStyleClassesAttributesAndParents)
         {"a fill of none alone skips", "<rect width=\"1\" height=\"1\" style=\"fill:none\"/>", QColor()},
         {"none on the element, green above", "<g fill=\"green\"><rect width=\"1\" height=\"1\" stroke=\"none\" fill=\"none\"/><rect x=\"3\" width=\"1\" height=\"1\"/></g>", QColor(0, 128, 0)},
         {"rgb percentages", "<rect width=\"1\" height=\"1\" fill=\"rgb(50%, 0%, 0%)\"/>", QColor(127, 0, 0)},
+        {"rgb values past the integers' range clamped", "<rect width=\"1\" height=\"1\" fill=\"rgb(1e60%, 1e60, -1e60%)\"/>", QColor(255, 255, 0)},
         {"three-digit hex", "<rect width=\"1\" height=\"1\" fill=\"#abc\"/>", QColor(170, 187, 204)},
         {"keywords ignore case", "<rect width=\"1\" height=\"1\" fill=\"Red\"/>", QColor(255, 0, 0)},
         {"undefined is black", "<rect width=\"1\" height=\"1\" stroke=\"undefined\"/>", QColor(0, 0, 0)},
