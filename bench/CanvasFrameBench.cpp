@@ -349,12 +349,25 @@
 // frame after it 9.7-10.6 / 9.7-10.2 and 14.7-15.2 / 14.7-14.9. Still over
 // 100 ms: the repair of where the shape came to.
 //
+// With a hairline step's two pixels blended at once under an opaque pen and
+// a tile's walk taking only the steps with a pixel there (the repair's
+// processor time a quarter less; release build, cores 12-14, 3 Jan 2027
+// 21:19-21:20 UTC, load 10-11, three runs each interleaved with main
+// b22ba7aa), the large crossing drawing, main / this change, ms: the drop of
+// one shape whole again 123-128 / 109-115 at ratio 1, 160-231 / 140-163 at
+// 2, the longest frame after it 10.0-10.4 / 9.9-10.3 and 14.8-15.4 /
+// 14.9-16.2; whole after the import 352-354 / 314-333 and 712-763 / 643-768,
+// the longest frame 13.0-13.5 / 13.0-13.3 and 18.7-19.4 / 18.7-19.6. Still
+// over 100 ms: the repair of where the shape came to (its lines' walks and a
+// band's tests of them against its rows of tiles).
+//
 // After a repair that outlasts its frame goes on between frames unseen (no
 // copy of the picture, no flush for its steps) and weighs its items on the
 // painting threads once (release build, cores 0-2, 3 Jan 2027 21:27-21:49
 // UTC, other sessions' fuzzing and builds on the other cores, load 29-47;
-// runs of each build interleaved), main b22ba7aa / this change, ms: the large
-// crossing drawing's one-shape drop whole again 116-123 / 91-105 at ratio 1
+// runs of each build interleaved; without the hairline change above), main
+// b22ba7aa / this change, ms: the large crossing drawing's one-shape drop
+// whole again 116-123 / 91-105 at ratio 1
 // and 147-170 / 109-128 at 2, the longest frame after it 9.8-10.5 / 7.0-9.5
 // and 14.7-15.5 / 12.7-14.3; its import whole 289-344 / 272-332 and 601-705
 // / 524-815 (within the runs' spread); the group's one-shape drop 119-154 /

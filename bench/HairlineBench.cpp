@@ -38,6 +38,15 @@
 // before / after, two runs each, ms: ratio 1 whole 337, 332 / 305, 298, in
 // three bands 353, 347 / 322, 314; ratio 2 whole 812, 797 / 723, 674, in
 // three bands 677, 677 / 614, 608.
+// With a step inside a clip blending its two pixels at once under an opaque
+// pen in runs shorter than the steps asked for ahead, and a piece's walk
+// taking only the steps with a pixel there (core 12, load 20-23, 3 Jan 2027
+// 21:27 UTC, two runs each interleaved), before / after, ms: ratio 1 whole
+// 305, 300 / 299, 300; three bands 319, 317 / 318, 317; tiles of 256 436,
+// 434 / 428, 432; of 64 1,759, 1,810 / 1,636, 1,662; ratio 2 whole 679, 743
+// / 796, 675; three bands 619, 613 / 614, 613; tiles of 256 1,015, 1,032 /
+// 981, 985; of 64 5,960, 6,051 / 5,577, 5,638. Both pixels at once in the
+// long runs too made the whole picture slower (ratio 1 300-307 / 384-388).
 #include "BenchApplication.h"
 
 #include "canvas/HairlineRaster.h"

@@ -28,6 +28,13 @@
 // processor 227-237 / 211-212, wall 92-93 / 81-84; ratio 2 processor
 // 272-291 / 246-277, wall 96-98 / 90-92. Where the 230 ms at ratio 1 went is
 // in docs/DESIGN.md ("Canvas picture").
+//
+// With a step's two pixels blended at once under an opaque pen and a tile's
+// walk taking only the steps with a pixel there (release build, cores
+// 12-14, load 8-17, 3 Jan 2027 21:23 UTC, three runs each interleaved with
+// main b22ba7aa), before / after, ms: ratio 1 processor 221-223 / 159-172,
+// wall 88-91 / 66-69; ratio 2 processor 262-278 / 205-261, wall 97-102 /
+// 75-77.
 #include "BenchApplication.h"
 
 #include "canvas/DamageRegion.h"

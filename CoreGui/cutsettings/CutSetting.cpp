@@ -1,6 +1,7 @@
 #include "cutsettings/CutSetting.h"
 
 #include "cutsettings/CutLibraryLink.h"
+#include "cutsettings/LayerTables.h"
 
 #include <algorithm>
 
@@ -117,7 +118,7 @@ void CutSetting::Reset()
 {
     collectMark = true;
     LinkPath.clear();
-    subLayers = {SubLayer()};
+    subLayers = sharedTableSets(CutType_Cut); // one fresh set, shared until written
     tabs = TabParams();
     appliedTabs = TabParams();
     appliedTabsValid = false;

@@ -14,10 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -135,6 +139,20 @@ struct PresentLayerFields {
     PresentFields set;
     PresentFields setting;
 };
+
+// Calls read with the place of each field present, in the table's order: a
+// layer holds a few of the hundred fields, so only those are visited.
+template <typename Read>
+void forEachPresent(const PresentFields& present, Read&& read)
+{
+    static_assert(PresentFields().size() == 128);
+    static const PresentFields lowWord(~0ULL);
+    const uint64_t words[] = {(present & lowWord).to_ullong(), (present >> 64).to_ullong()};
+    for (size_t word = 0; word < std::size(words); ++word) {
+        for (uint64_t bits = words[word]; bits != 0; bits &= bits - 1)
+            read(word * 64 + size_t(std::countr_zero(bits)));
+    }
+}
 
 // One walk of the object's members, each key made once, for both tables.
 PresentLayerFields presentFields(const QJsonObject& object, const FieldKeys& keys)
@@ -271,10 +289,48 @@ void makeToolLayer(CutSetting& setting, int index)
 {
     setting.Reset();
     setting.name = toolLayerName(index);
-    setting.Params().type = CutType_Tool;
+    setting.subLayers = sharedTableSets(CutType_Tool); // a fresh set of the tool type
     setting.frame = true;
     setting.hide = false;
     setting.doOutput = false;
+}
+
+// The same value, floats bit for bit (0 and -0 are written differently).
+template <typename T>
+bool sameValue(const T& a, const T& b)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        static_assert(sizeof(T) == sizeof(uint32_t));
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return a == b && a.isNull() == b.isNull();
+    } else {
+        return a == b;
+    }
+}
+
+// A layer's first set as read: a fresh set of a type the tables share is the
+// tables' shared set of that type (copied on write, as a fresh table
+// setting's), so that a save writes it from the members found once for that
+// set instead of comparing each field. The read started from a fresh set and
+// changed only the type, the two cut-through flags and the fields the object
+// holds, so those are all that can differ from the shared set.
+void takeFirstSet(CutSetting& setting, SubLayer&& read, const PresentFields& present)
+{
+    const int type = read.type;
+    bool fresh = type == CutType_Cut || type == CutType_Image || type == CutType_Tool;
+    const SubLayer& shared = sharedTableSets(type).constFirst();
+    fresh = fresh && read.enableCutThroughStart == shared.enableCutThroughStart &&
+            read.enableCutThroughEnd == shared.enableCutThroughEnd;
+    const std::span<const SubLayerField> fields = subLayerFields();
+    forEachPresent(present, [&](size_t place) {
+        fresh = fresh && std::visit([&](auto member) { return sameValue(read.*member, shared.*member); },
+                                    fields[place].member);
+    });
+    if (fresh)
+        setting.subLayers = sharedTableSets(type);
+    else
+        setting.Params() = std::move(read);
 }
 
 // One member of a written object: a field of the setting or of its first
@@ -443,10 +499,7 @@ int SubLayer::readJsonMembers(const QJsonObject& object, const std::bitset<128>&
     if (readJsonString(object, "type"_L1, typeText))
         cutTypeFromName(typeText, type);
     const std::span<const SubLayerField> fields = subLayerFields();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (present[i])
-            readSubLayerField(object, fields[i].key, fields[i], *this);
-    }
+    forEachPresent(present, [&](size_t place) { readSubLayerField(object, fields[place].key, fields[place], *this); });
     bool cutThrough = false;
     if (readPresentFlag(object, kEnableCutThrough, cutThrough)) {
         enableCutThroughStart = cutThrough;
@@ -508,22 +561,25 @@ void readCutSettingJson(const QJsonObject& object, CutSetting* target)
     std::unique_ptr<CutSetting> scratch; // for an index beyond the table: read, then dropped
     CutSetting& setting = *chooseRecord(type, index, target, scratch);
     const PresentLayerFields present = presentFields(object, layerFieldKeys());
-    setting.Params().readJsonMembers(object, present.set);
+    SubLayer first; // read from a fresh set, as the setting's own after the reset
+    first.readJsonMembers(object, present.set);
     if (index >= firstToolSlot) {
         makeToolLayer(setting, index);
         return;
     }
-    const bool retiredCombination = setting.ConstParams().type == CutType_ScanCut;
+    const bool retiredCombination = first.type == CutType_ScanCut;
     if (retiredCombination)
-        setting.Params().type = CutType_Scan;
+        first.type = CutType_Scan;
+    takeFirstSet(setting, std::move(first), present.set);
 
-    size_t place = 0; // in the head fields, then the tail fields, as layerFieldKeys counts
-    for (const auto fields : {cutSettingHeadFields(), cutSettingTailFields()}) {
-        for (const CutSettingField& field : fields) {
-            if (present.setting[place++] && readsField(field, setting))
-                readSettingField(object, field, setting);
-        }
-    }
+    // The head fields, then the tail fields, as layerFieldKeys counts them.
+    const std::span<const CutSettingField> head = cutSettingHeadFields();
+    const std::span<const CutSettingField> tail = cutSettingTailFields();
+    forEachPresent(present.setting, [&](size_t place) {
+        const CutSettingField& field = place < head.size() ? head[place] : tail[place - head.size()];
+        if (readsField(field, setting))
+            readSettingField(object, field, setting);
+    });
     setting.frame = true;
     if (setting.IsTool()) {
         setting.doOutput = false;

@@ -5,36 +5,54 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QJsonObject withOwnSecrets(const QJsonObject& imported, const QJsonObject& own);
+std::optional<QJsonObject> withOwnSecrets(const QJsonObject& imported, const QJsonObject& own);
 
-// A value of the bundle without its secrets; objects keep the user's.
-QJsonValue importedValue(const QJsonValue& value, const QJsonValue& own)
+// A value of the bundle without its secrets; objects keep the user's. Empty
+// when that is the value as it is: most of a bundle is kept unchanged, and a
+// copy of each member into a new object would change nothing.
+std::optional<QJsonValue> importedValue(const QJsonValue& value, const QJsonValue& own)
 {
     if (value.isObject())
         return withOwnSecrets(value.toObject(), own.toObject());
     if (value.isArray()) {
-        QJsonArray elements;
-        for (const QJsonValue& element : value.toArray())
-            elements.append(importedValue(element, QJsonValue()));
-        return elements;
+        const QJsonArray elements = value.toArray();
+        std::optional<QJsonArray> changed;
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            if (std::optional<QJsonValue> element = importedValue(elements.at(i), QJsonValue())) {
+                if (!changed)
+                    changed = elements;
+                changed->replace(i, *element);
+            }
+        }
+        return changed;
     }
-    return value;
+    return std::nullopt;
 }
 
-QJsonObject withOwnSecrets(const QJsonObject& imported, const QJsonObject& own)
+std::optional<QJsonObject> withOwnSecrets(const QJsonObject& imported, const QJsonObject& own)
 {
-    QJsonObject result;
-    for (auto it = imported.begin(); it != imported.end(); ++it) {
-        if (!isSecretMemberName(it.key()))
-            result.insert(it.key(), importedValue(it.value(), own.value(it.key())));
+    std::optional<QJsonObject> result;
+    const auto changed = [&]() -> QJsonObject& {
+        if (!result)
+            result = imported;
+        return *result;
+    };
+    for (auto it = imported.constBegin(); it != imported.constEnd(); ++it) {
+        const QString key = it.key();
+        if (isSecretMemberName(key))
+            changed().remove(key);
+        else if (std::optional<QJsonValue> value = importedValue(it.value(), own.value(key)))
+            changed().insert(key, *value);
     }
-    for (auto it = own.begin(); it != own.end(); ++it) {
+    for (auto it = own.constBegin(); it != own.constEnd(); ++it) {
         if (isSecretMemberName(it.key()))
-            result.insert(it.key(), it.value());
+            changed().insert(it.key(), it.value());
     }
     return result;
 }
@@ -78,19 +96,24 @@ PreferencesOverlay overlayPreferences(const QJsonObject& imported, const QJsonOb
         bundle.remove(key);
     // A place in the other computer's device list, which the user's keeps.
     bundle.remove(u"DefaultDevice"_s);
-    // The bundle's members laid over a copy of the user's (one copy of the
-    // object, not an insert for every member the bundle lacks); a change is
-    // a member of the user's that the bundle gives otherwise.
+    // The bundle's members without its secrets laid over a copy of the
+    // user's (one copy of the object, not an insert for every member the
+    // bundle lacks); a change is a member of the user's that the bundle gives
+    // otherwise. The user's own secrets stay as the copy holds them: a member
+    // of that name is never taken from the bundle, so the user's members need
+    // no search for secret names here.
     PreferencesOverlay overlay{own, false};
     const QString libraries = u"MaterialLibraries"_s;
-    const QJsonObject given = withOwnSecrets(bundle, own);
-    for (auto it = given.begin(); it != given.end(); ++it) {
-        if (it.key() == libraries)
-            continue; // merged below
-        const auto mine = own.constFind(it.key());
-        if (mine != own.constEnd() && mine.value() != it.value())
+    for (auto it = bundle.constBegin(); it != bundle.constEnd(); ++it) {
+        const QString key = it.key();
+        if (key == libraries || isSecretMemberName(key))
+            continue; // the libraries are merged below
+        const auto mine = own.constFind(key);
+        const QJsonValue value =
+            importedValue(it.value(), mine != own.constEnd() ? mine.value() : QJsonValue()).value_or(it.value());
+        if (mine != own.constEnd() && mine.value() != value)
             overlay.changes = true;
-        overlay.values.insert(it.key(), it.value());
+        overlay.values.insert(key, value);
     }
     if (imported.contains(libraries) || own.contains(libraries)) {
         const QJsonArray merged = mergedLibraryList(imported.value(libraries), own.value(libraries));

@@ -6,12 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Places across a line are kept in steps of 1 / 2^24 pixel.
 constexpr int UnitBits = 24;
 constexpr double Unit = double(1 << UnitBits);
+constexpr qint64 Whole = qint64(1) << UnitBits; // a pixel
 // Lines are cut to this many pixels about the origin.
 constexpr double Reach = 65536.0;
 // How many steps ahead a line asks for its pixels.
@@ -39,6 +45,58 @@ struct OpaquePen {
         *pixel = ((redBlue * take + (d & 0x00ff00ffu) * keep) >> 8 & 0x00ff00ffu) |
                  ((alphaGreen * take + ((d >> 8) & 0x00ff00ffu) * keep) & 0xff00ff00u);
     }
+};
+
+// An opaque pen that also blends both pixels of a step at once: the first
+// at coverage 255 - share, the one `across` bytes on at share. Their
+// coverages make the one's keep the other's take, and no byte's sum exceeds
+// 16 bits, so a byte a 16-bit lane gives exactly what OpaquePen gives pixel
+// by pixel (a coverage of 0 leaves a pixel as it is), in half the
+// instructions: a tile's short runs of steps wait on their arithmetic.
+struct OpaquePair {
+    explicit OpaquePair(quint32 colour) : pen(colour)
+    {
+#if defined(__SSE2__)
+        const __m128i twice = _mm_set_epi32(0, 0, int(colour), int(colour));
+        colour16 = _mm_unpacklo_epi8(twice, _mm_setzero_si128());
+#endif
+    }
+    template <bool Steep> void both(uchar* pixel, qsizetype across, quint32 share) const
+    {
+#if defined(__SSE2__)
+        const quint32 second = 256u - share - (share >> 7), first = 256u - second; // the keeps
+        __m128i keep = _mm_cvtsi32_si128(int(first | second << 16));
+        keep = _mm_unpacklo_epi16(keep, keep);
+        keep = _mm_unpacklo_epi32(keep, keep);
+        const __m128i take = _mm_sub_epi16(_mm_set1_epi16(256), keep);
+        __m128i both;
+        if constexpr (Steep) {
+            both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel));
+        } else {
+            both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*reinterpret_cast<const quint32*>(pixel))),
+                                      _mm_cvtsi32_si128(int(*reinterpret_cast<const quint32*>(pixel + across))));
+        }
+        const __m128i wide = _mm_unpacklo_epi8(both, _mm_setzero_si128());
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(wide, keep), _mm_mullo_epi16(colour16, take));
+        const __m128i out = _mm_packus_epi16(_mm_srli_epi16(sum, 8), _mm_setzero_si128());
+        if constexpr (Steep) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), out);
+        } else {
+            *reinterpret_cast<quint32*>(pixel) = quint32(_mm_cvtsi128_si32(out));
+            *reinterpret_cast<quint32*>(pixel + across) = quint32(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+        }
+#else
+        pen.over(reinterpret_cast<quint32*>(pixel), 255u - share);
+        pen.over(reinterpret_cast<quint32*>(pixel + across), share);
+#endif
+    }
+    // One pixel (a step at a clip's edge).
+    void over(quint32* pixel, quint32 coverage) const { pen.over(pixel, coverage); }
+
+    OpaquePen pen;
+#if defined(__SSE2__)
+    __m128i colour16; // the colour's bytes a 16-bit lane, twice
+#endif
 };
 
 // A translucent one: source over.
@@ -75,12 +133,11 @@ qint64 ceilDiv(qint64 a, qint64 b)
     return a >= 0 ? (a + b - 1) / b : -(-a / b);
 }
 
-// The steps of [s.first, s.last] whose two pixels both lie from low to high
-// (the centre's place from low to just under high): [from, to], empty when
+// The steps of [s.first, s.last] whose centre's place (less half a pixel)
+// lies from `lowest` to `highest` (fixed point): [from, to], empty when
 // from > to. The place rises by a constant, so they are one run.
-void inside(const Steps& s, qint64& from, qint64& to)
+void stepsAcross(const Steps& s, qint64 lowest, qint64 highest, qint64& from, qint64& to)
 {
-    const qint64 lowest = s.low << UnitBits, highest = (s.high << UnitBits) - 1;
     const auto in = [&](qint64 step) {
         const qint64 place = s.place + (step - s.first) * s.rise;
         return place >= lowest && place <= highest;
@@ -111,8 +168,9 @@ void inside(const Steps& s, qint64& from, qint64& to)
 }
 
 // One step: its centre's place across less half a pixel, its first pixel's
-// row (steep) or column; `Inside`: both pixels known to lie from low to high.
-template <bool Steep, bool Inside, typename Pen>
+// row (steep) or column; `Inside`: both pixels known to lie from low to high;
+// `AtOnce`: both blended at once where the pen can.
+template <bool Steep, bool Inside, typename Pen, bool AtOnce = true>
 inline void step(const Pen& pen, qint64 place, uchar* row, const Steps& s)
 {
     const qsizetype across = Steep ? qsizetype(sizeof(quint32)) : s.bytesPerLine;
@@ -121,6 +179,10 @@ inline void step(const Pen& pen, qint64 place, uchar* row, const Steps& s)
         return;
     const quint32 share = quint32((place >> (UnitBits - 8)) & 0xff);
     uchar* const pixel = row + below * across;
+    if constexpr (AtOnce && Inside && std::is_same_v<Pen, OpaquePair>) {
+        pen.template both<Steep>(pixel, across, share);
+        return;
+    }
     if ((Inside || below >= s.low) && share != 255u)
         pen.over(reinterpret_cast<quint32*>(pixel), 255u - share);
     if ((Inside || below < s.high) && share != 0u)
@@ -132,8 +194,19 @@ template <bool Steep, typename Pen> void walk(const Pen& pen, Steps s)
     const qsizetype along = Steep ? s.bytesPerLine : qsizetype(sizeof(quint32));
     const qsizetype across = Steep ? qsizetype(sizeof(quint32)) : s.bytesPerLine;
     // Where both pixels are known to lie within, a step tests no bounds.
-    qint64 inFrom = 0, inTo = 0;
-    inside(s, inFrom, inTo);
+    // They do where the centre's place is from low to just under high: a
+    // run of the steps, found from the ends (each step before and after it
+    // draws a pixel, so looking costs little beside drawing them).
+    const qint64 lowest = s.low * Whole, highest = s.high * Whole - 1;
+    const auto in = [&](qint64 step) {
+        const qint64 place = s.place + (step - s.first) * s.rise;
+        return place >= lowest && place <= highest;
+    };
+    qint64 inFrom = s.first, inTo = s.last;
+    while (inFrom <= inTo && !in(inFrom))
+        ++inFrom;
+    while (inTo >= inFrom && !in(inTo))
+        --inTo;
     qint64 at = s.first;
     // A steep line's every step is a new row, in a picture larger than the
     // caches: the pixels a few steps on are asked for now, so the wait for
@@ -155,10 +228,12 @@ template <bool Steep, typename Pen> void walk(const Pen& pen, Steps s)
         fetchAhead();
         step<Steep, false>(pen, s.place, s.row, s);
     }
-    // Steps ahead that are inside too lie within.
+    // Steps ahead that are inside too lie within. A long run (a whole
+    // picture's lines) blends a pixel at a time: both at once was slower
+    // there, though faster in a tile's short runs.
     for (; at <= inTo && at + Ahead <= inTo; next()) {
         __builtin_prefetch(s.row + Ahead * along + ((s.place + Ahead * s.rise) >> UnitBits) * across, 1);
-        step<Steep, true>(pen, s.place, s.row, s);
+        step<Steep, true, Pen, false>(pen, s.place, s.row, s);
     }
     for (; at <= inTo; next()) {
         fetchAhead();
@@ -256,10 +331,6 @@ bool HairlineRaster::setUp(const QPointF& from, const QPointF& to, bool capFrom,
     // fixed point: a step's place is the same whichever step the walk begins
     // at (and within the reach drifts from the true line by a 100th of a pixel at most).
     out.steep = steep;
-    out.p0 = p0;
-    out.m0 = m0;
-    out.slope = slope;
-    out.perM = 1.0 / slope;
     out.lowest = lowest;
     out.highest = highest;
     out.atLowest = std::llround((m0 + (double(lowest) + 0.5 - p0) * slope - 0.5) * Unit);
@@ -272,28 +343,30 @@ int HairlineRaster::walkWithin(const Setup& line, const QRect& within) const
     const bool steep = line.steep;
     const int pLow = steep ? within.top() : within.left(), pHigh = steep ? within.bottom() : within.right();
     const int mLow = steep ? within.left() : within.top(), mHigh = steep ? within.right() : within.bottom();
-    // Within the clip along the line, and where the centre passes within a pixel of it across.
-    qint64 first = std::max(line.lowest, qint64(pLow));
-    qint64 last = std::min(line.highest, qint64(pHigh));
-    if (line.rise != 0) {
-        // Bounds of the walk only: a step's own place decides its pixels, and
-        // two steps spare on either side cover any rounding here.
-        const double c1 = line.p0 + (double(mLow) - 0.5 - line.m0) * line.perM;
-        const double c2 = line.p0 + (double(mHigh) + 1.5 - line.m0) * line.perM;
-        first = std::max(first, qint64(std::floor(std::max(std::min(c1, c2), double(pLow))) - 2.0));
-        last = std::min(last, qint64(std::ceil(std::min(std::max(c1, c2), double(pHigh))) + 2.0));
-    }
+    // Within the clip along the line.
+    const qint64 first = std::max(line.lowest, qint64(pLow));
+    const qint64 last = std::min(line.highest, qint64(pHigh));
     if (last < first)
         return 0;
     // A step's pixels lie in one column (steep) or row.
     const qsizetype along = steep ? bytesPerLine : qsizetype(sizeof(quint32));
-    const Steps steps{first, last, line.atLowest + (first - line.lowest) * line.rise, line.rise, bits + first * along,
-                      bytesPerLine, mLow, mHigh};
+    Steps steps{first, last, line.atLowest + (first - line.lowest) * line.rise, line.rise, bits + first * along,
+                bytesPerLine, mLow, mHigh};
+    // Of those, the steps with a pixel within across: the centre's place
+    // from a pixel before the clip to just under its last pixel's end.
+    qint64 from = 0, to = 0;
+    stepsAcross(steps, (mLow - 1) * Whole, (qint64(mHigh) + 1) * Whole - 1, from, to);
+    if (to < from)
+        return 0;
+    steps.place += (from - first) * line.rise;
+    steps.row += (from - first) * along;
+    steps.first = from;
+    steps.last = to;
     if (opaque)
-        walk(OpaquePen(premultiplied), steps, steep);
+        walk(OpaquePair(premultiplied), steps, steep);
     else
         walk(TranslucentPen(premultiplied), steps, steep);
-    return int(last - first) + 1;
+    return int(to - from) + 1;
 }
 
 bool HairlineRaster::withinReach(QPointF& a, QPointF& b)

@@ -42,7 +42,6 @@ private:
     // A line's steps, the same whichever clip they are walked in.
     struct Setup {
         bool steep = false;
-        double p0 = 0.0, m0 = 0.0, slope = 0.0, perM = 0.0; // perM: steps along a pixel across
         qint64 lowest = 0, highest = 0, atLowest = 0, rise = 0;
     };
     // Whether the line passes within reach of the rectangle at all.

@@ -236,7 +236,8 @@ bool Preferences::fromJson(const QJsonObject& object)
     const QJsonValue defaultImage = object.value(kDefaultImgSetting);
     if (defaultImage.isObject()) {
         readCutSettingJson(defaultImage.toObject(), defaultImageSetting());
-        defaultImageSetting()->Params().type = CutType_Image;
+        if (defaultImageSetting()->ConstParams().type != CutType_Image) // left shared when it is
+            defaultImageSetting()->Params().type = CutType_Image;
     }
     for (CutSetting* setting : bothLayerTables())
         setting->priority = -1; // no layer is in use until a document says so

@@ -323,3 +323,38 @@ TEST_F(CutSettingJson, WrittenObjectParsesWithJq)
               0);
     EXPECT_EQ(runToolOnFile(jq, {u"-r"_s, u".name + \"|\" + .SubLayers[0].type"_s}, text).output, u"Line \"1\"|Scan"_s);
 }
+
+// A layer read as one fresh set of a shared type takes the tables' shared set
+// of that type, which a save writes without comparing each field; any other
+// is its own. Either way the layer writes what a set of its own would.
+TEST_F(CutSettingJson, ALayerReadAsAFreshSetSharesItsTablesSet)
+{
+    const struct {
+        QJsonObject object;
+        int type; // of the shared set it takes, or none
+    } rows[] = {
+        {parse(R"({"type": "Cut", "index": 0, "name": "C00", "maxPower": 20, "maxPower2": 20, "speed": 100})"), CutType_Cut},
+        {parse(R"({"type": "Cut", "index": 4})"), CutType_Cut},
+        {parse(R"({"type": "Image", "index": 1, "ditherMode": "stucki", "maxPower": 20, "speed": 100})"), CutType_Image},
+        {parse(R"({"type": "Tool", "index": 3, "frame": false})"), CutType_Tool},
+        {parse(R"({"type": "Cut", "index": 30, "speed": 7})"), CutType_Tool}, // a tool slot
+        {parse(R"({"type": "Cut", "index": 0, "speed": 101})"), -1},
+        {parse(R"({"type": "Cut", "index": 0, "subname": ""})"), -1},
+        {parse(R"({"type": "Cut", "index": 0, "enableCutThrough": true})"), -1},
+        {parse(R"({"type": "Cut", "index": 0, "enableCutThroughEnd": true})"), -1},
+        {parse(R"({"type": "Scan", "index": 0})"), -1},
+        {parse(R"({"type": "Scan+Cut", "index": 0})"), -1},
+        {parse(R"({"type": "Cut", "index": 0, "SubLayers": [{"type": "Cut", "index": 1}]})"), -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QJsonDocument(row.object).toJson().toStdString());
+        CutSetting read;
+        readCutSettingJson(row.object, &read);
+        const bool shared = row.type >= 0;
+        EXPECT_EQ(read.subLayers.constData() == sharedTableSets(row.type).constData(), shared);
+        CutSetting own = read;
+        own.Params(); // a set of its own, written field by field
+        ASSERT_NE(own.subLayers.constData(), read.subLayers.constData());
+        EXPECT_EQ(QJsonDocument(written(read)).toJson(), QJsonDocument(written(own)).toJson());
+    }
+}

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -218,6 +219,174 @@ TEST(HairlineRaster, TheCanvasStrokesLongStraightOutlinesWithIt)
                             open && i == 1, open && i == 29);
             }
             EXPECT_EQ(painted, expected);
+        }
+    }
+}
+
+// The raster's rule spelled out plainly, as a reference: every step of the
+// line from its start up to its end (a cap half a pixel further), its
+// centre's place across kept in 1 / 2^24 pixel from the first step's place
+// and its rise a step, shared between the pixel below it (255 less the
+// share) and the one above (the share: the place's next 8 bits), each pixel
+// blended where it lies within the clip, byte by byte: an opaque pen moves
+// the byte toward the colour by the coverage (out of 256, 255 counting as
+// 256), a translucent one lays the colour at the coverage over it (source
+// over, each product divided by 255 and rounded). Lines within the reach of
+// fixed point only (not cut first).
+struct ReferencePen {
+    QRgb premultiplied;
+    bool opaque() const { return qAlpha(premultiplied) == 255; }
+};
+
+int byteTimes(int byte, int a)
+{
+    const int t = byte * a;
+    return (t + (t >> 8) + 0x80) >> 8;
+}
+
+QRgb referenceBlend(QRgb pixel, const ReferencePen& pen, int coverage)
+{
+    const int shifts[] = {0, 8, 16, 24};
+    QRgb out = 0;
+    if (pen.opaque()) {
+        const int keep = 256 - coverage - (coverage >> 7);
+        for (const int shift : shifts) {
+            const int c = int(pen.premultiplied >> shift & 0xff), d = int(pixel >> shift & 0xff);
+            out |= QRgb((c * (256 - keep) + d * keep) >> 8) << shift;
+        }
+        return out;
+    }
+    const int sourceAlpha = byteTimes(qAlpha(pen.premultiplied), coverage);
+    for (const int shift : shifts) {
+        const int source = byteTimes(int(pen.premultiplied >> shift & 0xff), coverage);
+        out |= QRgb(source + byteTimes(int(pixel >> shift & 0xff), 255 - sourceAlpha)) << shift;
+    }
+    return out;
+}
+
+void referenceLine(QImage& image, const QRect& clip, const ReferencePen& pen, const Line& line)
+{
+    const QRect within = clip.intersected(image.rect());
+    const QPointF a = line.from, b = line.to;
+    if (a == b)
+        return;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const bool steep = std::abs(dy) > std::abs(dx);
+    const double p0 = steep ? a.y() : a.x(), p1 = steep ? b.y() : b.x(), m0 = steep ? a.x() : a.y();
+    const double slope = (steep ? dx : dy) / (p1 - p0);
+    const double dir = p1 > p0 ? 1.0 : -1.0;
+    const double start = p0 - (line.capFrom ? 0.5 * dir : 0.0), end = p1 + (line.capTo ? 0.5 * dir : 0.0);
+    const qint64 lowest = qint64(dir > 0 ? std::ceil(start - 0.5) : std::floor(end - 0.5) + 1.0);
+    const qint64 highest = qint64(dir > 0 ? std::ceil(end - 0.5) - 1.0 : std::floor(start - 0.5));
+    const double unit = double(1 << 24);
+    const qint64 first = std::llround((m0 + (double(lowest) + 0.5 - p0) * slope - 0.5) * unit);
+    const qint64 rise = std::llround(slope * unit);
+    for (qint64 step = lowest; step <= highest; ++step) {
+        const qint64 place = first + (step - lowest) * rise;
+        const qint64 below = place >> 24;
+        const int share = int(place >> 16 & 0xff);
+        for (const auto& [across, coverage] : {std::pair{below, 255 - share}, std::pair{below + 1, share}}) {
+            const QPoint at = steep ? QPoint(int(across), int(step)) : QPoint(int(step), int(across));
+            if (within.contains(at))
+                image.setPixel(at, referenceBlend(image.pixel(at), pen, coverage));
+        }
+    }
+}
+
+// Lines of every slope and length over a 200 x 140 widget image at the
+// pixel ratio (device pixels): a fan of directions through every octant,
+// level, upright and diagonal included, from a fraction of a pixel long to
+// across the image, capped or not at either end; lines with ends on the
+// edges of 16-pixel tiles and on pixel centres there, along a tile's edge,
+// and beyond the image.
+QList<Line> linesOfEverySlope(qreal ratio)
+{
+    QList<Line> lines;
+    const double lengths[] = {0.4, 1.0, 3.7, 16.0, 41.3, 230.0};
+    for (int angle = 0; angle < 48; ++angle) {
+        const double turn = angle * M_PI / 24.0;
+        for (int length = 0; length < 6; ++length) {
+            const QPointF centre(17.3 + (31 * angle + 47 * length) % 170, 11.7 + (19 * angle + 23 * length) % 120);
+            const QPointF half = QPointF(std::cos(turn), std::sin(turn)) * lengths[length] / 2.0;
+            const int caps = (angle + length) % 4;
+            lines.append({"a fan", (centre - half) * ratio, (centre + half) * ratio, caps % 2 == 1, caps / 2 == 1});
+        }
+    }
+    const QList<Line> edges{
+        {"tile corner to tile corner", {16.0, 16.0}, {64.0, 48.0}, false, false},
+        {"on a tile's upright edge", {32.0, 5.5}, {32.0, 100.0}, true, true},
+        {"on a tile's level edge", {0.0, 48.0}, {199.0, 48.0}, false, true},
+        {"just inside tile edges", {47.999, 3.0}, {80.001, 130.0}, true, false},
+        {"pixel centres at tile edges", {63.5, 63.5}, {127.5, 0.5}, false, false},
+        {"a diagonal through tile corners", {0.0, 0.0}, {128.0, 128.0}, true, true},
+        {"beyond the image", {-50.0, 70.3}, {260.0, -20.1}, true, true},
+        {"steep beyond the image", {90.2, -60.0}, {120.7, 210.0}, false, true},
+    };
+    for (const Line& line : edges)
+        lines.append({line.what, line.from * ratio, line.to * ratio, line.capFrom, line.capTo});
+    return lines;
+}
+
+// A background every blend shows on: each byte different from its neighbours'.
+QImage patterned(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) & 0xff, (y * 5 + 3 * x) & 0xff, ((x + y) * 3) & 0xff));
+    return image;
+}
+
+// Lines drawn within tiles and clips that cut them at every edge give the
+// reference's pixels there exactly, none dropped, drawn twice or blended
+// otherwise, through a clip of the raster's own and through many clips of a
+// line set up once (a repair's tiles): at pixel ratio 1 and 2, under an
+// opaque pen and translucent ones.
+TEST(HairlineRaster, LinesOfEverySlopeGiveTheReferencePixelsInAnyClip)
+{
+    const QList<std::pair<const char*, QColor>> pens{
+        {"opaque", QColor(20, 40, 200)}, {"translucent", QColor(200, 30, 10, 140)}, {"faint", QColor(0, 0, 0, 9)}};
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QSize size = QSize(200, 140) * ratio;
+        const int tile = int(16 * ratio);
+        std::vector<QRect> checkerboard, odd;
+        for (int y = 0; y < size.height(); y += tile)
+            for (int x = (y / tile) % 2 * tile; x < size.width(); x += 2 * tile)
+                checkerboard.emplace_back(x, y, tile, tile);
+        odd = {QRect(-5, -5, 30, 20), QRect(size.width() - 20, size.height() - 9, 40, 30), QRect(37, 0, 1, size.height()),
+               QRect(0, 51, size.width(), 1), QRect(90, 60, 33, 27), QRect(141, 3, 2, 2)};
+        const QList<std::pair<const char*, std::vector<QRect>>> clipSets{
+            {"a checkerboard of tiles", checkerboard}, {"clips at every edge", odd}, {"the whole image", {QRect({}, size)}}};
+        const QList<Line> lines = linesOfEverySlope(ratio);
+        for (const auto& [penName, colour] : pens) {
+            const ReferencePen pen{qPremultiply(colour.rgba())};
+            for (const auto& [clipsName, clips] : clipSets) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << penName << " pen, " << clipsName);
+                const QImage background = patterned(size);
+                QImage reference = background, once = background, alone = background;
+                for (const Line& line : lines) {
+                    for (const QRect& clip : clips) {
+                        referenceLine(reference, clip, pen, line);
+                        HairlineRaster(alone, clip, colour).line(line.from, line.to, line.capFrom, line.capTo);
+                    }
+                    HairlineRaster(once, once.rect(), colour)
+                        .line(line.from, line.to, line.capFrom, line.capTo, clips.data(), int(clips.size()));
+                }
+                ASSERT_NE(reference, background);
+                for (const auto& [how, drawn] : {std::pair{"a clip each", &alone}, std::pair{"set up once", &once}}) {
+                    int differ = 0;
+                    QPoint firstAt;
+                    for (int y = 0; y < size.height(); ++y) {
+                        for (int x = 0; x < size.width(); ++x) {
+                            if (drawn->pixel(x, y) != reference.pixel(x, y) && differ++ == 0)
+                                firstAt = QPoint(x, y);
+                        }
+                    }
+                    EXPECT_EQ(differ, 0) << how << ": first at " << firstAt.x() << ", " << firstAt.y() << ": "
+                                         << std::hex << drawn->pixel(firstAt) << " against "
+                                         << reference.pixel(firstAt);
+                }
+            }
         }
     }
 }
