@@ -375,7 +375,11 @@
 // 223-256 (the group's drop is the drop of the whole import in effect: no
 // repair, unchanged). Still over 100 ms: the large crossing drawing's drop at
 // ratio 2 (its repair's painting, 101 ms of wall time on the three threads)
-// and the group's at both.
+// and the group's at both. With the hairline change above as well (22:10-22:15
+// UTC, load 24-32), main b22ba7aa / both: the one-shape drop whole again
+// 106-107 / 82-87 at ratio 1 and 150-153 / 106-113 at 2, the longest frame
+// after it 9.9-10.0 / 6.1-9.3 and 14.8-15.0 / 11.9-14.0; the import whole 291
+// and 595 ms, the group's drop 128 / 219 ms and its import 164 / 219.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"
