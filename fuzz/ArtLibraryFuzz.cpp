@@ -6,7 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImage>
+#include <QPixmap>
 
 // Art library files: header and index, then each entry's preview and shapes
 // data as the library panel reads them.
@@ -21,9 +21,11 @@ void feed(const QByteArray& input)
     if (path.isEmpty() || !library.load(path))
         return;
     for (int k = 0; k < library.entries.size() && k < 8; ++k) {
+        // As the art browser shows it (empty bytes give no picture, decoded or not).
         QByteArray preview;
+        QPixmap picture;
         if (library.readEntryPreview(k, preview))
-            QImage::fromData(preview);
+            picture.loadFromData(preview);
         QByteArray xml;
         if (!library.readEntryData(k, true, xml))
             continue;

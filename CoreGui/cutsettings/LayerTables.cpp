@@ -31,38 +31,46 @@ const QString& tableLayerName(int index)
     return names[index];
 }
 
-CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
+// The vector table, the array layer and the image table.
+constexpr int tableSettingCount = layerPaletteSize + 1 + colourLayerCount;
+
+// A fresh setting of a table, made in the block.
+CutSetting* addTableSetting(std::vector<CutSetting>& block, const QString& name, LayerRecord* record, int type)
 {
-    auto* setting = new CutSetting(record, sharedTableSets(type));
-    setting->name = name;
-    setting->priority = -1;
+    CutSetting& setting = block.emplace_back(record, sharedTableSets(type));
+    setting.name = name;
+    setting.priority = -1;
     if (type == CutType_Tool)
-        setting->doOutput = false;
-    return setting;
+        setting.doOutput = false;
+    return &setting;
 }
 
 } // namespace
 
 void LayerTables::build()
 {
+    recordBlock = std::make_unique<LayerRecord[]>(layerPaletteSize);
     colors.reserve(layerPaletteSize);
     for (int slot = 0; slot < layerPaletteSize; ++slot) {
-        auto* record = new LayerRecord;
+        LayerRecord* record = &recordBlock[size_t(slot)];
         record->index = slot;
         record->color = defaultLayerColor(slot);
         record->kind = slot < colourLayerCount ? LayerRecord::ColourSlot : LayerRecord::ToolSlot;
         colors.append(record);
     }
+    // Reserved whole, so that no setting moves once its address is handed out.
+    settingBlock.reserve(tableSettingCount);
     vector.reserve(layerPaletteSize + 1);
     image.reserve(colourLayerCount);
     for (int slot = 0; slot < colourLayerCount; ++slot) {
-        vector.append(newTableSetting(tableLayerName(slot), colors[slot], CutType_Cut));
-        image.append(newTableSetting(tableLayerName(slot), colors[slot], CutType_Image));
+        vector.append(addTableSetting(settingBlock, tableLayerName(slot), colors[slot], CutType_Cut));
+        image.append(addTableSetting(settingBlock, tableLayerName(slot), colors[slot], CutType_Image));
     }
     for (int slot = colourLayerCount; slot < layerPaletteSize; ++slot)
-        vector.append(newTableSetting(tableLayerName(slot), colors[slot], CutType_Tool));
+        vector.append(addTableSetting(settingBlock, tableLayerName(slot), colors[slot], CutType_Tool));
     arrayRecord.index = -1;
-    vector.append(newTableSetting(tableLayerName(layerPaletteSize), &arrayRecord, CutType_Tool));
+    vector.append(addTableSetting(settingBlock, tableLayerName(layerPaletteSize), &arrayRecord, CutType_Tool));
+    Q_ASSERT(settingBlock.size() == size_t(tableSettingCount));
     // The image template's other values (power, dither mode, resolution) are
     // the setting's own defaults.
     defaultVector = new CutSetting;
@@ -139,17 +147,16 @@ LayerTables::~LayerTables()
 
 void LayerTables::clear()
 {
-    qDeleteAll(vector);
-    qDeleteAll(image);
+    vector.clear();
+    image.clear();
+    settingBlock = {};
     // The templates may point at a palette record (read from a file), so
     // they go before the records.
     delete defaultVector;
     delete defaultImage;
     defaultVector = defaultImage = nullptr;
-    qDeleteAll(colors);
-    vector.clear();
-    image.clear();
     colors.clear();
+    recordBlock.reset();
 }
 
 void LayerTables::reset()

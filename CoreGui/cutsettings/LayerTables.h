@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QList>
 
+#include <memory>
+#include <vector>
+
 class CutSetting;
 struct SubLayer;
 
@@ -45,6 +48,12 @@ public:
 private:
     void build();
     void clear();
+
+    // What the palette and the two tables point into, each made in one
+    // block: none of them is ever freed alone, and a reset frees the blocks
+    // whole, so a pointer handed out before is then a freed one.
+    std::unique_ptr<LayerRecord[]> recordBlock;
+    std::vector<CutSetting> settingBlock;
 };
 
 // The built-in colour of a palette slot (slot 0 for an index out of range).

@@ -186,7 +186,8 @@ bool ArtLibrary::load(const QString& newPath)
         qDebug().noquote() << QStringLiteral("Art library %1 repeats %2 entry names; the first of each is kept")
                                   .arg(path).arg(dropped);
     entries = loaded;
-    fileTime = modificationTime(path);
+    // The time of the file just read, from the open file: no second look-up of the path.
+    fileTime = file.fileTime(QFileDevice::FileModificationTime).toLocalTime();
     return true;
 }
 

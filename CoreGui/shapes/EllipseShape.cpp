@@ -67,6 +67,9 @@ const QuarterTurn& quarterTurn()
 
 } // namespace
 
+// The four mirrored samples of a step share their products: m.map of
+// (+-x, +-y) is (+-x*m11 +- y*m21) + dx, and a negated factor only negates
+// its product, so each point is bit for bit what m.map would give.
 template <typename F>
 void EllipseShape::forEachSample(const XForm& m, F f) const
 {
@@ -74,12 +77,14 @@ void EllipseShape::forEachSample(const XForm& m, F f) const
     const float b = halfSize.y;
     const QuarterTurn& turn = quarterTurn();
     for (int j = 0; j <= quarterSteps; ++j) {
-        const float s = turn.sine[size_t(j)];
-        const float c = turn.cosine[size_t(j)];
-        f(m.map({s * a, c * b}));
-        f(m.map({-s * a, c * b}));
-        f(m.map({s * a, -c * b}));
-        f(m.map({-s * a, -c * b}));
+        const float x = turn.sine[size_t(j)] * a;
+        const float y = turn.cosine[size_t(j)] * b;
+        const float xx = x * m.m11, yx = y * m.m21;
+        const float xy = x * m.m12, yy = y * m.m22;
+        f(Point2((xx + yx) + m.dx, (xy + yy) + m.dy));
+        f(Point2((yx - xx) + m.dx, (yy - xy) + m.dy));
+        f(Point2((xx - yx) + m.dx, (xy - yy) + m.dy));
+        f(Point2((-xx - yx) + m.dx, (-xy - yy) + m.dy));
     }
 }
 
