@@ -360,6 +360,26 @@
 // the longest frame 13.0-13.5 / 13.0-13.3 and 18.7-19.4 / 18.7-19.6. Still
 // over 100 ms: the repair of where the shape came to (its lines' walks and a
 // band's tests of them against its rows of tiles).
+//
+// After a repair that outlasts its frame goes on between frames unseen (no
+// copy of the picture, no flush for its steps) and weighs its items on the
+// painting threads once (release build, cores 0-2, 3 Jan 2027 21:27-21:49
+// UTC, other sessions' fuzzing and builds on the other cores, load 29-47;
+// runs of each build interleaved; without the hairline change above), main
+// b22ba7aa / this change, ms: the large crossing drawing's one-shape drop
+// whole again 116-123 / 91-105 at ratio 1
+// and 147-170 / 109-128 at 2, the longest frame after it 9.8-10.5 / 7.0-9.5
+// and 14.7-15.5 / 12.7-14.3; its import whole 289-344 / 272-332 and 601-705
+// / 524-815 (within the runs' spread); the group's one-shape drop 119-154 /
+// 123-175 and 233-252 / 221-239, its import 164-187 / 155-201 and 245-270 /
+// 223-256 (the group's drop is the drop of the whole import in effect: no
+// repair, unchanged). Still over 100 ms: the large crossing drawing's drop at
+// ratio 2 (its repair's painting, 101 ms of wall time on the three threads)
+// and the group's at both. With the hairline change above as well (22:10-22:15
+// UTC, load 24-32), main b22ba7aa / both: the one-shape drop whole again
+// 106-107 / 82-87 at ratio 1 and 150-153 / 106-113 at 2, the longest frame
+// after it 9.9-10.0 / 6.1-9.3 and 14.8-15.0 / 11.9-14.0; the import whole 291
+// and 595 ms, the group's drop 128 / 219 ms and its import 164 / 219.
 #include "BenchApplication.h"
 #include "CanvasDrawings.h"
 #include "CanvasWindow.h"

@@ -41,12 +41,7 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
         if (!layer.complete() && !frame.key.moving.isEmpty())
             layer.advance(raster, *frame.budget, LayerShare, current.paintNsPerWeight(), frame.key.style.antialias);
     }
-    const PictureContent::Step step{*frame.key.document, drawing,        raster,
-                                    *frame.budget,        frame.key.view, frame.visible,
-                                    frame.key.style,      movingSet(frame.key.moving),
-                                    everythingMoving(frame.key.moving, *frame.key.document),
-                                    frame.paintBackdrop};
-    current.advance(step);
+    current.advance(stepOf(frame, drawing));
     if (current.complete()) {
         last = QImage();
         // Dropped shapes are back in the picture.
@@ -68,6 +63,32 @@ DrawingPicture::Shown DrawingPicture::paint(QPainter& painter, const Frame& fram
     shown.complete = current.complete() && (overlay.isEmpty() || !layer.active() || layer.complete());
     shown.tidying = !retired.empty();
     return shown;
+}
+
+PictureContent::Step DrawingPicture::stepOf(const Frame& frame, ShapeDrawing& drawing)
+{
+    return {*frame.key.document,
+            drawing,
+            raster,
+            *frame.budget,
+            frame.key.view,
+            frame.visible,
+            frame.key.style,
+            movingSet(frame.key.moving),
+            everythingMoving(frame.key.moving, *frame.key.document),
+            frame.paintBackdrop};
+}
+
+bool DrawingPicture::repairUnseen(const Frame& frame, ShapeDrawing& drawing)
+{
+    // A frame of a repair shows its region painted over and its items coming
+    // back, and costs the copy of the whole picture and the flush beside the
+    // repair's own painting. A drag and its drop are followed by frames only.
+    if (current.isNull() || !current.repairing() || dragging || !frame.key.moving.isEmpty() ||
+        !sameScene(currentKey, frame.key))
+        return false;
+    current.repairOn(stepOf(frame, drawing));
+    return current.repairing();
 }
 
 void DrawingPicture::retireLayer()

@@ -73,6 +73,11 @@ public:
 
     // Paints the drawing for the frame, building more of its picture first.
     Shown paint(QPainter& painter, const Frame& frame, ShapeDrawing& drawing);
+    // Between frames: moves on a repair that the last frame left unfinished,
+    // within the frame's budget, showing nothing, while nothing moves and
+    // the scene is the last frame's. True while the repair goes on (another
+    // step should follow), false once a frame should show the picture.
+    bool repairUnseen(const Frame& frame, ShapeDrawing& drawing);
     // Readies the frames of a drag of these top-level shapes of the document
     // (the list the frames' keys will hold) before its first frame.
     void prepareMoving(const QList<Shape*>& tops, const ProjectDocument& document);
@@ -86,6 +91,7 @@ private:
     // The parts of the key a picture is made for: everything but the moving shapes.
     static bool sameScene(const Key& a, const Key& b);
     void start(const Frame& frame);
+    PictureContent::Step stepOf(const Frame& frame, ShapeDrawing& drawing);
     // Follows the moving shapes: a drag's start takes them out of the picture.
     void followMoving(const Frame& frame);
     // Whether the shapes taken out are cheap enough to draw as they are at every frame.

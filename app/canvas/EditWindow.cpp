@@ -145,7 +145,7 @@ EditWindow::EditWindow(QWidget* parent)
     connect(&flashTimer, &QTimer::timeout, this, &EditWindow::advanceFlash);
     pictureTimer.setSingleShot(true);
     pictureTimer.setInterval(0);
-    connect(&pictureTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&pictureTimer, &QTimer::timeout, this, &EditWindow::continuePicture);
 
     view.setWidgetSize(size());
     zoomToWorkspace();

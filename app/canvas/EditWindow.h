@@ -221,6 +221,12 @@ private:
     // picture of the others (so they lie over them until the drop).
     void paintDrawing(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc,
                       const FrameBudget& budget);
+    // What the picture is given for a frame at the pixel ratio.
+    DrawingPicture::Frame pictureFrame(const CanvasSettings& settings, ProjectDocument& doc, qreal ratio,
+                                       const FrameBudget& budget);
+    // While the picture is incomplete: the next frame, or first, between
+    // frames, the next part of a repair (DrawingPicture::repairUnseen).
+    void continuePicture();
     // The top-level shapes the selection lies in, each once, in the selection's order.
     const QList<Shape*>& selectedTops();
     // What the backdrop shows beyond the settings and the view: the work area,

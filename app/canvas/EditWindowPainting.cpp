@@ -140,15 +140,15 @@ const QList<Shape*>& EditWindow::selectedTops()
     return tops;
 }
 
-void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc,
-                              const FrameBudget& budget)
+DrawingPicture::Frame EditWindow::pictureFrame(const CanvasSettings& settings, ProjectDocument& doc, qreal ratio,
+                                               const FrameBudget& budget)
 {
     const AppStartupRecord* record = existingAppStartupRecord();
     DrawingPicture::Frame frame;
     DrawingPicture::Key& key = frame.key;
     key.view = mapping().transform();
     key.size = size();
-    key.devicePixelRatio = painter.device()->devicePixelRatioF();
+    key.devicePixelRatio = ratio;
     key.settings = settings;
     key.style = shapeStyle(settings);
     key.document = &doc;
@@ -156,16 +156,38 @@ void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings,
         key.moving = selectedTops();
     key.backdrop = backdropLook();
     frame.visible = mapping().visibleDocumentRect();
-    frame.paintBackdrop = [&](QPainter& p) { paintBackdrop(p, settings); };
+    frame.paintBackdrop = [this, settings](QPainter& p) { paintBackdrop(p, settings); };
     frame.budget = &budget;
     frame.uniformDrag = tool ? tool->uniformDrag() : 0;
+    return frame;
+}
+
+void EditWindow::paintDrawing(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc,
+                              const FrameBudget& budget)
+{
+    const DrawingPicture::Frame frame = pictureFrame(settings, doc, painter.device()->devicePixelRatioF(), budget);
     const DrawingPicture::Shown shown = picture.paint(painter, frame, drawing);
     if (!shown.live.isEmpty())
-        drawing.drawList(painter, shown.live, key.view, frame.visible, key.style);
+        drawing.drawList(painter, shown.live, frame.key.view, frame.visible, frame.key.style);
     pictureShownComplete = shown.complete;
     pictureShownStale = shown.stale;
     if (!shown.complete || shown.tidying)
         pictureTimer.start();
+}
+
+void EditWindow::continuePicture()
+{
+    // An input just handled has its frame to come, which moves the picture on itself.
+    ProjectDocument* doc = document();
+    if (doc && !frameInput.waiting(frameNow())) {
+        const qreal ratio = devicePixelRatioF();
+        const FrameBudget budget(frameBudgetNs(ratio), frameClock);
+        if (picture.repairUnseen(pictureFrame(CanvasSettings::current(), *doc, ratio, budget), drawing)) {
+            pictureTimer.start();
+            return;
+        }
+    }
+    update();
 }
 
 quint64 EditWindow::backdropLook()

@@ -21,6 +21,8 @@ public:
     // At a frame's start: how long the frame's inputs already took from its
     // budget of `budgetNs`; they are forgotten.
     qint64 takeSpentNs(qint64 nowNs, qint64 budgetNs);
+    // Whether an input has just ended and its frame is still to come.
+    bool waiting(qint64 nowNs) const { return follows(nowNs); }
 
 private:
     bool follows(qint64 nowNs) const { return pending && nowNs - endedAt <= FollowNs; }

@@ -35,6 +35,11 @@ constexpr qsizetype ComparedPerClock = 8;
 // How far ahead a walk asks for the next shapes' memory, and how many lines of each.
 constexpr size_t LookAhead = 12;
 constexpr int LookLines = 4;
+// A repair weighs the items against its region this many at a time, on
+// the painting threads, ahead of deciding which of them its frame paints.
+constexpr qsizetype WeighedTogether = 2048;
+// Fewer than this are weighed on the frame's own thread.
+constexpr qsizetype LeastWeighedApart = 256;
 
 } // namespace
 
@@ -100,6 +105,13 @@ void PictureContent::advance(const Step& step)
             return;
         finishWalk();
     }
+}
+
+void PictureContent::repairOn(const Step& step)
+{
+    unitsThisFrame = 0;
+    if (phase == Phase::Repairing && paintQueued(step))
+        repair(step);
 }
 
 bool PictureContent::walkOn(const Step& step)
@@ -380,10 +392,16 @@ bool PictureContent::repair(const Step& step)
     qsizetype to = repairAt;
     double weight = 0.0;
     const double rate = rateUnder(clip);
+    // Each item's weight within the region, or below 0 where it misses it.
+    std::vector<double> weights;
+    qsizetype weighedFrom = to;
     while (to < end) {
+        if (to >= weighedFrom + qsizetype(weights.size())) {
+            weighedFrom = to;
+            weighAhead(step, clip, near, to, std::min(end, to + WeighedTogether), weights);
+        }
         const DrawItem& item = items[size_t(to)];
-        if (item.bounds.intersects(near) && damage.meets(deviceRect(item.bounds))) {
-            const double w = clippedWeight(item, clip);
+        if (const double w = weights[size_t(to - weighedFrom)]; w >= 0.0) {
             const bool fits = step.budget.fits(qint64((weight + w) * rate));
             if (!fits && to == repairAt && item.kind != DrawItem::Kind::Bitmap) {
                 if (!paintStrips(step, repairAt, clip))
@@ -399,7 +417,7 @@ bool PictureContent::repair(const Step& step)
         ++to;
     }
     if (to > repairAt) {
-        paintItems(step, repairAt, to, clip);
+        paintItems(step, repairAt, to, clip, weight);
         repairAt = to;
     }
     if (repairAt < end)
@@ -454,7 +472,7 @@ bool PictureContent::paintQueued(const Step& step)
             ++to;
         }
         if (to > queuedFrom) {
-            paintItems(step, queuedFrom, to, QRect());
+            paintItems(step, queuedFrom, to, QRect(), weight);
             queuedFrom = to;
             ++unitsThisFrame;
             continue;
@@ -547,11 +565,13 @@ double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) 
     return std::max(LeastClippedWeight, weightOf(item) * share);
 }
 
-void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip)
+void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip, double weight)
 {
-    double weight = 0.0;
-    for (qsizetype i = from; i < to; ++i)
-        weight += clippedWeight(items[size_t(i)], clip);
+    if (weight < 0.0) {
+        weight = 0.0;
+        for (qsizetype i = from; i < to; ++i)
+            weight += clippedWeight(items[size_t(i)], clip);
+    }
     // Measured on the frame's own clock, as the budget it is weighed against.
     const qint64 started = step.budget.elapsedNs();
     if (clip.rectCount() > DamageRegion::MaxRects)
@@ -578,6 +598,30 @@ void PictureContent::paintScattered(const Step& step, qsizetype from, qsizetype 
             step.raster.paintRange(picture, clip, step.style.antialias, items, end, end + 1);
         run = end + 1;
     }
+}
+
+void PictureContent::weighAhead(const Step& step, const QRegion& clip, const QRectF& near, qsizetype from,
+                                qsizetype to, std::vector<double>& weights) const
+{
+    // A repair's frame weighs thousands of items, each in memory of its own
+    // (a millisecond a frame of the large drawings' repairs on one thread).
+    // The region and the items stay as they are while it lasts.
+    weights.resize(size_t(to - from));
+    const qsizetype count = to - from;
+    const int parts = count < LeastWeighedApart ? 1 : 2 * step.raster.threads();
+    const qsizetype perPart = (count + parts - 1) / parts;
+    const auto weigh = [&](int part) {
+        for (qsizetype i = part * perPart; i < std::min(count, (part + 1) * perPart); ++i) {
+            const DrawItem& item = items[size_t(from + i)];
+            weights[size_t(i)] = item.bounds.intersects(near) && damage.meets(deviceRect(item.bounds))
+                                     ? clippedWeight(item, clip)
+                                     : -1.0;
+        }
+    };
+    if (parts == 1)
+        weigh(0);
+    else
+        step.raster.forEach(parts, weigh);
 }
 
 void PictureContent::addDamage(const QRectF& widget)

@@ -60,6 +60,11 @@ public:
     // Starts a picture on the image, its backdrop painted.
     void begin(QImage backdrop);
     void advance(const Step& step);
+    // Moves a repair begun by an earlier step on, and nothing else: it stops
+    // where the repair ends (a walk follows it in the next step).
+    void repairOn(const Step& step);
+    // Whether a change's region is being painted again.
+    bool repairing() const { return phase == Phase::Repairing; }
     // Takes the leaves of the top-level shapes out at once and repaints
     // what they covered without them in the next steps; what it costs grows
     // with the stamps and the items taken, not with the items kept.
@@ -162,8 +167,13 @@ private:
     bool paintStrips(const Step& step, qsizetype index, const QRegion& clip);
     // Gives up the queue: what it had not painted is repaired instead.
     void dropQueue();
-    // Paints the items in [from, to) that meet the clip (device pixels; empty: all).
-    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip);
+    // Paints the items in [from, to) that meet the clip (device pixels; empty:
+    // all); `weight`, when known, is what they were weighed at within it.
+    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip, double weight = -1.0);
+    // The weights of items [from, to) within the repair's region (its
+    // bounding box widened, `near`), below 0 for those that miss it.
+    void weighAhead(const Step& step, const QRegion& clip, const QRectF& near, qsizetype from, qsizetype to,
+                    std::vector<double>& weights) const;
     // What painting the item within the clip (empty: whole) is estimated to weigh.
     double clippedWeight(const DrawItem& item, const QRegion& clip) const;
     // Paints items [from, to) within a clip of many rectangles, band by band (RegionRepair).

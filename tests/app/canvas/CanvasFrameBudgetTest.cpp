@@ -556,3 +556,67 @@ TEST_F(CanvasFrameBudget, ALockedShapeInAMovedSelectionStaysWhereItIsAtEveryFram
     send(QEvent::MouseButtonRelease, at(grab.x, grab.y + 10.0), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_EQ(completeFrame(), freshFrame());
 }
+
+// A repair longer than a frame goes on between frames by itself, unseen:
+// every frame after the one that began it shows each moved square where it
+// is now and none where it was, and the last the picture a fresh canvas
+// paints. The canvas's frames come from its own requests here, each painted
+// into an image of the test's. The clock moves on a tenth of a millisecond a
+// reading: the repair needs several budgets.
+TEST_F(CanvasFrameBudget, ARepairGoesOnBetweenFramesAndNoLaterFrameShowsItInPart)
+{
+    constexpr int Count = 400;
+    constexpr float Moved = 2.0f; // clear of the old places (the pitch is 4 mm)
+    stepFrameClock(100'000);
+    const QList<Shape*> made = squares(Count);
+    addAll(made);
+    completeFrame();
+    // What the canvas asked for meanwhile served: its timer, then the frame that asks for.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const auto movedShown = [&](const QImage& image) {
+        int there = 0;
+        for (int i = 0; i < Count; ++i)
+            there += shows(image, cornerOf(i) + Point2(0.0f, Moved)) ? 1 : 0;
+        return there;
+    };
+    struct Frames : QObject {
+        EditWindow* canvas = nullptr;
+        QList<QImage> shown;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint)
+                return false;
+            QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            canvas->render(painter);
+            shown.append(image);
+            return true;
+        }
+    } frames;
+    frames.canvas = canvas.get();
+    for (Shape* s : made) {
+        s->transform.translate({0.0f, Moved});
+        s->invalidate();
+    }
+    // Frames until one has found the change and begun its repair: the old
+    // places painted over, not every new one painted yet.
+    QImage begun = frame();
+    for (int i = 0; i < 200 && shownSquares(begun, Count) > 0; ++i)
+        begun = frame();
+    ASSERT_FALSE(canvas->pictureComplete());
+    ASSERT_EQ(shownSquares(begun, Count), 0);
+    ASSERT_LT(movedShown(begun), Count);
+    canvas->installEventFilter(&frames);
+    for (int i = 0; i < 20000 && !canvas->pictureComplete(); ++i)
+        QCoreApplication::processEvents();
+    canvas->removeEventFilter(&frames);
+    ASSERT_TRUE(canvas->pictureComplete());
+    ASSERT_FALSE(frames.shown.isEmpty());
+    for (qsizetype k = 0; k < frames.shown.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(movedShown(frames.shown[k]), Count);
+        EXPECT_EQ(shownSquares(frames.shown[k], Count), 0);
+    }
+    EXPECT_EQ(frames.shown.last(), freshFrame());
+}
