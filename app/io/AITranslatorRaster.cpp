@@ -66,6 +66,10 @@ QByteArray hexLineBytes(const QByteArray& line)
 
 void fillRows(const RasterInfo& r, const uchar* data, QImage& image)
 {
+    // Only grey, RGB and CMYK are read: the data of another type is neither
+    // sized nor laid out as theirs, and its rows stay white.
+    if (r.type != Gray && r.type != Rgb && r.type != Cmyk)
+        return;
     qint64 offset = 0;
     qint64 alphaOffset = qint64(r.type) * r.height * r.width;
     for (qint64 y = 0; y < r.height; ++y, alphaOffset += r.width) {

@@ -82,6 +82,24 @@ TEST_F(AiRaster, RastersBecomeGreyImages)
     EXPECT_EQ(qGray(images.front()->sourceImage.pixel(1, 0)), 255);
 }
 
+// A raster of a colour type the import does not read (2, 0, 5, -1) keeps its
+// size and stays white: its data, sized for one channel, was read as four
+// bytes a pixel of CMYK, past its end.
+TEST_F(AiRaster, RastersOfAnotherTypeStayWhite)
+{
+    for (const char* type : {"2", "0", "5", "-1"}) {
+        SCOPED_TRACE(type);
+        const QByteArray format = QByteArray("4 1 8 ") + type + " 0 0 0";
+        const std::unique_ptr<Shape> shape = import(illustrator(raster(format, "%00000000\n%%EndData\n")));
+        const QList<BitmapShape*> images = rastersIn(shape.get());
+        ASSERT_EQ(images.size(), 1);
+        const QImage& image = images.front()->sourceImage;
+        ASSERT_EQ(image.size(), QSize(4, 1));
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(qGray(image.pixel(x, 0)), 255) << x;
+    }
+}
+
 // Rasters that give no image; the rest of the file still reads.
 TEST_F(AiRaster, RastersThatGiveNothing)
 {
