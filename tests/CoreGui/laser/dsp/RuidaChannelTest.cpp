@@ -18,9 +18,12 @@ TEST(RuidaChannel, RegisterReadsAndWritesReachTheControllerAndAreAcknowledged)
     ASSERT_TRUE(run.driver.readRegister(FakeRuidaController::kTravelX, &value));
     EXPECT_EQ(value, 600000);
     ASSERT_TRUE(run.driver.writeRegister(0x0026, -1234567));
+    // The controller acknowledges a packet as it arrives and acts on it after.
+    ASSERT_TRUE(run.fake.waitForCommands(2, 30000));
     EXPECT_EQ(run.fake.registerValue(0x0026), -1234567);
     EXPECT_TRUE(run.driver.sendCommand(0xD80F));
     EXPECT_TRUE(run.driver.sendMoveXY(0x0000, 1000, -2000));
+    ASSERT_TRUE(run.fake.waitForCommands(4, 30000));
     const QList<QByteArray> seen = run.fake.commands();
     ASSERT_EQ(seen.size(), 4);
     EXPECT_EQ(seen[0].toHex(' '), "da 00 00 26");
