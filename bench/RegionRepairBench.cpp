@@ -35,6 +35,13 @@
 // main b22ba7aa), before / after, ms: ratio 1 processor 221-223 / 159-172,
 // wall 88-91 / 66-69; ratio 2 processor 262-278 / 205-261, wall 97-102 /
 // 75-77.
+//
+// With bands of 128 rows that keep their rows' rectangles in one list, each
+// line measured once and the records a band reads asked for ahead (release
+// build, cores 0-2, load 9-10 beside a full test run, 4 Jan 2027 00:33 UTC,
+// three runs each interleaved with main a022b3ff), before / after, ms: ratio
+// 1 processor 164-185 / 131-133, wall 66-69 / 53-58; ratio 2 processor
+// 196-203 / 157-158, wall 75-77 / 63-67.
 #include "BenchApplication.h"
 
 #include "canvas/DamageRegion.h"

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 Rect2& shapesBounds(const QList<Shape*>& shapes, Rect2& out)
@@ -120,9 +121,18 @@ public:
         const QPainterPath path = outlineOf(p);
         if (path.isEmpty())
             return;
-        painter.setPen(layer ? QPen(penColour(layer)) : QPen(QColor(255, 255, 0, 255)));
+        painter.setPen(penOf(layer ? penColour(layer) : QColor(255, 255, 0, 255)));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
+    }
+
+    // A pen of the colour: the last one made while the colour stays (shapes
+    // of one layer follow each other), so that each outline makes none.
+    const QPen& penOf(const QColor& colour)
+    {
+        if (!pen || pen->color() != colour)
+            pen.emplace(colour);
+        return *pen;
     }
 
     // The image's pixel (0, 0) at the shape's top-left corner (document y up).
@@ -211,6 +221,7 @@ private:
     ShapeImageRenderer& settings;
     ShapeRasterizer& raster;
     QPainter& painter;
+    std::optional<QPen> pen;
 };
 } // namespace
 

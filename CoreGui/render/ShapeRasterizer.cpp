@@ -159,6 +159,12 @@ struct LineTos {
 void ShapeRasterizer::addOutline(QPainterPath& out, const PathShape& path)
 {
     flushPolyline(out);
+    // Room for a move and a line a segment, and the point inside a curve that
+    // is not halved: most outlines then grow once (doubling past it, so that
+    // many outlines in one path stay linear).
+    const int needed = out.elementCount() + 3 * int(path.prims.size());
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, 2 * out.capacity()));
     LineTos lines{out};
     const auto start = [&](const PathPrim& prim) {
         out.moveTo(shapeTransform.map(QPointF(path.verts[prim.p0].vx, path.verts[prim.p0].vy)));

@@ -296,6 +296,18 @@ int HairlineRaster::line(const QPointF& from, const QPointF& to, bool capFrom, b
     return steps;
 }
 
+int HairlineRaster::lineNear(const QPointF& from, const QPointF& to, bool capFrom, bool capTo, const QRect* clips,
+                             int count)
+{
+    Setup setup;
+    if (count <= 0 || !setUp(from, to, capFrom, capTo, setup))
+        return 0;
+    int steps = 0;
+    for (int i = 0; i < count; ++i)
+        steps += walkWithin(setup, clips[i]);
+    return steps;
+}
+
 bool HairlineRaster::near(const QPointF& from, const QPointF& to, const QRect& within)
 {
     // Far from the clip: most lines of a long outline, seen from a tile.

@@ -37,6 +37,9 @@ public:
     // set up once: within each it gives the pixels line() gives there (a
     // repair of many small rectangles sets a line up once for all of them).
     int line(const QPointF& from, const QPointF& to, bool capFrom, bool capTo, const QRect* clips, int count);
+    // As above, for clips the caller knows lie within the image and near the
+    // line (those it passes within a few pixels of): none is looked at first.
+    int lineNear(const QPointF& from, const QPointF& to, bool capFrom, bool capTo, const QRect* clips, int count);
 
 private:
     // A line's steps, the same whichever clip they are walked in.

@@ -14,7 +14,7 @@ namespace {
 // A band holds rows of the region up to this many device rows (a row taller
 // than that is a band of its own): what is sorted into a band is shared by
 // its rows.
-constexpr int RepairBandRows = 64;
+constexpr int RepairBandRows = 128;
 // Device pixels beside a hairline's centre that it may touch: the pixel
 // beside the centre and a cap's half pixel, with one to spare.
 constexpr double HairlineReach = 3.0;
@@ -60,40 +60,55 @@ struct ColumnMask {
     }
 };
 
-// A region's rectangles of the same rows, left to right.
+// A region's rectangles of the same rows, left to right, as a band keeps
+// them: its heights, and where its rectangles lie in the band's.
 struct RepairRow {
     int top = 0;
-    int bottom = 0; // the last row
-    std::vector<QRect> rects;
-    ColumnMask columns;
+    int bottom = 0;         // the last row
+    int first = 0, end = 0; // its rectangles [first, end) in the band's
 };
 
 struct RepairBand {
     int top = 0;
     int bottom = 0;
     std::vector<RepairRow> rows;
-    ColumnMask columns; // its rows'
+    std::vector<QRect> rects; // its rows' rectangles, row by row
+    std::vector<double> ends; // each rectangle's right() + 1, which firstFrom compares
+    ColumnMask columns;       // its rows'
 };
 
-// Where the line from `from` to `to` passes at heights [top, bottom] (device
-// pixels), widened by its reach: false when it keeps above or below them.
-bool lineSpanAt(const QPointF& from, const QPointF& to, double top, double bottom, double& left, double& right)
-{
-    const double lineTop = std::min(from.y(), to.y()), lineBottom = std::max(from.y(), to.y());
-    if (lineBottom + HairlineReach < top || lineTop - HairlineReach > bottom)
-        return false;
-    // The line's x at those heights, and its reach above and below (the whole line when it is level).
-    const double dy = to.y() - from.y();
-    double x0 = from.x(), x1 = to.x();
-    if (dy != 0.0) {
-        const double xPerY = (to.x() - from.x()) / dy;
-        x0 = from.x() + (std::max(lineTop, top - HairlineReach) - from.y()) * xPerY;
-        x1 = from.x() + (std::min(lineBottom, bottom + HairlineReach) - from.y()) * xPerY;
+// A line in device pixels, measured once for all the heights it is tested
+// at: a line across the view passes several bands of several rows each.
+struct LineSpan {
+    QPointF from, to;
+    double top = 0.0, bottom = 0.0; // its heights
+    double xPerY = 0.0;             // unused when it is level
+
+    LineSpan(const QPointF& a, const QPointF& b)
+        : from(a), to(b), top(std::min(a.y(), b.y())), bottom(std::max(a.y(), b.y()))
+    {
+        if (b.y() != a.y())
+            xPerY = (b.x() - a.x()) / (b.y() - a.y());
     }
-    left = std::min(x0, x1) - HairlineReach;
-    right = std::max(x0, x1) + HairlineReach;
-    return true;
-}
+    // Whether its reach keeps above heights from `rowTop` on.
+    bool above(double rowTop) const { return bottom + HairlineReach < rowTop; }
+    // Where it passes at heights [rowTop, rowBottom], widened by its reach:
+    // false when it keeps above or below them.
+    bool at(double rowTop, double rowBottom, double& left, double& right) const
+    {
+        if (above(rowTop) || top - HairlineReach > rowBottom)
+            return false;
+        // Its x at those heights, and its reach above and below (the whole line when it is level).
+        double x0 = from.x(), x1 = to.x();
+        if (to.y() != from.y()) {
+            x0 = from.x() + (std::max(top, rowTop - HairlineReach) - from.y()) * xPerY;
+            x1 = from.x() + (std::min(bottom, rowBottom + HairlineReach) - from.y()) * xPerY;
+        }
+        left = std::min(x0, x1) - HairlineReach;
+        right = std::max(x0, x1) + HairlineReach;
+        return true;
+    }
+};
 
 // An item the region may reach, with its bounds in device pixels.
 struct RepairItem {
@@ -104,7 +119,7 @@ struct RepairItem {
 
 // A straight outline's line in device pixels, and the pen of its item.
 struct RepairLine {
-    QPointF from, to;
+    LineSpan span;
     int pen = 0;
     bool capFrom = false, capTo = false;
 };
@@ -129,12 +144,23 @@ struct RepairRun {
 // costs little beside its painting, and runs enough for every thread.
 constexpr int RunsPerThread = 4;
 constexpr qsizetype LeastPerRun = 64;
+// A row of at most this many rectangles is searched in order, not halved.
+constexpr int FewRects = 8;
 
-// The first of the row's rectangles (left to right) that reaches `left` or beyond.
-std::vector<QRect>::const_iterator firstFrom(const RepairRow& row, double left)
+// The first of the row's rectangles (left to right) that reaches `left` or
+// beyond, as an index into the band's: a rectangle ending in the pixel
+// before `left` counts.
+int firstFrom(const RepairBand& band, const RepairRow& row, double left)
 {
-    return std::lower_bound(row.rects.cbegin(), row.rects.cend(), left,
-                            [](const QRect& rect, double x) { return rect.right() + 1 < x; });
+    // A row of a few rectangles (a shape's tiles) is looked through in order.
+    if (row.end - row.first <= FewRects) {
+        int rect = row.first;
+        while (rect < row.end && band.ends[size_t(rect)] < left)
+            ++rect;
+        return rect;
+    }
+    const auto begin = band.ends.cbegin();
+    return int(std::lower_bound(begin + row.first, begin + row.end, left) - begin);
 }
 
 std::vector<RepairBand> bandsOfRegion(const QRegion& region)
@@ -143,34 +169,40 @@ std::vector<RepairBand> bandsOfRegion(const QRegion& region)
     for (const QRect& rect : region) {
         // A region's rectangles come row by row: a new row starts at a new top.
         if (bands.empty() || bands.back().rows.back().top != rect.top()) {
-            RepairRow row{rect.top(), rect.bottom(), {}, {}};
-            if (bands.empty() || row.bottom - bands.back().top >= RepairBandRows)
-                bands.push_back(RepairBand{row.top, row.bottom, {}, {}});
-            bands.back().rows.push_back(row);
-            bands.back().bottom = row.bottom;
+            if (bands.empty() || rect.bottom() - bands.back().top >= RepairBandRows)
+                bands.push_back(RepairBand{rect.top(), rect.bottom(), {}, {}, {}, {}});
+            RepairBand& band = bands.back();
+            const int first = int(band.rects.size());
+            band.rows.push_back(RepairRow{rect.top(), rect.bottom(), first, first});
+            band.bottom = rect.bottom();
         }
-        bands.back().rows.back().rects.push_back(rect);
-        bands.back().rows.back().columns.mark(rect);
-        bands.back().columns.mark(rect);
+        RepairBand& band = bands.back();
+        band.rects.push_back(rect);
+        band.ends.push_back(double(rect.right() + 1));
+        band.rows.back().end = int(band.rects.size());
+        band.columns.mark(rect);
     }
     return bands;
 }
 
 // Draws the line into each of the band's rectangles it passes near, set up
 // once for them all (`met` is room for them).
-void drawHairline(HairlineRaster& raster, const RepairBand& band, const QPointF& from, const QPointF& to,
-                  bool capFrom, bool capTo, std::vector<QRect>& met)
+void drawHairline(HairlineRaster& raster, const RepairBand& band, const RepairLine& line, std::vector<QRect>& met)
 {
     met.clear();
-    for (const RepairRow& row : band.rows) {
+    // The first row its reach comes down to: rows come top to bottom.
+    const auto first = std::lower_bound(band.rows.cbegin(), band.rows.cend(), line.span.top - HairlineReach,
+                                        [](const RepairRow& row, double y) { return row.bottom + 1 < y; });
+    for (auto row = first; row != band.rows.cend(); ++row) {
         double left = 0.0, right = 0.0;
-        if (!lineSpanAt(from, to, row.top, row.bottom + 1, left, right) || !row.columns.mayReach(left, right))
-            continue;
-        for (auto rect = firstFrom(row, left); rect != row.rects.cend() && rect->left() <= right; ++rect)
-            met.push_back(*rect);
+        if (!line.span.at(row->top, row->bottom + 1, left, right))
+            break; // from the first it reaches on, a row it misses lies below it, as do the rest
+        for (int rect = firstFrom(band, *row, left); rect < row->end && band.rects[size_t(rect)].left() <= right;
+             ++rect)
+            met.push_back(band.rects[size_t(rect)]);
     }
-    if (!met.empty())
-        raster.line(from, to, capFrom, capTo, met.data(), int(met.size()));
+    // The region lies within the image, and each rectangle met within the line's reach.
+    raster.lineNear(line.span.from, line.span.to, line.capFrom, line.capTo, met.data(), int(met.size()));
 }
 
 // The bands a span of rows (device pixels, reach included) meets: [first, last).
@@ -196,8 +228,8 @@ bool meetsRegion(const std::vector<RepairBand>& bands, const QRect& box)
         for (const RepairRow& row : seen.rows) {
             if (row.bottom < box.top() || row.top > box.bottom())
                 continue;
-            const auto rect = firstFrom(row, box.left());
-            if (rect != row.rects.cend() && rect->left() <= box.right())
+            const int rect = firstFrom(seen, row, box.left());
+            if (rect < row.end && seen.rects[size_t(rect)].left() <= box.right())
                 return true;
         }
     }
@@ -210,20 +242,20 @@ void sortLines(RepairRun& run, const std::vector<RepairBand>& bands, const DrawI
     const int pen = int(run.pens.size());
     run.pens.push_back({item.colour, item.penWidth > 0.0 ? item.penWidth : 1.0});
     item.forEachHairline(ratio, [&](const QPointF& a, const QPointF& b, bool capA, bool capB) {
-        const auto [from, to] =
-            bandsOver(bands, std::min(a.y(), b.y()) - HairlineReach, std::max(a.y(), b.y()) + HairlineReach);
+        const LineSpan span(a, b);
+        const auto [from, to] = bandsOver(bands, span.top - HairlineReach, span.bottom + HairlineReach);
         const int line = int(run.lines.size());
         bool kept = false;
         for (int band = from; band < to; ++band) {
             const RepairBand& seen = bands[size_t(band)];
             double left = 0.0, right = 0.0;
-            if (!lineSpanAt(a, b, seen.top, seen.bottom + 1, left, right) || !seen.columns.mayReach(left, right))
+            if (!span.at(seen.top, seen.bottom + 1, left, right) || !seen.columns.mayReach(left, right))
                 continue;
             run.entries[size_t(band)].push_back(line);
             kept = true;
         }
         if (kept)
-            run.lines.push_back({a, b, pen, capA, capB});
+            run.lines.push_back({span, pen, capA, capB});
     });
 }
 
@@ -252,6 +284,16 @@ void paintItem(QPainter& painter, const DrawItem& item, const std::vector<QRect>
     paintUnder(clip);
 }
 
+// How many entries ahead a band asks for the records an entry reads: the
+// lines and the items lie scattered in memory larger than the caches, and
+// a band's look at one costs less than the wait for it. An item's lists are
+// asked for once the item itself has come.
+constexpr size_t LinesAhead = 16;
+constexpr size_t ItemsAhead = 16;
+constexpr size_t ListsAhead = 4;
+// The bytes of an item's points asked for at once (a small circle's, most of them).
+constexpr qsizetype PointsAhead = 512;
+
 // Paints what the runs sorted into the band `index`, run by run, in order.
 void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, const std::vector<RepairRun>& runs,
                const DrawItems& items, bool antialias)
@@ -262,7 +304,31 @@ void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, co
     for (const RepairRun& run : runs) {
         std::optional<HairlineRaster> lines;
         int linesPen = -1;
-        for (const int entry : run.entries[size_t(index)]) {
+        const std::vector<int>& entries = run.entries[size_t(index)];
+        for (size_t at = 0; at < entries.size(); ++at) {
+            // What the entries ahead will read, asked for here: a function
+            // of prefetches alone is taken for one without effects, its calls dropped.
+            if (at + LinesAhead < entries.size() && entries[at + LinesAhead] >= 0)
+                __builtin_prefetch(&run.lines[size_t(entries[at + LinesAhead])]);
+            if (at + ItemsAhead < entries.size() && entries[at + ItemsAhead] < 0) {
+                const DrawItem& item = items[size_t(run.candidates[size_t(-1 - entries[at + ItemsAhead])].index)];
+                __builtin_prefetch(&item.colour);
+                __builtin_prefetch(&item.flat.points);
+                __builtin_prefetch(&item.flat.open);
+            }
+            if (at + ListsAhead < entries.size() && entries[at + ListsAhead] < 0) {
+                const RepairItem& ahead = run.candidates[size_t(-1 - entries[at + ListsAhead])];
+                if (ahead.hairlines) {
+                    const DrawItem::Flattened& flat = items[size_t(ahead.index)].flat;
+                    const char* points = reinterpret_cast<const char*>(flat.points.constData());
+                    const qsizetype bytes = flat.points.size() * qsizetype(sizeof(QPointF));
+                    for (qsizetype line = 0; line < std::min(bytes, PointsAhead); line += 64)
+                        __builtin_prefetch(points + line);
+                    __builtin_prefetch(flat.ends.constData());
+                    __builtin_prefetch(flat.open.constData());
+                }
+            }
+            const int entry = entries[at];
             if (entry >= 0) {
                 const RepairLine& line = run.lines[size_t(entry)];
                 if (line.pen != linesPen) {
@@ -270,7 +336,7 @@ void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, co
                     lines.emplace(view, view.rect(), pen.colour, pen.opacity);
                     linesPen = line.pen;
                 }
-                drawHairline(*lines, band, line.from, line.to, line.capFrom, line.capTo, met);
+                drawHairline(*lines, band, line, met);
                 continue;
             }
             const RepairItem& candidate = run.candidates[size_t(-1 - entry)];
@@ -278,9 +344,9 @@ void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, co
             for (const RepairRow& row : band.rows) {
                 if (candidate.device.bottom() < row.top || candidate.device.top() > row.bottom)
                     continue;
-                for (auto rect = firstFrom(row, candidate.device.left());
-                     rect != row.rects.cend() && rect->left() <= candidate.device.right(); ++rect)
-                    met.push_back(*rect);
+                for (int rect = firstFrom(band, row, candidate.device.left());
+                     rect < row.end && band.rects[size_t(rect)].left() <= candidate.device.right(); ++rect)
+                    met.push_back(band.rects[size_t(rect)]);
             }
             if (met.empty())
                 continue;

@@ -224,7 +224,10 @@ SvgPaint parseSvgPaint(const QString& input)
 QString svgDeclaredValue(const QString& declarations, const QString& property)
 {
     // Read in place: a style attribute is asked for each property of each
-    // element (and again for its descendants), so no declaration is copied.
+    // element (and again for its descendants), so no declaration is copied;
+    // most elements have none at all.
+    if (declarations.isEmpty())
+        return {};
     QStringView found;
     for (const QStringView declaration : QStringView(declarations).tokenize(u';', Qt::SkipEmptyParts)) {
         const qsizetype colon = declaration.indexOf(u':');

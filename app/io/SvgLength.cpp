@@ -1,6 +1,7 @@
 #include "io/SvgLength.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -29,9 +30,10 @@ bool parseSvgLength(QStringView text, float& value, SvgUnit& unit)
         {"vw", SvgUnit::Vw},     {"vh", SvgUnit::Vh}, {"vmin", SvgUnit::Vmin}, {"vmax", SvgUnit::Vmax}};
     const QStringView rest = text.mid(kept);
     unit = SvgUnit::None;
-    for (const auto& [suffix, suffixUnit] : suffixes) {
-        if (rest == QLatin1String(suffix))
-            unit = suffixUnit;
+    // A plain number has no suffix; the suffixes differ, so the first that matches is the one.
+    for (qsizetype i = 0; !rest.isEmpty() && unit == SvgUnit::None && i < qsizetype(std::size(suffixes)); ++i) {
+        if (rest == QLatin1String(suffixes[i].first))
+            unit = suffixes[i].second;
     }
     value = float(number);
     return true;

@@ -76,22 +76,23 @@ void SVGTranslator::reportFailure(const QString& title, const QString& text) con
 
 bool SVGTranslator::parseDocument(const QByteArray& bytes, QDomDocument& document)
 {
-    const QString title = QCoreApplication::translate("SVGTranslator", "Error parsing SVG");
+    // The title is translated only for a failure: most files read.
+    const auto title = [] { return QCoreApplication::translate("SVGTranslator", "Error parsing SVG"); };
     if (!svgNestingWithin(bytes, limits.maxNestingDepth)) {
-        reportFailure(title, QCoreApplication::translate("SVGTranslator",
-                                                         "The file nests its elements deeper than %1 levels.")
-                                 .arg(limits.maxNestingDepth));
+        reportFailure(title(), QCoreApplication::translate("SVGTranslator",
+                                                           "The file nests its elements deeper than %1 levels.")
+                                   .arg(limits.maxNestingDepth));
         return false;
     }
     QString message;
     int line = 0;
     int column = 0;
     if (!document.setContent(bytes, false, &message, &line, &column)) {
-        reportFailure(title, QCoreApplication::translate("SVGTranslator",
-                                                         "An error occurred while reading:\n%1 - on line %2, column %3")
-                                 .arg(message)
-                                 .arg(line)
-                                 .arg(column));
+        reportFailure(title(), QCoreApplication::translate("SVGTranslator",
+                                                           "An error occurred while reading:\n%1 - on line %2, column %3")
+                                   .arg(message)
+                                   .arg(line)
+                                   .arg(column));
         return false;
     }
     return true;
@@ -157,20 +158,22 @@ void SVGTranslator::indexDocument(const QDomElement& root)
     // Ids for references in any direction, and the style sheets, which apply wherever they stand.
     elementsById.clear();
     styleSheet.clear();
-    QList<QDomElement> pending{root};
-    while (!pending.isEmpty()) {
-        const QDomElement element = pending.takeLast();
+    // Document order, walked in the tree itself: an element's first child,
+    // else the next sibling of it or of the nearest ancestor below the root
+    // that has one. A style sheet's content is text, not elements.
+    QDomElement element = root;
+    while (!element.isNull()) {
         const QString id = element.attribute(QStringLiteral("id"));
         if (!id.isEmpty())
             elementsById.insert(id, element);
-        if (localName(element) == QLatin1String("style")) {
+        QDomElement next;
+        if (localName(element) == QLatin1String("style"))
             styleSheet.parse(element.text());
-            continue;
-        }
-        QList<QDomElement> children;
-        for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-            children.prepend(c);
-        pending.append(children); // taken from the back: document order
+        else
+            next = element.firstChildElement();
+        for (QDomElement up = element; next.isNull() && up != root; up = up.parentNode().toElement())
+            next = up.nextSiblingElement();
+        element = next;
     }
 }
 

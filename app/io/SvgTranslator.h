@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 
 class BitmapShape;
 class SvgClipArea;
@@ -243,7 +244,9 @@ private:
     // runs, one text shape per run.
     void parseText(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     SvgTextStyle textStyleOf(const QDomElement& element, const SvgTextStyle& parent);
-    QList<float> lengthList(const QDomElement& element, const QString& name, SvgAxis axis) const;
+    // basis: the element's, worked out by the first list that has a value.
+    QList<float> lengthList(const QDomElement& element, const QString& name, SvgAxis axis,
+                            std::optional<SvgLengthBasis>& basis) const;
     void collectText(const QDomElement& element, const SvgTextStyle& parent, bool preserve, SvgTextContent& content);
     void appendTextCharacters(const QString& text, const SvgTextStyle& style, bool preserve, SvgTextContent& content);
     void layoutText(const QList<SvgTextCharacter>& characters, GroupShape* target);
@@ -268,7 +271,8 @@ private:
     // lookup asks the system's font configuration each time, and a text placed
     // character by character makes a run, and a lookup, per character. A
     // tree, one node a family: a hash's first block of entries has room for
-    // many fonts, allocated and freed by each import for one or two.
+    // many fonts, allocated and freed by each import for one or two. Each
+    // holds the family as the last text set it up.
     std::map<QString, TextFont> fontsByFamily;
     XForm documentTransform;
     qint64 shapesMade = 0;

@@ -14,6 +14,8 @@
 #include <QDomElement>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace {
 
 int verticalAlign(const QString& baseline)
@@ -125,20 +127,22 @@ SvgTextStyle SVGTranslator::textStyleOf(const QDomElement& element, const SvgTex
     return style;
 }
 
-QList<float> SVGTranslator::lengthList(const QDomElement& element, const QString& name, SvgAxis axis) const
+QList<float> SVGTranslator::lengthList(const QDomElement& element, const QString& name, SvgAxis axis,
+                                       std::optional<SvgLengthBasis>& basis) const
 {
     const QString text = element.attribute(name);
     const QList<QStringView> parts = listParts(text);
     QList<float> values;
     if (parts.isEmpty())
         return values;
-    const SvgLengthBasis basis = lengthBasis(element);
+    if (!basis)
+        basis = lengthBasis(element);
     for (const QStringView part : parts) {
         float value = 0.0f;
         SvgUnit unit = SvgUnit::None;
         if (!parseSvgLength(part, value, unit))
             break; // a list stops at its first unreadable value
-        values.append(units.toUser(value, unit, axis, basis));
+        values.append(units.toUser(value, unit, axis, *basis));
     }
     return values;
 }
@@ -152,10 +156,11 @@ void SVGTranslator::collectText(const QDomElement& element, const SvgTextStyle& 
         preserve = space == QLatin1String("preserve");
     SvgPositionLists own;
     own.first = content.characters.size();
-    own.x = lengthList(element, QStringLiteral("x"), SvgAxis::X);
-    own.y = lengthList(element, QStringLiteral("y"), SvgAxis::Y);
-    own.dx = lengthList(element, QStringLiteral("dx"), SvgAxis::X);
-    own.dy = lengthList(element, QStringLiteral("dy"), SvgAxis::Y);
+    std::optional<SvgLengthBasis> basis;
+    own.x = lengthList(element, QStringLiteral("x"), SvgAxis::X, basis);
+    own.y = lengthList(element, QStringLiteral("y"), SvgAxis::Y, basis);
+    own.dx = lengthList(element, QStringLiteral("dx"), SvgAxis::X, basis);
+    own.dy = lengthList(element, QStringLiteral("dy"), SvgAxis::Y, basis);
     content.lists.append(own);
     // Glyph rotation and stretching to a length are not kept by a text shape.
     if (!element.attribute(QStringLiteral("rotate")).trimmed().isEmpty())
@@ -204,7 +209,7 @@ void SVGTranslator::appendTextCharacters(const QString& text, const SvgTextStyle
         character.y = positionAt(content.lists, index, &SvgPositionLists::y);
         character.dx = positionAt(content.lists, index, &SvgPositionLists::dx).value_or(0.0f);
         character.dy = positionAt(content.lists, index, &SvgPositionLists::dy).value_or(0.0f);
-        content.characters.append(character);
+        content.characters.append(std::move(character));
     }
 }
 
@@ -299,6 +304,10 @@ TextShape* SVGTranslator::makeTextShape(const QString& text, const SvgTextStyle&
     shape->oldWidth = true;
     // The outline is built once, when the shape is placed and measured.
     shape->setUpFont();
+    // The family keeps the font as set up: the next text of the same size,
+    // spacing and style takes it unchanged and shares its engine in the
+    // toolkit, instead of a font of its own found and measured afresh.
+    font->second = shape->font;
     for (int i = 0; i < text.size(); ++i)
         advance += shape->CharWidth(text, i);
     return shape;

@@ -142,18 +142,23 @@ void PathShape::Update()
     const Point2 first = verts.isEmpty() ? Point2() : m.map(verts[0].pos());
     bounds = controlBounds = Rect2(first);
     QList<Point2> polyline;
-    for (qsizetype i = 0; i < prims.size(); ++i) {
-        const PathPrim& p = prims[i];
-        const Point2 a = m.map(position(p.p0));
-        const Point2 b = m.map(position(p.p1));
+    // The records read in place: a text's outline has a few hundred of them,
+    // measured each time it is built or moved.
+    const PathVert* const v = verts.items().constData();
+    const PathPrim* const begin = prims.items().constData();
+    const PathPrim* const end = begin + prims.size();
+    for (const PathPrim* it = begin; it != end; ++it) {
+        const PathPrim& p = *it;
+        const Point2 a = m.map(v[p.p0].pos());
+        const Point2 b = m.map(v[p.p1].pos());
         bounds.include(a);
         bounds.include(b);
         controlBounds.include(a);
         controlBounds.include(b);
         if (!p.isBezier())
             continue;
-        const Point2 c0 = m.map(verts[p.p0].c0());
-        const Point2 c1 = m.map(verts[p.p1].c1());
+        const Point2 c0 = m.map(v[p.p0].c0());
+        const Point2 c1 = m.map(v[p.p1].c1());
         controlBounds.include(c0);
         controlBounds.include(c1);
         includeCurve(bounds, a, c0, c1, b, polyline);

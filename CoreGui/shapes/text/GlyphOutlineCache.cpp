@@ -16,17 +16,24 @@ namespace {
 // About a megabyte of path elements; a line larger than an eighth of it is not kept.
 constexpr qsizetype maxElements = 1 << 16;
 constexpr qsizetype maxLines = 1024;
+constexpr qsizetype maxChars = 1 << 14;
 
-struct Key {
+// A font and what it lays out: a line, or one character.
+template <typename Text>
+struct FontKey {
     QFont font;
-    QString line;
-    bool operator==(const Key& other) const { return font == other.font && line == other.line; }
+    Text text;
+    bool operator==(const FontKey& other) const { return text == other.text && font == other.font; }
 };
 
-size_t qHash(const Key& key, size_t seed = 0)
+template <typename Text>
+size_t qHash(const FontKey<Text>& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.font, key.line);
+    return qHashMulti(seed, key.font, key.text);
 }
+
+using Key = FontKey<QString>;
+using CharKey = FontKey<char16_t>;
 
 struct Laid {
     std::optional<QPainterPath> outline;
@@ -64,6 +71,28 @@ public:
         return value;
     }
 
+    // A character's advance, measured on first use: the font engine loads the
+    // glyph for each measure of a large font, which it does not keep.
+    double charAdvance(const QFont& font, QChar c)
+    {
+        const auto measure = [&] { return QFontMetricsF(font).horizontalAdvance(c); };
+        if (font.pixelSize() <= 0)
+            return measure();
+        const CharKey key{font, c.unicode()};
+        {
+            const QMutexLocker lock(&mutex);
+            watchFontDatabase();
+            if (const auto found = chars.constFind(key); found != chars.constEnd())
+                return *found;
+        }
+        const double value = measure();
+        const QMutexLocker lock(&mutex);
+        if (chars.size() >= maxChars)
+            chars.clear();
+        chars.insert(key, value);
+        return value;
+    }
+
     void clear()
     {
         const QMutexLocker lock(&mutex);
@@ -77,6 +106,7 @@ private:
     void clearLocked()
     {
         lines.clear();
+        chars.clear();
         elements = 0;
     }
 
@@ -96,6 +126,7 @@ private:
 
     QMutex mutex;
     QHash<Key, Laid> lines;
+    QHash<CharKey, double> chars;
     qsizetype elements = 0;
     QPointer<QGuiApplication> watched;
 };
@@ -115,6 +146,11 @@ QPainterPath glyphOutline(const QFont& font, const QString& line)
         path.addText(0, 0, font, line);
         return path;
     });
+}
+
+double charAdvance(const QFont& font, QChar c)
+{
+    return cache().charAdvance(font, c);
 }
 
 double lineAdvance(const QFont& font, const QString& line)

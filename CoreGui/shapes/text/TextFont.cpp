@@ -114,13 +114,13 @@ int TextFont::advance(const QString& text, int n) const
 
 int TextFont::charAdvance(QChar c) const
 {
-    return isShx() ? roundShx(charAdvanceF(c)) : qRound(metrics().horizontalAdvance(c));
+    return isShx() ? roundShx(charAdvanceF(c)) : qRound(::charAdvance(font, c));
 }
 
 double TextFont::charAdvanceF(QChar c) const
 {
     if (!isShx())
-        return metrics().horizontalAdvance(c);
+        return ::charAdvance(font, c);
     ShxFont copy = shx;
     return copy.charWidth(c);
 }

@@ -461,7 +461,9 @@ void TextShape::BuildOutline()
     const Mirror m = mirrorFlags();
     const float s = FitScale() * height / referenceSize;
     const Point2 scale{s * sign(m.x), s * (m.y ? 1.0f : -1.0f)};
-    const QStringList lines = DisplayText().split(u'\n');
+    // A text of one line (most) is its only line: a split would copy it.
+    const QString shown = DisplayText();
+    const QStringList lines = shown.contains(u'\n') ? shown.split(u'\n') : QStringList(shown);
     lineCount = int(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
         Point2 origin;

@@ -78,9 +78,9 @@ TEST(HairlineRaster, ALineDrawnInTilesIsTheLineDrawnWhole)
 }
 
 // A line set up once and drawn within many clips at once (a repair's tiles)
-// gives in each the pixels and steps it gives drawn within that clip alone:
-// tiles of a checkerboard, a row of runs, clips reaching beyond the image, an
-// empty one, a single clip.
+// gives in each the pixels and steps it gives drawn within that clip alone,
+// whether the clips are looked at first or not: tiles of a checkerboard, a
+// row of runs, clips reaching beyond the image, an empty one, a single clip.
 TEST(HairlineRaster, ALineSetUpOnceForManyClipsIsTheLineDrawnInEachAlone)
 {
     std::vector<QRect> checkerboard;
@@ -110,6 +110,16 @@ TEST(HairlineRaster, ALineSetUpOnceForManyClipsIsTheLineDrawnInEachAlone)
                 raster.line(line.from, line.to, line.capFrom, line.capTo, clips.rects.data(), int(clips.rects.size()));
             EXPECT_EQ(once, alone);
             EXPECT_EQ(steps, aloneSteps);
+            // Handed the clips within the image unlooked at, as a repair hands those it met.
+            std::vector<QRect> inside;
+            for (const QRect& clip : clips.rects)
+                if (const QRect part = clip.intersected(once.rect()); !part.isEmpty())
+                    inside.push_back(part);
+            QImage near = blank();
+            HairlineRaster nearRaster(near, near.rect(), pen);
+            EXPECT_EQ(nearRaster.lineNear(line.from, line.to, line.capFrom, line.capTo, inside.data(), int(inside.size())),
+                      aloneSteps);
+            EXPECT_EQ(near, alone);
         }
     }
 }

@@ -222,6 +222,43 @@ TEST_F(SvgText, RunsAreLaidOutOnce)
         expectLaidOutOnce(*text);
 }
 
+// An import hands each family's font from one text to the next as the last
+// set it up: every text still measures with its own weight, slant and spacing,
+// as a font set up afresh from the family would.
+TEST_F(SvgText, TextsOfOneFamilyKeepTheirOwnFontSetUp)
+{
+    const QList<TextShape*> texts = importTexts(
+        "<g fill=\"red\" font-family=\"DejaVu Sans\" font-size=\"10\"><text x=\"0\">A</text>"
+        "<text x=\"10\" font-weight=\"bold\">A</text><text x=\"20\" font-style=\"italic\">A</text>"
+        "<text x=\"30\" letter-spacing=\"2\">A</text><text x=\"40\">A</text>"
+        "<text x=\"50\" font-weight=\"bold\" font-style=\"italic\" letter-spacing=\"1\">A</text>"
+        "<text x=\"60\">A</text></g>");
+    ASSERT_EQ(texts.size(), 7);
+    const bool bold[] = {false, true, false, false, false, true, false};
+    const bool italic[] = {false, false, true, false, false, true, false};
+    const float spacing[] = {0, 0, 0, 20, 0, 10, 0}; // percent of the size
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        TextShape* text = texts[i];
+        EXPECT_EQ(text->bold, bold[i]);
+        EXPECT_EQ(text->italic, italic[i]);
+        EXPECT_NEAR(text->letterSpacing, spacing[i], 1e-4f);
+        // The first text's font (the family's, set up for a plain text) set up afresh for this one.
+        TextShape afresh;
+        afresh.font = texts[0]->font;
+        afresh.bold = text->bold;
+        afresh.italic = text->italic;
+        afresh.letterSpacing = text->letterSpacing;
+        afresh.setUpFont();
+        EXPECT_TRUE(text->font.font == afresh.font.font) << text->font.font.toString().toStdString() << " against "
+                                                         << afresh.font.font.toString().toStdString();
+        EXPECT_EQ(text->font.font.bold(), bold[i]);
+        EXPECT_EQ(text->font.font.italic(), italic[i]);
+        EXPECT_EQ(text->font.charAdvance(u'A'), afresh.font.charAdvance(u'A'));
+        EXPECT_EQ(text->font.lineSpacing(), afresh.font.lineSpacing());
+    }
+}
+
 TEST_F(SvgText, FamiliesFromStyleFirstPartAndTheDefault)
 {
     prefs->DefaultFontName = "DejaVu Serif";

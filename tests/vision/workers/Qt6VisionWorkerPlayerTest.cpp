@@ -47,10 +47,16 @@ TEST(Qt6VisionWorkerPlayerTest, PlayedFramesReachTheWorkerInOrder)
     QObject::connect(&sink, &QVideoSink::videoFrameChanged, &worker, &Qt6VisionWorker::frameChanged);
     std::vector<int> numbers;
     QSize seenSize;
+    // Once the file is played, the toolkit's player may show its first frame
+    // again as it settles at the end (on a busy machine, seen after the last
+    // frame): that is not a frame of the file, so what the worker passes on
+    // is counted until the file's frames are in.
     QObject::connect(&worker, &VisionWorker::frameReady, &worker, [&](int, const VisionFrame& frame) {
         const QImage picture = frame.toImage();
-        seenSize = picture.size();
-        numbers.push_back(pictureNumber(picture));
+        if (numbers.size() < size_t(frameCount)) {
+            seenSize = picture.size();
+            numbers.push_back(pictureNumber(picture));
+        }
         worker.accepted(frame->acceptToken);
     });
 
@@ -58,11 +64,14 @@ TEST(Qt6VisionWorkerPlayerTest, PlayedFramesReachTheWorkerInOrder)
     player.setVideoSink(&sink);
     player.setSource(QUrl::fromLocalFile(path));
     player.play();
-    ASSERT_TRUE(QTest::qWaitFor([&player] { return player.mediaStatus() == QMediaPlayer::EndOfMedia ||
-                                                   player.mediaStatus() == QMediaPlayer::InvalidMedia; },
-                                20000));
-    ASSERT_EQ(player.mediaStatus(), QMediaPlayer::EndOfMedia) << player.errorString().toStdString();
-    QTest::qWait(100); // queued frames still on their way
+    // Every frame of the file, and the player at its end: frames still queued
+    // when the end is reported come in before the wait is over.
+    const auto ended = [&] {
+        return (numbers.size() == size_t(frameCount) && player.mediaStatus() == QMediaPlayer::EndOfMedia) ||
+               player.mediaStatus() == QMediaPlayer::InvalidMedia;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 20000)) << numbers.size() << " frames seen";
+    ASSERT_NE(player.mediaStatus(), QMediaPlayer::InvalidMedia) << player.errorString().toStdString();
     player.stop();
 
     EXPECT_EQ(seenSize, frameSize);

@@ -74,6 +74,9 @@ TEST(GlyphOutlineCache, EachFontAndLineGetsItsOwnLayout)
             EXPECT_EQ(elementsOf(glyphOutline(font, c.line)), laidOut(font, c.line)) << c.name << ", round " << round;
             EXPECT_EQ(lineAdvance(font, c.line), QFontMetricsF(font).horizontalAdvance(c.line))
                 << c.name << ", round " << round;
+            for (const QChar ch : c.line + QStringLiteral("\u0301\u00e9"))
+                EXPECT_EQ(charAdvance(font, ch), QFontMetricsF(font).horizontalAdvance(ch))
+                    << c.name << ", round " << round << ", U+" << std::hex << ch.unicode();
         }
     }
 }
@@ -90,17 +93,23 @@ TEST(GlyphOutlineCache, AFontInstalledOrRemovedLaysTheLineOutAgain)
     ASSERT_FALSE(QFontDatabase::hasFamily(font.family()));
     const Elements standIn = laidOut(font, line);
     const double standInAdvance = QFontMetricsF(font).horizontalAdvance(line);
+    const QChar glyph = line.front();
+    const double standInCharAdvance = QFontMetricsF(font).horizontalAdvance(glyph);
     EXPECT_EQ(elementsOf(glyphOutline(font, line)), standIn);
     EXPECT_EQ(lineAdvance(font, line), standInAdvance);
+    EXPECT_EQ(charAdvance(font, glyph), standInCharAdvance);
 
     const int id = QFontDatabase::addApplicationFontFromData(bytes);
     ASSERT_GE(id, 0);
     const Elements installed = laidOut(font, line);
     ASSERT_NE(installed, standIn) << "the installed font draws its own glyph";
+    ASSERT_NE(QFontMetricsF(font).horizontalAdvance(glyph), standInCharAdvance) << "and gives it its own advance";
     EXPECT_EQ(elementsOf(glyphOutline(font, line)), installed);
     EXPECT_EQ(lineAdvance(font, line), QFontMetricsF(font).horizontalAdvance(line));
+    EXPECT_EQ(charAdvance(font, glyph), QFontMetricsF(font).horizontalAdvance(glyph));
 
     ASSERT_TRUE(QFontDatabase::removeApplicationFont(id));
     EXPECT_EQ(elementsOf(glyphOutline(font, line)), laidOut(font, line));
     EXPECT_EQ(lineAdvance(font, line), QFontMetricsF(font).horizontalAdvance(line));
+    EXPECT_EQ(charAdvance(font, glyph), QFontMetricsF(font).horizontalAdvance(glyph));
 }
