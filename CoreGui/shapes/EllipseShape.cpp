@@ -67,12 +67,26 @@ const QuarterTurn& quarterTurn()
 
 } // namespace
 
-// The four mirrored samples of a step share their products: m.map of
-// (+-x, +-y) is (+-x*m11 +- y*m21) + dx, and a negated factor only negates
-// its product, so each point is bit for bit what m.map would give.
-template <typename F>
-void EllipseShape::forEachSample(const XForm& m, F f) const
+// Bit for bit: the span is of these very samples.
+bool EllipseShape::SampleSpan::holds(const XForm& under, const Point2& halfSize) const
 {
+    return known && std::memcmp(&m, &under, sizeof m) == 0 && std::memcmp(&half, &halfSize, sizeof half) == 0;
+}
+
+// The 4 x 129 samples, each taken once into the box and the span, as
+// Rect2::include and std::min and std::max would take them, on locals: under
+// the fuzzer's sanitizers a call per sample into those, through references,
+// cost more than the samples. The four mirrored samples of a step share their
+// products: m.map of (+-x, +-y) is (+-x*m11 +- y*m21) + dx, and a negated
+// factor only negates its product, so each point is bit for bit what m.map
+// would give. The span starts at the centre, which lies between opposite
+// samples.
+void EllipseShape::includeSamples(const XForm& m, Rect2& box)
+{
+    const Point2 c = m.map({0.0f, 0.0f});
+    float bx = box.x, by = box.y, bw = box.w, bh = box.h;
+    float lx = c.x, ly = c.y, hx = c.x, hy = c.y;
+    bool numbers = !std::isnan(c.x) && !std::isnan(c.y);
     const float a = halfSize.x;
     const float b = halfSize.y;
     const QuarterTurn& turn = quarterTurn();
@@ -81,33 +95,29 @@ void EllipseShape::forEachSample(const XForm& m, F f) const
         const float y = turn.cosine[size_t(j)] * b;
         const float xx = x * m.m11, yx = y * m.m21;
         const float xy = x * m.m12, yy = y * m.m22;
-        f(Point2((xx + yx) + m.dx, (xy + yy) + m.dy));
-        f(Point2((yx - xx) + m.dx, (yy - xy) + m.dy));
-        f(Point2((xx - yx) + m.dx, (xy - yy) + m.dy));
-        f(Point2((-xx - yx) + m.dx, (-xy - yy) + m.dy));
+        const float px[4] = {(xx + yx) + m.dx, (yx - xx) + m.dx, (xx - yx) + m.dx, (-xx - yx) + m.dx};
+        const float py[4] = {(xy + yy) + m.dy, (yy - xy) + m.dy, (xy - yy) + m.dy, (-xy - yy) + m.dy};
+        for (int k = 0; k < 4; ++k) {
+            const float qx = px[k], qy = py[k];
+            if (!(bx <= qx && qx <= bx + bw && by <= qy && qy <= by + bh)) {
+                const float left = qx < bx ? qx : bx;
+                const float bottom = qy < by ? qy : by;
+                const float right = bx + bw < qx ? qx : bx + bw;
+                const float top = by + bh < qy ? qy : by + bh;
+                bx = left;
+                by = bottom;
+                bw = right - left;
+                bh = top - bottom;
+            }
+            numbers = numbers && !std::isnan(qx) && !std::isnan(qy);
+            lx = qx < lx ? qx : lx;
+            ly = qy < ly ? qy : ly;
+            hx = hx < qx ? qx : hx;
+            hy = hy < qy ? qy : hy;
+        }
     }
-}
-
-// Bit for bit: the span is of these very samples.
-bool EllipseShape::SampleSpan::holds(const XForm& under, const Point2& halfSize) const
-{
-    return known && std::memcmp(&m, &under, sizeof m) == 0 && std::memcmp(&half, &halfSize, sizeof half) == 0;
-}
-
-// The span starts at the centre, which lies between opposite samples.
-template <typename F>
-void EllipseShape::sampleAndSpan(const XForm& m, F f)
-{
-    Point2 low = m.map({0.0f, 0.0f});
-    Point2 high = low;
-    bool numbers = !std::isnan(low.x) && !std::isnan(low.y);
-    forEachSample(m, [&](const Point2& p) {
-        f(p);
-        numbers = numbers && !std::isnan(p.x) && !std::isnan(p.y);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-    });
-    span = {m, halfSize, low, high, numbers};
+    box = Rect2(bx, by, bw, bh);
+    span = {m, halfSize, {lx, ly}, {hx, hy}, numbers};
 }
 
 void EllipseShape::Update()
@@ -116,7 +126,7 @@ void EllipseShape::Update()
     const Point2 centre = world.map({0.0f, 0.0f});
     if (cacheFlags & BoundsStale) {
         bounds = Rect2(centre);
-        sampleAndSpan(world, [&](const Point2& p) { bounds.include(p); });
+        includeSamples(world, bounds);
     }
     if (cacheFlags & ControlBoundsStale) {
         controlBounds = Rect2(centre);
@@ -141,7 +151,7 @@ void EllipseShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started
         return;
     if (!started)
         grow(acc, started, m.map({0.0f, 0.0f}));
-    sampleAndSpan(m, [&](const Point2& p) { acc.include(p); });
+    includeSamples(m, acc);
 }
 
 void EllipseShape::keyPoints(const XForm& world, QList<SnapPoint>& points, int options)

@@ -25,10 +25,6 @@ protected:
     bool snapsAlongCurves() const override { return true; }
 
 private:
-    // The 4 x 129 points on the outline that bound it tightly, under m.
-    template <typename F>
-    void forEachSample(const XForm& m, F f) const;
-
     // The least and greatest coordinates of the samples under the transform
     // and half size they were found for. Bounds grown over a drawing soon
     // hold most of its ellipses: a job measures every shape's output bounds
@@ -42,9 +38,9 @@ private:
         bool known = false; // no transform yet, or a sample was not a number
         bool holds(const XForm& under, const Point2& halfSize) const;
     };
-    // Maps every sample under m into f, and notes their span.
-    template <typename F>
-    void sampleAndSpan(const XForm& m, F f);
+    // Grows box over the 4 x 129 points on the outline that bound it tightly,
+    // under m, and notes their span.
+    void includeSamples(const XForm& m, Rect2& box);
 
     SampleSpan span;
 };

@@ -8,6 +8,7 @@
 #include "cutsettings/LayerRecord.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/EllipseShape.h"
+#include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 
 #include <QPainter>
@@ -310,6 +311,34 @@ TEST_F(CanvasPicture, ADroppedLongOutlineRepaintsOnlyBesideItsLines)
         EXPECT_TRUE(nearLines(is, 1).subtracted(repainted).isEmpty()) << "the place it entered";
         EXPECT_EQ(shown, freshFrame());
     }
+}
+
+// A drop puts a dragged shape's leaves back into the empty items its
+// take-out left, without a walk, only while they still fit there: a group
+// that gained a leaf while it was dragged (without a word to the canvas) is
+// walked back in, its new leaf shown and the shape drawn after it, across
+// the place it came to, painted there again as it is.
+TEST_F(CanvasPicture, ADroppedGroupThatGainedALeafWhileDraggedShowsWhole)
+{
+    GroupShape* pair = group(++serial, {add(groupfix::square(20, 100, 10), 1), add(groupfix::square(40, 100, 10), 2)});
+    // Drawn after the group (its item follows the group's) and across the place it comes to.
+    add(groupfix::square(95, 60, 80), 3);
+    completeFrame();
+    select({pair});
+    const QPoint from = at(24, 100), to = at(94, 120);
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    for (int step = 1; step <= 4; ++step) {
+        send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        frame();
+        if (step == 2)
+            pair->AddChild(tagged(groupfix::square(60, 100, 10), ++serial, 0), false);
+    }
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    select({});
+    ASSERT_GT(pair->Bounds().x, 80.0f) << "the group was not moved";
+    const QImage shown = completeFrame();
+    EXPECT_EQ(shown, freshFrame());
 }
 
 // A drawing too large for one frame's walk: the walk that looks at it for

@@ -76,7 +76,7 @@ TEST(GlyphOutlineCache, EachFontAndLineGetsItsOwnLayout)
                 << c.name << ", round " << round;
             for (const QChar ch : c.line + QStringLiteral("\u0301\u00e9"))
                 EXPECT_EQ(charAdvance(font, ch), QFontMetricsF(font).horizontalAdvance(ch))
-                    << c.name << ", round " << round << ", U+" << std::hex << unsigned(ch.unicode());
+                    << c.name << ", round " << round << ", U+" << std::hex << int(ch.unicode());
         }
     }
 }
