@@ -239,6 +239,7 @@ QJsonValue toolkitValue(JsonBuilderValue& value)
                           [](QJsonValue& v) { return std::move(v); },
                           [](std::unique_ptr<JsonObjectBuilder>& v) { return QJsonValue(v->take()); },
                           [](std::unique_ptr<JsonArrayBuilder>& v) { return QJsonValue(v->take()); },
+                          [](const JsonWrittenObject* v) { return QJsonValue(v->object); },
                       },
                       value);
 }
@@ -254,6 +255,7 @@ void writeValue(QByteArray& text, JsonBuilderValue& value, int depth)
                    [&](const QJsonValue& v) { appendIndentedJson(text, v, depth); },
                    [&](std::unique_ptr<JsonObjectBuilder>& v) { v->writeIndented(text, depth); },
                    [&](std::unique_ptr<JsonArrayBuilder>& v) { v->writeIndented(text, depth); },
+                   [&](const JsonWrittenObject* v) { appendReindented(text, v->text, depth); },
                },
                value);
 }

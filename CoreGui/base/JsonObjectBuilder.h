@@ -14,12 +14,22 @@
 class JsonArrayBuilder;
 class JsonObjectBuilder;
 
+// An object written once for many uses (a table's fresh entry): the toolkit's
+// object and its indented text at depth 0, from brace to brace, byte for byte
+// what a builder of the same members writes. It must outlive the builders
+// holding it.
+struct JsonWrittenObject {
+    QJsonObject object;
+    QByteArray text;
+};
+
 // A value held by a builder: as the toolkit's JSON value of it would be
 // written (a double as QJsonValue(double), a qint64 as an integer, a view of
 // Latin-1 text as the string of it), a nested builder, or a toolkit value
 // taken as it is.
 using JsonBuilderValue = std::variant<bool, double, qint64, QString, QLatin1StringView, QJsonValue,
-                                      std::unique_ptr<JsonObjectBuilder>, std::unique_ptr<JsonArrayBuilder>>;
+                                      std::unique_ptr<JsonObjectBuilder>, std::unique_ptr<JsonArrayBuilder>,
+                                      const JsonWrittenObject*>;
 
 // Collects an object's members in any order; then either builds the toolkit's
 // object in one pass or writes the indented text of it without building one.
@@ -96,6 +106,8 @@ public:
     void append(const QJsonValue& value) { elements.emplace_back(value); }
     void append(JsonObjectBuilder&& value);
     void append(JsonArrayBuilder&& value);
+    // Held by reference: written as its text, taken as its object.
+    void append(const JsonWrittenObject& value) { elements.emplace_back(&value); }
     void append(const char* value) = delete;
     void reserve(qsizetype size) { elements.reserve(size_t(size)); }
 

@@ -550,23 +550,13 @@ void CutSetting::writeJsonMembers(JsonObjectBuilder& object, bool withHidden) co
     }
 }
 
-void readCutSettingJson(const QJsonObject& object, CutSetting* target)
-{
-    QString type;
-    readJsonString(object, "type"_L1, type);
-    int index = -1;
-    readJsonInt(object, "index"_L1, index);
-    index = clampStoredLayerIndex(index);
+namespace {
 
-    std::unique_ptr<CutSetting> scratch; // for an index beyond the table: read, then dropped
-    CutSetting& setting = *chooseRecord(type, index, target, scratch);
-    const PresentLayerFields present = presentFields(object, layerFieldKeys());
-    SubLayer first; // read from a fresh set, as the setting's own after the reset
-    first.readJsonMembers(object, present.set);
-    if (index >= firstToolSlot) {
-        makeToolLayer(setting, index);
-        return;
-    }
+// What the read sets in a setting just reset, besides what chooseRecord and
+// makeToolLayer set: the first set as read, the fields present, the output
+// flags, the further sets.
+void readLayerMembers(const QJsonObject& object, CutSetting& setting, SubLayer&& first, const PresentLayerFields& present)
+{
     const bool retiredCombination = first.type == CutType_ScanCut;
     if (retiredCombination)
         first.type = CutType_Scan;
@@ -590,4 +580,131 @@ void readCutSettingJson(const QJsonObject& object, CutSetting* target)
     readFurtherSets(object, setting);
     if (retiredCombination && setting.subLayers.size() == 1)
         setting.subLayers.append(legacyCutPass(object));
+}
+
+// A fresh setting of a colour place of the tables: what it writes and what
+// reading that into the place sets. Most layers of a document are the
+// tables' fresh ones (a user sets a few): such a layer is written from here
+// instead of field by field, and its object read from here instead of a
+// search of its keys and a read of each field. Found once a process by the
+// writer and the reader themselves: the fresh settings never change.
+struct FreshLayer {
+    CutSetting setting; // the fresh setting's values: its fields and sets
+    JsonWrittenObject written;
+    PresentFields settingFields; // those the written object holds
+    CutSetting read;             // reset, then the written object read into it
+};
+using FreshLayers = std::vector<std::unique_ptr<const FreshLayer>>;
+
+template <typename Visit>
+void forEachSettingField(Visit&& visit)
+{
+    for (const auto fields : {cutSettingHeadFields(), cutSettingTailFields()}) {
+        for (const CutSettingField& field : fields)
+            visit(field);
+    }
+}
+
+FreshLayers freshLayersOf(const QList<CutSetting*>& table)
+{
+    FreshLayers layers;
+    for (qsizetype index = 0; index < std::min<qsizetype>(table.size(), firstToolSlot); ++index) {
+        auto fresh = std::make_unique<FreshLayer>();
+        const CutSetting& source = *table[index];
+        fresh->setting.subLayers = source.subLayers;
+        forEachSettingField([&](const CutSettingField& field) {
+            std::visit([&](auto member) { cutSettingValue(fresh->setting, member) = cutSettingValue(source, member); },
+                       field.member);
+        });
+        JsonObjectBuilder object;
+        source.writeJsonMembers(object, false);
+        JsonObjectBuilder text;
+        source.writeJsonMembers(text, false);
+        fresh->written.object = object.take();
+        text.writeIndented(fresh->written.text, 0);
+        const PresentLayerFields present = presentFields(fresh->written.object, layerFieldKeys());
+        SubLayer first;
+        first.readJsonMembers(fresh->written.object, present.set);
+        fresh->read.Reset();
+        readLayerMembers(fresh->written.object, fresh->read, std::move(first), present);
+        fresh->settingFields = present.setting;
+        layers.push_back(std::move(fresh));
+    }
+    return layers;
+}
+
+// The fresh layer of a place, or null for the tool slots, the array layer and
+// an index beyond its table.
+const FreshLayer* freshLayer(bool image, int index)
+{
+    static const std::array<FreshLayers, 2> layers = [] {
+        const LayerTables fresh;
+        return std::array<FreshLayers, 2>{freshLayersOf(fresh.vector), freshLayersOf(fresh.image)};
+    }();
+    const FreshLayers& table = layers[image ? 1 : 0];
+    return index >= 0 && size_t(index) < table.size() ? table[size_t(index)].get() : nullptr;
+}
+
+// What reading the fresh object sets in a setting just reset, copied.
+void takeFreshRead(CutSetting& setting, const FreshLayer& fresh)
+{
+    setting.subLayers = fresh.read.subLayers; // the tables' shared sets, as the read leaves them
+    const std::span<const CutSettingField> head = cutSettingHeadFields();
+    const std::span<const CutSettingField> tail = cutSettingTailFields();
+    forEachPresent(fresh.settingFields, [&](size_t place) {
+        const CutSettingField& field = place < head.size() ? head[place] : tail[place - head.size()];
+        if (readsField(field, setting))
+            std::visit([&](auto member) { cutSettingValue(setting, member) = cutSettingValue(fresh.read, member); },
+                       field.member);
+    });
+    setting.frame = fresh.read.frame;
+    setting.doOutput = fresh.read.doOutput;
+}
+
+} // namespace
+
+const JsonWrittenObject* freshLayerWriting(const CutSetting& setting)
+{
+    if (!setting.layer || isToolLayerRecord(setting.layer))
+        return nullptr;
+    // A fresh layer's sets are the tables' shared ones of its type.
+    const bool image = setting.subLayers.constData() == sharedTableSets(CutType_Image).constData();
+    const FreshLayer* fresh = freshLayer(image, setting.layer->index);
+    if (!fresh || setting.subLayers.constData() != fresh->setting.subLayers.constData() ||
+        setting.subLayers.size() != fresh->setting.subLayers.size())
+        return nullptr;
+    // The writer reads no more of a setting than its sets, its index and these.
+    bool same = true;
+    forEachSettingField([&](const CutSettingField& field) {
+        same = same && std::visit([&](auto member) {
+                           return sameValue(cutSettingValue(setting, member), cutSettingValue(fresh->setting, member));
+                       },
+                                  field.member);
+    });
+    return same ? &fresh->written : nullptr;
+}
+
+void readCutSettingJson(const QJsonObject& object, CutSetting* target)
+{
+    QString type;
+    readJsonString(object, "type"_L1, type);
+    int index = -1;
+    readJsonInt(object, "index"_L1, index);
+    index = clampStoredLayerIndex(index);
+
+    std::unique_ptr<CutSetting> scratch; // for an index beyond the table: read, then dropped
+    const FreshLayer* fresh = target ? nullptr : freshLayer(type == "Image"_L1, index);
+    CutSetting& setting = *chooseRecord(type, index, target, scratch);
+    if (fresh && object == fresh->written.object) {
+        takeFreshRead(setting, *fresh);
+        return;
+    }
+    const PresentLayerFields present = presentFields(object, layerFieldKeys());
+    SubLayer first; // read from a fresh set, as the setting's own after the reset
+    first.readJsonMembers(object, present.set);
+    if (index >= firstToolSlot) {
+        makeToolLayer(setting, index);
+        return;
+    }
+    readLayerMembers(object, setting, std::move(first), present);
 }

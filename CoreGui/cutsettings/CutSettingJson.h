@@ -2,6 +2,7 @@
 
 class CutSetting;
 class QJsonObject;
+struct JsonWrittenObject;
 
 // Reads a cut-setting JSON object (preferences, device records, presets). With
 // a target the target is reset, put on the palette slot of the object's
@@ -10,3 +11,8 @@ class QJsonObject;
 // index beyond that table changes nothing. Keys that are missing or of another
 // JSON type leave the reset value.
 void readCutSettingJson(const QJsonObject& object, CutSetting* target);
+
+// What the setting writes (CutSetting::writeJsonMembers without the hidden
+// flag) when that is what a fresh setting of its place in the tables writes,
+// written once a process; otherwise null.
+const JsonWrittenObject* freshLayerWriting(const CutSetting& setting);

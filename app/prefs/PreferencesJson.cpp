@@ -71,6 +71,10 @@ JsonArrayBuilder layerListJson(bool toolLayers)
         const bool wanted = toolLayers ? isToolSlot : setting->ConstParams().type != CutType_Tool;
         if (!wanted)
             continue;
+        if (const JsonWrittenObject* fresh = freshLayerWriting(*setting)) {
+            layers.append(*fresh);
+            continue;
+        }
         JsonObjectBuilder object;
         setting->writeJsonMembers(object, false);
         layers.append(std::move(object));

@@ -1,5 +1,7 @@
 #include "CoreGui/cutsettings/CutSettingFormTestSupport.h"
+#include "cutsettings/CutSettingFields.h"
 #include "cutsettings/CutSettingJson.h"
+#include "base/JsonObjectBuilder.h"
 #include "base/JsonValueHelpers.h"
 #include "CoreGui/cutsettings/LayerTablesFixture.h"
 #include "MessageCapture.h"
@@ -28,6 +30,37 @@ QJsonObject written(const CutSetting& setting, bool withHidden = false)
     QJsonObject object;
     setting.WriteJson(object, withHidden);
     return object;
+}
+
+// Everything a read may set or keep in a setting.
+QByteArray state(const CutSetting& setting)
+{
+    QByteArray text = QJsonDocument(written(setting, true)).toJson(QJsonDocument::Compact);
+    text += " " + QByteArray::number(setting.priority) + " " + QByteArray::number(setting.frame) +
+            QByteArray::number(setting.doOutput) + QByteArray::number(setting.hide) + " " +
+            QByteArray::number(setting.useCount) + " " + QByteArray::number(setting.LinkPath.isNull()) +
+            QByteArray::number(setting.name.isNull()) + " " + QByteArray::number(setting.subLayers.size());
+    for (const int type : {CutType_Cut, CutType_Image, CutType_Tool})
+        text += QByteArray::number(setting.subLayers.constData() == sharedTableSets(type).constData());
+    return text;
+}
+
+// A table setting given other values everywhere, the kept ones included.
+void changeEverything(CutSetting& setting)
+{
+    setting.name = u"changed"_s;
+    setting.LinkPath = u"Woods/3mm"_s;
+    setting.priority = 7;
+    setting.frame = false;
+    setting.doOutput = false;
+    setting.hide = true;
+    setting.globalRepeat = 3;
+    setting.tabs.tabCount = 9;
+    setting.ditherMode = 2;
+    setting.dpi = 100.0f;
+    setting.useCount = 2;
+    setting.Params().speed = 5.0f;
+    setting.subLayers.append(SubLayer());
 }
 
 } // namespace
@@ -356,5 +389,50 @@ TEST_F(CutSettingJson, ALayerReadAsAFreshSetSharesItsTablesSet)
         own.Params(); // a set of its own, written field by field
         ASSERT_NE(own.subLayers.constData(), read.subLayers.constData());
         EXPECT_EQ(QJsonDocument(written(read)).toJson(), QJsonDocument(written(own)).toJson());
+    }
+}
+
+// Most layers of a document are the tables' fresh ones, written and read
+// from what was found once for their place: that must be what the writer and
+// the reader give field by field.
+TEST_F(CutSettingJson, AFreshTableLayerIsWrittenAndReadAsFieldByField)
+{
+    for (const bool image : {false, true}) {
+        const QList<CutSetting*>& table = image ? imageLayerSettings() : layerSettings();
+        for (qsizetype index = 0; index < table.size(); ++index) {
+            SCOPED_TRACE(QString(u"image %1, index %2"_s).arg(image).arg(index).toStdString());
+            CutSetting& setting = *table[index];
+            const JsonWrittenObject* fresh = freshLayerWriting(setting);
+            if (index >= firstToolSlot) {
+                EXPECT_EQ(fresh, nullptr); // the tool slots and the array layer
+                continue;
+            }
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(fresh->object, written(setting));
+            JsonObjectBuilder members;
+            setting.writeJsonMembers(members, false);
+            QByteArray text;
+            members.writeIndented(text, 0);
+            EXPECT_EQ(fresh->text, text);
+            CutSetting own = setting;
+            own.Params(); // sets of its own: not taken as the fresh layer, the same written
+            EXPECT_EQ(freshLayerWriting(own), nullptr);
+            EXPECT_EQ(written(own), fresh->object);
+            own = setting;
+            own.name = u"C99"_s;
+            EXPECT_EQ(freshLayerWriting(own), nullptr);
+
+            // The fresh object, and the same with a member no reader knows
+            // (read field by field), into a setting changed everywhere.
+            const QJsonObject object = fresh->object;
+            QJsonObject unknown = object;
+            unknown.insert("unknownKey"_L1, 1);
+            changeEverything(setting);
+            readCutSettingJson(object, nullptr);
+            const QByteArray fromFresh = state(setting);
+            changeEverything(setting);
+            readCutSettingJson(unknown, nullptr);
+            EXPECT_EQ(fromFresh, state(setting));
+        }
     }
 }
