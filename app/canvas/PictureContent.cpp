@@ -40,6 +40,9 @@ constexpr int LookLines = 4;
 constexpr qsizetype WeighedTogether = 2048;
 // Fewer than this are weighed on the frame's own thread.
 constexpr qsizetype LeastWeighedApart = 256;
+// The share of a step's budget that a walk beside its repair may take from
+// the painting (the painting threads paint without the step's own thread meanwhile).
+constexpr double BesideShare = 0.25;
 
 } // namespace
 
@@ -91,6 +94,10 @@ void PictureContent::advance(const Step& step)
     unitsThisFrame = 0;
     if (phase == Phase::Complete)
         phase = Phase::Walking; // every frame looks at every leaf again
+    // A frame during a repair answers an input or an edit: what a walk
+    // beside the repair compared may have changed since.
+    if (phase == Phase::Repairing && walk.started)
+        walk = {};
     // A long item's strips go on before anything else is looked at.
     if (!paintQueued(step))
         return;
@@ -110,8 +117,111 @@ void PictureContent::advance(const Step& step)
 void PictureContent::repairOn(const Step& step)
 {
     unitsThisFrame = 0;
+    unseenStep = true;
     if (phase == Phase::Repairing && paintQueued(step))
         repair(step);
+    unseenStep = false;
+}
+
+template <typename Visit>
+bool PictureContent::eachLeaf(const Step& step, DrawingWalk& leaves, qsizetype& skip, Visit&& visit)
+{
+    DrawingWalk::Leaf leaf;
+    while (leaves.next(leaf)) {
+        // The shapes ahead, as the last walk met them, are asked for (a
+        // walk's looks mostly wait for each shape's memory): stamps are never
+        // followed, and a shape gone since is only an address not read.
+        if (const size_t ahead = size_t(walk.done) + LookAhead; ahead < stamps.size()) {
+            const char* shape = reinterpret_cast<const char*>(stamps[ahead].shape);
+            for (int at = 0; at < LookLines; ++at)
+                __builtin_prefetch(shape + 64 * at);
+            // An outline's lists lie in an object of their own (a circle's
+            // outline) or deep in the shape: their records are read next.
+            const char* lists = static_cast<const char*>(stamps[ahead].lists);
+            __builtin_prefetch(lists);
+            __builtin_prefetch(lists + 64);
+        }
+        if (!step.moving.isEmpty() && step.moving.contains(leaf.top)) {
+            leaves.skipTop(); // its other leaves are not looked at either
+            continue;
+        }
+        if (leaf.top != walk.top) {
+            walk.top = leaf.top;
+            walk.topFirst = walk.done;
+        }
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (!visit(leaf))
+            return false;
+    }
+    return true;
+}
+
+bool PictureContent::mayWalkBeside(const Step& step) const
+{
+    // Only a walk that compares from the first leaf: one putting shapes back
+    // or making stamps is the frame's.
+    return unseenStep && phase == Phase::Repairing && !walkFromTaken && !walk.leftToFrame && !walk.diffing &&
+           !walk.prepared && !walk.partial && step.moving.isEmpty() && !step.everythingMoving && stamps.size() > 1;
+}
+
+void PictureContent::beginBeside(Beside& beside)
+{
+    if (walk.started && walk.top) {
+        if (walk.place && beside.leaves.resume(*walk.place)) {
+            // Where the last step stopped.
+        } else if (beside.leaves.startAt(walk.top)) {
+            beside.skip = walk.done - walk.topFirst;
+        } else {
+            walk = {}; // the shape it stopped in is gone: from the first leaf
+        }
+    }
+    walk.started = true;
+    walk.place.reset();
+}
+
+bool PictureContent::walkBeside(Beside& beside, bool spare)
+{
+    const FrameBudget& budget = beside.step.budget;
+    const qint64 from = budget.elapsedNs();
+    if (beside.shareEndNs < 0)
+        beside.shareEndNs = from + qint64(BesideShare * double(budget.totalNs()));
+    qsizetype count = 0;
+    const bool more = eachLeaf(beside.step, beside.leaves, beside.skip, [&](const DrawingWalk::Leaf& leaf) {
+        if (!besideLeaf(beside, leaf))
+            return false;
+        return ++count < ComparedPerClock;
+    });
+    // At the end of the leaves (fewer than the stamps): the frame's walk ends it.
+    if (more)
+        walk.leftToFrame = true;
+    const qint64 now = budget.elapsedNs();
+    if (!spare)
+        beside.walkedNs += now - from;
+    return !walk.leftToFrame && (spare ? !budget.spent() : now < beside.shareEndNs);
+}
+
+bool PictureContent::besideLeaf(Beside& beside, const DrawingWalk::Leaf& leaf)
+{
+    const qsizetype at = walk.done;
+    // The last stamp's leaf, or one that changed, is left to the frame's walk.
+    if (at + 1 >= qsizetype(stamps.size())) {
+        beside.leaves.putBack(leaf);
+        walk.leftToFrame = true;
+        return false;
+    }
+    ShapeDrawing::Look look;
+    beside.session.prepare(leaf.shape, leaf.extra, &look, nullptr);
+    const Stamp& old = stamps[size_t(at)];
+    if (old.shape != leaf.shape || old.look != look.hash) {
+        beside.leaves.putBack(leaf);
+        walk.leftToFrame = true;
+        return false;
+    }
+    ++walk.done;
+    return true;
 }
 
 bool PictureContent::walkOn(const Step& step)
@@ -146,33 +256,7 @@ bool PictureContent::walkOn(const Step& step)
     if (step.everythingMoving)
         return true;
     ShapeDrawing::Session session(step.drawing, nullptr, step.view, step.visible, step.style);
-    DrawingWalk::Leaf leaf;
-    while (leaves.next(leaf)) {
-        // The shapes ahead, as the last walk met them, are asked for (a
-        // walk's looks mostly wait for each shape's memory): stamps are never
-        // followed, and a shape gone since is only an address not read.
-        if (const size_t ahead = size_t(walk.done) + LookAhead; ahead < stamps.size()) {
-            const char* shape = reinterpret_cast<const char*>(stamps[ahead].shape);
-            for (int at = 0; at < LookLines; ++at)
-                __builtin_prefetch(shape + 64 * at);
-            // An outline's lists lie in an object of their own (a circle's
-            // outline) or deep in the shape: their records are read next.
-            const char* lists = static_cast<const char*>(stamps[ahead].lists);
-            __builtin_prefetch(lists);
-            __builtin_prefetch(lists + 64);
-        }
-        if (!step.moving.isEmpty() && step.moving.contains(leaf.top)) {
-            leaves.skipTop(); // its other leaves are not looked at either
-            continue;
-        }
-        if (leaf.top != walk.top) {
-            walk.top = leaf.top;
-            walk.topFirst = walk.done;
-        }
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
+    return eachLeaf(step, leaves, skip, [&](const DrawingWalk::Leaf& leaf) {
         if (!walkLeaf(step, session, leaf.shape, leaf.extra, leaf.top)) {
             leaves.putBack(leaf);
             walk.place = leaves.place();
@@ -184,8 +268,8 @@ bool PictureContent::walkOn(const Step& step)
             walk.place = leaves.place();
             return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool PictureContent::walkLeaf(const Step& step, ShapeDrawing::Session& session, Shape* leaf, const XForm* extra,
@@ -392,6 +476,9 @@ bool PictureContent::repair(const Step& step)
     qsizetype to = repairAt;
     double weight = 0.0;
     const double rate = rateUnder(clip);
+    // What a walk beside the painting adds to it, kept free of the budget.
+    const bool beside = clip.rectCount() > DamageRegion::MaxRects && mayWalkBeside(step);
+    const qint64 besideNs = beside ? qint64(BesideShare * double(step.budget.totalNs()) / step.raster.threads()) : 0;
     // Each item's weight within the region, or below 0 where it misses it.
     std::vector<double> weights;
     qsizetype weighedFrom = to;
@@ -402,7 +489,7 @@ bool PictureContent::repair(const Step& step)
         }
         const DrawItem& item = items[size_t(to)];
         if (const double w = weights[size_t(to - weighedFrom)]; w >= 0.0) {
-            const bool fits = step.budget.fits(qint64((weight + w) * rate));
+            const bool fits = step.budget.fits(qint64((weight + w) * rate) + besideNs);
             if (!fits && to == repairAt && item.kind != DrawItem::Kind::Bitmap) {
                 if (!paintStrips(step, repairAt, clip))
                     return false;
@@ -417,7 +504,7 @@ bool PictureContent::repair(const Step& step)
         ++to;
     }
     if (to > repairAt) {
-        paintItems(step, repairAt, to, clip, weight);
+        paintItems(step, repairAt, to, clip, weight, beside);
         repairAt = to;
     }
     if (repairAt < end)
@@ -565,7 +652,8 @@ double PictureContent::clippedWeight(const DrawItem& item, const QRegion& clip) 
     return std::max(LeastClippedWeight, weightOf(item) * share);
 }
 
-void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip, double weight)
+void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip, double weight,
+                                bool beside)
 {
     if (weight < 0.0) {
         weight = 0.0;
@@ -574,11 +662,14 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
     }
     // Measured on the frame's own clock, as the budget it is weighed against.
     const qint64 started = step.budget.elapsedNs();
+    qint64 walkedNs = 0;
     if (clip.rectCount() > DamageRegion::MaxRects)
-        paintScattered(step, from, to, clip);
+        walkedNs = paintScattered(step, from, to, clip, beside);
     else
         step.raster.paintRange(picture, clip, step.style.antialias, items, from, to);
-    const double ns = double(step.budget.elapsedNs() - started);
+    // A walk beside it took the caller's thread from the painting a while:
+    // the painting alone would have been that while, over the threads, shorter.
+    const double ns = double(step.budget.elapsedNs() - started) - double(walkedNs) / step.raster.threads();
     if (weight > 0.0) {
         const double measured = ns / weight;
         double& rate = rateUnder(clip);
@@ -586,18 +677,30 @@ void PictureContent::paintItems(const Step& step, qsizetype from, qsizetype to, 
     }
 }
 
-void PictureContent::paintScattered(const Step& step, qsizetype from, qsizetype to, const QRegion& clip)
+qint64 PictureContent::paintScattered(const Step& step, qsizetype from, qsizetype to, const QRegion& clip,
+                                     bool beside)
 {
+    std::optional<Beside> walking;
+    PictureRaster::Beside besideWork;
+    if (beside && mayWalkBeside(step)) {
+        walking.emplace(step);
+        beginBeside(*walking);
+        besideWork = [&](bool spare) { return walkBeside(*walking, spare); };
+    }
     // Runs of items between pictures band by band; each picture whole, as paintRange paints it.
     for (qsizetype run = from; run < to;) {
         qsizetype end = run;
         while (end < to && items[size_t(end)].kind != DrawItem::Kind::Bitmap)
             ++end;
-        RegionRepair::paint(picture, clip, step.style.antialias, items, run, end, step.raster);
+        RegionRepair::paint(picture, clip, step.style.antialias, items, run, end, step.raster, besideWork);
         if (end < to)
             step.raster.paintRange(picture, clip, step.style.antialias, items, end, end + 1);
         run = end + 1;
     }
+    if (!walking)
+        return 0;
+    walk.place = walking->leaves.place();
+    return walking->walkedNs;
 }
 
 void PictureContent::weighAhead(const Step& step, const QRegion& clip, const QRectF& near, qsizetype from,

@@ -61,7 +61,9 @@ public:
     void begin(QImage backdrop);
     void advance(const Step& step);
     // Moves a repair begun by an earlier step on, and nothing else: it stops
-    // where the repair ends (a walk follows it in the next step).
+    // where the repair ends (a walk follows it in the next step). Meanwhile
+    // the walk that follows a repair compares looks on the step's thread
+    // while the painting threads paint (Beside).
     void repairOn(const Step& step);
     // Whether a change's region is being painted again.
     bool repairing() const { return phase == Phase::Repairing; }
@@ -118,6 +120,7 @@ private:
         bool diffing = false;     // a change was met: stamps are being made afresh
         bool prepared = false;    // it added leaves: a later walk must look at them all again
         bool partial = false;     // it began past the first leaf: a later walk must look at them all
+        bool leftToFrame = false; // a walk beside a repair went as far as it may: the rest is a frame's
         // A diff keeps the stamps and items before its first change in
         // place: its own lists hold what follows, its items numbered on from those.
         qsizetype prefixStamps = 0;
@@ -131,6 +134,34 @@ private:
         std::optional<DrawingWalk::Place> place; // where the frame stopped
     };
 
+    // The walk that follows a repair, begun beside its painting between
+    // frames: it only compares looks with their stamps (reading neither the
+    // items nor the image the painting threads use), and stops at a leaf
+    // that changed, before the last stamp's (the walk ends in a frame) or
+    // where its share of the step is spent; the frame's walk goes on from there.
+    struct Beside {
+        explicit Beside(const Step& step)
+            : step(step), leaves(step.document), session(step.drawing, nullptr, step.view, step.visible, step.style)
+        {
+        }
+        const Step& step;
+        DrawingWalk leaves;
+        ShapeDrawing::Session session;
+        qsizetype skip = 0;      // leaves of the top-level shape it starts in, looked at before
+        qint64 shareEndNs = -1;  // the step's time by which its share is spent; -1: not begun
+        qint64 walkedNs = 0;     // the time it took from the painting (not spare)
+    };
+    bool mayWalkBeside(const Step& step) const;
+    void beginBeside(Beside& beside);
+    // A few leaves; false once it stops (`spare`: the caller would only wait).
+    bool walkBeside(Beside& beside, bool spare);
+    bool besideLeaf(Beside& beside, const DrawingWalk::Leaf& leaf);
+    // Hands `visit` each leaf from where `leaves` stand, but those of moving
+    // shapes and the first `skip` (looked at before), keeping the walk's
+    // place among the top-level shapes; true at the end, false where `visit`
+    // stopped it (putting the leaf back when it did not take it).
+    template <typename Visit>
+    bool eachLeaf(const Step& step, DrawingWalk& leaves, qsizetype& skip, Visit&& visit);
     // The walk over the document's leaves from where it stopped; false when
     // the frame's time ran out first.
     bool walkOn(const Step& step);
@@ -169,15 +200,18 @@ private:
     void dropQueue();
     // Paints the items in [from, to) that meet the clip (device pixels; empty:
     // all); `weight`, when known, is what they were weighed at within it.
-    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip, double weight = -1.0);
+    // `beside`: the walk may go on beside the painting (mayWalkBeside).
+    void paintItems(const Step& step, qsizetype from, qsizetype to, const QRegion& clip, double weight = -1.0,
+                    bool beside = false);
     // The weights of items [from, to) within the repair's region (its
     // bounding box widened, `near`), below 0 for those that miss it.
     void weighAhead(const Step& step, const QRegion& clip, const QRectF& near, qsizetype from, qsizetype to,
                     std::vector<double>& weights) const;
     // What painting the item within the clip (empty: whole) is estimated to weigh.
     double clippedWeight(const DrawItem& item, const QRegion& clip) const;
-    // Paints items [from, to) within a clip of many rectangles, band by band (RegionRepair).
-    void paintScattered(const Step& step, qsizetype from, qsizetype to, const QRegion& clip);
+    // Paints items [from, to) within a clip of many rectangles, band by band
+    // (RegionRepair); returns the time a walk beside it took from the painting.
+    qint64 paintScattered(const Step& step, qsizetype from, qsizetype to, const QRegion& clip, bool beside);
     // What an item covered or covers (widget pixels) is to be painted again.
     void addDamage(const QRectF& widget);
     // What an item covered or covers: a long outline's tiles, any other's bounds.
@@ -210,4 +244,5 @@ private:
     double nsPerWeight = 400.0; // on the safe side until painting has been measured
     double scatteredNsPerWeight = 400.0; // the same for a repair of many tiles (RegionRepair)
     int unitsThisFrame = 0; // a frame always does one unit: a leaf, a batch or a strip
+    bool unseenStep = false; // within repairOn: the walk may go on beside the repair
 };

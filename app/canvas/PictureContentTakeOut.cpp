@@ -108,8 +108,7 @@ void PictureContent::takenBack()
     // A walk that is making stamps afresh or adding leaves is followed by a whole one anyway.
     if (phase == Phase::Walking && (walk.diffing || walk.prepared))
         return;
-    if (phase == Phase::Walking)
-        walk = {};
+    walk = {}; // a walk that only compared looks, or one beside a repair
     walkFromTaken = true;
 }
 

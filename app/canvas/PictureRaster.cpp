@@ -96,15 +96,20 @@ void PictureRaster::run(QImage& image, const QRegion& clip, bool antialias, cons
 
 void PictureRaster::forEach(int count, const std::function<void(int)>& task)
 {
+    forEach(count, task, {});
+}
+
+void PictureRaster::forEach(int count, const std::function<void(int)>& task, const Beside& beside)
+{
     if (count <= 0)
         return;
     Job next;
     next.bands.resize(size_t(count));
     next.task = &task;
-    dispatch(next);
+    dispatch(next, beside);
 }
 
-void PictureRaster::dispatch(const Job& next)
+void PictureRaster::dispatch(const Job& next, const Beside& beside)
 {
     quint32 mine = 0;
     {
@@ -116,8 +121,15 @@ void PictureRaster::dispatch(const Job& next)
         nextBand.store(quint64(mine) << 32);
     }
     wake.notify_all();
+    // The caller's own work while helpers take the bands; with none awake
+    // it stops where that work says its share is done, and paints them all.
+    bool more = bool(beside);
+    while (more && !allTaken(next, mine))
+        more = beside(false);
     while (takeBand(next, mine)) {
     }
+    while (more && !allDone())
+        more = beside(true);
     std::unique_lock guard(lock);
     done.wait(guard, [this] { return finished == bandsOfCall; });
 }
@@ -159,6 +171,18 @@ void PictureRaster::paintRange(QImage& image, const QRegion& clip, bool antialia
         }
         run = end + 1;
     }
+}
+
+bool PictureRaster::allTaken(const Job& work, quint32 call) const
+{
+    const quint64 seen = nextBand.load();
+    return quint32(seen >> 32) != call || int(seen & 0xffffffffu) >= int(work.bands.size());
+}
+
+bool PictureRaster::allDone()
+{
+    std::lock_guard guard(lock);
+    return finished == bandsOfCall;
 }
 
 bool PictureRaster::takeBand(const Job& work, quint32 call)

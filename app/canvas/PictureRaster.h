@@ -53,6 +53,14 @@ public:
     // Runs task(0) to task(count - 1), each once, on the threads (the
     // caller's included); returns when every one is done.
     void forEach(int count, const std::function<void(int)>& task);
+    // Work of the caller's own beside the tasks, a small part a call: false
+    // once it has no more to do now. `spare`: every task is taken, so the
+    // caller would only wait for the last of them.
+    using Beside = std::function<bool(bool spare)>;
+    // As forEach, but the caller does its own work first while tasks wait
+    // for the helpers (until it has no more to do, then takes tasks as they
+    // do), and again once every task is taken, while the last are done.
+    void forEach(int count, const std::function<void(int)>& task, const Beside& beside);
     int threads() const { return threadCount(); }
     static int defaultThreads();
 
@@ -72,7 +80,10 @@ private:
     };
     void run(QImage& image, const QRegion& clip, bool antialias, const Items& items, bool clearFirst);
     // Hands the job's bands to the threads and takes its share; returns when all are done.
-    void dispatch(const Job& next);
+    void dispatch(const Job& next, const Beside& beside = {});
+    // Whether the call's tasks are all taken / all done.
+    bool allTaken(const Job& work, quint32 call) const;
+    bool allDone();
     // The clip's rectangles cut into bands of whole device rows, a multiple
     // of the pixel ratio high where it is whole, from a row the ratio
     // divides: about twice as many as there are threads, one a rectangle at least.

@@ -373,7 +373,7 @@ void paintBand(QImage& view, const std::vector<RepairBand>& bands, int index, co
 } // namespace
 
 void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, const DrawItems& items,
-                         qsizetype from, qsizetype to, PictureRaster& raster)
+                         qsizetype from, qsizetype to, PictureRaster& raster, const PictureRaster::Beside& beside)
 {
     const QRegion within = region.intersected(image.rect());
     if (image.isNull() || within.isEmpty() || from >= to)
@@ -418,9 +418,12 @@ void RegionRepair::paint(QImage& image, const QRegion& region, bool antialias, c
     const int width = image.width(), height = image.height();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const QImage::Format format = image.format();
-    raster.forEach(int(bands.size()), [&](int index) {
-        QImage view(bits, width, height, bytesPerLine, format);
-        view.setDevicePixelRatio(ratio);
-        paintBand(view, bands, index, runs, items, antialias);
-    });
+    raster.forEach(
+        int(bands.size()),
+        [&](int index) {
+            QImage view(bits, width, height, bytesPerLine, format);
+            view.setDevicePixelRatio(ratio);
+            paintBand(view, bands, index, runs, items, antialias);
+        },
+        beside);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "canvas/DrawItem.h"
+#include "canvas/PictureRaster.h"
 
 #include <QImage>
 #include <QRegion>
-
-class PictureRaster;
 
 // Paints a picture's items again within a region of many small rectangles
 // (the tiles a change reached), in order, with the pixels painting them whole
@@ -22,7 +21,8 @@ class RegionRepair
 {
 public:
     // Items [from, to) of `items`, none of them a picture (pictures are
-    // painted whole, never under a clip: PictureRaster::paintRange).
+    // painted whole, never under a clip: PictureRaster::paintRange). The
+    // caller's own work `beside`, if given, goes on while the bands are painted.
     static void paint(QImage& image, const QRegion& region, bool antialias, const DrawItems& items, qsizetype from,
-                      qsizetype to, PictureRaster& raster);
+                      qsizetype to, PictureRaster& raster, const PictureRaster::Beside& beside = {});
 };

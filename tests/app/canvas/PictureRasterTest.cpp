@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <atomic>
 #include <cmath>
 
 #include <vector>
@@ -119,6 +120,46 @@ TEST(PictureRaster, BandsOnAnyNumberOfThreadsPaintWhatOnePainterPaints)
                 raster.paintRange(again, clip, true, items, 0, count);
                 EXPECT_EQ(again, expected);
             }
+        }
+    }
+}
+
+// Tasks with the caller's own work beside them: on any number of threads
+// every task runs once and the work is not asked again once it said it is
+// done; with no helper the caller does that work first, then every task,
+// and is not asked for work once the tasks are done.
+TEST(PictureRaster, TasksWithWorkBesideRunOnceAndTheWorkUntilItIsDone)
+{
+    constexpr int Count = 40;
+    constexpr int Parts = 5; // the work beside, in calls
+    for (const int threads : {1, 3, 5}) {
+        SCOPED_TRACE(threads);
+        PictureRaster raster(threads);
+        std::vector<std::atomic<int>> runs(Count);
+        std::atomic<int> ran{0};
+        int calls = 0, spareCalls = 0, ranBeforeWork = 0;
+        bool askedAfterDone = false;
+        raster.forEach(
+            Count,
+            [&](int task) {
+                ++runs[size_t(task)];
+                ++ran;
+            },
+            [&](bool spare) {
+                askedAfterDone = askedAfterDone || calls == Parts;
+                ++calls;
+                spareCalls += spare ? 1 : 0;
+                ranBeforeWork += ran.load();
+                return calls < Parts;
+            });
+        for (int task = 0; task < Count; ++task)
+            EXPECT_EQ(runs[size_t(task)].load(), 1) << task;
+        EXPECT_FALSE(askedAfterDone);
+        EXPECT_LE(calls, Parts);
+        if (threads == 1) {
+            EXPECT_EQ(calls, Parts);
+            EXPECT_EQ(spareCalls, 0);
+            EXPECT_EQ(ranBeforeWork, 0);
         }
     }
 }

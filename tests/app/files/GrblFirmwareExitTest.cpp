@@ -17,6 +17,7 @@
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
+#include "laser/transport/Connection.h"
 #include "laser/transport/ConnectionType.h"
 #include "prefs/Preferences.h"
 #include "shapes/path/PathShape.h"
