@@ -53,6 +53,7 @@ JobPanel::JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextS
     buttonClicks->watch(ui.send);
     connectCommands();
     setUpPrintAndCutTargets();
+    jobRoad->framingBeforeStart.setFraming([this] { liveFrameJob(); });
     // The output buttons offer what the project now holds.
     for (auto change : {&ProjectSession::projectReplaced, &ProjectSession::shapesAddedRemoved,
                         &ProjectSession::shapesChanged})
@@ -188,7 +189,7 @@ void JobPanel::liveFrameJob()
     // The window's Start runs the job once the dialog has gone (rotary and
     // split marking have their own run tools).
     if (jobFrame->frameWithDialog().startAfterClose)
-        QTimer::singleShot(1, this, [this] { confirmStart(); });
+        QTimer::singleShot(1, this, [this] { jobRoad->framingBeforeStart.startFramed([this] { return confirmStart(); }); });
 }
 
 bool JobPanel::noLaserToFrame() const

@@ -6,11 +6,5 @@ JobOptimisation JobOptimisation::fromPreferences(const Preferences* prefs)
 {
     if (!prefs || !prefs->Optimize_OptimizeCuts)
         return {};
-    return {true,
-            prefs->Optimize_CutPriority,
-            prefs->Optimize_ReduceTravel,
-            prefs->Optimize_OptimalEntryPoint,
-            prefs->Optimize_ReduceDirChanges,
-            prefs->Optimize_AllowReverse,
-            prefs->Optimize_RemoveOverlaps};
+    return {true, prefs->Optimize_CutPriority};
 }

@@ -21,6 +21,7 @@
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
 #include "device/GalvoRotaryConfig.h"
+#include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/VariableTextOutput.h"
@@ -225,9 +226,11 @@ bool JobRoad::checkStart()
     Protocol* driver = context.machine().driver();
     if (noLaserConnected(driver, context.dialogParent()))
         return false;
+    UserDevice* device = context.currentDevice();
+    if (framingBeforeStart.framesInstead(driver, device))
+        return false;
     if (!confirmChecklist())
         return false;
-    UserDevice* device = context.currentDevice();
     if (driver && !driver->CanSend()) {
         if (!isDevicePresent(driver)) {
             showCriticalMessage(tr("No device found"),
@@ -417,15 +420,18 @@ void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& devic
     const Point2 bed = context.project().workspace().activeSize;
     cuts.workArea = bed;
     if (optimise.on) {
+        // The project's choices are its own: set for it in the optimisation
+        // dialog, they hold whatever the user's defaults say.
+        const auto project = [document](bool UIPrefs::*choice) { return document && document->uiPrefs.*choice; };
         const std::pair<quint32, bool> bits[] = {
             {CutPlan::OptimizeCuts, true},
-            {CutPlan::InnerToOuter, document && document->uiPrefs.Optimize_InnerToOuter},
+            {CutPlan::InnerToOuter, project(&UIPrefs::Optimize_InnerToOuter)},
             {0x004, optimise.cutPriority},
-            {0x008, optimise.reduceTravel},
-            {0x020, optimise.optimalEntryPoint},
-            {0x010, optimise.reduceDirChanges},
-            {0x040, optimise.allowReverse},
-            {CutPlan::RemoveOverlaps, optimise.removeOverlaps},
+            {0x008, project(&UIPrefs::Optimize_ReduceTravel)},
+            {0x020, project(&UIPrefs::Optimize_OptimalEntryPoint)},
+            {0x010, project(&UIPrefs::Optimize_ReduceDirChanges)},
+            {0x040, project(&UIPrefs::Optimize_AllowReverse)},
+            {CutPlan::RemoveOverlaps, project(&UIPrefs::Optimize_RemoveOverlaps)},
         };
         for (const auto& [bit, on] : bits)
             cuts.setOption(bit, on);
@@ -626,6 +632,9 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     if (!generated || !deliver(job, data))
         return false;
     advanceVariableText();
+    // A job run from a point the preview chose is a resumed one: the fills stay.
+    if (driver->IsGalvo() && !startAtPending)
+        advanceRotatingFills();
     return true;
 }
 
@@ -738,6 +747,15 @@ void JobRoad::advanceVariableText() const
         variableText().advance();
         emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
     }
+}
+
+void JobRoad::advanceRotatingFills() const
+{
+    if (!advanceAutoRotateLayers())
+        return;
+    if (ProjectDocument* document = context.document())
+        document->markChanged();
+    emit context.project().cutSettingChanged(nullptr);
 }
 
 void JobRoad::resetOriginMarker(bool mirrored)

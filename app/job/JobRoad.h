@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/FramingBeforeStart.h"
 #include "job/JobRequest.h"
 #include "job/PrintAndCut.h"
 
@@ -86,6 +87,10 @@ public:
     // shapes on output layers, the sequence moves on (a run tool that marks
     // a job itself runs it after a completed run).
     void advanceVariableText() const;
+    // The end-of-job step of a galvo marker's rotating fills: each used,
+    // output layer's auto-rotating fill starts further on in the next job,
+    // and the project counts as changed.
+    void advanceRotatingFills() const;
 
     // The shapes a job outputs (only the selection when selectionOnly); when
     // there are none it says why (and may switch "Cut Selected" off) and
@@ -107,6 +112,8 @@ public:
 
     // Print and cut: the targets and the alignment they give.
     PrintAndCut printAndCut;
+    // A galvo marker's Start that frames first (the window installs its framing).
+    FramingBeforeStart framingBeforeStart;
     // Recomputes the marker transform from the targets and the align actions.
     void applyPrintAndCutAlignment();
     void resetOriginMarker(bool mirrored);

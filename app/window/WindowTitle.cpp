@@ -27,6 +27,8 @@ WindowTitle::WindowTitle(AppContext& context, QWidget& window) : context(context
     for (auto edit : {&ProjectSession::undoHistoryChanged, &ProjectSession::undoPerformed,
                       &ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged})
         QObject::connect(project, edit, &follower, [this] { update(false); });
+    // So do changes of layer settings made outside the history (a job's fill rotation).
+    QObject::connect(project, &ProjectSession::cutSettingChanged, &follower, [this] { update(false); });
 }
 
 void WindowTitle::update(bool force)

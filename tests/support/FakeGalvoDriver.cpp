@@ -17,6 +17,9 @@ FakeGalvoDriver::FakeGalvoDriver()
     galvo = true;
     device.Width = fieldSize;
     device.Height = fieldSize;
+    // The window's Start runs the job at once; a test of framing before
+    // Start switches it on.
+    device.Settings.insert(QStringLiteral("RequireFrameBeforeStart"), false);
     ApplySettings(&device);
 }
 
