@@ -5,6 +5,7 @@
 #include "devices/DevicesDialog.h"
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/EULAViewer.h"
+#include "dialogs/HelpDialog.h"
 #include "dialogs/NewDeviceWizard.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
@@ -170,10 +171,18 @@ void walk(ModalDialogDriver& steps)
         << QApplication::activeModalWidget()->windowTitle().toStdString();
 }
 
+ModalDialogDriver::Step closeFirstRunNotes()
+{
+    return ModalDialogDriver::on<HelpDialog>(
+        "close the first run's notes", [](HelpDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); },
+        [](HelpDialog& d) { return d.currentPage() == HelpDialog::UsagePage; });
+}
+
 QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm)
 {
     using Driver = ModalDialogDriver;
     return {
+        closeFirstRunNotes(),
         Driver::on<EULAViewer>("accept the agreement",
                                [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
         Driver::on<DevicesDialog>("close the empty device list",
