@@ -12,6 +12,7 @@
 #include "cutsettings/CutType.h"
 #include "image/DitherMode.h"
 #include "job/CutBuilder.h"
+#include "job/CutPlanSlices.h"
 #include "prefs/Preferences.h"
 #include "shapes/BitmapShape.h"
 
@@ -125,7 +126,9 @@ void StoredKeyReaders::projectDecidesOverlapRemoval()
 }
 
 // "cleanupPass": a 3-D slice image whose clean-up pass is switched off (its
-// sub-layer kept, disabled, as the editor leaves it) gets no clean-up slice.
+// sub-layer kept, disabled, as the editor leaves it) gets no clean-up slice
+// from the slice builder, given the layer as the document holds it; the job
+// road, which drops disabled sub-layers from its layer copies, agrees.
 void StoredKeyReaders::disabledCleanupMakesNoCleanupSlice()
 {
     CutSetting* layer = imageLayerSettings()[0];
@@ -153,7 +156,12 @@ void StoredKeyReaders::disabledCleanupMakesNoCleanupSlice()
         SCOPED_TRACE(enabled ? "clean-up on" : "clean-up off");
         layer->cleanupPass = enabled;
         layer->subLayers[1].suboutput = enabled;
-        EXPECT_EQ(planned(isCleanup), enabled ? 2 : 0);
+        CutBuilder plan;
+        LayerGroup group{.setting = layer, .paths = {bitmap}};
+        const QList<Shape*> placed = CutPlanSlices(plan).sliceImage(group, 0, bitmap, nullptr);
+        EXPECT_EQ(std::count_if(placed.cbegin(), placed.cend(), isCleanup), enabled ? 2 : 0) << "the slice builder";
+        qDeleteAll(placed);
+        EXPECT_EQ(planned(isCleanup), enabled ? 2 : 0) << "the job road";
     }
 }
 
