@@ -2,11 +2,15 @@
 
 #include "job/JobSettings.h"
 
+#include <QList>
 #include <QString>
 #include <Qt>
 
+#include <utility>
+
 class CutBuilder;
 class Preferences;
+class UIPrefs;
 class QWidget;
 
 // What a job does with its plan.
@@ -22,6 +26,9 @@ struct JobOptimisation {
 
     // The user's choices; off without preferences.
     static JobOptimisation fromPreferences(const Preferences* prefs);
+    // The plan's option bits and their states: on, with the project's own
+    // choices (none without a project); off clears the optimisation alone.
+    QList<std::pair<quint32, bool>> planOptions(const UIPrefs* project) const;
 };
 
 // Everything a job run by the job road depends on beyond the document and

@@ -411,7 +411,6 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
 
 void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, const JobRequest& job) const
 {
-    const JobOptimisation& optimise = job.optimisation;
     ProjectDocument* document = context.document();
     if (document) {
         cuts.orderSettings = CutOrderSettings::fromPrefs(document->uiPrefs);
@@ -419,25 +418,8 @@ void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& devic
     }
     const Point2 bed = context.project().workspace().activeSize;
     cuts.workArea = bed;
-    if (optimise.on) {
-        // The project's choices are its own: set for it in the optimisation
-        // dialog, they hold whatever the user's defaults say.
-        const auto project = [document](bool UIPrefs::*choice) { return document && document->uiPrefs.*choice; };
-        const std::pair<quint32, bool> bits[] = {
-            {CutPlan::OptimizeCuts, true},
-            {CutPlan::InnerToOuter, project(&UIPrefs::Optimize_InnerToOuter)},
-            {0x004, optimise.cutPriority},
-            {0x008, project(&UIPrefs::Optimize_ReduceTravel)},
-            {0x020, project(&UIPrefs::Optimize_OptimalEntryPoint)},
-            {0x010, project(&UIPrefs::Optimize_ReduceDirChanges)},
-            {0x040, project(&UIPrefs::Optimize_AllowReverse)},
-            {CutPlan::RemoveOverlaps, project(&UIPrefs::Optimize_RemoveOverlaps)},
-        };
-        for (const auto& [bit, on] : bits)
-            cuts.setOption(bit, on);
-    } else {
-        cuts.setOption(CutPlan::OptimizeCuts, false);
-    }
+    for (const auto& [bit, on] : job.optimisation.planOptions(document ? &document->uiPrefs : nullptr))
+        cuts.setOption(bit, on);
     if (job.type == Preview)
         cuts.setOption(CutPlan::NoReverseInterval, true);
     if (!driver.HasInstantPause() && readJsonOr(device.Settings, "FastPausing"_L1, true))
