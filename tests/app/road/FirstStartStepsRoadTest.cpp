@@ -47,6 +47,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&session->window()));
     }
 
+    static ModalDialogDriver::Step noDeviceYet()
+    {
+        return ModalDialogDriver::on<InitialDeviceDialog>(
+            "no device yet", [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbNoDevice")); });
+    }
+
     FreshHome home;
     std::unique_ptr<ProgramSession> session;
 };
@@ -58,21 +64,13 @@ TEST_F(FirstStartStepsRoad, AFirstRunShowsTheNotesFirstAndNoMachineTakesMillimet
     using Driver = ModalDialogDriver;
     start();
     int notesShown = 0;
-    Driver steps({
-        Driver::on<HelpDialog>(
-            "the usage notes, before any question",
-            [&](HelpDialog& d) {
-                ++notesShown;
-                EXPECT_EQ(d.currentPage(), HelpDialog::UsagePage);
-                clickDialogButton(d, QDialogButtonBox::Ok);
-            }),
-        Driver::on<EULAViewer>("accept the agreement",
-                               [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
-        Driver::on<DevicesDialog>("close the empty device list",
-                                  [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
-        Driver::on<InitialDeviceDialog>("no device yet",
-                                        [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbNoDevice")); }),
-    });
+    Driver steps(QList<Driver::Step>{Driver::on<HelpDialog>("the usage notes, before any question",
+                                                            [&](HelpDialog& d) {
+                                                                ++notesShown;
+                                                                EXPECT_EQ(d.currentPage(), HelpDialog::UsagePage);
+                                                                clickDialogButton(d, QDialogButtonBox::Ok);
+                                                            })} +
+                 agreementAndEmptyDeviceList() + QList<Driver::Step>{noDeviceYet()});
     walk(steps);
     ASSERT_EQ(notesShown, 1);
     Preferences& prefs = session->preferences();
@@ -107,8 +105,7 @@ TEST_F(FirstStartStepsRoad, AMissingShxFontFolderIsReportedOnceTheWindowShows)
         // The preferences loaded: no notes, and the questions go on to the device list.
         Driver::on<DevicesDialog>("close the empty device list",
                                   [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
-        Driver::on<InitialDeviceDialog>("no device yet",
-                                        [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbNoDevice")); }),
+        noDeviceYet(),
     });
     walk(steps);
     EXPECT_EQ(text, QStringLiteral("SHX Font directory unavailable or does not exist: ") + missing);

@@ -178,15 +178,21 @@ ModalDialogDriver::Step closeFirstRunNotes()
         [](HelpDialog& d) { return d.currentPage() == HelpDialog::UsagePage; });
 }
 
-QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm)
+QList<ModalDialogDriver::Step> agreementAndEmptyDeviceList()
 {
     using Driver = ModalDialogDriver;
     return {
-        closeFirstRunNotes(),
         Driver::on<EULAViewer>("accept the agreement",
                                [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
         Driver::on<DevicesDialog>("close the empty device list",
                                   [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
+    };
+}
+
+QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm)
+{
+    using Driver = ModalDialogDriver;
+    return QList<Driver::Step>{closeFirstRunNotes()} + agreementAndEmptyDeviceList() + QList<Driver::Step>{
         Driver::on<InitialDeviceDialog>("go back to create a device",
                                         [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbGoBack")); }),
         Driver::on<DevicesDialog>("create a device manually",

@@ -74,6 +74,10 @@ void walk(ModalDialogDriver& steps);
 // Notes on its usage notes, closed.
 ModalDialogDriver::Step closeFirstRunNotes();
 
+// The first start's questions up to the device set-up question: the agreement
+// accepted, the empty device list closed.
+QList<ModalDialogDriver::Step> agreementAndEmptyDeviceList();
+
 // The first start's windows on a new user's road to a GRBL machine: the
 // first run's notes closed, the agreement accepted, the empty device list,
 // back to create a device, the wizard with that name and work area, the
