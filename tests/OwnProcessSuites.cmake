@@ -15,6 +15,7 @@ set(corvane_own_process_suites
   WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
   GalvoControlsWithoutBoardRoad
+  StartGateRoad
   CameraWizardWithoutCameraRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad

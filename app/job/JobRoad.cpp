@@ -198,34 +198,39 @@ Rect2 JobRoad::workRect(Protocol& driver) const
     return work;
 }
 
-bool JobRoad::confirmStart()
+bool JobRoad::confirmStart(QWidget* askOver)
 {
-    if (!checkStart())
+    if (!checkStart(askOver))
         return false;
     if (!context.machine().initialised()) {
         resetOriginMarker(false);
         context.machine().initialised() = true;
     }
-    return runJob(Run, nullptr, QString());
+    JobRequest job = request(Run);
+    job.startChecked = true;
+    return run(job);
 }
 
-bool JobRoad::confirmChecklist()
+bool JobRoad::confirmChecklist(QWidget* where)
 {
     UserDevice* device = context.currentDevice();
     return !device || !readJsonOr(device->Settings, "Checklist"_L1, false) || device->Checklist.isEmpty() ||
-           showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent());
+           showInfoMessage(tr("Confirm Start"), device->Checklist, true, false,
+                           where ? where : context.dialogParent());
 }
 
-bool JobRoad::checkStart()
+bool JobRoad::checkStart(QWidget* where)
 {
+    if (!where)
+        where = context.dialogParent();
     if (context.raiseWaitingNotice()) {
         context.showStatusMessage(tr("Start waits for your answer to the device notice"), true);
         return false;
     }
     Protocol* driver = context.machine().driver();
-    if (noLaserConnected(driver, context.dialogParent()))
+    if (noLaserConnected(driver, where))
         return false;
-    if (!confirmChecklist())
+    if (!confirmChecklist(where))
         return false;
     UserDevice* device = context.currentDevice();
     if (driver && !driver->CanSend()) {
@@ -233,7 +238,7 @@ bool JobRoad::checkStart()
             showCriticalMessage(tr("No device found"),
                                 tr("The laser does not appear to be connected to your computer.\nMake sure it is "
                                    "plugged in, and any required drivers are installed."),
-                                false, false, context.dialogParent());
+                                false, false, where);
             return false;
         }
         if (device && device->ConnectionKind == connectionKindNumber(ConnectionKind::Serial) && !driver->AllowsAutoPort() &&
@@ -241,7 +246,7 @@ bool JobRoad::checkStart()
             showCriticalMessage(tr("No communication port chosen"),
                                 tr("Please choose a communication port to connect to\nin the drop down that says "
                                    "'(Choose)' in the Laser window."),
-                                false, false, context.dialogParent());
+                                false, false, where);
             return false;
         }
     }
@@ -554,6 +559,9 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     Protocol* driver = context.machine().driver();
     UserDevice* device = context.currentDevice();
     if (!driver || !device)
+        return false;
+    // A job for the machine passes the Start gate before anything is built.
+    if ((type == Run || type == Send) && !job.startChecked && !checkStart(job.askOver))
         return false;
     // The start-at choice of the preview holds for this one job.
     const auto clearStartAt = qScopeGuard([this] { startAtPending = false; });

@@ -92,6 +92,7 @@ public:
     AutosaveKeeper* autosave() const override;
     LaserShutdown* laserShutdown() const override;
     bool raiseWaitingNotice() override;
+    bool checkStart(QWidget* where) override;
     void selectTool(ToolId tool) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed) override;

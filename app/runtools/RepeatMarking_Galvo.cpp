@@ -156,7 +156,8 @@ void RepeatMarking_Galvo::doorMessage()
 
 void RepeatMarking_Galvo::on_pbStart_clicked()
 {
-    if (!driver || isRunning() || noLaserConnected(driver, this) || !driver->IsConnected())
+    // The Start gate once for the series: its runs are one job.
+    if (!driver || isRunning() || !road || !road->checkStart(this) || !driver->IsConnected())
         return;
     if (driver->IsDoorOpen()) {
         doorMessage();
