@@ -14,7 +14,7 @@ set(corvane_own_process_suites
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
   WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
-  GalvoControlsWithoutBoardRoad
+  GalvoControlsWithoutBoardRoad Ez3ControlsWithoutBoardRoad
   StartGateRoad
   CameraWizardWithoutCameraRoad
   GalvoDeviceSettingsRoad
