@@ -16,6 +16,7 @@ set(corvane_own_process_suites
   GalvoLensCalibrationRoad
   GalvoControlsWithoutBoardRoad Ez3ControlsWithoutBoardRoad
   StartGateRoad
+  GalvoFirstJobRoad
   CameraWizardWithoutCameraRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad
