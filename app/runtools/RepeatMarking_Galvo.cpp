@@ -137,7 +137,7 @@ bool RepeatMarking_Galvo::axisUsable()
     if (RepeatMarkAxis(axis).isUsable())
         return true;
     ui->lblStatus->setText(axis.isRotary ? tr("The rotary axis has less than one motor step per revolution")
-                                         : tr("The linear axis has no motor steps per millimetre"));
+                                         : tr("The linear axis has no motor steps per millimeter"));
     return false;
 }
 
