@@ -19,11 +19,12 @@
 # has no record of earlier runs' times).
 macro(corvane_add_suite_test name filter cases)
   set(environment ${arg_ENVIRONMENT} ${ARGN})
+  set(modification ${arg_ENVIRONMENT_MODIFICATION})
   string(REGEX REPLACE "[^A-Za-z0-9_./-]" "_" results "${name}")
   string(APPEND script "add_test([==[${name}]==] [==[${arg_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
          " [==[--gtest_output=xml:${arg_RESULTS_DIR}/${results}.xml]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==]"
-         " ENVIRONMENT [==[${environment}]==] ENVIRONMENT_MODIFICATION [==[${arg_ENVIRONMENT_MODIFICATION}]==]"
+         " ENVIRONMENT [==[${environment}]==] ENVIRONMENT_MODIFICATION [==[${modification}]==]"
          " COST ${cases})\n")
 endmacro()
 
