@@ -6,6 +6,8 @@
 #include "device/UserDeviceCameraCalibration.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,11 @@ cv::Size pictureOf(const UserDeviceCameraCalibration& record, const cv::Mat& mat
 QString calibrationName(const UserDeviceCameraCalibration& record)
 {
     return record.name.isEmpty() ? QCoreApplication::translate("LensRecordCheck", "(unnamed)") : record.name;
+}
+
+QString refusalLine(const UserDeviceCameraCalibration& record, LensRefusal refusal)
+{
+    return QStringLiteral("%1: %2").arg(calibrationName(record), lensRefusalText(refusal));
 }
 
 } // namespace
@@ -54,7 +61,7 @@ QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCa
         const LensRefusal refusal = judged ? judgeLensRecord(*record) : LensRefusal::None;
         if (refusal == LensRefusal::None)
             return false;
-        lines << QStringLiteral("%1: %2").arg(calibrationName(*record), lensRefusalText(refusal));
+        lines << refusalLine(*record, refusal);
         return true;
     });
     return lines;
@@ -68,6 +75,26 @@ QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString&
     camera.resolveSelectedCalibration();
     for (QString& line : lines)
         line.prepend(linePrefix);
+    return lines;
+}
+
+QStringList dropImplausibleCalibrations(QJsonObject& camera, const QString& linePrefix)
+{
+    const QString key = QStringLiteral("LensCalibrations");
+    QJsonArray kept;
+    QStringList lines;
+    for (const QJsonValue& element : camera.value(key).toArray()) {
+        UserDeviceCameraCalibration record;
+        if (element.isObject())
+            readLensCalibrationJson(record, element.toObject());
+        const LensRefusal refusal = element.isObject() ? judgeLensRecord(record) : LensRefusal::None;
+        if (refusal == LensRefusal::None)
+            kept.append(element);
+        else
+            lines << linePrefix + refusalLine(record, refusal);
+    }
+    if (!lines.isEmpty())
+        camera.insert(key, kept);
     return lines;
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QJsonObject;
 struct UserDevice;
 struct UserDeviceCamera;
 struct UserDeviceCameraCalibration;
@@ -30,6 +31,10 @@ QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCa
 // whose selections then follow what is left.
 QStringList dropImplausibleCalibrations(UserDevice& device);
 QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString& linePrefix = {});
+// The same for a camera's settings object as a file holds it (its
+// "LensCalibrations"), before any record is read from it; the lines start
+// with linePrefix.
+QStringList dropImplausibleCalibrations(QJsonObject& camera, const QString& linePrefix);
 // An import summary's words on the calibrations left out, the lines below
 // them; empty when none was.
 QString refusedCalibrationsNote(const QStringList& lines);
