@@ -30,6 +30,24 @@ QString calibrationName(const UserDeviceCameraCalibration& record)
     return record.name.isEmpty() ? QCoreApplication::translate("LensRecordCheck", "(unnamed)") : record.name;
 }
 
+// A fisheye lens marked only by a key other than "IsFisheye" (another
+// program's or a later version's): read as an ordinary lens, its
+// coefficients would bend every picture the wrong way.
+bool marksFisheyeUnread(const UserDeviceCameraCalibration& record)
+{
+    if (record.fisheye)
+        return false;
+    for (auto it = record.json.constBegin(); it != record.json.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        const bool named = it.key().contains(QLatin1String("fisheye"), Qt::CaseInsensitive);
+        if (named && it.key() != QLatin1String("IsFisheye") && (value.toBool() || value.toInt() != 0))
+            return true;
+        if (value.isString() && value.toString().compare(QLatin1String("fisheye"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString refusalLine(const UserDeviceCameraCalibration& record, LensRefusal refusal)
 {
     return QStringLiteral("%1: %2").arg(calibrationName(record), lensRefusalText(refusal));
@@ -41,6 +59,8 @@ LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record)
 {
     if (!record.valid)
         return LensRefusal::None;
+    if (marksFisheyeUnread(record))
+        return LensRefusal::UnknownLensModel;
     const cv::Mat matrix = matrixFromList(record.cameraMatrix);
     if (matrix.empty())
         return LensRefusal::FitFailed;
