@@ -49,6 +49,16 @@ struct UsbPlayer {
     StreamPlayer player;
 };
 
+// The fixture's camera connected, with a live frame in.
+bool connectLive(UsbPlayer& fixture, PlayerWatch& watch)
+{
+    fixture.player.requestSourceChange(usbTarget("usb-front"));
+    if (!waitForState(fixture.player, ConnectionState::Connected))
+        return false;
+    const int liveBefore = watch.live;
+    return QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs) && !fixture.player.isStreamLost();
+}
+
 } // namespace
 
 TEST(StreamPlayerStates, ConnectsServesOneFrameRequestAndReconnectsAfterUnplug)
@@ -124,11 +134,7 @@ TEST(StreamPlayerStates, AStalledUsbCameraIsStartedAgainUntilItsFramesComeBack)
     StreamPlayer& player = fixture.player;
     MessageCapture messages;
     PlayerWatch watch(player);
-    player.requestSourceChange(usbTarget("usb-front"));
-    ASSERT_TRUE(waitForState(player, ConnectionState::Connected));
-    const int liveBefore = watch.live;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs));
-    EXPECT_FALSE(player.isStreamLost());
+    ASSERT_TRUE(connectLive(fixture, watch));
     const int openedBefore = fixture.rig.backend->counts().opened;
 
     // Silent for three stall waits, some ten seconds: started again after each.
@@ -168,10 +174,7 @@ TEST(StreamPlayerStates, AUsbCaptureEndingOnAnErrorIsStartedAgain)
     StreamPlayer& player = fixture.player;
     MessageCapture messages;
     PlayerWatch watch(player);
-    player.requestSourceChange(usbTarget("usb-front"));
-    ASSERT_TRUE(waitForState(player, ConnectionState::Connected));
-    const int liveBefore = watch.live;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs));
+    ASSERT_TRUE(connectLive(fixture, watch));
     const int openedBefore = fixture.rig.backend->counts().opened;
 
     fixture.rig.backend->failCapture("usb-front", true);
