@@ -406,7 +406,8 @@ bool StreamPlayer::hasSelectedAlignment() const
 
 bool StreamPlayer::isReadyForOverlay() const
 {
-    return current == ConnectionState::Connected && !streamLost && isCalibrated() && hasSelectedAlignment();
+    return current == ConnectionState::Connected && !streamLost && isCalibrated() && hasSelectedAlignment()
+        && alignmentModeText().isEmpty();
 }
 
 void StreamPlayer::reimportCameraData()

@@ -7,6 +7,7 @@
 #include "device/CalibrationModeFit.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
+#include "device/UserDeviceCameraAlignment.h"
 #include "streams/CalibratedStream.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,14 @@ QString StreamPlayer::calibrationModeText() const
         return {};
     return ::calibrationModeText(QSize(lens.calibrationSize.width, lens.calibrationSize.height),
                                  QSize(lens.imageSize.width, lens.imageSize.height));
+}
+
+QString StreamPlayer::alignmentModeText() const
+{
+    if (!alignment || !alignment->valid)
+        return {};
+    return ::alignmentModeText(QSize(alignment->imageWidth(), alignment->imageHeight()),
+                               QSize(lens.imageSize.width, lens.imageSize.height));
 }
 
 int StreamPlayer::connectionAlertState() const

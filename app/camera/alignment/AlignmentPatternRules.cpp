@@ -9,6 +9,9 @@ constexpr double kOverheadMinTag = 10.0;
 constexpr double kOverheadTagShare = 0.15;
 constexpr double kManualHeadTagFactor = 6.0;
 constexpr double kBedShare = 0.9; // of each bed side a default pattern may take
+// Of each bed side an overhead default pattern spans at least: its tags then
+// span enough of the bed (TargetSpread::fairShare) to align all of it.
+constexpr double kOverheadBedSpan = 0.7;
 
 // The least side of an overhead pattern on a bed side: 66.7 mm, or 90 % of
 // a bed side too short for that (a larger pattern would stick out).
@@ -92,11 +95,16 @@ PatternGeometry AlignmentPatternRules::defaultPatternGeometry(float bedWidth, fl
     const PatternGeometry nominal = defaultPatternGeometry();
     if (!(bedWidth > 0.0f) || !(bedHeight > 0.0f))
         return nominal;
-    const double width = std::min(nominal.width, kBedShare * bedWidth);
-    const double height = std::min(nominal.height, kBedShare * bedHeight);
+    // A head grid is sized by its tag; an overhead target grows with a bed
+    // larger than it, so that it spans most of what the camera aligns.
+    const double grows = isHead() ? 0.0 : kOverheadBedSpan;
+    const double width = std::max(std::min(nominal.width, kBedShare * bedWidth), grows * bedWidth);
+    const double height = std::max(std::min(nominal.height, kBedShare * bedHeight), grows * bedHeight);
     if (width == nominal.width && height == nominal.height)
         return nominal;
-    PatternGeometry fitted{width, height, std::min(nominal.tag, tagSizeForPattern(std::min(width, height)))};
+    // The tag follows the pattern, smaller or larger, as the nominal pair's.
+    const double tag = tagSizeForPattern(std::min(width, height));
+    PatternGeometry fitted{width, height, isHead() ? std::min(nominal.tag, tag) : tag};
     if (kind == AlignProcedureKind::AutoHead) // a square grid sized by its tag
         fitted.width = fitted.height = patternSizeForTag(fitted.tag);
     return clampPatternGeometry(fitted, bedWidth, bedHeight);

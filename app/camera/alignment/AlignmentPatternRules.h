@@ -32,7 +32,10 @@ public:
     PatternGeometry defaultPatternGeometry() const;
     // The default shrunk to fit the bed with a margin (at most 90 % of each
     // side, as "Fit Entire Bed"), the tag following the smaller side: a
-    // target that does not fit would be burned cut short at the edge.
+    // target that does not fit would be burned cut short at the edge. An
+    // overhead target grows with a larger bed to 70 % of each side, its tag
+    // with it: tags over a small part of the bed align the rest of it less
+    // exactly (TargetSpread).
     PatternGeometry defaultPatternGeometry(float bedWidth, float bedHeight) const;
     double tagSizeForPattern(double size) const;
     double patternSizeForTag(double tag) const;

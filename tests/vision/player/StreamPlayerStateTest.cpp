@@ -49,6 +49,16 @@ struct UsbPlayer {
     StreamPlayer player;
 };
 
+// The fixture's camera connected, with a live frame in.
+bool connectLive(UsbPlayer& fixture, PlayerWatch& watch)
+{
+    fixture.player.requestSourceChange(usbTarget("usb-front"));
+    if (!waitForState(fixture.player, ConnectionState::Connected))
+        return false;
+    const int liveBefore = watch.live;
+    return QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs) && !fixture.player.isStreamLost();
+}
+
 } // namespace
 
 TEST(StreamPlayerStates, ConnectsServesOneFrameRequestAndReconnectsAfterUnplug)
@@ -115,30 +125,77 @@ TEST(StreamPlayerStates, ConnectsServesOneFrameRequestAndReconnectsAfterUnplug)
 
 // A USB camera whose stream stalls with the camera still plugged in (the
 // system says nothing) is lost after the stall wait, as a network camera is:
-// the same "Stream lost" state, and live again with its next frame.
-TEST(StreamPlayerStates, AStalledUsbCameraIsLostUntilItsFramesComeBack)
+// the same "Stream lost" state, its capture stopped and started again after
+// each wait (a growing pause, never above a second) while it stays silent,
+// and live again from the stream last started once its frames come back.
+TEST(StreamPlayerStates, AStalledUsbCameraIsStartedAgainUntilItsFramesComeBack)
 {
     UsbPlayer fixture{{smallCamera("usb-front")}};
     StreamPlayer& player = fixture.player;
     MessageCapture messages;
     PlayerWatch watch(player);
-    player.requestSourceChange(usbTarget("usb-front"));
-    ASSERT_TRUE(waitForState(player, ConnectionState::Connected));
-    const int liveBefore = watch.live;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs));
-    EXPECT_FALSE(player.isStreamLost());
+    ASSERT_TRUE(connectLive(fixture, watch));
+    const int openedBefore = fixture.rig.backend->counts().opened;
 
+    // Silent for three stall waits, some ten seconds: started again after each.
     fixture.rig.backend->stall("usb-front", true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isStreamLost(); }, playerWaitMs));
     EXPECT_TRUE(messages.messages().join('\n').contains("VISION_WINRT: no frame for 3000 ms, the stream is lost"));
     EXPECT_EQ(player.connectionStateText(), "Stream lost, retrying");
     EXPECT_EQ(player.state(), ConnectionState::Connected);
+    for (int restarts = 1; restarts <= 3; ++restarts)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.rig.backend->counts().opened >= openedBefore + restarts; },
+                                    playerWaitMs))
+            << restarts;
+    const QStringList lines = messages.messages();
+    EXPECT_EQ(countOf(lines, "VISION_WINRT: the stream stalled - starting mode 0 again in 250 ms"), 1);
+    EXPECT_EQ(countOf(lines, "VISION_WINRT: the stream stalled - starting mode 0 again in 500 ms"), 1);
+    EXPECT_EQ(countOf(lines, "VISION_WINRT: the stream stalled - starting mode 0 again in 1000 ms"), 1);
+    const auto counts = fixture.rig.backend->counts();
+    EXPECT_EQ(counts.opened - counts.stopped, 1) << "each stalled capture was stopped before the next";
+    EXPECT_TRUE(player.isStreamLost());
 
+    // Frames again: the capture just started delivers them, with no further restart.
+    const int opened = fixture.rig.backend->counts().opened;
     fixture.rig.backend->stall("usb-front", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isStreamLost(); }, playerWaitMs));
+    EXPECT_EQ(fixture.rig.backend->counts().opened, opened);
+    EXPECT_EQ(player.connectionStateText(), "Connected");
+    const int liveAgain = watch.live;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveAgain; }, playerWaitMs));
+}
+
+// A capture that ends on an error of the camera's (a dequeue error) is lost
+// and started again; while every start fails so, the pause grows to a second
+// and stays there, so the camera is live within a second of working again.
+TEST(StreamPlayerStates, AUsbCaptureEndingOnAnErrorIsStartedAgain)
+{
+    UsbPlayer fixture{{smallCamera("usb-front")}};
+    StreamPlayer& player = fixture.player;
+    MessageCapture messages;
+    PlayerWatch watch(player);
+    ASSERT_TRUE(connectLive(fixture, watch));
+    const int openedBefore = fixture.rig.backend->counts().opened;
+
+    fixture.rig.backend->failCapture("usb-front", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isStreamLost(); }, playerWaitMs));
+    EXPECT_EQ(player.connectionStateText(), "Stream lost, retrying");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.rig.backend->counts().opened >= openedBefore + 4; }, playerWaitMs));
+    const QStringList lines = messages.messages();
+    EXPECT_GE(countOf(lines, "VISION_WINRT: capture of usb-front 0 ended: Input/output error"), 4);
+    const QString restarting = "VISION_WINRT: the capture ended - starting mode 0 again in %1 ms";
+    EXPECT_EQ(countOf(lines, restarting.arg(250)), 1);
+    EXPECT_EQ(countOf(lines, restarting.arg(500)), 1);
+    EXPECT_GE(countOf(lines, restarting.arg(1000)), 2) << "the pause stays at a second";
+    EXPECT_EQ(countOf(lines, restarting.arg(2000)), 0);
+    EXPECT_TRUE(player.isStreamLost());
+
+    fixture.rig.backend->failCapture("usb-front", false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isStreamLost(); }, playerWaitMs));
     EXPECT_EQ(player.connectionStateText(), "Connected");
     const int liveAgain = watch.live;
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveAgain; }, playerWaitMs));
+    EXPECT_FALSE(messages.messages().join('\n').contains(restarting.arg(2000)));
 }
 
 TEST(StreamPlayerStates, WaitsForACameraNotYetPluggedIn)

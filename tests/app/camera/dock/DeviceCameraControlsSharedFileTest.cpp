@@ -2,6 +2,8 @@
 // Vexlar 2 driver connected to the fake controller over a pty pair.
 #include "CameraPanelRig.h"
 
+#include "app/camera/CameraMessageBoxes.h"
+
 #include "FakeGcodeController.h"
 #include "MessageCapture.h"
 #include "WaitUntil.h"
@@ -14,6 +16,7 @@
 #include "OwnedDriver.h"
 
 #include "device/LensAcceptance.h"
+#include "device/LensRecordCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,8 +182,9 @@ TEST_F(DeviceCameraControlsSharedFileTest, TheStartTakesTheControllersOlderCalib
 }
 
 // The controller's file comes from outside: a lens it holds that cannot be
-// (negative focal lengths) is not taken, the log saying why in the
-// calibration wizard's words.
+// (negative focal lengths) is not taken, the user told why in the
+// calibration wizard's words, the older file's one lens named as an import
+// names it.
 TEST_F(DeviceCameraControlsSharedFileTest, TheControllersLensThatCannotBeIsNotTaken)
 {
     QJsonObject file = QJsonDocument::fromJson(olderLayoutFile()).object();
@@ -189,13 +193,16 @@ TEST_F(DeviceCameraControlsSharedFileTest, TheControllersLensThatCannotBeIsNotTa
     DeviceCameraControls& panel = addPanel(usbCamera);
     ASSERT_TRUE(waitConnected(panel));
     MessageCapture log;
+    CameraMessageBoxes boxes;
     connectVexlar2();
     ASSERT_TRUE(idleJobsDone());
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(log, "shared file load success: /sd/lensdata.txt"); }, waitMs))
         << log.messages().join('\n').toStdString();
     EXPECT_TRUE(log.messages().join('\n').contains("shared file: lens calibration refused:"))
         << log.messages().join('\n').toStdString();
-    EXPECT_TRUE(log.messages().join('\n').contains(lensRefusalText(LensRefusal::FocalLength)));
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("Lens Calibration Refused | ")
+                                       + refusedCalibrationsNote({QStringLiteral("Imported Calibration 1: ")
+                                                                  + lensRefusalText(LensRefusal::FocalLength)})});
     EXPECT_TRUE(usbCamera->LensCalibrations.isEmpty()) << "the lens calibration was not taken";
     EXPECT_FALSE(panel.streamPlayer()->isCalibrated());
 }
