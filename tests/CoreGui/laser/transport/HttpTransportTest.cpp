@@ -280,12 +280,16 @@ TEST(HttpTransport, AFloodedHeaderHoldsNeitherTheStopNorTheTransport)
     std::future<HttpResult> status = std::async(std::launch::async, [&] { return transport->syncGet("status"); });
     ASSERT_TRUE(controller.waitForFlood(HttpReplyReader::maxHeaderBytes * 8, 30000));
 
-    std::promise<HttpResult> answered;
-    transport->getAside("stop", [&answered](const HttpResult& result) { answered.set_value(result); });
-    std::future<HttpResult> aside = answered.get_future();
-    ASSERT_EQ(aside.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the stop did not go out";
-    const HttpResult stop = aside.get();
-    EXPECT_TRUE(stop.ok()) << stop.errorText.toStdString();
+    auto answered = std::make_shared<std::promise<HttpResult>>();
+    transport->getAside("stop", [answered](const HttpResult& result) { answered->set_value(result); });
+    std::future<HttpResult> aside = answered->get_future();
+    // Checked, not asserted: the case goes on to end the flood, so that a fault fails it rather than hangs it.
+    const bool stopAnswered = aside.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(stopAnswered) << "the stop did not go out";
+    if (stopAnswered) {
+        const HttpResult stop = aside.get();
+        EXPECT_TRUE(stop.ok()) << stop.errorText.toStdString();
+    }
     EXPECT_EQ(controller.requests("stop").size(), 1);
     EXPECT_NE(status.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "the flood still goes on";
 
