@@ -40,6 +40,9 @@ const char* stopReasonText(StreamHealth reason, const QString& address)
         return QT_TRANSLATE_NOOP("QObject", "Camera stopped: a picture above the download limit");
     if (reason == StreamHealth::Unreadable)
         return QT_TRANSLATE_NOOP("QObject", "Camera stopped: its stream cannot be read");
+    if (reason == StreamHealth::LoginUnsupported)
+        return QT_TRANSLATE_NOOP("QObject",
+                                 "Camera stopped: it asks for an NTLM or Negotiate login; only Basic and Digest are supported");
     return QUrl(address).password().isEmpty() ? QT_TRANSLATE_NOOP("QObject", "Password needed")
                                               : QT_TRANSLATE_NOOP("QObject", "Password refused");
 }

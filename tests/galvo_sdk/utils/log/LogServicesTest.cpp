@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -198,6 +200,11 @@ TEST(KitLogTxtFile, ADaysFileIsCutAtItsCapAndOnlyThePartBeforeItIsKept)
 {
     constexpr uint64_t cap = 4096;
     constexpr size_t longestLine = 128;
+    // Every line a window of the filter of repeats of its own: the lines differ only in their
+    // numbers, which the filter folds.
+    std::atomic<int64_t> now{0};
+    const utils::_impl::ScopedLogRepeatClock clock(
+        [&now] { return now += utils::_impl::LogRepeatFilter::kWindowMs; });
     for (const bool realtime : {true, false}) {
         SCOPED_TRACE(realtime ? "realtime" : "kept open");
         kittest::TempFolder folder;
