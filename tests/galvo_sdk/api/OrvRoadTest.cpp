@@ -105,4 +105,25 @@ TEST_F(OrvRoadTest, ARefusedPacketEndsTheRunAndNothingAfterItIsSent)
     EXPECT_EQ(api.get_last_error(), 0) << "a new run keeps the last one's error";
 }
 
+// A list of many packets whose link is lost for a stretch in its middle, from one of its data
+// packets on (every packet, commands and data, unanswered), then back: the run does not end as if
+// complete. Its last error names the failed send, and nothing of the list went out after the gap
+// but the lost packet again.
+TEST_F(OrvRoadTest, AnOutageMidListEndsTheRunWithItsError)
+{
+    constexpr int32_t kWriteFailed = 0x220003;
+    startWithCard();
+    ASSERT_EQ(api.set_start_list(1), 0);
+    for (int i = 0; i < 1200; ++i)
+        ASSERT_EQ(api.mark_abs(i % 2 == 0 ? 10 : 0, i % 4 < 2 ? 0 : 10), 0);
+    ASSERT_EQ(api.set_end_of_list(), 0);
+    card.loseAllAfterData(2, 40);
+    runList1();
+    EXPECT_EQ(api.get_last_error(), kWriteFailed);
+    const std::vector<Bytes> packets = card.receivedData();
+    ASSERT_GE(packets.size(), 3u) << "the lost packet was sent";
+    const auto later = std::count_if(packets.begin() + 3, packets.end(), [&](const Bytes& p) { return p != packets[2]; });
+    EXPECT_EQ(later, 0) << "data packets went out after the lost one";
+}
+
 } // namespace
