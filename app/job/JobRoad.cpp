@@ -15,6 +15,7 @@
 #include "job/TrailingNumber.h"
 #include "messages/MessageBoxes.h"
 #include "messages/NoLaserNotice.h"
+#include "messages/UnknownJobStateNotice.h"
 #include "move/LaserStatus.h"
 
 #include "AppStartupRecord.h"
@@ -28,7 +29,6 @@
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
 #include "laser/dsp/Protocol_Ruida.h"
-#include "laser/framework/JobOutcome.h"
 #include "laser/framework/Protocol.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/SerialPortList.h"
@@ -217,17 +217,6 @@ bool JobRoad::confirmChecklist()
            showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent());
 }
 
-// A job handed over while the machine may still run the last one would wait
-// behind it unseen, or start once the old one is found ended: refused aloud.
-bool JobRoad::lastJobSettled(Protocol* driver)
-{
-    if (!driver || !driver->LastJobStateUnknown())
-        return true;
-    showCriticalMessage(tr("Job state unknown"), jobRefusedWhileStateUnknownText(), false, false,
-                        context.dialogParent());
-    return false;
-}
-
 bool JobRoad::checkStart()
 {
     if (context.raiseWaitingNotice()) {
@@ -235,9 +224,7 @@ bool JobRoad::checkStart()
         return false;
     }
     Protocol* driver = context.machine().driver();
-    if (noLaserConnected(driver, context.dialogParent()))
-        return false;
-    if (!lastJobSettled(driver))
+    if (noLaserConnected(driver, context.dialogParent()) || unknownJobStateRefused(driver, context.dialogParent()))
         return false;
     if (!confirmChecklist())
         return false;

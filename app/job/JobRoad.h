@@ -66,8 +66,6 @@ public:
     // The device's start checklist ("Confirm Start"), asked before a job
     // starts or is sent when the device asks for it; true to go on.
     bool confirmChecklist();
-    // False, with a message, while the machine may still run the last job.
-    bool lastJobSettled(Protocol* driver);
     // A job as the window sets it: the Start From box's mode, the "Cut
     // Selected Graphics" box and the user's cut optimisation.
     JobRequest request(JobType type) const;
