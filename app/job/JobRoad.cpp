@@ -15,6 +15,7 @@
 #include "job/TrailingNumber.h"
 #include "messages/MessageBoxes.h"
 #include "messages/NoLaserNotice.h"
+#include "messages/UnknownJobStateNotice.h"
 #include "move/LaserStatus.h"
 
 #include "AppStartupRecord.h"
@@ -223,7 +224,7 @@ bool JobRoad::checkStart()
         return false;
     }
     Protocol* driver = context.machine().driver();
-    if (noLaserConnected(driver, context.dialogParent()))
+    if (noLaserConnected(driver, context.dialogParent()) || unknownJobStateRefused(driver, context.dialogParent()))
         return false;
     if (!confirmChecklist())
         return false;
