@@ -100,7 +100,7 @@ ProjectFiles::ProjectFiles(AppContext& context, const Form& form, Core_MachineCo
     for (auto change : {&ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged,
                         &ProjectSession::shapePropertiesChanged, &ProjectSession::materialHeightChanged,
                         &ProjectSession::tabsChanged, &ProjectSession::undoHistoryChanged,
-                        &ProjectSession::undoPerformed})
+                        &ProjectSession::undoPerformed, &ProjectSession::projectDataChanged})
         connect(&context.project(), change, keeper, &AutosaveKeeper::start);
     port = new CommandPort(*this, this);
     port->rebind();
