@@ -59,15 +59,35 @@ QByteArray readAtMost(QIODevice& device, qint64 maxBytes)
     return bytes;
 }
 
+namespace {
+
+bool failedWithReason(const QFileDevice& file)
+{
+    // The toolkit's text for an error that came without one.
+    static const QString noReason = QFile().errorString();
+    return file.error() != QFileDevice::NoError && file.errorString() != noReason;
+}
+
+} // namespace
+
+QString writeFailureReason(QFileDevice& file)
+{
+    if (!failedWithReason(file))
+        file.flush();
+    if (!failedWithReason(file)) {
+        file.write("\n", 1);
+        file.flush();
+    }
+    return failedWithReason(file) ? file.errorString() : QString();
+}
+
 bool commitSaveFile(QSaveFile& file)
 {
     // A failed chmod of the new file is no reason to keep the old content, as
     // in replaceFileContents; a failed write is. Not cancelled here, so the
     // reason stays in errorString() for the caller's message.
     if (!file.flush()) {
-        // A write cut short leaves no reason; the next attempt meets the
-        // error itself (disk full, file too large).
-        file.flush();
+        writeFailureReason(file);
         return false;
     }
     if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)

@@ -40,6 +40,12 @@ QByteArray readAtMost(QIODevice& device, qint64 maxBytes);
 // Once renamed, the folder is synced too, so the new name survives a power
 // cut.
 bool commitSaveFile(QSaveFile& file);
+// The system's reason a write to the file failed ("No space left on device"),
+// wherever it failed: a buffered write the disk cut short sets the toolkit's
+// error without one, and a large one none at all, so the rest of the buffer
+// (or one byte more) is written again to meet the error itself. Empty when
+// no write fails. For a file that is given up afterwards.
+QString writeFailureReason(QFileDevice& file);
 // Syncs the folder that holds path to disk (its entries: a rename into it);
 // a failure is logged, as the file itself is in place by then.
 void syncFolderOf(const QString& path);
