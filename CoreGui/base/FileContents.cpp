@@ -1,5 +1,7 @@
 #include "base/FileContents.h"
 
+#include "base/SaveInFlightRecord.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -92,10 +94,25 @@ bool commitSaveFile(QSaveFile& file)
     }
     if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
         return false;
-    if (!file.commit())
-        return false;
-    syncFolderOf(file.fileName());
+    // The toolkit writes through a symbolic link: the rename is in the target's folder.
+    const QString target = saveTargetOf(file.fileName());
+    {
+        // A start after a kill between the link and the rename knows the copy for this program's own.
+        const SaveInFlightRecord inFlight(target);
+        if (!file.commit())
+            return false;
+    }
+    syncFolderOf(target);
     return true;
+}
+
+QString saveTargetOf(const QString& path)
+{
+    // As the toolkit's save file follows links, also to a target that does not exist yet.
+    QFileInfo target(path);
+    for (int hops = 0; target.isSymLink() && hops < 40; ++hops)
+        target.setFile(target.symLinkTarget());
+    return target.absoluteFilePath();
 }
 
 void syncFolderOf(const QString& path)
