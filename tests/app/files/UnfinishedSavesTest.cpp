@@ -22,7 +22,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -85,19 +84,14 @@ protected:
     // squares) and is killed at the rename.
     void killWhileReplacing(const QString& file, const char* writer, int squares = 3)
     {
-        QProcessEnvironment environment = childTestEnvironment();
-        environment.insert(childFileVariable, file);
-        environment.insert(childWriterVariable, writer);
-        environment.insert(childSquaresVariable, QString::number(squares));
-        environment.insert(childRecordsVariable, path("settings"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=UnfinishedSaveChild.DiesAtTheRename")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << child.readAllStandardOutput().toStdString() << child.readAllStandardError().toStdString();
+        QProcessEnvironment variables;
+        variables.insert(childFileVariable, file);
+        variables.insert(childWriterVariable, writer);
+        variables.insert(childSquaresVariable, QString::number(squares));
+        variables.insert(childRecordsVariable, path("settings"));
+        const ChildCaseEnd end = runChildCase(QStringLiteral("UnfinishedSaveChild.DiesAtTheRename"), variables, 120000);
+        ASSERT_TRUE(end.ended);
+        ASSERT_EQ(end.status, QProcess::CrashExit) << end.output.toStdString();
     }
 
     QStringList filesIn(const QString& folder) const { return QDir(path(folder)).entryList(QDir::Files); }

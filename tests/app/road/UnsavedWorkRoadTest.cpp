@@ -30,7 +30,6 @@
 
 #include <QDialogButtonBox>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -326,20 +325,14 @@ TEST_F(UnsavedWorkRoad, AKillAfterAutosaveKeepsTheSequenceAndTheFirstSaveAsks)
 {
     const QString project = path("work/serial.qvpj2");
     writeSerialNumberProject(project);
-    QProcessEnvironment environment = childTestEnvironment();
-    environment.insert(childProjectVariable, project);
-    environment.insert(childCopiesVariable, path("appdata/autosave"));
-    environment.insert(childRecordsVariable, path("settings"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=UnsavedJobRoad.KilledAfterItsAutosave")});
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const std::string childOutput = (child.readAllStandardOutput() + child.readAllStandardError()).toStdString() +
-                                    "\nexit code " + std::to_string(child.exitCode()) + ", " +
-                                    child.errorString().toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << childOutput;
+    QProcessEnvironment variables;
+    variables.insert(childProjectVariable, project);
+    variables.insert(childCopiesVariable, path("appdata/autosave"));
+    variables.insert(childRecordsVariable, path("settings"));
+    const ChildCaseEnd end = runChildCase(QStringLiteral("UnsavedJobRoad.KilledAfterItsAutosave"), variables, 240000);
+    ASSERT_TRUE(end.ended);
+    const std::string childOutput = end.output.toStdString();
+    ASSERT_EQ(end.status, QProcess::CrashExit) << childOutput;
 
     writeSquaresProject(project, 20);
     const QByteArray replaced = readTestFile(project);
