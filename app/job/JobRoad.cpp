@@ -737,6 +737,8 @@ void JobRoad::advanceVariableText() const
     ProjectDocument* document = context.document();
     if (document && document->HasActiveVariableShapes() && variableText().autoAdvance) {
         variableText().advance();
+        // The project keeps the sequence: saved and autosaved, a number is never used twice.
+        emit context.project().projectDataChanged();
         emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
     }
 }
