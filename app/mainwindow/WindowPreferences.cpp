@@ -87,6 +87,7 @@ WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, 
     connectActions();
     host.hostWindow().installEventFilter(this);
     connect(&context.project(), &ProjectSession::viewChanged, this, &WindowPreferences::showViewStyle);
+    connect(&context.project(), &ProjectSession::designUnitsChanged, this, &WindowPreferences::showDockEntries);
     if (Preferences* prefs = context.preferences())
         connect(prefs, &Preferences::changed, this, &WindowPreferences::followPreference);
     if (requests) {
@@ -184,12 +185,7 @@ void WindowPreferences::postPrefsSetup()
         dockLockInnerButton->setChecked(prefs->DockLockInner);
         dockQuickNestLockRotationButton->setChecked(prefs->DockQuickNestLockRotation);
     }
-    const int entryUnits = context.project().designUnits().mode > 1 ? QNumEntry::Inches : QNumEntry::Millimetres;
-    for (auto [entry, value] : {std::pair{dockPaddingEntry, prefs->DockPadding},
-                                std::pair{dockEdgeBufferEntry, prefs->DockEdgeBuffer}}) {
-        entry->setUnits(entryUnits);
-        entry->setValueInUnits(value, QNumEntry::Millimetres);
-    }
+    showDockEntries();
     host.updateUnitControls();
     host.refreshRecentMenus();
     host.refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
@@ -428,6 +424,20 @@ void WindowPreferences::createDockOptions()
     grid->addWidget(dockQuickNestLockRotationButton, 1, 1, 1, 4);
     retranslateDockOptions();
     ui.tbDocking->addWidget(dockOptions);
+}
+
+void WindowPreferences::showDockEntries()
+{
+    const Preferences* prefs = context.preferences();
+    if (!prefs || !dockPaddingEntry)
+        return;
+    const int entryUnits = context.project().designUnits().mode > 1 ? QNumEntry::Inches : QNumEntry::Millimetres;
+    for (auto [entry, value] : {std::pair{dockPaddingEntry, prefs->DockPadding},
+                                std::pair{dockEdgeBufferEntry, prefs->DockEdgeBuffer}}) {
+        const QSignalBlocker quiet(entry); // showing is no edit to store
+        entry->setUnits(entryUnits);
+        entry->setValueInUnits(value, QNumEntry::Millimetres);
+    }
 }
 
 void WindowPreferences::retranslateDockOptions()
@@ -685,6 +695,8 @@ void WindowPreferences::showSettingsDialog()
         dialog.setStyleSheet(host.hostWindow().styleSheet());
         host.execModal(dialog);
     }
+    // The dialog showed its boxes in the default display units, switched by its buttons.
+    defaultUnits().setMode(prefs->defaultUnits());
     context.project().designUnits().setMode(prefs->units());
     const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     const bool fontChanged = newFontSize != fontSize;

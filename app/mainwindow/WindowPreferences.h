@@ -117,6 +117,8 @@ private:
     void arrangeDefaultDocks(bool tabbed);
     void createDockOptions();
     void retranslateDockOptions();
+    // The docking distances in the design units.
+    void showDockEntries();
     void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
     void retranslateWindow();
 
