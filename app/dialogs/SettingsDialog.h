@@ -19,7 +19,8 @@ class SettingsDialog;
 // once and kept. The default display units follow the unit buttons while it
 // is open; the main window resets them from the preferences afterwards.
 // Values that take effect while it is open (node size) and the camera's
-// values are announced on the record (Preferences::changed) under their keys.
+// values are announced on the record (Preferences::changed) under their keys;
+// a change of the camera's values also sends the camera-controls refresh event.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "prefs/Preferences.h"
 #include "job/CalibrationOffset.h"
 #include "job/CylinderCorrectionArea.h"
+#include "job/DisplayOffStart.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
@@ -218,6 +219,10 @@ bool JobRoad::confirmChecklist()
 
 bool JobRoad::checkStart()
 {
+    if (const QString why = displayOffRefusal(context); !why.isEmpty()) {
+        context.showStatusMessage(why, true);
+        return false;
+    }
     if (context.raiseWaitingNotice()) {
         context.showStatusMessage(tr("Start waits for your answer to the device notice"), true);
         return false;
