@@ -57,5 +57,6 @@ CanvasSettings CanvasSettings::current()
     s.clickTolerance = usableTolerance(p->clickSelectTolerance());
     s.nodeSize = std::clamp(p->NodeCursorSize, 0, MaxNodeSize);
     s.reduceMotion = p->ReduceMotion;
+    s.printLineWidth = p->PrintLineWidth;
     return s;
 }

@@ -1,8 +1,7 @@
 #include "canvas/PrintShapes.h"
 
+#include "canvas/CanvasSettings.h"
 #include "canvas/ShapeDrawing.h"
-
-#include "prefs/Preferences.h"
 
 #include "document/ProjectDocument.h"
 #include "render/ShapeImageRenderer.h"
@@ -23,8 +22,7 @@ constexpr double MaxLineMm = 2.0;
 
 double printedLineMm()
 {
-    const Preferences* prefs = globalPreferences();
-    const double width = prefs ? prefs->PrintLineWidth : DefaultLineMm;
+    const double width = CanvasSettings::current().printLineWidth;
     return width >= 0.0 && width <= MaxLineMm ? width : DefaultLineMm;
 }
 

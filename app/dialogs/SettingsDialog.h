@@ -20,7 +20,7 @@ class SettingsDialog;
 // is open; the main window resets them from the preferences afterwards.
 // Values that take effect while it is open (node size) and the camera's
 // values are announced on the record (Preferences::changed) under their keys;
-// a change of the camera's values also sends the camera-controls refresh event.
+// a change of the camera's values is announced for the camera controls' refresh.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -37,6 +37,8 @@ public:
 signals:
     // OK changed the single-copy reuse setting (not a preference).
     void reuseSettingChanged();
+    // OK changed a camera preference: the camera controls refresh (event 1035).
+    void cameraSettingsChanged();
 
 public slots:
     // Shows the distance boxes in the units of the mode (DisplayUnits modes).

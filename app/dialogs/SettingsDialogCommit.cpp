@@ -11,7 +11,6 @@
 
 #include "shell/ApplicationRestart.h"
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "shell/EnvironmentSettings.h"
 #include "shell/InstanceSettings.h"
 #include "widgets/EditedControls.h"
@@ -150,7 +149,7 @@ void SettingsDialog::commitCamera()
           float(ui->sbCameraModeFps->value()));
     // The camera controls set the current camera device again with the new values.
     if (changed)
-        sendLaserEvent(LE_CameraControlsRefresh);
+        emit cameraSettingsChanged();
 }
 
 void SettingsDialog::commitReuse()

@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 
-QString displayOffRefusal(AppContext& context)
+bool refusedWhileDisplayOff(AppContext& context)
 {
     const Preferences* prefs = context.preferences();
     DisplaySleepWatch* watch = context.displaySleep();
     if (!prefs || !prefs->IgnoreStartIfMonitorOff || !watch || !watch->wasAsleep())
-        return {};
-    return QCoreApplication::translate("JobRoad", "Start ignored: the monitor was off or asleep");
+        return false;
+    context.showStatusMessage(QCoreApplication::translate("JobRoad", "Start ignored: the monitor was off or asleep"),
+                              true);
+    return true;
 }

@@ -219,16 +219,12 @@ bool JobRoad::confirmChecklist()
 
 bool JobRoad::checkStart()
 {
-    if (const QString why = displayOffRefusal(context); !why.isEmpty()) {
-        context.showStatusMessage(why, true);
-        return false;
-    }
     if (context.raiseWaitingNotice()) {
         context.showStatusMessage(tr("Start waits for your answer to the device notice"), true);
         return false;
     }
     Protocol* driver = context.machine().driver();
-    if (noLaserConnected(driver, context.dialogParent()))
+    if (refusedWhileDisplayOff(context) || noLaserConnected(driver, context.dialogParent()))
         return false;
     if (!confirmChecklist())
         return false;

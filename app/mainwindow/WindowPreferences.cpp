@@ -79,7 +79,7 @@ void takeSystemNumberSeparators()
 
 WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, WindowPreferencesHost& host,
                                      LaserEventSignals* requests)
-    : QObject(&host.hostWindow()), context(context), ui(form), host(host)
+    : QObject(&host.hostWindow()), context(context), ui(form), host(host), events(requests)
 {
     createDockOptions();
     languageFolders = LanguageMenu::defaultFolders();
@@ -690,6 +690,9 @@ void WindowPreferences::showSettingsDialog()
     const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
         SettingsDialog dialog(*prefs);
+        if (events)
+            connect(&dialog, &SettingsDialog::cameraSettingsChanged, events,
+                    [this] { emit events->cameraRecordChanged(nullptr); });
         connect(&dialog, &SettingsDialog::reuseSettingChanged, &context.machine(),
                 &MachineSession::instanceSettingChanged);
         dialog.setStyleSheet(host.hostWindow().styleSheet());

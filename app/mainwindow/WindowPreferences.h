@@ -125,6 +125,8 @@ private:
     AppContext& context;
     Ui::MainWindow& ui;
     WindowPreferencesHost& host;
+    // The window's event signals: the camera controls' refresh after the settings.
+    LaserEventSignals* events = nullptr;
     bool showNotesOnFirstShow = false;
     float baseFontPixelSize = 0.0f;
     QString baseStyleSheet;

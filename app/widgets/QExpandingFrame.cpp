@@ -1,6 +1,6 @@
 #include "widgets/QExpandingFrame.h"
 
-#include "prefs/Preferences.h"
+#include "base/RenderPreferences.h"
 
 #include <QEvent>
 #include <QParallelAnimationGroup>
@@ -122,7 +122,6 @@ void QExpandingFrame::toggled(bool checked)
     // The group is kept after it finishes, so the content keeps the end value.
     animation->start();
     // With reduced motion the section opens and folds at once.
-    const Preferences* prefs = globalPreferences();
-    if (prefs && prefs->ReduceMotion)
+    if (reducedMotion())
         animation->setCurrentTime(checked ? animation->totalDuration() : 0);
 }

@@ -9,8 +9,6 @@
 #include "base/DisplayUnits.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/SettingsDialogHost.h"
-#include "EventRecorder.h"
-#include "base/LaserEvent.h"
 #include "shell/EnvironmentSettings.h"
 #include "widgets/QNumEntry.h"
 
@@ -495,15 +493,13 @@ TEST_F(SettingsDialogTest, ControlsWithoutAReaderAreHidden)
 // cameras dock sets the camera device again; an untouched camera page does not.
 TEST_F(SettingsDialogTest, ACameraChangeRefreshesTheCameraControls)
 {
-    EventRecorder events;
-    events.handled.insert(LE_CameraControlsRefresh);
-    open();
+    QSignalSpy untouched(&open(), &SettingsDialog::cameraSettingsChanged);
     okAndClose();
-    EXPECT_FALSE(events.codes().contains(LE_CameraControlsRefresh));
-    open();
+    EXPECT_EQ(untouched.size(), 0);
+    QSignalSpy refreshed(&open(), &SettingsDialog::cameraSettingsChanged);
     keys("hsCameraPreviewQuality", Qt::Key_Right);
     okAndClose();
-    EXPECT_EQ(events.codes().count(LE_CameraControlsRefresh), 1);
+    EXPECT_EQ(refreshed.size(), 1);
 }
 
 TEST_F(SettingsDialogTest, CameraChangesAreAnnounced)

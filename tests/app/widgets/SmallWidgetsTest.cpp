@@ -9,7 +9,7 @@
 #include "widgets/QDynamicComboBox.h"
 #include "widgets/QExpandingFrame.h"
 #include "widgets/ReusableWidgetTypes.h"
-#include "prefs/Preferences.h"
+#include "base/RenderPreferences.h"
 
 #include "RadioButtonClick.h"
 #include "Screenshots.h"
@@ -76,10 +76,8 @@ TEST(QExpandingFrame, InitialStateFollowsTheExpandedArgument)
 // "Reduce Motion": a section opens and folds at once, without sliding.
 TEST(QExpandingFrame, WithReducedMotionOpensAndFoldsAtOnce)
 {
-    Preferences prefs;
-    prefs.ReduceMotion = true;
-    setGlobalPreferences(&prefs);
-    const auto uninstall = qScopeGuard([] { setGlobalPreferences(nullptr); });
+    setReducedMotion(true);
+    const auto restore = qScopeGuard([] { setReducedMotion(false); });
     QExpandingFrame frame;
     frame.addContentWidget(block(40));
     frame.show();
