@@ -201,7 +201,7 @@ public:
     std::unique_ptr<ProgramSession> session;
 };
 
-// Runs a poppler tool; its standard output, or a failure with what it said.
+// Runs a poppler tool; a failure with what it said when it fails.
 bool runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
