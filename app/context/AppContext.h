@@ -9,6 +9,7 @@
 class ArtLibrary;
 class AutosaveKeeper;
 class CutBuilder;
+class DisplaySleepWatch;
 class EditWindow;
 class HotkeySet;
 class JobRoad;
@@ -112,6 +113,9 @@ public:
     // notice): it is brought to the front and true returned, so that Start
     // can say why it waits; false when none does.
     virtual bool raiseWaitingNotice() { return false; }
+    // The watch over the display's power that Start consults; null where
+    // none runs (a test's context).
+    virtual DisplaySleepWatch* displaySleep() const { return nullptr; }
     // The registry of the window's key bindings (hotkeys/); null in a context
     // without a window.
     virtual HotkeySet* hotkeys() const { return nullptr; }

@@ -55,6 +55,7 @@ signals:
     void cutSettingChanged(CutSetting* layer); // one layer's settings; null: any
     void selectedLayerChanged();   // the window's selected layer or its list changed
     void workspaceSizeChanged();   // the work area took another size
+    void designUnitsChanged();     // the design units took another mode
     // Requests to the view of the project.
     void repaintRequested();
     void canvasKeyStateChanged(); // a held key of the canvas changed: the tool repeats its move

@@ -9,6 +9,7 @@
 #include "prefs/Preferences.h"
 #include "job/CalibrationOffset.h"
 #include "job/CylinderCorrectionArea.h"
+#include "job/DisplayOffStart.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
@@ -224,7 +225,8 @@ bool JobRoad::checkStart()
         return false;
     }
     Protocol* driver = context.machine().driver();
-    if (noLaserConnected(driver, context.dialogParent()) || unknownJobStateRefused(driver, context.dialogParent()))
+    if (refusedWhileDisplayOff(context) || noLaserConnected(driver, context.dialogParent()) ||
+        unknownJobStateRefused(driver, context.dialogParent()))
         return false;
     if (!confirmChecklist())
         return false;
