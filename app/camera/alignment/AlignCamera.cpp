@@ -199,7 +199,7 @@ void AlignCamera::setInvertTags(bool on)
 {
     targetOptionA = on;
     rules.setOutlinedTags(on);
-    const UserDevice* device = currentDevice();
+    const UserDevice* device = appContext ? appContext->currentDevice() : nullptr;
     if (!on || !camera || !device || modeCode() != AlignmentPattern::CornerFiducialsWithTags)
         return;
     // The burned target and the one looked for are both the layout: it is

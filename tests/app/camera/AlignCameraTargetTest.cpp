@@ -12,6 +12,7 @@
 #include "targets/AlignmentTargetSet.h"
 
 #include "GlobalStateFixture.h"
+#include "app/context/FakeAppContext.h"
 
 #include <QJsonArray>
 
@@ -165,7 +166,10 @@ TEST_F(AlignTargets, OutlinedTagsStayOnSmallBeds)
             SCOPED_TRACE(testing::Message() << road.road << " on " << bed.width() << " x " << bed.height());
             device.Width = float(bed.width());
             device.Height = float(bed.height());
+            FakeAppContext context;
+            context.device = &device;
             AutoOverheadAlignCamera procedure;
+            procedure.setContext(&context);
             procedure.init(player);
             if (road.outlinedFirst)
                 procedure.setInvertTags(true);
