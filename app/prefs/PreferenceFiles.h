@@ -33,17 +33,16 @@ bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now =
 
 // What a restore does with the firmware path keys of the file's devices
 // (ImportedFirmwarePaths.h): a file from elsewhere (File > Import Preferences)
-// loses them and has its lens calibrations judged, a backup of the program's
-// own keeps them.
+// loses them, a backup of the program's own keeps them.
 enum class FirmwarePaths { Drop, Keep };
 
 // Puts a copy of the file at path in place of "prefs.ini" (nothing is loaded;
 // the caller reloads). A path that is empty or no preferences document (a
-// JSON object) changes nothing and gives false. With Drop the copy leaves out
-// the devices' firmware path keys, and their lines ("<device>: <path>") are
-// added to dropped, and the lens calibrations that describe a lens that
-// cannot be, their lines ("<device>: <camera>: <calibration>: <why>") added to
-// refusedLenses; a file without any is copied as it stands.
+// JSON object) changes nothing and gives false. The copy leaves out the lens
+// calibrations that describe a lens that cannot be, their lines
+// ("<device>: <camera>: <calibration>: <why>") added to refusedLenses, and
+// with Drop the devices' firmware path keys, their lines ("<device>: <path>")
+// added to dropped; a file without any is copied as it stands.
 bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped = nullptr,
                               QStringList* refusedLenses = nullptr);
 

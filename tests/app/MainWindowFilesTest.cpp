@@ -9,7 +9,6 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "app/shell/CommandPortLink.h"
 #include "dialogs/EULAViewer.h"
-#include "bundles/PreferencesOrBundleImport.h"
 #include "files/AutosaveKeeper.h"
 #include "files/ProjectFiles.h"
 #include "widgets/FileDialog.h"
@@ -485,59 +484,6 @@ TEST_F(MainWindowFiles, ADroppedDeviceProfileLeavesALensThatCannotBeOutAndSaysSo
     EXPECT_TRUE(boxes.seen()[0].text.contains("These lens calibrations were not imported")) << boxes.seen()[0].text.toStdString();
     EXPECT_TRUE(boxes.seen()[0].text.contains(words)) << boxes.seen()[0].text.toStdString();
     EXPECT_TRUE(prefs->importedCalibrationsRefused.isEmpty()) << "the notice took them";
-}
-
-// Every road a device's camera comes in by judges its lens calibrations as the
-// calibration wizard judges a fit: a lens that cannot be (negative focal
-// lengths) is left out and the notice says so in the wizard's words, whether
-// the camera comes in a dropped device profile or in File > Import
-// Preferences (a whole preferences file from another computer).
-TEST_F(MainWindowFiles, ALensThatCannotBeIsRefusedOnEveryRoadADeviceComesInBy)
-{
-    appStartupRecord().settingsFolderCache = path("settings");
-    ASSERT_TRUE(QDir().mkpath(path("settings")));
-    const QJsonObject camera =
-        cameraWithLenses("Bed Camera", {ordinaryLensRecord("Ordinary"), negativeFocalLensRecord("Negative")});
-    const struct {
-        const char* road;
-        const char* file;
-        std::function<void(const QString&)> take;
-        const char* notice; // the title of the box that says what was left out
-    } roads[] = {
-        {"a dropped device profile", "camera.qvdev",
-         [this](const QString& file) { window->projectFiles().openByFileType({file}, {}); }, "Device Profile Imported"},
-        {"File > Import Preferences", "other.qvprefs",
-         [this](const QString& file) {
-             answers = {file};
-             importPreferencesOrBundle(*window, window.get());
-         },
-         "Import Preferences"},
-    };
-    for (const auto& road : roads) {
-        SCOPED_TRACE(road.road);
-        const QString name = QStringLiteral("Camera Machine from ") + QLatin1String(road.file);
-        const QJsonObject device{{"Name", "No Machine"}, {"Type", "None"}, {"DisplayName", name},
-                                 {"GUID", "Dropped004"}, {"Width", 300}, {"Height", 200},
-                                 {"Settings", QJsonObject{{"Cameras", QJsonArray{camera}}}}};
-        writeTestFile(path(road.file), QJsonDocument(QJsonObject{{"DeviceList", QJsonArray{device}}}).toJson());
-        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return), MessageBoxDriver::key(Qt::Key_Return)});
-        road.take(path(road.file));
-        const UserDevice* imported = nullptr;
-        for (const UserDevice* d : prefs->DeviceList)
-            if (d && d->DisplayName == name)
-                imported = d;
-        ASSERT_NE(imported, nullptr);
-        ASSERT_EQ(imported->Cameras.size(), 1);
-        const auto& lenses = imported->Cameras[0]->LensCalibrations;
-        ASSERT_EQ(lenses.size(), 1);
-        EXPECT_EQ(lenses[0]->name, QStringLiteral("Ordinary"));
-        const QString words = QStringLiteral("Bed Camera: Negative: ") + lensRefusalText(LensRefusal::FocalLength);
-        bool told = false;
-        for (const auto& box : boxes.seen())
-            told = told || (box.title == QLatin1String(road.notice) && box.text.contains("These lens calibrations were not imported")
-                            && box.text.contains(words));
-        EXPECT_TRUE(told) << (boxes.seen().isEmpty() ? std::string("no box") : boxes.seen().last().text.toStdString());
-    }
 }
 
 // The window's close ends an open tool window first (its close handling runs

@@ -128,6 +128,8 @@ TEST(StreamPlayerStates, ConnectsServesOneFrameRequestAndReconnectsAfterUnplug)
 // the same "Stream lost" state, its capture stopped and started again after
 // each wait (a growing pause, never above a second) while it stays silent,
 // and live again from the stream last started once its frames come back.
+// The camera comes back at the third restart, however late a busy machine
+// makes it: what is seen follows from the events alone.
 TEST(StreamPlayerStates, AStalledUsbCameraIsStartedAgainUntilItsFramesComeBack)
 {
     UsbPlayer fixture{{smallCamera("usb-front")}};
@@ -138,31 +140,25 @@ TEST(StreamPlayerStates, AStalledUsbCameraIsStartedAgainUntilItsFramesComeBack)
     const int openedBefore = fixture.rig.backend->counts().opened;
 
     // Silent for three stall waits, some ten seconds: started again after each.
-    fixture.rig.backend->stall("usb-front", true);
+    fixture.rig.backend->stallUntilOpened("usb-front", 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isStreamLost(); }, playerWaitMs));
     EXPECT_TRUE(messages.messages().join('\n').contains("VISION_WINRT: no frame for 3000 ms, the stream is lost"));
     EXPECT_EQ(player.connectionStateText(), "Stream lost, retrying");
     EXPECT_EQ(player.state(), ConnectionState::Connected);
-    for (int restarts = 1; restarts <= 3; ++restarts)
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.rig.backend->counts().opened >= openedBefore + restarts; },
-                                    playerWaitMs))
-            << restarts;
-    const QStringList lines = messages.messages();
-    EXPECT_EQ(countOf(lines, "VISION_WINRT: the stream stalled - starting mode 0 again in 250 ms"), 1);
-    EXPECT_EQ(countOf(lines, "VISION_WINRT: the stream stalled - starting mode 0 again in 500 ms"), 1);
-    EXPECT_EQ(countOf(lines, "VISION_WINRT: the stream stalled - starting mode 0 again in 1000 ms"), 1);
-    const auto counts = fixture.rig.backend->counts();
-    EXPECT_EQ(counts.opened - counts.stopped, 1) << "each stalled capture was stopped before the next";
-    EXPECT_TRUE(player.isStreamLost());
 
-    // Frames again: the capture just started delivers them, with no further restart.
-    const int opened = fixture.rig.backend->counts().opened;
-    fixture.rig.backend->stall("usb-front", false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isStreamLost(); }, playerWaitMs));
-    EXPECT_EQ(fixture.rig.backend->counts().opened, opened);
+    // Frames again from the third restart's capture, with no further restart.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isStreamLost(); }, 3 * playerWaitMs));
     EXPECT_EQ(player.connectionStateText(), "Connected");
     const int liveAgain = watch.live;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveAgain; }, playerWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveAgain + 3; }, playerWaitMs));
+    const auto counts = fixture.rig.backend->counts();
+    EXPECT_EQ(counts.opened, openedBefore + 3);
+    EXPECT_EQ(counts.opened - counts.stopped, 1) << "each stalled capture was stopped before the next";
+    QStringList pauses;
+    for (const QString& line : messages.messages())
+        if (line.contains("VISION_WINRT: the stream stalled - starting mode 0 again in "))
+            pauses << line.section(' ', -2, -2);
+    EXPECT_EQ(pauses, (QStringList{"250", "500", "1000"}));
 }
 
 // A capture that ends on an error of the camera's (a dequeue error) is lost

@@ -28,6 +28,7 @@ struct FakeCaptureBackend::Shared {
     QMap<QString, std::shared_ptr<std::atomic<bool>>> present; // per camera id, read by its streams
     QMap<QString, std::shared_ptr<std::atomic<bool>>> stalled;
     QMap<QString, std::shared_ptr<std::atomic<bool>>> failed;
+    QMap<QString, int> stalledOpens; // per camera id: the streams to open until its stall ends
 
     static std::shared_ptr<std::atomic<bool>> flagOf(QMap<QString, std::shared_ptr<std::atomic<bool>>>& flags,
                                                      const QString& id)
@@ -312,7 +313,15 @@ void FakeCaptureBackend::unplug(const QString& id)
 void FakeCaptureBackend::stall(const QString& id, bool on)
 {
     QMutexLocker lock(&shared->mutex);
+    shared->stalledOpens.remove(id);
     shared->stalling(id)->store(on);
+}
+
+void FakeCaptureBackend::stallUntilOpened(const QString& id, int opens)
+{
+    QMutexLocker lock(&shared->mutex);
+    shared->stalledOpens.insert(id, opens);
+    shared->stalling(id)->store(opens > 0);
 }
 
 void FakeCaptureBackend::failCapture(const QString& id, bool on)
@@ -401,6 +410,11 @@ std::shared_ptr<CaptureStream> FakeCaptureBackend::open(const QString& id, int m
     {
         QMutexLocker lock(&shared->mutex);
         ++shared->counts.opened;
+        // Let go before the stream's thread starts, so its first frame is delivered.
+        if (auto left = shared->stalledOpens.find(id); left != shared->stalledOpens.end() && --*left <= 0) {
+            shared->stalledOpens.erase(left);
+            shared->stalling(id)->store(false);
+        }
     }
     return std::make_shared<FakeStream>(shared, id, list[modeIndex], std::move(sink), std::move(ended));
 }

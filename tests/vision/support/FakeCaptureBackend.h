@@ -65,6 +65,10 @@ public:
     void unplug(const QString& id);
     // A camera that keeps its stream open and fills no buffer until it is let go again.
     void stall(const QString& id, bool on);
+    // Stalled from now until the opens-th stream of the camera opened from
+    // now, which delivers again: a camera whose frames come back at a restart,
+    // whenever that restart comes.
+    void stallUntilOpened(const QString& id, int opens);
     // Capture of the camera ends with an error ("Input/output error") at its next frame, until let go again.
     void failCapture(const QString& id, bool on);
     void setFrameMaker(FrameMaker maker);

@@ -4,16 +4,12 @@
 
 #include "app/camera/CameraMessageBoxes.h"
 
-#include "FakeGcodeController.h"
 #include "MessageCapture.h"
-#include "WaitUntil.h"
+#include "Vexlar2Connection.h"
 
 #include "window/MachinePoller.h"
 
 #include "laser/framework/Protocol_Dummy.h"
-#include "laser/gcode/Protocol_Vexlar2.h"
-#include "laser/transport/Connection_Serial_Async.h"
-#include "OwnedDriver.h"
 
 #include "device/LensAcceptance.h"
 #include "device/LensRecordCheck.h"
@@ -61,20 +57,7 @@ protected:
     }
     void connectVexlar2()
     {
-        device.PositionTimerEnable = false;
-        device.HomeOnStartup = false;
-        device.Settings.insert("EnableDTR", true);
-        auto* made = new Protocol_Vexlar2;
-        driver.reset(made);
-        GCodeTiming timing;
-        timing.commandPollMs = 20;
-        made->setTiming(timing);
-        made->ApplySettings(&device);
-        serial.setPortSpec(fake.devicePath());
-        made->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(made->Connect());
-        ASSERT_TRUE(waitUntil([&] { return made->IsIdle(); }, 5000));
-        setCurrentProtocol(made);
+        ASSERT_TRUE(::connectVexlar2(device, fake, serial, driver));
         fake.clearRecord();
     }
     MachinePoller& poller() { return *windowParts(*window).machinePanel()->poller(); }
