@@ -9,6 +9,7 @@
 class ArtLibrary;
 class AutosaveKeeper;
 class CutBuilder;
+class DisplaySleepWatch;
 class EditWindow;
 class HotkeySet;
 class JobRoad;
@@ -121,6 +122,9 @@ public:
         (void)where;
         return false;
     }
+    // The watch over the display's power that Start consults; null where
+    // none runs (a test's context).
+    virtual DisplaySleepWatch* displaySleep() const { return nullptr; }
     // The registry of the window's key bindings (hotkeys/); null in a context
     // without a window.
     virtual HotkeySet* hotkeys() const { return nullptr; }

@@ -9,12 +9,14 @@
 #include "prefs/Preferences.h"
 #include "job/CalibrationOffset.h"
 #include "job/CylinderCorrectionArea.h"
+#include "job/DisplayOffStart.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
 #include "job/TrailingNumber.h"
 #include "messages/MessageBoxes.h"
 #include "messages/NoLaserNotice.h"
+#include "messages/UnknownJobStateNotice.h"
 #include "move/LaserStatus.h"
 
 #include "AppStartupRecord.h"
@@ -228,7 +230,7 @@ bool JobRoad::checkStart(QWidget* where)
         return false;
     }
     Protocol* driver = context.machine().driver();
-    if (noLaserConnected(driver, where))
+    if (refusedWhileDisplayOff(context) || noLaserConnected(driver, where) || unknownJobStateRefused(driver, where))
         return false;
     if (!confirmChecklist(where))
         return false;
@@ -744,6 +746,8 @@ void JobRoad::advanceVariableText() const
     ProjectDocument* document = context.document();
     if (document && document->HasActiveVariableShapes() && variableText().autoAdvance) {
         variableText().advance();
+        // The project keeps the sequence: saved and autosaved, a number is never used twice.
+        emit context.project().projectDataChanged();
         emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
     }
 }

@@ -193,12 +193,11 @@ TEST(CanvasProjection, ProjectionEntriesAreReadAsStored)
             expectedThird /= last.value;
         EXPECT_LT(cv::norm(warp.row(2), expectedThird, cv::NORM_INF), 1e-12);
     }
-    // An image twice the stored size sees the same bed: its pixel (2x, 2y) is placed where the
-    // stored size's (x, y) was, so the first two columns are halved before the placement.
+    // An image twice the stored size sees the same bed: its pixel (2x + 0.5, 2y + 0.5) is placed
+    // where the stored size's (x, y) was (pixel centres on pixel centres), so the projection takes
+    // the pixel halved, less a quarter, before the placement.
     const cv::Mat twice(960, 1280, CV_8UC1, cv::Scalar(0));
-    cv::Mat halved = base.clone();
-    halved.col(0) /= 2;
-    halved.col(1) /= 2;
+    const cv::Mat halved = base * cv::Mat(cv::Matx33d(0.5, 0, -0.25, 0, 0.5, -0.25, 0, 0, 1));
     EXPECT_LT(cv::norm(warpOf(base, 640, 480, twice), warpOf(halved, 0, 0, twice), cv::NORM_INF), 1e-9);
     EXPECT_LT(cv::norm(warpOf(base, 640, 480, image), reference, cv::NORM_INF), 1e-12);
     // The stored size of an image of that size changes nothing.
