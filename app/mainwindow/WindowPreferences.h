@@ -122,12 +122,16 @@ private:
     void arrangeDefaultDocks(bool tabbed);
     void createDockOptions();
     void retranslateDockOptions();
+    // The docking distances in the design units.
+    void showDockEntries();
     void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
     void retranslateWindow();
 
     AppContext& context;
     Ui::MainWindow& ui;
     WindowPreferencesHost& host;
+    // The window's event signals: the camera controls' refresh after the settings.
+    LaserEventSignals* events = nullptr;
     bool showNotesOnFirstShow = false;
     bool firstRunStart = false; // kept once the notes were shown (no update check on a first run)
     float baseFontPixelSize = 0.0f;
