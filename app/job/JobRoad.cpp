@@ -623,10 +623,8 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     busy = false;
     if (!generated || !deliver(job, data))
         return false;
-    advanceVariableText();
     // A job run from a point the preview chose is a resumed one: the fills stay.
-    if (driver->IsGalvo() && !startAtPending)
-        advanceRotatingFills();
+    advanceAfterJob(startAtPending);
     return true;
 }
 
@@ -732,22 +730,32 @@ void JobRoad::logJob(const QString& sentFile) const
                                  sentFile);
 }
 
-void JobRoad::advanceVariableText() const
+bool JobRoad::advanceAfterJob(bool resumed) const
 {
-    ProjectDocument* document = context.document();
-    if (document && document->HasActiveVariableShapes() && variableText().autoAdvance) {
-        variableText().advance();
-        // The project keeps the sequence: saved and autosaved, a number is never used twice.
-        emit context.project().projectDataChanged();
-        emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
-    }
+    const bool text = advanceVariableText();
+    Protocol* driver = context.machine().driver();
+    const bool fills = !resumed && driver && driver->IsGalvo() && advanceRotatingFills();
+    return text || fills;
 }
 
-void JobRoad::advanceRotatingFills() const
+bool JobRoad::advanceVariableText() const
+{
+    ProjectDocument* document = context.document();
+    if (!document || !document->HasActiveVariableShapes() || !variableText().autoAdvance)
+        return false;
+    variableText().advance();
+    // The project keeps the sequence: saved and autosaved, a number is never used twice.
+    emit context.project().projectDataChanged();
+    emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
+    return true;
+}
+
+bool JobRoad::advanceRotatingFills() const
 {
     if (!advanceAutoRotateLayers())
-        return;
+        return false;
     // Marked and autosaved as the layers' own edits are: the next job goes on from this angle.
     emit context.project().projectDataChanged();
     emit context.project().cutSettingChanged(nullptr);
+    return true;
 }

@@ -93,14 +93,19 @@ public:
     // the build kept in it, then the driver generates (a galvo marks) it.
     bool generateBuiltJob(CutBuilder& cuts);
 
+    // The end-of-job steps, once for every job that completed on the machine
+    // (this road's, a run from live framing, a run tool's run): the variable
+    // text moves on and, on a galvo marker, the rotating fills too, unless the
+    // job was resumed part-way. The project is marked changed and autosaved.
+    // True when the next job's plan differs from the one just marked.
+    bool advanceAfterJob(bool resumed = false) const;
     // The end-of-job step of variable text: with auto-advance on and variable
-    // shapes on output layers, the sequence moves on (a run tool that marks
-    // a job itself runs it after a completed run).
-    void advanceVariableText() const;
+    // shapes on output layers, the sequence moves on; true when it did.
+    bool advanceVariableText() const;
     // The end-of-job step of a galvo marker's rotating fills: each used,
-    // output layer's auto-rotating fill starts further on in the next job,
-    // and the project counts as changed.
-    void advanceRotatingFills() const;
+    // output layer's auto-rotating fill starts further on in the next job;
+    // true when one did.
+    bool advanceRotatingFills() const;
 
     // The shapes a job outputs (only the selection when selectionOnly); when
     // there are none it says why (and may switch "Cut Selected" off) and

@@ -214,6 +214,8 @@ void FakeGalvoDriver::startJobBusy()
 bool FakeGalvoDriver::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray&, bool toFile)
 {
     log(QStringLiteral("GenerateCuts"), {cuts.output.size(), toFile});
+    if (!generateAccepted)
+        return false;
     if (onGenerateCuts)
         onGenerateCuts(cuts, job);
     startJobBusy();

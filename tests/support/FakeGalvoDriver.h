@@ -85,6 +85,8 @@ public:
     bool autoSelectLaser2 = false;
     // Called inside GenerateCuts with the job it was handed (the plan as built).
     std::function<void(CutBuilder&, JobSettings&)> onGenerateCuts;
+    // Whether GenerateCuts takes the job; a refused one (logged) never runs.
+    bool generateAccepted = true;
     // Split marking: whether the driver offers it, and whether its split
     // settings can be read (the axis record always can).
     bool splitMarkingSupported = false;
