@@ -170,7 +170,7 @@ void JobPanel::sendJob()
         emit context.machine().deviceChanged(); // a confirmed link is kept in the device record
         return;
     }
-    if (!jobRoad->checkStart())
+    if (!jobRoad->checkStart(nullptr, JobRoad::Framing::WindowJob))
         return;
     JobRequest job = jobRoad->request(JobRoad::Send);
     job.modifiers = held;

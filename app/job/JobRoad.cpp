@@ -48,6 +48,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -203,7 +204,7 @@ Rect2 JobRoad::workRect(Protocol& driver) const
 
 bool JobRoad::confirmStart(QWidget* askOver)
 {
-    if (!checkStart(askOver))
+    if (!checkStart(askOver, Framing::WindowJob))
         return false;
     if (!context.machine().initialised()) {
         resetOriginMarker(false);
@@ -222,7 +223,7 @@ bool JobRoad::confirmChecklist(QWidget* where)
                            where ? where : context.dialogParent());
 }
 
-bool JobRoad::checkStart(QWidget* where)
+bool JobRoad::checkStart(QWidget* where, Framing framing)
 {
     if (!where)
         where = context.dialogParent();
@@ -234,7 +235,7 @@ bool JobRoad::checkStart(QWidget* where)
     if (refusedWhileDisplayOff(context) || noLaserConnected(driver, where) || unknownJobStateRefused(driver, where))
         return false;
     UserDevice* device = context.currentDevice();
-    if (framingBeforeStart.framesInstead(driver, device))
+    if (framing == Framing::WindowJob && framingBeforeStart.framesInstead(driver, device))
         return false;
     if (!confirmChecklist(where))
         return false;
@@ -310,6 +311,7 @@ bool JobRoad::run(const JobRequest& job)
     logBounds("Cut Bounds : ", bounds);
     const Point2 bed = context.project().workspace().activeSize;
     logBounds("Page Bounds : ", Rect2(0.0f, 0.0f, bed.x, bed.y));
+    const QScopedValueRollback ownJob(windowJob, true);
     return processJob(shapes, bounds, job);
 }
 
@@ -551,7 +553,8 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     if (!driver || !device)
         return false;
     // A job for the machine passes the Start gate before anything is built.
-    if ((type == Run || type == Send) && !job.startChecked && !checkStart(job.askOver))
+    if ((type == Run || type == Send) && !job.startChecked &&
+        !checkStart(job.askOver, windowJob ? Framing::WindowJob : Framing::OtherJob))
         return false;
     // The start-at choice of the preview holds for this one job.
     const auto clearStartAt = qScopeGuard([this] { startAtPending = false; });

@@ -71,8 +71,12 @@ public:
     // disk, the command port): the same checks with the same words in the
     // same order, over the window whose command asked (the main window when
     // null). True to go on. processJob asks it for a Run or Send request that
-    // has not passed it yet.
-    bool checkStart(QWidget* where = nullptr);
+    // has not passed it yet. "Require Framing Before Start" frames only the
+    // window's own job (the design live framing traces): its Start and Send
+    // and the jobs of run; a tool's own job (a test pattern, a lens
+    // calibration, a stored file, the repeat series) is not framed here.
+    enum class Framing { WindowJob, OtherJob };
+    bool checkStart(QWidget* where = nullptr, Framing framing = Framing::OtherJob);
     // The device's start checklist ("Confirm Start") alone, for a job that
     // leaves for the companion receiver on another computer rather than this
     // machine; checkStart asks it for every other job. True to go on.
@@ -135,6 +139,7 @@ public:
 
     XForm jobOriginMarkerXform; // applied to the design when it is output and measured
     bool busy = false;          // set while a plan is built, generated or delivered
+    bool windowJob = false;     // set while run delivers the window's own job
 
 private:
     // With cylinder correction on and a design the cylinder cannot take, asks

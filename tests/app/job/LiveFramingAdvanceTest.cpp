@@ -8,8 +8,6 @@
 
 #include "context/ProjectSession.h"
 #include "geometry/XForm.h"
-#include "cutsettings/CutSetting.h"
-#include "cutsettings/CutType.h"
 #include "job/CutBuilder.h"
 #include "shapes/text/TextFont.h"
 #include "shapes/text/TextShape.h"
@@ -96,12 +94,7 @@ public:
     // A fill of 2 passes turning 15° a pass: 30° a job.
     void prepareRotatingFill()
     {
-        SubLayer& fill = layerSettings()[0]->Params();
-        fill.type = CutType_Scan;
-        fill.interval = 1.0f;
-        fill.numPasses = 2;
-        fill.autoRotate = true;
-        fill.anglePerPass = 15.0f;
+        makeRotatingFill(2, 15.0f);
         addSquare(30, 30, 40);
     }
     void setFillStep(int step) { layerSettings()[0]->Params().passAngleOffset = float(step) * fillStep; }

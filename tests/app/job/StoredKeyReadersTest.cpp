@@ -88,12 +88,7 @@ protected:
 // counts as changed.
 void StoredKeyReaders::autoRotateAdvancesAfterEachJob()
 {
-    SubLayer& fill = layerSettings()[0]->Params();
-    fill.type = CutType_Scan;
-    fill.interval = 1.0f;
-    fill.numPasses = 1;
-    fill.autoRotate = true;
-    fill.anglePerPass = 30.0f;
+    makeRotatingFill(1, 30.0f);
     addSquare(30, 30, 40);
     currentDocument()->markSaved();
     QList<float> angles;

@@ -4,8 +4,6 @@
 // the rotating fills a completed run moves on.
 #include "RotaryRunnerFixture.h"
 
-#include "cutsettings/CutSetting.h"
-#include "cutsettings/CutType.h"
 
 class RotaryRun : public RotaryRunnerFixture
 {
@@ -147,12 +145,7 @@ TEST_F(RotaryRun, ASecondStartRebuildsTheJobOnlyWhenVariableTextChangesIt)
 // does, and marks the project; a stopped run moves nothing on.
 TEST_F(RotaryRun, ACompletedRunMovesTheRotatingFillOnOnceAndAStoppedOneDoesNot)
 {
-    SubLayer& fill = layerSettings()[0]->Params();
-    fill.type = CutType_Scan;
-    fill.interval = 1.0f;
-    fill.numPasses = 3;
-    fill.autoRotate = true;
-    fill.anglePerPass = 10.0f;
+    SubLayer& fill = makeRotatingFill(3, 10.0f);
     // Nothing for the layer check to say: shapes one by one, a slant across the cylinder.
     fill.scanOpt = ScanOptimisation::Individual;
     fill.angle = 45.0f;
