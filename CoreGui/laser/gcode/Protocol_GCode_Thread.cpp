@@ -418,6 +418,7 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
     if (responded) {
         wakeUpsSent = 0;
         wakeUpAnswers = 0;
+        greetingOwed = false; // a board reset by the port's opening has greeted by now
         setState(Ready);
         portFailureReported = false;
         // A Stop whose machine was not seen at rest: the board that answers
@@ -569,6 +570,7 @@ void Protocol_GCode_Thread::runJob(bool polling)
     synchronousMode.store(owner->synchronousTransfer.load());
     errorHalt.store(false);
     StreamJob();
+    owner->jobStreamEnded();
     if (userAbort.load())
         userAbortSequence();
     if (polling)
@@ -579,8 +581,9 @@ void Protocol_GCode_Thread::runJob(bool polling)
 // until both are written, so that StopPending holds until then.
 void Protocol_GCode_Thread::userAbortSequence()
 {
-    owner->commandPending.store(false);
-    owner->pendingIsJob.store(false);
+    // What was handed over before the Stop, the Stop dropped or the stream
+    // ended; a command or job handed over since is the user's next one: it
+    // goes after the sequence, and only its own answer frees the driver.
     owner->done.store(false);
     debugLog(QStringLiteral("User abort"));
     // An abort byte went out when Stop was pressed (at the latest here); an
@@ -732,7 +735,7 @@ bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
         if (*entry & RealtimeCycleResume)
             paused.store(false);
         if (*entry & RealtimeSoftReset) {
-            softResetSent = true; // its greeting is no restart of the controller's own
+            greetingOwed = true; // its greeting is no restart of the controller's own
             // The controller drops what it was doing: no answer comes for it.
             if (state() == AwaitingReply)
                 setState(Ready);
@@ -873,6 +876,8 @@ void Protocol_GCode_Thread::ReadReplies()
             continue;
         if (!identified)
             identify(line);
+        if (state() != Connecting && unaskedGreeting(line))
+            noteRestartOutsideStream(line);
         if (wakeUpAnswer) {
             responded = true; // the controller answers; no command waits for it
             continue;
@@ -898,6 +903,22 @@ void Protocol_GCode_Thread::ReadReplies()
     }
     if (!any)
         msleep(5);
+}
+
+bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
+{
+    if (!isGrblWelcome(line))
+        return false;
+    // An owed abort goes again until the board is seen at rest: each earns a greeting.
+    return !std::exchange(greetingOwed, false) && !abortOwed.load();
+}
+
+void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)
+{
+    debugLog(QStringLiteral("The controller restarted: ") + QString::fromLatin1(line));
+    positionMayBeLost.store(true);
+    report(MsgError, QCoreApplication::translate("gcode_thread", "The controller restarted; its position and work "
+                                                                 "offsets may be lost."));
 }
 
 void Protocol_GCode_Thread::attachTransport()
