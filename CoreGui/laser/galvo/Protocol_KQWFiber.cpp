@@ -227,7 +227,7 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
         traceCall(QStringLiteral("orv_select_card(0);"));
         // Said before the card counts as acquired: a lost list's end, which the worker says once it
         // sees the card acquired, then comes after it; an outcome said before stands after it.
-        // Once a connection: a card found again that has not answered since
+        // A card found again that has not answered since it was announced
         // (its replies time out, so it is released and found at every poll)
         // is not announced again.
         if (!foundUnanswered.exchange(true))

@@ -26,6 +26,8 @@ constexpr int kChunk = 256;
 constexpr int kWakeUpAnswerMs = 1000;
 // How long the thread's end waits for its last bytes (an abort) to leave.
 constexpr int kExitDrainMs = 500;
+// A board greets within this long of a soft reset.
+constexpr int kGreetingAfterResetMs = 1000;
 // A drop of received bytes that finds no line end (noise, a wrong baud rate)
 // is told once this long, not once per buffer.
 constexpr int kDropNoticeMs = 1000;
@@ -909,8 +911,11 @@ bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
 {
     if (!isGrblWelcome(line))
         return false;
-    // An owed abort goes again until the board is seen at rest: each earns a greeting.
-    return !std::exchange(greetingOwed, false) && !abortOwed.load();
+    if (std::exchange(greetingOwed, false))
+        return false;
+    // An owed abort goes again until the board is seen at rest, and two soft
+    // resets close together may each earn a greeting.
+    return !(abortOwed.load() && abortWritten.isValid() && abortWritten.elapsed() < kGreetingAfterResetMs);
 }
 
 void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)

@@ -163,8 +163,8 @@ protected:
         // An acknowledgement came with no line in flight: what the
         // controller ran no longer follows from the count.
         bool outOfStep = false;
-        // More than one line answered in one read: no line goes until the
-        // count is proven (StreamCountDoubt).
+        // Lines answered together beyond what the margin absorbs: no line
+        // goes until the count is proven (StreamCountDoubt).
         StreamCountDoubt doubt;
         int held() const { return inFlight.isEmpty() ? 0 : bytesInFlight + lastReleased; }
     };

@@ -285,6 +285,7 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
     const auto writeCounted = [&](const QByteArray& line) {
         writeStreamLine(line);
         counters.inFlight.append(int(line.size()));
+        counters.doubt.lineWritten();
         counters.bytesInFlight += int(line.size());
         ++counters.linesSent;
     };
@@ -324,10 +325,12 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
                         // buffer and gets its own acknowledgement, "$"
                         // commands and control lines included.
                         counters.inFlight.append(size);
+                        counters.doubt.lineWritten();
                         counters.bytesInFlight += size;
                     }
                     if (answeredTwice(line)) {
                         counters.inFlight.append(0); // acknowledged twice
+                        counters.doubt.lineWritten();
                         ++counters.linesSent;
                     }
                     if (debugLogFlag())
@@ -465,6 +468,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
             return;
         }
         const int size = counters.inFlight.takeFirst();
+        counters.doubt.lineAnswered();
         counters.bytesInFlight -= size;
         counters.lastReleased = size;
         if (debugLogFlag())

@@ -285,7 +285,8 @@ TEST_F(GrblFirmwareStop, ARestartWhileIdleMakesTheNextStartAsk)
     ASSERT_NO_FATAL_FAILURE(connect());
     ASSERT_TRUE(driver.SendCommand("$32=1\n", true)) << "laser mode on: the job starts without that question";
     ASSERT_TRUE(driver.SendCommand("G1 X20 Y20 F3000\n", true));
-    ASSERT_TRUE(driver.SendCommand("G4 P0\n", true)) << "the move is over";
+    ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Idle") && driver.IsIdle(); },
+                          kFirmwareWaitMs)) << "the move never ended";
     ASSERT_TRUE(driver.SendCommand("G92 X0 Y0\n", true));
     QStringList asked;
     setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
@@ -294,6 +295,8 @@ TEST_F(GrblFirmwareStop, ARestartWhileIdleMakesTheNextStartAsk)
     });
     ASSERT_TRUE(driver.Stop());
     ASSERT_TRUE(waitUntil([&] { return !link.abortArrivals().isEmpty(); }, kFirmwareWaitMs));
+    // A report showed the board at rest after it: a greeting from now on is not the Stop's.
+    ASSERT_TRUE(waitUntil([&] { return !driver.streamThread()->restOwed(); }, kFirmwareWaitMs));
     // Answered after the reset's greeting, which the program has read by then.
     ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kFirmwareWaitMs));
     ASSERT_TRUE(driver.SendCommand("G4 P0\n", true));

@@ -584,7 +584,8 @@ TEST_P(CommandsAfterStop, HomeAndTheConsoleReachTheMachineAsGiven)
     EXPECT_LE(rig->firstAbortFrom(from) - from, kAbortWithinMs) << "the abort came late";
     ASSERT_TRUE(waitUntil([&] { return !driver->StopPending() && driver->IsIdle(); }, kHangGuardMs))
         << "the Stop never ended";
-    const qsizetype before = rig->controllerLines().size();
+    // From the line still open (what follows the last line end) on.
+    const qsizetype before = std::max<qsizetype>(0, rig->controllerLines().size() - 1);
 
     ASSERT_TRUE(driver->Home(0.0f));
     EXPECT_TRUE(waitUntil([&] { return linesFrom(before).contains("$H"); }, kHangGuardMs))

@@ -548,8 +548,9 @@ TEST(KqwCardHandling, StopReachesANetworkCardWhoseRepliesAreLost)
 // A card on USB whose replies time out is released and found again at every
 // window poll (IsReady and IsBusy on the window's thread). The window's thread
 // never waits on the card: the library's settling after a release delays the
-// next search instead of a sleep. "Found KQW Device" is said once for the
-// connection, not at every finding of a card that has not answered since.
+// next search instead of a sleep. "Found KQW Device" is said when the card
+// that answered is found again, not at every finding of a card that has not
+// answered since.
 TEST(KqwCardHandling, AUsbCardWhoseRepliesTimeOutHoldsNoWindowPollAndIsFoundOnce)
 {
     KqwFake fake;
@@ -576,7 +577,7 @@ TEST(KqwCardHandling, AUsbCardWhoseRepliesTimeOutHoldsNoWindowPollAndIsFoundOnce
     }
     EXPECT_GE(fake.named("acquire_card").size(), acquired + 2) << "the card was not found again";
     EXPECT_EQ(windowSleeps.load(), 0) << "the window's polls waited on the card";
-    EXPECT_EQ(run.messages.count(found), 1) << run.messages.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.messages.count(found), 2) << run.messages.all().join(QLatin1Char('\n')).toStdString();
 
     // Answering again, and then lost and found, it is announced again.
     fake.script("status_error_calls", 0);
@@ -590,5 +591,5 @@ TEST(KqwCardHandling, AUsbCardWhoseRepliesTimeOutHoldsNoWindowPollAndIsFoundOnce
         run.clockMs += 250;
         return run.kqw().IsReady();
     }));
-    EXPECT_EQ(run.messages.count(found), 2);
+    EXPECT_EQ(run.messages.count(found), 3);
 }

@@ -325,7 +325,8 @@ TEST_F(GrblJob, AStopAfterACompletedJobTakesNoLaterCommand)
 // the program's own soft reset (Stop) asks nothing.
 TEST_F(GrblJob, AGreetingWhileIdleMakesTheNextStartAskAboutThePosition)
 {
-    connectIdle();
+    connect(true); // the reports that show the board at rest after the Stop
+    ASSERT_TRUE(waitForIdle());
     QStringList asked;
     enum Answer { HomeFirst, StartAnyway, Cancel };
     setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
@@ -334,6 +335,7 @@ TEST_F(GrblJob, AGreetingWhileIdleMakesTheNextStartAskAboutThePosition)
     });
     EXPECT_TRUE(driver->Stop());
     ASSERT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !driver->streamThread()->restOwed(); }, kEventWaitMs));
     // Answered after the greeting of the reset, which has been read by then.
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(driver->SendCommand("G4 P0\n", true));
