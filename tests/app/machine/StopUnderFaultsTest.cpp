@@ -74,6 +74,8 @@ constexpr qsizetype kFloodBytes = 40000;
 // Lines the controller answers after one extra "ok": the stream has refilled
 // its buffer more than once meanwhile.
 constexpr int kLinesAfterExtraOk = 4;
+// Lines the board answers, one a move, before three stray answers come.
+constexpr int kLinesAtPace = 8;
 
 bool isOk(const QByteArray& reply) { return reply.startsWith("ok"); }
 // What the program says when an answer comes with no line in flight.
@@ -350,10 +352,15 @@ protected:
             faults.onlyReplies(&isOk);
             faults.repeatNext();
             break;
-        case StopFault::ThreeExtraOks:
+        case StopFault::ThreeExtraOks: {
+            // Once the board answers at the pace of its moves: the stream's
+            // wait for a stray's late answer follows that pace.
+            const int answered = rig->answeredLines();
+            ASSERT_TRUE(waitUntil([&] { return rig->answeredLines() >= answered + kLinesAtPace; }, kHangGuardMs));
             faults.onlyReplies(&isOk);
             faults.repeatNext(1, 3);
             break;
+        }
         case StopFault::WelcomeMidStream:
         case StopFault::GrblHalWelcomeMidStream:
         case StopFault::FluidNcWelcomeMidStream:
