@@ -227,6 +227,16 @@ void setDisplayTolerance(float mm)
     appStartupRecord().preferences.displayTolerance = mm;
 }
 
+bool reducedMotion()
+{
+    return preferences().reducedMotion;
+}
+
+void setReducedMotion(bool on)
+{
+    appStartupRecord().preferences.reducedMotion = on;
+}
+
 bool deviceMirrorX()
 {
     return preferences().deviceMirrorX;

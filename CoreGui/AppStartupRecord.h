@@ -39,6 +39,7 @@ struct CorePreferences {
     bool deviceMirrorX = false;     // the selected device's mirror flags
     bool deviceMirrorY = false;
     bool imageSharing = true;       // images entered once in a document's cache
+    bool reducedMotion = false;     // "ReduceMotion": no flicker, no sliding
 };
 
 // The program's global state. One record, created on first use on the GUI

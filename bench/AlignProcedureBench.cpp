@@ -26,7 +26,7 @@ cv::Mat undistorted(const SyntheticCameraScene& scene)
 // step: five 20 mm tags found, paired with the target and the perspective fitted.
 static void BM_AutoOverheadProcessFrame(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     SyntheticCameraScene scene(SyntheticLens::standard(), cv::Size2d(400, 300));
     FeatureMap target;
     const std::pair<int, cv::Point2d> tags[] = {
@@ -56,7 +56,7 @@ BENCHMARK(BM_AutoOverheadProcessFrame)->Unit(benchmark::kMillisecond)->UseRealTi
 // the 34 tags of a 4 mm grid at 12 px/mm found and the perspective fitted.
 static void BM_AutoHeadProcessFrame(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     SyntheticCameraScene scene(SyntheticLens::standard(), cv::Size2d(400, 300));
     for (int cell = 0; cell < 35; ++cell)
         if (cell != 17)

@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <type_traits>
-
 namespace benchscreens {
 
 // The offscreen platform's screens of a run: one at pixel ratio 1 (the
@@ -44,39 +42,21 @@ inline QString choosePlatform()
 
 } // namespace benchscreens
 
-// Creates the application object of kind App on first use (GUI kinds on the
-// offscreen platform) and keeps it for the whole run.
-template <class App> void ensureApplicationOf()
+// Creates the run's application object on first use and keeps it for the whole run: a widget
+// application on the offscreen platform, which every benchmark can use (global state and the
+// event machinery, pixmaps, painted widgets). One kind for all: a filter can put any benchmarks
+// in one run, in any order, and a weaker kind made first would leave a later one without widgets.
+inline void ensureApplication()
 {
     static int argc = 1;
     static char name[] = "CorvaneBench";
     static char* argv[] = {name, nullptr};
     if (QCoreApplication::instance())
         return;
-    QString screens;
-    if constexpr (!std::is_same_v<App, QCoreApplication>)
-        screens = benchscreens::choosePlatform();
-    new App(argc, argv); // lives until the process ends
+    const QString screens = benchscreens::choosePlatform();
+    new QApplication(argc, argv); // lives until the process ends
     if (!screens.isEmpty())
         QFile::remove(screens);
-}
-
-// The application object that global state and Qt's event machinery need.
-inline void ensureApplication()
-{
-    ensureApplicationOf<QCoreApplication>();
-}
-
-// A GUI application, for benchmarks of image shapes, which keep pixmaps.
-inline void ensureGuiApplication()
-{
-    ensureApplicationOf<QGuiApplication>();
-}
-
-// A widget application, for the canvas and preview benchmarks, which paint widgets.
-inline void ensureWidgetApplication()
-{
-    ensureApplicationOf<QApplication>();
 }
 
 // The screen of the pixel ratio; null when the run has none (a platform of its own).

@@ -111,7 +111,7 @@ QByteArray jpegOf720p()
 // frame of NV12, YUY2 and MJPG frames of that size.
 static void BM_UsbCameraFrames(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     registerVisionMetaTypes();
     const qint64 runMs = 3000;
     double fullRate = 0, limitedRate = 0, dropped = 0;
@@ -154,7 +154,7 @@ BENCHMARK(BM_UsbCameraFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 // the bandwidth the worker's metric recorded.
 static void BM_CameraFrames(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     FakeMjpegCamera camera;
     FakeMjpegCamera::Stream stream;
     stream.size = QSize(1280, 720);

@@ -174,7 +174,7 @@ std::shared_ptr<UserDeviceCamera> halfBedCamera(const QString& id, double left)
 
 void BM_UpdateOverlayTwoCameras(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     QStandardPaths::setTestModeEnabled(true); // the dock stores overlay settings
     setImageAllocationLimit(programImageAllocationLimitMb);
     resetAppStartupRecord();

@@ -516,7 +516,7 @@ bool dragOneShape(benchmark::State& state, CanvasWindow& window)
 // case's own part.
 template <typename Part> void runCase(benchmark::State& state, Part part)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     const auto drawing = Drawing(state.range(0));
     const qreal ratio = qreal(state.range(1));
     state.SetLabel(canvasdrawings::nameOf(drawing));

@@ -17,7 +17,7 @@ constexpr QSize Screen(1920, 1080);
 
 CanvasScene::FreshState::FreshState()
 {
-    ensureWidgetApplication();
+    ensureApplication();
     resetAppStartupRecord();
 }
 

@@ -112,7 +112,7 @@ double ditherRate(int mode)
 // The merged image scan of the job: target image, dither, mask, lines, path.
 void ImageScan(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const int mode = int(state.range(0));
     state.SetLabel(ditherModeFileName(mode).toStdString());
     const double dither = ditherRate(mode);

@@ -21,7 +21,7 @@ namespace {
 struct FontScene {
     FontScene()
     {
-        ensureWidgetApplication();
+        ensureApplication();
         resetAppStartupRecord();
         setGlobalPreferences(&prefs);
         FontStandardItemModel::instance()->on_fontDatabaseChanged();

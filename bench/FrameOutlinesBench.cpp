@@ -84,7 +84,7 @@ struct Job {
 
     Job()
     {
-        ensureGuiApplication();
+        ensureApplication();
         QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
         for (int i = 0; i < shapeCount - 1; ++i) {
             const Point2 at(10.0f + float(i % 45) * 13.0f, 10.0f + float(i / 45) * 13.0f);

@@ -63,7 +63,7 @@ VisionFrame frame()
 
 template <typename Run> void timePerFrame(benchmark::State& state, Run run)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const Vision::FrameProcessing p = processing();
     run(p, frame()); // builds the remap tables
     for (auto _ : state) {
@@ -139,7 +139,7 @@ enum class LivePicture { Colour = 0, Luminance = 1, TwoStepColour = 2 };
 // Decode, undistort and align one MJPEG frame per iteration.
 void BM_AlignedLivePictureOneCore(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const OneCore oneCore;
     const QSize size(int(state.range(0)), int(state.range(0)) * 9 / 16);
     const auto kind = LivePicture(state.range(1));

@@ -101,7 +101,7 @@ std::vector<QRect> pieces(int split, const QSize& canvas)
 
 void BM_HairlineStrokes(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const bool toolkit = state.range(0) != 0;
     const int ratio = int(state.range(2));
     const std::vector<QPainterPath> paths = polylines(ratio);

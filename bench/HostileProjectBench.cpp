@@ -27,7 +27,7 @@ double peakResidentMb()
 
 void BM_OpenHostileProject(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     setImageAllocationLimit(programImageAllocationLimitMb);
     const HostileFile& hostile = hostileProjectFiles().at(size_t(state.range(0)));
     state.SetLabel(hostile.id);

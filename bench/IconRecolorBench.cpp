@@ -30,7 +30,7 @@ QPixmap artwork()
 
 void recolorIcon128(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     IconTheme theme;
     theme.setColor(IconColorForeground, QIcon::Normal, QColor(0xF2, 0xF2, 0xF2));
     theme.setColor(IconColorHighlight, QIcon::Normal, QColor(0x14, 0xB8, 0xA6));

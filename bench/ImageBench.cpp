@@ -37,7 +37,7 @@ QImage photo(QImage::Format format)
 // The shape holds the source privately; no document or workspace is needed.
 void adjust(benchmark::State& state, QImage::Format format, float brightness, int radius)
 {
-    ensureGuiApplication();
+    ensureApplication();
     BitmapShape shape;
     shape.sourceImage = photo(format);
     shape.brightness = brightness;
@@ -103,7 +103,7 @@ void resampleLoop(benchmark::State& state, Resample resample)
 // The four corners dragged into a trapezoid leaning to the right.
 void BM_WarpBitmap(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     auto shape = photoShape();
     WarpMap map;
     map.source = shape->Bounds();
@@ -116,7 +116,7 @@ void BM_WarpBitmap(benchmark::State& state)
 // The patch's inner controls pulled apart: a bulge in the middle.
 void BM_DeformBitmap(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     auto shape = photoShape();
     DeformMap map;
     map.source = shape->Bounds();
@@ -149,7 +149,7 @@ QImage lineDrawing()
 
 void BM_TraceLineDrawing(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     BitmapTracer tracer;
     tracer.setImage(lineDrawing());
     qsizetype paths = 0;
@@ -166,7 +166,7 @@ void BM_TraceLineDrawing(benchmark::State& state)
 // scanner, a 4000 x 3000 Stucki target. The time is per step.
 void BM_AdjustImagePreviewStep(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     auto shape = photoShape();
     CutSetting layer;
     layer.ditherMode = Dither_Stucki;

@@ -48,7 +48,7 @@ PathShape* square(float x, float y, CutSetting* layer)
 
 void BM_JobRoad(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     resetAppStartupRecord();
     toolModel().connectSignals();
     resetLayerTables();

@@ -1091,7 +1091,7 @@ QString checkDigest(const QString& key, const QByteArray& digest)
 
 void BM_ScatterSvgTranslator(benchmark::State& state)
 {
-    ensureWidgetApplication(); // one kind for every benchmark of the run
+    ensureApplication();
     const int scale = int(state.range(0));
     const QByteArray svg = scatter::svg(scale);
     scatter::resetPeakMemory();
@@ -1155,7 +1155,7 @@ void BM_ScatterDxfImport(benchmark::State& state)
 // RemoveShape for each follow as their own counters.
 void BM_ScatterAddShapes(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     const int scale = int(state.range(0));
     const int count = scatter::shapeCount(scale);
     scatter::resetPeakMemory();

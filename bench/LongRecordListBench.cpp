@@ -86,7 +86,7 @@ bool writeUnnamedDevices(const QString& path, int count)
 
 void BM_ImportUnnamedDevices(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const int count = int(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("unnamed.qvdev"));
@@ -114,7 +114,7 @@ void fillLibrary(CutLibrary& library, int count)
 
 void BM_SaveCutLibrary(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const int count = int(state.range(0));
     CutLibrary library;
     fillLibrary(library, count);
@@ -130,7 +130,7 @@ BENCHMARK(BM_SaveCutLibrary)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCutLibrary(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Long.clb"));
     {

@@ -16,7 +16,7 @@ namespace {
 
 void BM_MaterialTestGrid40x40(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     CutSetting material;
     CutSetting text;
     CutSetting border;

@@ -175,7 +175,7 @@ BENCHMARK(BM_BooleanOfTwoOutlines)->Unit(benchmark::kMillisecond);
 // taken out again. Time per rebuild.
 void BM_GridArrayPreviewRebuild(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     ProjectDocument document;
     FakeAppContext context;
     context.openProject = &document;
@@ -202,7 +202,7 @@ BENCHMARK(BM_GridArrayPreviewRebuild)->Unit(benchmark::kMillisecond);
 // changes. Time per rebuild.
 void BM_OffsetPreview500Shapes(benchmark::State& state)
 {
-    ensureWidgetApplication();
+    ensureApplication();
     ProjectDocument document;
     FakeAppContext context;
     context.openProject = &document;

@@ -54,7 +54,7 @@ PathShape* ring(const Point2& centre, CutSetting* layer)
 struct Job {
     Job()
     {
-        ensureWidgetApplication();
+        ensureApplication();
         auto* layer = new CutSetting;
         layer->Params().speed = 100.0f;
         layer->Params().maxPower = 80.0f;

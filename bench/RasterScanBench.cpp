@@ -44,7 +44,7 @@ std::vector<std::unique_ptr<PathShape>> textBlock()
 
 void BM_FillScanTextBlock(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const auto paths = textBlock();
     QList<Shape*> shapes;
     for (const auto& p : paths)

@@ -101,7 +101,7 @@ DrawItems drawing()
 
 void BM_RegionRepairOfOnePolyline(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication();
     const int ratio = int(state.range(0));
     PictureRaster raster(int(state.range(1)));
     static const DrawItems items = drawing();

@@ -35,7 +35,7 @@ ScatterJob::ScatterJob(bool optimise, ScatterDriver kind)
         driver = std::make_unique<WritingRuida>();
     else
         driver = std::make_unique<Protocol_GRBL>();
-    ensureWidgetApplication();
+    ensureApplication();
     resetAppStartupRecord();
     toolModel().connectSignals();
     resetLayerTables();

@@ -32,7 +32,7 @@ constexpr int Characters = 2000;
 struct FreshState {
     FreshState()
     {
-        ensureWidgetApplication();
+        ensureApplication();
         resetAppStartupRecord();
     }
 };

@@ -1,7 +1,7 @@
 #include "FuzzTarget.h"
 
-#include "workers/HttpLoginAnswer.h"
-#include "workers/HttpReplyReader.h"
+#include "base/HttpLoginAnswer.h"
+#include "base/HttpReplyReader.h"
 
 #include <algorithm>
 #include <cstdlib>

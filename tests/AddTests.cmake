@@ -27,6 +27,28 @@ function(corvane_test_environment variable name)
       "XDG_STATE_HOME=${home}/.local/state" "XDG_CACHE_HOME=${home}/.cache" "TMPDIR=${root}/tmp" "XDG_RUNTIME_DIR="
       PARENT_SCOPE)
 endfunction()
+# The sanitizer build's options, which every entry carries (corvane_add_tests, and
+# corvane_carry_sanitizer_options for the entries added one by one), so that an entry run on its
+# own (ctest -R) checks as a whole run does. Leaks are checked at exit with the system libraries'
+# own suppressed (lsan.supp); intercept_tls_get_addr=0: the leak checker otherwise reads a bogus
+# dynamic TLS block of a plug-in loaded with dlopen (the toolkit's JPEG plug-in) and crashes its
+# own tracer at exit. Options already in the environment come after these and win.
+set(corvane_sanitizer_options)
+if(CORVANE_SANITIZE)
+  set(corvane_sanitizer_options
+      "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:"
+      "LSAN_OPTIONS=string_prepend:suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0:"
+      "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:")
+endif()
+# Gives every entry of this folder that is known now (add_test) the sanitizer options: called
+# once, after the last.
+function(corvane_carry_sanitizer_options)
+  get_property(entries DIRECTORY PROPERTY TESTS)
+  if(entries AND corvane_sanitizer_options)
+    set_property(TEST ${entries} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${corvane_sanitizer_options})
+  endif()
+endfunction()
+
 # Names TARGET among the test programs whose every case scripts/test-report wants in a whole
 # run's results: a file per program in test-programs/ of the build, holding its path.
 function(corvane_list_test_program target)
@@ -62,11 +84,12 @@ else()
     corvane_write_suite_tests(PROGRAM [==[${program}]==] TESTS_FILE [==[${tests}]==]
       OWN_PROCESS [==[${own}]==] SHARD_CASES ${CORVANE_SUITE_SHARD_CASES}
       WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] RESULTS_DIR [==[${results}]==]
-      ENVIRONMENT [==[${environment}]==])
+      ENVIRONMENT [==[${environment}]==] ENVIRONMENT_MODIFICATION [==[${corvane_sanitizer_options}]==])
   endif()
   include([==[${tests}]==])
   if(${target}_OWN_PROCESS_TESTS)
-    set_tests_properties(\${${target}_OWN_PROCESS_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])
+    set_tests_properties(\${${target}_OWN_PROCESS_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==]
+                         ENVIRONMENT_MODIFICATION [==[${corvane_sanitizer_options}]==])
   endif()
 endif()
 ")

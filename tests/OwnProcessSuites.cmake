@@ -14,7 +14,9 @@ set(corvane_own_process_suites
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
   WindowManagerPlacementRoad
   GalvoLensCalibrationRoad
-  GalvoControlsWithoutBoardRoad
+  GalvoControlsWithoutBoardRoad Ez3ControlsWithoutBoardRoad
+  StartGateRoad
+  GalvoFirstJobRoad
   CameraWizardWithoutCameraRoad
   GalvoDeviceSettingsRoad
   CameraChooserRoad

@@ -1,10 +1,13 @@
 # Read by ctest after the test programs have listed their tests.
-# The firmware road runs Grbl's own simulator at real speed; its timer and
-# serial threads race when the machine is loaded, and the firmware then stops
-# answering. It runs with no other test beside it. Each of these tests has a
-# COST above every other test's, so CTest runs them first, one by one, while
-# nothing else waits for its turn: a test that must run alone, left for later,
-# makes CTest wait for every running test to end before it starts.
+# Grbl's own simulator runs at real speed; its timer and serial threads race when the machine is
+# loaded, and the firmware then stops answering. The firmware's cases listed here, which met that
+# race, run with no other test beside them. The firmware's other cases (the TCP rows of Stop under
+# faults, the serial rows added after these, GrblFirmwareStop's other cases, GrblFirmwareExit) run
+# beside the rest: their jobs are a few lines long, and they passed 15 rounds of the whole table
+# beside four busy processes. A case of them that is seen to fail under load comes here.
+# Each of these tests has a COST above every other test's, so CTest runs them first, one by one,
+# while nothing else waits for its turn: a test that must run alone, left for later, makes CTest
+# wait for every running test to end before it starts.
 set(corvane_cost_of_a_test_run_alone 1000)
 set_tests_properties(GrblFirmwareRoad.AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaserModeQuestion
                      GrblFirmwareRoad.AnIgnoredSizeNoticeStaysAwayAcrossAReconnectAndTheConsoleSends

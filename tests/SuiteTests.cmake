@@ -10,7 +10,8 @@
 # registered one case per test instead), SHARD_CASES, WORKING_DIRECTORY, RESULTS_DIR
 # (each test writes its GoogleTest XML there, named after the test with every character
 # but letters, digits and "_./-" made "_", as scripts/test-report looks for it) and
-# ENVIRONMENT (a list of NAME=VALUE).
+# ENVIRONMENT (a list of NAME=VALUE) and ENVIRONMENT_MODIFICATION (a list of CTest's
+# NAME=OPERATION:VALUE).
 
 # One test of corvane_write_suite_tests: NAME runs the CASES cases of FILTER in one process, with
 # the variables given after them added to the environment. Its COST, the number of its cases,
@@ -18,16 +19,18 @@
 # has no record of earlier runs' times).
 macro(corvane_add_suite_test name filter cases)
   set(environment ${arg_ENVIRONMENT} ${ARGN})
+  set(modification ${arg_ENVIRONMENT_MODIFICATION})
   string(REGEX REPLACE "[^A-Za-z0-9_./-]" "_" results "${name}")
   string(APPEND script "add_test([==[${name}]==] [==[${arg_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
          " [==[--gtest_output=xml:${arg_RESULTS_DIR}/${results}.xml]==])\n"
          "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==]"
-         " ENVIRONMENT [==[${environment}]==] COST ${cases})\n")
+         " ENVIRONMENT [==[${environment}]==] ENVIRONMENT_MODIFICATION [==[${modification}]==]"
+         " COST ${cases})\n")
 endmacro()
 
 function(corvane_write_suite_tests)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "PROGRAM;TESTS_FILE;OWN_PROCESS;SHARD_CASES;WORKING_DIRECTORY;RESULTS_DIR"
-                        "ENVIRONMENT")
+                        "ENVIRONMENT;ENVIRONMENT_MODIFICATION")
   set(filter "*")
   if(arg_OWN_PROCESS)
     set(filter "-${arg_OWN_PROCESS}")

@@ -152,7 +152,7 @@ bool Core_Downloader::followLink()
     if (!mayFollow(m_firstUrl, link))
         m_error = tr("The download pointed to another site: %1").arg(address);
     else if (m_hops >= maxLinkHops)
-        m_error = tr("The download pointed onwards more than %1 times").arg(maxLinkHops);
+        m_error = tr("The download pointed onward more than %1 times").arg(maxLinkHops);
     if (!m_error.isEmpty()) {
         m_data.clear();
         return false;

@@ -1,5 +1,7 @@
 #include "base/FileContents.h"
 
+#include "base/SaveInFlightRecord.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -59,23 +61,58 @@ QByteArray readAtMost(QIODevice& device, qint64 maxBytes)
     return bytes;
 }
 
+namespace {
+
+bool failedWithReason(const QFileDevice& file)
+{
+    // The toolkit's text for an error that came without one.
+    static const QString noReason = QFile().errorString();
+    return file.error() != QFileDevice::NoError && file.errorString() != noReason;
+}
+
+} // namespace
+
+QString writeFailureReason(QFileDevice& file)
+{
+    if (!failedWithReason(file))
+        file.flush();
+    if (!failedWithReason(file)) {
+        file.write("\n", 1);
+        file.flush();
+    }
+    return failedWithReason(file) ? file.errorString() : QString();
+}
+
 bool commitSaveFile(QSaveFile& file)
 {
     // A failed chmod of the new file is no reason to keep the old content, as
     // in replaceFileContents; a failed write is. Not cancelled here, so the
     // reason stays in errorString() for the caller's message.
     if (!file.flush()) {
-        // A write cut short leaves no reason; the next attempt meets the
-        // error itself (disk full, file too large).
-        file.flush();
+        writeFailureReason(file);
         return false;
     }
     if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
         return false;
-    if (!file.commit())
-        return false;
-    syncFolderOf(file.fileName());
+    // The toolkit writes through a symbolic link: the rename is in the target's folder.
+    const QString target = saveTargetOf(file.fileName());
+    {
+        // A start after a kill between the link and the rename knows the copy for this program's own.
+        const SaveInFlightRecord inFlight(target);
+        if (!file.commit())
+            return false;
+    }
+    syncFolderOf(target);
     return true;
+}
+
+QString saveTargetOf(const QString& path)
+{
+    // As the toolkit's save file follows links, also to a target that does not exist yet.
+    QFileInfo target(path);
+    for (int hops = 0; target.isSymLink() && hops < 40; ++hops)
+        target.setFile(target.symLinkTarget());
+    return target.absoluteFilePath();
 }
 
 void syncFolderOf(const QString& path)

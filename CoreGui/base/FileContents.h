@@ -37,9 +37,20 @@ QByteArray readAtMost(QIODevice& device, qint64 maxBytes);
 // was; errorString() says why, and the unfinished copy is removed when the
 // QSaveFile is destroyed (or by cancelWriting()). A large write the disk cuts
 // short returns its count without an error: callers still compare counts.
-// Once renamed, the folder is synced too, so the new name survives a power
-// cut.
+// Once renamed, the folder (a link's target's) is synced too, so the new
+// name survives a power cut. The rename is recorded while it is under way
+// (SaveInFlightRecord).
 bool commitSaveFile(QSaveFile& file);
+// The system's reason a write to the file failed ("No space left on device"),
+// wherever it failed: a buffered write the disk cut short sets the toolkit's
+// error without one, and a large one none at all, so the rest of the buffer
+// (or one byte more) is written again to meet the error itself. Empty when
+// no write fails. For a file that is given up afterwards.
+QString writeFailureReason(QFileDevice& file);
+// The file a write-and-rename of path replaces: path's target when path is a
+// symbolic link (the toolkit's save file writes through links), as an
+// absolute path. Its unfinished copy lies beside that file.
+QString saveTargetOf(const QString& path);
 // Syncs the folder that holds path to disk (its entries: a rename into it);
 // a failure is logged, as the file itself is in place by then.
 void syncFolderOf(const QString& path);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QList>
 
 #include <sys/stat.h>
 
@@ -34,4 +35,34 @@ std::optional<FileStamp> FileStamp::ofOpenFile(const QFileDevice& file)
     if (descriptor < 0 || ::fstat(descriptor, &info) != 0)
         return std::nullopt;
     return stampOf(info);
+}
+
+QByteArray FileStamp::toLine(const std::optional<FileStamp>& stamp)
+{
+    if (!stamp)
+        return QByteArrayLiteral("stamp none");
+    return QByteArrayLiteral("stamp ") + QByteArray::number(quint64(stamp->device)) + ' ' +
+           QByteArray::number(quint64(stamp->inode)) + ' ' + QByteArray::number(stamp->size) + ' ' +
+           QByteArray::number(stamp->modifiedNs);
+}
+
+bool FileStamp::isLine(const QByteArray& line)
+{
+    return line.trimmed().startsWith("stamp ");
+}
+
+std::optional<FileStamp> FileStamp::fromLine(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.trimmed().split(' ');
+    if (fields.size() != 5 || fields.first() != "stamp")
+        return std::nullopt;
+    bool ok[4] = {};
+    FileStamp stamp;
+    stamp.device = dev_t(fields.at(1).toULongLong(&ok[0]));
+    stamp.inode = ino_t(fields.at(2).toULongLong(&ok[1]));
+    stamp.size = fields.at(3).toLongLong(&ok[2]);
+    stamp.modifiedNs = fields.at(4).toLongLong(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+        return std::nullopt;
+    return stamp;
 }

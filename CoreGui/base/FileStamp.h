@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,13 @@ struct FileStamp {
     static std::optional<FileStamp> ofPath(const QString& path);
     // The stamp of an open file, from its descriptor; none when it has none.
     static std::optional<FileStamp> ofOpenFile(const QFileDevice& file);
+
+    // As one line of a record ("stamp <device> <inode> <size> <ns>", or
+    // "stamp none" without a stamp) and back; a line that is not one reads as none.
+    static QByteArray toLine(const std::optional<FileStamp>& stamp);
+    static std::optional<FileStamp> fromLine(const QByteArray& line);
+    // Whether the line is such a line (also "stamp none").
+    static bool isLine(const QByteArray& line);
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -8,6 +8,10 @@
 float displayTolerance();
 void setDisplayTolerance(float mm);
 
+// "ReduceMotion" (off until set): effects that flicker or slide are left out.
+bool reducedMotion();
+void setReducedMotion(bool on);
+
 bool deviceMirrorX();
 bool deviceMirrorY();
 void setDeviceMirror(bool mirrorX, bool mirrorY);

@@ -13,6 +13,8 @@ StreamAlignment alignmentProjectionForStream(const QList<double>& projection, do
     const int h = frameSize.height();
     if (w0 > 0 && h0 > 0 && w > 0 && h > 0 && (w != w0 || h != h0)) {
         result.projection = projectionForFrameSize(result.projection, cv::Size(w0, h0), cv::Size(w, h));
+        if (result.projection.empty())
+            return result; // another aspect ratio: the alignment does not describe these frames
         result.dpm *= double(w) / w0;
     }
     if (mountType == MountHead)

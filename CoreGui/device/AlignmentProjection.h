@@ -19,6 +19,7 @@ struct StreamAlignment {
 // is scaled with the width (only when w0 and h0 are positive and a size
 // differs); a head camera (mount 2) is moved to the head
 // position; the result is normalised. Meant for 9 projection numbers and a
-// DPM above 0; other projections give an empty matrix.
+// DPM above 0; other projections, and frames of another aspect ratio than
+// the alignment's (projectionForFrameSize), give an empty matrix.
 StreamAlignment alignmentProjectionForStream(const QList<double>& projection, double dpm, int w0, int h0,
                                              QSize frameSize, int mountType, QPointF headPosition);

@@ -45,3 +45,12 @@ QString calibrationModeText(QSize calibrated, QSize frame)
                                        "This calibration was made at %1 (%2). Calibrate the lens again for %3.")
         .arg(sizeText(calibrated), aspectRatioText(calibrated), sizeText(frame));
 }
+
+QString alignmentModeText(QSize aligned, QSize frame)
+{
+    if (calibrationFitsFrame(aligned, frame))
+        return {};
+    return QCoreApplication::translate("CalibrationModeFit",
+                                       "This alignment was made at %1 (%2). Align the camera again for %3.")
+        .arg(sizeText(aligned), aspectRatioText(aligned), sizeText(frame));
+}

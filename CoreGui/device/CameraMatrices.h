@@ -22,8 +22,12 @@ cv::Mat scaleMatrixRowsUniform(const cv::Mat& m, double factor);
 // diag(1 / sx, 1 / sy, 1) * m.
 cv::Mat divideProjectionRows(const cv::Mat& m, double sx, double sy);
 // A projection of image pixels made on frames of `aligned` used on frames of
-// `frame`: m * diag(aligned / frame), so a frame's pixel reaches the point its
-// counterpart in the aligned frame reached. m itself when a size is not positive.
+// `frame` of the same aspect ratio (calibrationFitsFrame): the frame's pixel
+// reaches the point its counterpart in the aligned frame reached, the frame
+// scaled uniformly by the widths' ratio about its centre, pixel centres kept
+// on pixel centres as a camera's scaler keeps them. m itself when a size is
+// not positive; empty for a frame of another aspect ratio, which shows
+// another part of the sensor.
 cv::Mat projectionForFrameSize(const cv::Mat& m, cv::Size aligned, cv::Size frame);
 // T(a, b) * m with T the translation by (a, b): a times row 2 is added to
 // row 0 and b times row 2 to row 1.

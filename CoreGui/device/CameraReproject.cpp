@@ -91,9 +91,12 @@ bool CameraReproject::InterpolateAlignment(const QList<std::shared_ptr<UserDevic
 {
     projection = cv::Mat::eye(3, 3, CV_64F);
     dpm = 0.0;
-    return interpolateAlignmentsAt(alignments, currentCameraZOffset(), [&](const auto& a, const auto& b, double t) {
-        InterpolateAlignmentProjection(a, b, t, imageSize, projection, dpm);
+    bool blended = false;
+    const bool found = interpolateAlignmentsAt(alignments, currentCameraZOffset(),
+                                               [&](const auto& a, const auto& b, double t) {
+        blended = InterpolateAlignmentProjection(a, b, t, imageSize, projection, dpm);
     });
+    return found && blended;
 }
 
 bool CameraReproject::InterpolateHeadgrid(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
@@ -108,17 +111,18 @@ bool CameraReproject::InterpolateHeadgrid(const QList<std::shared_ptr<UserDevice
     });
 }
 
-void CameraReproject::InterpolateAlignmentProjection(const UserDeviceCameraAlignment& a, const UserDeviceCameraAlignment& b,
+bool CameraReproject::InterpolateAlignmentProjection(const UserDeviceCameraAlignment& a, const UserDeviceCameraAlignment& b,
                                                      double t, cv::Size imageSize, cv::Mat& projection, double& dpm)
 {
     const cv::Mat pa = projectionForSize(a, imageSize);
     const cv::Mat pb = projectionForSize(b, imageSize);
     if (pa.empty() || pb.empty()) {
         qDebug() << "CameraReproject::InterpolateAlignmentProjection one of the matrices is empty";
-        return;
+        return false;
     }
     projection = pa + (pb - pa) * t;
     dpm = blend(dpmForWidth(a, imageSize.width), dpmForWidth(b, imageSize.width), t);
+    return true;
 }
 
 QList<double> CameraReproject::setPerspective(const cv::Mat& perspective, cv::Size frameSize)

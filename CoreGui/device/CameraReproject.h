@@ -149,7 +149,8 @@ public:
     // The alignment for the current material height (currentCameraZOffset),
     // blended between the stored alignments around it, for frames of
     // imageSize. projection starts as the identity and dpm as 0; false when
-    // no alignment applies.
+    // no alignment applies, or one to blend is not of the frames' aspect
+    // ratio (projectionForFrameSize) or has no size.
     static bool InterpolateAlignment(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
                                      cv::Size imageSize, cv::Mat& projection, double& dpm);
     // The same for a head camera's scan: dpm and tileGrid start at 0,
@@ -157,9 +158,10 @@ public:
     static bool InterpolateHeadgrid(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
                                     cv::Size imageSize, QPointF& headOffset, QPointF& tileGrid, double& dpm);
     // a + (b - a) * t of the two projections rescaled to imageSize, and of
-    // their DPMs. An alignment without 9 projection numbers or without a
-    // positive image size leaves the outputs (a debug line says so).
-    static void InterpolateAlignmentProjection(const UserDeviceCameraAlignment& a, const UserDeviceCameraAlignment& b,
+    // their DPMs. An alignment without 9 projection numbers, without a
+    // positive image size or of another aspect ratio leaves the outputs (a
+    // debug line says so) and gives false.
+    static bool InterpolateAlignmentProjection(const UserDeviceCameraAlignment& a, const UserDeviceCameraAlignment& b,
                                                double t, cv::Size imageSize, cv::Mat& projection, double& dpm);
 
     // Keeps an older settings file's perspective, made on frames of

@@ -271,6 +271,10 @@ QString lensRefusalText(LensRefusal refusal)
         text = QT_TRANSLATE_NOOP("LensAcceptance", "This lens model folds the edges of the picture over: capture the "
                                                    "board nearer the corners as well, or choose another model.");
         break;
+    case LensRefusal::UnknownLensModel:
+        text = QT_TRANSLATE_NOOP("LensAcceptance", "Its lens model (fisheye) is marked in a way this version does "
+                                                   "not understand: it would be applied as an ordinary lens.");
+        break;
     }
     return QCoreApplication::translate("LensAcceptance", text);
 }

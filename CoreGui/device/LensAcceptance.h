@@ -26,6 +26,7 @@ enum class LensRefusal {
     UnevenFocalLengths,
     PrincipalPoint,  // outside the middle half of the picture
     NotOneToOne,     // the model folds the picture over somewhere
+    UnknownLensModel, // a stored record marks its lens model by a key this version does not read
 };
 
 // Focal lengths between these multiples of the picture's longer side: from

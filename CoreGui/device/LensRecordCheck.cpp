@@ -6,6 +6,8 @@
 #include "device/UserDeviceCameraCalibration.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +30,37 @@ QString calibrationName(const UserDeviceCameraCalibration& record)
     return record.name.isEmpty() ? QCoreApplication::translate("LensRecordCheck", "(unnamed)") : record.name;
 }
 
+// A fisheye lens marked only by a key other than "IsFisheye" (another
+// program's or a later version's): read as an ordinary lens, its
+// coefficients would bend every picture the wrong way.
+bool marksFisheyeUnread(const UserDeviceCameraCalibration& record)
+{
+    if (record.fisheye)
+        return false;
+    for (auto it = record.json.constBegin(); it != record.json.constEnd(); ++it) {
+        const QJsonValue value = it.value();
+        const bool named = it.key().contains(QLatin1String("fisheye"), Qt::CaseInsensitive);
+        if (named && it.key() != QLatin1String("IsFisheye") && (value.toBool() || value.toInt() != 0))
+            return true;
+        if (value.isString() && value.toString().compare(QLatin1String("fisheye"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString refusalLine(const UserDeviceCameraCalibration& record, LensRefusal refusal)
+{
+    return QStringLiteral("%1: %2").arg(calibrationName(record), lensRefusalText(refusal));
+}
+
 } // namespace
 
 LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record)
 {
     if (!record.valid)
         return LensRefusal::None;
+    if (marksFisheyeUnread(record))
+        return LensRefusal::UnknownLensModel;
     const cv::Mat matrix = matrixFromList(record.cameraMatrix);
     if (matrix.empty())
         return LensRefusal::FitFailed;
@@ -54,7 +81,7 @@ QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCa
         const LensRefusal refusal = judged ? judgeLensRecord(*record) : LensRefusal::None;
         if (refusal == LensRefusal::None)
             return false;
-        lines << QStringLiteral("%1: %2").arg(calibrationName(*record), lensRefusalText(refusal));
+        lines << refusalLine(*record, refusal);
         return true;
     });
     return lines;
@@ -68,6 +95,26 @@ QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString&
     camera.resolveSelectedCalibration();
     for (QString& line : lines)
         line.prepend(linePrefix);
+    return lines;
+}
+
+QStringList dropImplausibleCalibrations(QJsonObject& camera, const QString& linePrefix)
+{
+    const QString key = QStringLiteral("LensCalibrations");
+    QJsonArray kept;
+    QStringList lines;
+    for (const QJsonValue& element : camera.value(key).toArray()) {
+        UserDeviceCameraCalibration record;
+        if (element.isObject())
+            readLensCalibrationJson(record, element.toObject());
+        const LensRefusal refusal = element.isObject() ? judgeLensRecord(record) : LensRefusal::None;
+        if (refusal == LensRefusal::None)
+            kept.append(element);
+        else
+            lines << linePrefix + refusalLine(record, refusal);
+    }
+    if (!lines.isEmpty())
+        camera.insert(key, kept);
     return lines;
 }
 

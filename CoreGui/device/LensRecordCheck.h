@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QJsonObject;
 struct UserDevice;
 struct UserDeviceCamera;
 struct UserDeviceCameraCalibration;
@@ -20,7 +21,10 @@ struct UserDeviceCameraCalibration;
 
 // judgeLensModel on the record's matrix, coefficients and model at the size
 // it was made at (a size not recorded is taken as twice the principal
-// point's). None for a record not valid, which is never applied.
+// point's); UnknownLensModel for a record that marks a fisheye lens only by
+// a key this version does not read ("Fisheye": true, "LensModel":
+// "fisheye"), which would be applied as an ordinary lens. None for a record
+// not valid, which is never applied.
 LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record);
 // Takes the records that fail out of the list, but for those trusted (held
 // before the import); one line for each, "<calibration>: <the wizard's words>".
@@ -30,6 +34,10 @@ QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCa
 // whose selections then follow what is left.
 QStringList dropImplausibleCalibrations(UserDevice& device);
 QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString& linePrefix = {});
+// The same for a camera's settings object as a file holds it (its
+// "LensCalibrations"), before any record is read from it; the lines start
+// with linePrefix.
+QStringList dropImplausibleCalibrations(QJsonObject& camera, const QString& linePrefix);
 // An import summary's words on the calibrations left out, the lines below
 // them; empty when none was.
 QString refusedCalibrationsNote(const QStringList& lines);

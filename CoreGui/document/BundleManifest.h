@@ -30,6 +30,8 @@ inline constexpr char preferencesExtension[] = "qvprefs";
 inline constexpr qint64 smallEntryLimit = qint64(1) << 20;
 inline constexpr qint64 fileEntryLimit = qint64(100) << 20;
 inline constexpr qint64 artLibraryEntryLimit = qint64(4) << 30;
+// A bundle whose directory states more for all its entries together is not read.
+inline constexpr quint64 totalEntryLimit = quint64(8) << 30;
 // A bundle with more entries, or a manifest array with more elements, is
 // not read: it is a bundle no export of ours writes.
 inline constexpr int maxArchiveEntries = 10000;

@@ -68,17 +68,13 @@ ProjectFileResult saveProjectFile(ProjectDocument& doc, const QString& path, con
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
     if (!doc.SaveProject(file, projectFormatVersionFor(path), deviceName)) {
-        // A write the disk cut short leaves no reason: one byte more meets it
-        // ("No space left on device"), which the user is told. The file goes anyway.
-        if (file.error() == QFileDevice::NoError) {
-            file.write("\n", 1);
-            file.flush();
-        }
-        const QString reason = file.error() == QFileDevice::NoError
-                                   ? QCoreApplication::translate("ProjectDocument", "Could not write the project file.")
-                                   : file.errorString();
+        // The user is told the system's reason ("No space left on device"),
+        // in whichever write the disk stopped the stream. The file goes anyway.
+        const QString reason = writeFailureReason(file);
         file.cancelWriting();
-        return failed(reason);
+        return failed(reason.isEmpty()
+                          ? QCoreApplication::translate("ProjectDocument", "Could not write the project file.")
+                          : reason);
     }
     if (!commitSaveFile(file))
         return failed(file.errorString());

@@ -12,7 +12,6 @@
 #include "shapes/text/TextShape.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -34,7 +33,7 @@ TextFont fallbackFont()
     const QString preferred = projectPreferences().value(QStringLiteral("DefaultFontName")).toString();
     if (!preferred.isEmpty() && registry.hasFont(preferred))
         return registry.findFont(preferred);
-    return TextFont::systemFont(QGuiApplication::font().family());
+    return TextFont::defaultSystemFont();
 }
 
 void warnMissingFont(const QString& family)

@@ -41,8 +41,9 @@ constexpr int importVendorValueWidth = 500;
 const QSize importBannerBox(512, 128);
 
 const QString deviceAction = u"import-device"_s;
-// The too-large warning spells the limit out.
+// The too-large warnings spell the limits out.
 static_assert(bundle::maxArchiveEntries == 10000 && bundle::maxManifestEntries == 10000);
+static_assert(bundle::totalEntryLimit == quint64(8) << 30);
 
 // The archive: a compiled-in resource (":...") is read into memory, any
 // other path opened as a file.
@@ -127,14 +128,15 @@ BundleImportDialog::~BundleImportDialog() = default;
 
 bool BundleImportDialog::archiveTooLarge() const
 {
-    return reader->entryCount() > bundle::maxArchiveEntries;
+    return reader->entryCount() > bundle::maxArchiveEntries || reader->totalSize() > bundle::totalEntryLimit;
 }
 
 void BundleImportDialog::warnTooLarge()
 {
-    showWarningMessage(tr("Bundle Import"),
-                       tr("This bundle is too large to be read: it holds more than 10,000 entries."),
-                       false, false, parentWidget());
+    const QString text = reader->totalSize() > bundle::totalEntryLimit
+                             ? tr("This bundle is too large to be read: its entries come to more than 8 GiB.")
+                             : tr("This bundle is too large to be read: it holds more than 10,000 entries.");
+    showWarningMessage(tr("Bundle Import"), text, false, false, parentWidget());
 }
 
 bool BundleImportDialog::ParseBundleManifest()
@@ -289,7 +291,7 @@ void BundleImportDialog::ImportSelected()
         quint64 done = 0;
         for (ZipAction* item : checked) {
             if (ImportItem(*item) == ItemImportResult::Failed)
-                failedNames.append(item->values.value(u"name"_s).toString());
+                failedNames.append(failedItemText(*item));
             done += itemSize(*item);
             setBundleProgress(progress, done, total);
         }
@@ -312,8 +314,17 @@ void BundleImportDialog::ImportSelected()
     accept();
 }
 
+// The item's name, and why the archive refused its entry when it did.
+QString BundleImportDialog::failedItemText(const ZipAction& item) const
+{
+    const QString name = item.values.value(u"name"_s).toString();
+    const QString reason = ZipReader::faultText(reader->lastFault());
+    return reason.isEmpty() ? name : tr("%1: %2").arg(name, reason);
+}
+
 ItemImportResult BundleImportDialog::ImportItem(ZipAction& item)
 {
+    reader->forgetFault();
     const QString action = item.values.value(u"action"_s).toString();
     const QString status = item.values.value(u"status"_s).toString();
     if (status == u"done")

@@ -45,6 +45,7 @@ public:
     void ImportSelected();
     // Imports one item by its "action".
     ItemImportResult ImportItem(ZipAction& item);
+    QString failedItemText(const ZipAction& item) const;
     // Builds the vendor header, or hides it for an empty vendorInfo.
     void SetupVendorInfo(const QJsonObject& vendorInfo);
     // A click on a row toggles its check (not for "done" rows).

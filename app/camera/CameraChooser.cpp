@@ -18,17 +18,18 @@ struct CameraModel {
     float widthPerDistance; // view width / mounting height
 };
 
+// In the order of their names, as the table lists them.
 constexpr std::array<CameraModel, 10> Models{{
+    {"Halden-A", 1.3333334f, 0.825f},
     {"Halden-B", 1.3333334f, 1.04f},
     {"Halden-C", 1.3333334f, 1.42f},
     {"Halden-D", 1.3333334f, 1.52f},
     {"Halden-E", 1.3333334f, 1.8f},
     {"Halden-F", 1.3333334f, 2.4f},
-    {"Halden-A", 1.3333334f, 0.825f},
-    {"Halden-J", 1.7777778f, 1.5f},
-    {"Halden-M", 1.7777778f, 2.4f},
     {"Halden-H", 1.3333334f, 1.2f},
     {"Halden-I", 1.3333334f, 2.1f},
+    {"Halden-J", 1.7777778f, 1.5f},
+    {"Halden-M", 1.7777778f, 2.4f},
 }};
 
 constexpr float MmPerInch = 25.4f;

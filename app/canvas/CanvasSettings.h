@@ -24,6 +24,13 @@ struct CanvasSettings {
     bool showRotateHandles = true;
     bool showShearHandles = true;
     bool revertToSelect = false;
+    float clickTolerance = 3.0f; // pixels a click reaches to pick a shape
+    int nodeSize = 0;            // size step of node handles: 0 normal to 3 largest
+    bool reduceMotion = false;   // no flicker: a flashed layer is shown steadily
+    float printLineWidth = 0.2f; // mm on paper
+
+    // Node handles and their reach grow by half their normal size a step.
+    double nodeScale() const;
 
     static CanvasSettings current();
     bool operator==(const CanvasSettings&) const = default;

@@ -115,6 +115,12 @@ void DrawItem::paint(QPainter& painter, bool ownCopy, const QRectF& area) const
     case Kind::Nothing:
         break;
     case Kind::Dot:
+        if (pagePen) {
+            painter.setTransform(QTransform());
+            painter.setPen(QPen(colour, penWidth));
+            painter.drawPoint(toWidget.map(dot));
+            break;
+        }
         painter.setTransform(toWidget);
         painter.setPen(cosmeticPen(colour, penWidth));
         painter.drawPoint(dot);
@@ -150,6 +156,10 @@ void DrawItem::paintOutline(QPainter& painter, bool ownCopy, const QRectF& area)
         copy.setFillRule(outline.fillRule());
         paint(copy);
     };
+    if (pagePen) {
+        paintOnPage(painter);
+        return;
+    }
     painter.setTransform(toWidget);
     if (fill) {
         QColor shade = colour;
@@ -173,6 +183,21 @@ void DrawItem::paintOutline(QPainter& painter, bool ownCopy, const QRectF& area)
             return;
     }
     paintPath([&](const QPainterPath& path) { painter.strokePath(path, pen); });
+}
+
+void DrawItem::paintOnPage(QPainter& painter) const
+{
+    // In device pixels with no transform of the painter's own: the width is
+    // then the page's, and whoever shows the page scales it with the page.
+    QPainterPath onPage = toWidget.map(outline);
+    onPage.setFillRule(outline.fillRule());
+    painter.setTransform(QTransform());
+    if (fill) {
+        QColor shade = colour;
+        shade.setAlpha(FillAlpha);
+        painter.fillPath(onPage, shade);
+    }
+    painter.strokePath(onPage, QPen(colour, penWidth));
 }
 
 bool DrawItem::strokedInPart(const QPainter& painter, const QRectF& area) const

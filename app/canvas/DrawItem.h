@@ -29,6 +29,9 @@ struct DrawItem {
     bool fill = false;      // an outline filled under its stroke
     QColor colour;          // the pen's
     double penWidth = 0.0;  // device pixels; 0 is one pixel
+    // The pen is the page's: its width scales with the page wherever the
+    // page is shown (a print preview), where the screen's stays one width.
+    bool pagePen = false;
     QTransform toWidget;    // the outline's, the picture's or (a dot's) the document's frame to widget pixels
     QPainterPath outline;   // in the shape's frame
     QPointF dot;            // millimetres
@@ -78,6 +81,7 @@ struct DrawItem {
 
 private:
     void paintOutline(QPainter& painter, bool ownCopy, const QRectF& area) const;
+    void paintOnPage(QPainter& painter) const;
     // Whether the outline's stroke in the area may walk a part of it only.
     bool strokedInPart(const QPainter& painter, const QRectF& area) const;
     // Strokes a straight outline line by line into the painter's image

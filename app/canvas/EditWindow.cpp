@@ -177,6 +177,11 @@ ViewTransform& EditWindow::mapping() const
     return view;
 }
 
+float EditWindow::clickTolerance() const
+{
+    return float(CanvasSettings::current().clickTolerance / zoom());
+}
+
 void EditWindow::zoomToRect(const QPointF& corner, const QSizeF& size)
 {
     fitsWorkspace = false;

@@ -77,6 +77,9 @@ public:
     }
     QPointF viewCentre() const { return view.centre(); }
     double zoom() const { return view.zoom(); }
+    // How far from a shape (millimetres at this zoom) a click still picks it:
+    // the click tolerance preference, in screen pixels.
+    float clickTolerance() const;
     QTransform viewTransform() const { return mapping().transform(); }
     const ViewTransform& viewMapping() const { return mapping(); }
     void panBy(const QPointF& widgetDelta);

@@ -88,8 +88,11 @@ ShapeDrawing::Style EditWindow::shapeStyle(const CanvasSettings& settings) const
     style.filled = settings.filledView;
     style.antialias = settings.antialiasing;
     style.flashLayer = flashLayer;
-    style.flashWhite = flashCount % 2 == 1;
-    style.flashBitmapsShown = flashCount % 2 == 1;
+    // A flashed layer alternates black and white (its bitmaps shown and
+    // hidden); with reduced motion it stays black, its bitmaps shown.
+    const bool alternate = !settings.reduceMotion && flashCount % 2 == 1;
+    style.flashWhite = alternate;
+    style.flashBitmapsShown = settings.reduceMotion || alternate;
     return style;
 }
 

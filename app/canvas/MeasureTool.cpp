@@ -10,11 +10,6 @@
 #include <QDialog>
 #include <QPainter>
 
-namespace {
-// The reach of the pointer, in widget pixels, as the selection tool's click.
-constexpr double MeasureReachPixels = 4.0;
-} // namespace
-
 MeasureTool::~MeasureTool()
 {
     // The canvas leaves the tool by itself on Esc: its window closes too,
@@ -36,7 +31,8 @@ MeasureReadout* MeasureTool::readout() const
 
 float MeasureTool::tolerance() const
 {
-    return float(MeasureReachPixels / canvas.zoom());
+    // The reach of the pointer, as the selection tool's click.
+    return canvas.clickTolerance();
 }
 
 Shape* MeasureTool::shapeAt(const Point2& point) const

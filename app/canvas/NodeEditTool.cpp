@@ -33,7 +33,8 @@
 
 namespace {
 
-// Nodes and handles are picked this many pixels away; segments a little further.
+// Nodes and handles are picked this many pixels away and drawn this large at
+// the normal node size; segments are picked a little further.
 constexpr double NodePixels = 5.0;
 constexpr double SegmentPixels = 6.0;
 constexpr double NodeBoxPixels = 7.0;
@@ -82,6 +83,11 @@ float NodeEditTool::pixels(double count) const
     return float(count / canvas.zoom());
 }
 
+double NodeEditTool::nodeSized(double normalPixels)
+{
+    return normalPixels * CanvasSettings::current().nodeScale();
+}
+
 void NodeEditTool::readSelection()
 {
     PathShape* found = nullptr;
@@ -120,12 +126,13 @@ NodeEditTool::Handle NodeEditTool::handleAt(const QPointF& widgetPoint) const
     if (!path)
         return {};
     const PathPick p = pick();
+    const double reach = nodeSized(NodePixels);
     for (int v : nodes) {
         for (PathPick::Control which : {PathPick::Control::Outgoing, PathPick::Control::Incoming}) {
             if (!hasCurve(v, which))
                 continue;
             const QPointF at = canvas.mapToWidget(p.controlAt(v, which));
-            if (QLineF(at, widgetPoint).length() <= NodePixels)
+            if (QLineF(at, widgetPoint).length() <= reach)
                 return {v, which};
         }
     }
@@ -159,7 +166,7 @@ void NodeEditTool::mousePress(const CanvasMouse& m)
 
 void NodeEditTool::pressOnPath(const CanvasMouse& m)
 {
-    const int v = path ? pick().vertexNear(m.point(), pixels(NodePixels)) : -1;
+    const int v = path ? pick().vertexNear(m.point(), pixels(nodeSized(NodePixels))) : -1;
     if (v >= 0) {
         if (m.shift()) {
             if (!nodes.removeOne(v))
@@ -178,7 +185,7 @@ void NodeEditTool::pressOnPath(const CanvasMouse& m)
     ProjectDocument* doc = canvas.document();
     QList<Shape*> hits;
     if (doc)
-        doc->ShapesAtPoint(m.point(), pixels(SegmentPixels), hits, false, true);
+        doc->ShapesAtPoint(m.point(), canvas.clickTolerance(), hits, false, true);
     if (!hits.isEmpty() && hits.first() != path && hits.first()->GetType() == ShapeKind::Path) {
         canvas.changeSelection({hits.first()});
         setPath(static_cast<PathShape*>(hits.first()));
@@ -281,7 +288,7 @@ void NodeEditTool::mouseDoubleClick(const CanvasMouse& m)
     if (m.button != Qt::LeftButton || !path || drag != Drag::None)
         return;
     last = m;
-    if (pick().vertexNear(m.point(), pixels(NodePixels)) >= 0)
+    if (pick().vertexNear(m.point(), pixels(nodeSized(NodePixels))) >= 0)
         return;
     insertNode(segmentUnderPointer());
 }
@@ -315,7 +322,7 @@ bool NodeEditTool::openEndNear(const Point2& point, int exceptVertex, PathShape*
 {
     other = nullptr;
     vertex = -1;
-    float best = pixels(NodePixels);
+    float best = pixels(nodeSized(NodePixels));
     const auto consider = [&](PathShape* p, int v) {
         if (openEndOf(*p, v).prim < 0)
             return;
@@ -576,6 +583,8 @@ void NodeEditTool::paint(QPainter& painter)
     if (!path)
         return;
     const PathPick p = pick();
+    const double dot = nodeSized(HandleDotPixels);
+    const double side = nodeSized(NodeBoxPixels);
     painter.save();
     painter.setBrush(Qt::NoBrush);
     for (int v : std::as_const(nodes)) {
@@ -587,13 +596,13 @@ void NodeEditTool::paint(QPainter& painter)
             painter.setPen(QPen(QColor(0, 120, 215), 0));
             painter.drawLine(node, handle);
             painter.setBrush(QColor(0, 120, 215));
-            painter.drawEllipse(handle, HandleDotPixels, HandleDotPixels);
+            painter.drawEllipse(handle, dot, dot);
             painter.setBrush(Qt::NoBrush);
         }
     }
     for (int v = 0; v < int(path->verts.size()); ++v) {
         const QPointF at = canvas.mapToWidget(p.vertexAt(v));
-        const QRectF box(at - QPointF(NodeBoxPixels / 2, NodeBoxPixels / 2), QSizeF(NodeBoxPixels, NodeBoxPixels));
+        const QRectF box(at - QPointF(side / 2, side / 2), QSizeF(side, side));
         painter.setPen(QPen(QColor(0, 0, 160), 0));
         painter.setBrush(nodes.contains(v) ? QBrush(QColor(0, 120, 215)) : QBrush(Qt::white));
         if (openEndOf(*path, v).prim >= 0)
@@ -611,7 +620,7 @@ QCursor NodeEditTool::cursorAt(const QPointF& widgetPoint) const
     if (handleAt(widgetPoint).vertex >= 0)
         return Qt::PointingHandCursor;
     const QPointF doc = canvas.mapToDocument(widgetPoint);
-    if (pick().vertexNear({float(doc.x()), float(doc.y())}, pixels(NodePixels)) >= 0)
+    if (pick().vertexNear({float(doc.x()), float(doc.y())}, pixels(nodeSized(NodePixels))) >= 0)
         return Qt::SizeAllCursor;
     return Qt::ArrowCursor;
 }

@@ -55,6 +55,8 @@ private:
     void setPath(PathShape* p);
     PathPick pick() const;
     float pixels(double count) const;
+    // A handle's size or reach in widget pixels at the node size preference.
+    static double nodeSized(double normalPixels);
     Handle handleAt(const QPointF& widgetPoint) const;
     bool hasCurve(int vertex, PathPick::Control which) const;
     void pressOnPath(const CanvasMouse& m);

@@ -1,5 +1,6 @@
 #include "canvas/NodeHighlightTool.h"
 
+#include "canvas/CanvasSettings.h"
 #include "canvas/EditWindow.h"
 #include "canvas/PathPick.h"
 
@@ -9,6 +10,7 @@
 #include <QPainter>
 
 namespace {
+// At the normal node size; the node size preference scales it.
 constexpr double HighlightBoxPixels = 5.0;
 } // namespace
 
@@ -20,7 +22,8 @@ void NodeHighlightTool::paint(QPainter& painter)
     painter.save();
     painter.setPen(QPen(QColor(0, 0, 160), 0));
     painter.setBrush(Qt::NoBrush);
-    const QSizeF box(HighlightBoxPixels, HighlightBoxPixels);
+    const double side = HighlightBoxPixels * CanvasSettings::current().nodeScale();
+    const QSizeF box(side, side);
     for (Shape* shape : doc->AllShapes(false)) {
         const PathPick pick(shape);
         if (!pick.valid())
@@ -28,7 +31,7 @@ void NodeHighlightTool::paint(QPainter& painter)
         for (int v = 0; v < int(pick.pathShape()->verts.size()); ++v) {
             const Point2 p = pick.vertexAt(v);
             const QPointF at = canvas.mapToWidget(QPointF(p.x, p.y));
-            painter.drawRect(QRectF(at - QPointF(HighlightBoxPixels / 2, HighlightBoxPixels / 2), box));
+            painter.drawRect(QRectF(at - QPointF(side / 2, side / 2), box));
         }
     }
     painter.restore();

@@ -1,5 +1,6 @@
 #include "canvas/PrintShapes.h"
 
+#include "canvas/CanvasSettings.h"
 #include "canvas/ShapeDrawing.h"
 
 #include "document/ProjectDocument.h"
@@ -14,8 +15,16 @@
 namespace {
 
 constexpr double MmPerInch = 25.4;
-// Printed outlines are this wide, so they show on paper at any printer resolution.
-constexpr double PrintedLineMm = 0.2;
+// Printed outlines are as wide as the preference says (millimetres on paper),
+// within the settings box's range; this where it holds no usable width.
+constexpr double DefaultLineMm = 0.2;
+constexpr double MaxLineMm = 2.0;
+
+double printedLineMm()
+{
+    const double width = CanvasSettings::current().printLineWidth;
+    return width >= 0.0 && width <= MaxLineMm ? width : DefaultLineMm;
+}
 
 } // namespace
 
@@ -34,7 +43,9 @@ void printShapesTo(QPrinter& printer, const QList<Shape*>& shapes, const Rect2& 
     ShapeDrawing::Style style;
     style.blackOnly = colours == PrintColours::BlackOnly;
     style.tabMarkers = false;
-    style.penWidth = PrintedLineMm * scale;
+    style.penWidth = printedLineMm() * scale;
+    // The preview shows the page at its own zoom: the width must scale with it.
+    style.pagePen = true;
     ShapeDrawing drawing;
     const QRectF within(bounds.x, bounds.y, bounds.w, bounds.h);
     drawing.drawList(painter, shapes, view, within, style);

@@ -25,8 +25,6 @@
 
 namespace {
 
-// A click picks shapes this many pixels away.
-constexpr double ClickTolerancePixels = 4.0;
 // Shift steps rotations by this angle.
 constexpr double RotationStep = std::numbers::pi / 12.0;
 // Scale factors closer to zero than this would flatten the shapes for good.
@@ -64,7 +62,7 @@ Shape* SelectTool::shapeAt(const CanvasMouse& m) const
     if (!doc)
         return nullptr;
     QList<Shape*> hits;
-    doc->ShapesAtPoint(m.point(), float(ClickTolerancePixels / canvas.zoom()), hits, false, true);
+    doc->ShapesAtPoint(m.point(), canvas.clickTolerance(), hits, false, true);
     return hits.isEmpty() ? nullptr : hits.first();
 }
 

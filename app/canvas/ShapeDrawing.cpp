@@ -236,6 +236,7 @@ void ShapeDrawing::prepareOutline(Pass& pass, Shape* shape, const QTransform& to
         return;
     item->colour = colour;
     item->penWidth = pass.style.penWidth;
+    item->pagePen = pass.style.pagePen;
     if (dot) {
         item->kind = DrawItem::Kind::Dot;
         item->toWidget = pass.view;

@@ -39,6 +39,7 @@ public:
         bool antialias = true;
         bool tabMarkers = true;
         double penWidth = 0.0; // device pixels at every zoom; 0 is one pixel
+        bool pagePen = false;  // the width is the page's, scaled with it where the page is shown
         // Flashing layer: its outlines in black or white, its bitmaps only when shown.
         const CutSetting* flashLayer = nullptr;
         bool flashWhite = false;

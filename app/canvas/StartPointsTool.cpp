@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double ClickTolerancePixels = 4.0;
 // Along the first (last) primitive of the cut, as the direction marker sits.
 constexpr float MarkerT = 0.05f;
 constexpr float HeadingStep = 0.01f;
@@ -93,7 +92,7 @@ Shape* StartPointsTool::shapeAt(const QPointF& widgetPoint) const
         return nullptr;
     const QPointF d = canvas.mapToDocument(widgetPoint);
     const Point2 point(float(d.x()), float(d.y()));
-    const float tolerance = float(ClickTolerancePixels / canvas.zoom());
+    const float tolerance = canvas.clickTolerance();
     const QList<Shape*> shapes = doc->AllShapes(false);
     // Drawn last is on top.
     for (qsizetype i = shapes.size() - 1; i >= 0; --i) {

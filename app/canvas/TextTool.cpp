@@ -26,8 +26,6 @@
 
 namespace {
 
-// A click this close to a text's bounds (pixels) edits it.
-constexpr double HitTolerancePixels = 4.0;
 constexpr qreal CaretPenWidth = 1.5;
 const QColor CaretColour(0, 0, 0);
 const QColor SelectionColour(0, 120, 215, 80);
@@ -156,7 +154,8 @@ TextShape* TextTool::textAt(const Point2& point) const
     ProjectDocument* doc = canvas.document();
     if (!doc)
         return nullptr;
-    const float tolerance = float(HitTolerancePixels / canvas.zoom());
+    // A click within the click tolerance of a text's bounds edits it.
+    const float tolerance = canvas.clickTolerance();
     const QList<Shape*> shapes = doc->AllShapes(false);
     // The topmost text: the last one drawn.
     for (auto it = shapes.crbegin(); it != shapes.crend(); ++it)

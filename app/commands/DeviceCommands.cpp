@@ -22,12 +22,15 @@
 
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
+#include "document/ProjectDocument.h"
 #include "geometry/Point2.h"
 #include "laser/framework/Protocol.h"
 #include "machinehead/ToolModel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 
@@ -171,9 +174,14 @@ void feederSetup(AppContext& context)
     FeederOptions dialog(context.machine().controlUnits(), context.dialogParent());
     dialog.driver = context.machine().driver();
     dialog.device = device;
-    dialog.project = context.document();
+    ProjectDocument* project = context.document();
+    dialog.project = project;
+    const std::optional<AutoFeedPrefs> before = project ? std::optional(project->autoFeed) : std::nullopt;
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The project file keeps the auto-feed block.
+    if (before && !(project->autoFeed == *before))
+        emit context.project().projectDataChanged();
     emit context.machine().feederOptionsChanged();
     // The window writes the record only at exit otherwise.
     context.savePreferences();

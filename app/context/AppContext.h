@@ -9,6 +9,7 @@
 class ArtLibrary;
 class AutosaveKeeper;
 class CutBuilder;
+class DisplaySleepWatch;
 class EditWindow;
 class HotkeySet;
 class JobRoad;
@@ -112,6 +113,18 @@ public:
     // notice): it is brought to the front and true returned, so that Start
     // can say why it waits; false when none does.
     virtual bool raiseWaitingNotice() { return false; }
+    // The Start gate of the window's job road (JobRoad::checkStart), for a
+    // feature that starts a job the road does not build (a file stored on
+    // the controller or on disk), over where; true to go on. A context
+    // without a job road starts nothing.
+    virtual bool checkStart(QWidget* where)
+    {
+        (void)where;
+        return false;
+    }
+    // The watch over the display's power that Start consults; null where
+    // none runs (a test's context).
+    virtual DisplaySleepWatch* displaySleep() const { return nullptr; }
     // The registry of the window's key bindings (hotkeys/); null in a context
     // without a window.
     virtual HotkeySet* hotkeys() const { return nullptr; }

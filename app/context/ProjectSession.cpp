@@ -25,6 +25,11 @@ ProjectSession::ProjectSession(SessionState state)
             if (ProjectDocument* project = document())
                 project->modified = true;
         });
+    // Undoing back to the saved state does not take such a change back.
+    connect(this, &ProjectSession::projectDataChanged, this, [this] {
+        if (ProjectDocument* project = document())
+            project->markChanged();
+    });
 }
 
 void ProjectSession::setDocumentSource(std::function<ProjectDocument*()> source)

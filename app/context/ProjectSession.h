@@ -45,12 +45,17 @@ signals:
     void undoHistoryChanged();     // a step was pushed, undone or dropped
     void projectReplaced();        // another project is open (or none)
     void materialHeightChanged();  // the project's material height
+    // A value the project file keeps was changed outside the undo history
+    // (the variable text, the start-from choices, auto-feed): the project
+    // is marked first, so every follower (the title, autosave) reads it so.
+    void projectDataChanged();
     void tabsChanged();            // a shape's tabs were edited
     void layerListChanged();       // layers joined, left or were reordered
     void layerSelectionChanged();  // the layer list's selected row
     void cutSettingChanged(CutSetting* layer); // one layer's settings; null: any
     void selectedLayerChanged();   // the window's selected layer or its list changed
     void workspaceSizeChanged();   // the work area took another size
+    void designUnitsChanged();     // the design units took another mode
     // Requests to the view of the project.
     void repaintRequested();
     void canvasKeyStateChanged(); // a held key of the canvas changed: the tool repeats its move

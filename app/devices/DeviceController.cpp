@@ -241,6 +241,8 @@ void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
             defaultUnits().setMode(context.machine().controlUnits().mode);
         prefs->setDefaultUnits(context.machine().controlUnits().mode);
     }
+    // The boxes in design units (text height, docking distances) take the machine's.
+    emit context.project().designUnitsChanged();
 }
 
 void DeviceController::syncRotaryState(bool connected)

@@ -14,6 +14,7 @@
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
+#include "laser/galvo/JczLayerLimits.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>
@@ -154,9 +155,15 @@ void DeviceControls::applyFrequencyRange(const UserDevice& device)
 {
     float minFrequency = 20.0f;
     float maxFrequency = 80.0f;
+    int laserType = 1;
     readJsonFloat(device.Settings, "Laser_MinFreq"_L1, minFrequency);
     readJsonFloat(device.Settings, "Laser_MaxFreq"_L1, maxFrequency);
-    ui->sbFrequency->setRange(minFrequency, maxFrequency);
+    readJsonInt(device.Settings, "Laser_Type"_L1, laserType);
+    // Not below what the board can pulse (rounded up to the box's decimals:
+    // the box rounds its minimum to the nearest).
+    const double board = galvoLowestFrequencyKHz(device.Name, laserType, ui->sbFrequency->decimals());
+    const double lowest = std::max(double(minFrequency), board);
+    ui->sbFrequency->setRange(lowest, std::max(lowest, double(maxFrequency)));
 }
 
 void DeviceControls::applyGalvoControls(Protocol* driver, UserDevice& device)

@@ -102,6 +102,8 @@ void StartFromBox::apply(int index, bool store)
     if (!store || index < 0 || !document)
         return;
     document->uiPrefs.setCutOrigin(shown);
+    if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveJobOriginPrefsToProject)
+        emit context.project().projectDataChanged();
     emit context.project().repaintRequested();
 }
 
@@ -144,7 +146,7 @@ void StartFromBox::cutSelectedClicked(bool checked)
         document->uiPrefs.setUseSelectedOrigin(false);
     }
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
-        document->markChanged();
+        emit context.project().projectDataChanged();
     emit context.project().repaintRequested();
 }
 
@@ -155,7 +157,7 @@ void StartFromBox::askForSentNameClicked(bool checked)
     if (!document || document->AskForSendName == checked)
         return;
     document->AskForSendName = checked;
-    document->markChanged();
+    emit context.project().projectDataChanged();
 }
 
 void StartFromBox::selectionOriginClicked(bool checked)
@@ -165,6 +167,6 @@ void StartFromBox::selectionOriginClicked(bool checked)
         return;
     document->uiPrefs.setUseSelectedOrigin(checked);
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
-        document->markChanged();
+        emit context.project().projectDataChanged();
     emit context.project().repaintRequested();
 }

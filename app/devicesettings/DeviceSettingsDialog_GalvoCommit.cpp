@@ -4,14 +4,11 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
-#include "devicesettings/DeviceUnitsPage.h"
 #include "devicesettings/GalvoLaserSourcePanel.h"
 #include "devicesettings/GalvoPortsPanel.h"
 #include "devicesettings/GalvoSettingField.h"
 #include "devicesettings/GalvoZAxisPanel.h"
 #include "devicesettings/SimulationSettingsTab.h"
-
-#include "prefs/Preferences.h"
 
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
@@ -26,9 +23,8 @@ void DeviceSettingsDialog_Galvo::on_DeviceSettingsDialog_Galvo_accepted()
     if (!device || !driver || !loaded)
         return;
     commitField();
-    if (Preferences* prefs = scope.preferences)
-        prefs->setUnits(ui->rbMetric->isChecked() ? DeviceUnitsPage::metricDesignMode
-                                                  : DeviceUnitsPage::inchDesignMode);
+    // The design units are not chosen here (their group is hidden): the stored
+    // mode stays as it is, whichever of the six it is.
     // Galvo markers have no process offset.
     device->EnableProcessOffset = false;
     device->ProcessOffsetX = 0.0f;

@@ -1,6 +1,7 @@
 #include "devicesettings/ExternalAxisSetup_Galvo.h"
 #include "ui_ExternalAxisSetup_Galvo.h"
 
+#include "messages/NoLaserNotice.h"
 #include "widgets/StoredValue.h"
 
 #include "device/MotorSlot.h"
@@ -249,7 +250,7 @@ void ExternalAxisSetup_Galvo::on_ExternalAxisSetup_Galvo_accepted()
 
 void ExternalAxisSetup_Galvo::on_pbTest_clicked()
 {
-    if (!device || !driver || testRunning())
+    if (!device || !driver || testRunning() || noLaserConnected(driver, this))
         return;
     collectForm();
     const double steps = double(current.stepsPerUnit) * ui->sbUnitCount->value();

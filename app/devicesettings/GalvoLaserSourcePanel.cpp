@@ -8,6 +8,11 @@
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 #include "laser/galvo/GalvoLaserSources.h"
+#include "laser/galvo/JczLayerLimits.h"
+
+#include <QDoubleSpinBox>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using deviceSettingKeys::storedOrDriverDefault;
@@ -26,6 +31,8 @@ constexpr int jptModel = 1;
 constexpr int ylpmModel = 3;
 
 constexpr float usPerMs = 1000.0f;
+// The frequency boxes' own lowest (kHz), for the kinds whose boards take any.
+constexpr double formMinimumKHz = 0.01;
 
 // Selects the item holding the stored number; without one, shows no item and
 // answers the number, to be written back unless the user picks an item.
@@ -85,6 +92,16 @@ void GalvoLaserSourcePanel::laserTypeChanged(int type)
     ui.cbEnableAnalogOut->setEnabled(co2);
     enable({ui.lblUVMinPulse, ui.lblUVMaxPulse, ui.sbUVMinPulse, ui.sbUVMaxPulse}, uv);
     enable({ui.lblSPISimmer, ui.sbSPISimmer}, spi);
+    offerBoardFrequencies(type);
+}
+
+// The frequency range starts where the board's period word ends (JCZ); a
+// stored value below it is still shown as stored (showStoredValue).
+void GalvoLaserSourcePanel::offerBoardFrequencies(int type)
+{
+    const double lowest = std::max(formMinimumKHz, galvoLowestFrequencyKHz(scope.device->Name, type, ui.sbMinFreq->decimals()));
+    for (QDoubleSpinBox* box : {ui.sbMinFreq, ui.sbMaxFreq})
+        box->setMinimum(lowest);
 }
 
 void GalvoLaserSourcePanel::fiberTypeChanged(int index)

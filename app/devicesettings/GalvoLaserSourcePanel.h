@@ -32,6 +32,7 @@ private:
     void laserTypeChanged(int type);
     void fiberTypeChanged(int index);
     void pwmChanged(bool on);
+    void offerBoardFrequencies(int type);
     // Whether the type uses PWM (its frequencies follow "Enable PWM").
     bool usesPwm(int type) const;
     bool qPulseModel(int index) const;

@@ -2,6 +2,7 @@
 
 #include "ui_DeviceSettingsDialog_Galvo.h"
 
+#include "messages/NoLaserNotice.h"
 #include "widgets/StoredValue.h"
 
 #include "base/JsonValueHelpers.h"
@@ -174,6 +175,8 @@ void GalvoZAxisPanel::updateZStepsPerMm()
 // absolute target would drive the motor to the wrong end of its travel.
 void GalvoZAxisPanel::jog(int direction)
 {
+    if (noLaserConnected(scope.driver, ui.pbZUp->window()))
+        return;
     Protocol& driver = *scope.driver;
     const int motor = currentZMotor();
     const double perMm = ui.sbZStepsPerUnit->value() / ui.sbZStepsUnits->value();
@@ -188,6 +191,8 @@ void GalvoZAxisPanel::jog(int direction)
 // The driver reads the homing flags from the record, so they are written first.
 void GalvoZAxisPanel::home()
 {
+    if (noLaserConnected(scope.driver, ui.pbHomeZ->window()))
+        return;
     if (axisList)
         saveMotorFlags();
     scope.driver->HomeMotor(currentZMotor(), ui.sbZMinRate->value(), ui.sbZHomingRate->value(), ui.sbZAccel->value(),

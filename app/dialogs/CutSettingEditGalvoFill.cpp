@@ -10,11 +10,13 @@
 #include "image/DitherMode.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/framework/Protocol.h"
+#include "laser/galvo/JczLayerLimits.h"
 #include "widgets/UnitSpinBoxes.h"
 
 namespace {
 constexpr float fallbackMaxSpeed = 7000.0f;
 constexpr float fallbackMinFrequency = 20.0f;
+constexpr int fibreLaserType = 1; // the JCZ driver's default
 constexpr float fallbackMaxFrequency = 80.0f;
 constexpr double maxLinesPerInch = 25399.998046875;
 // The galvo family's timing defaults, for a device record that lacks them.
@@ -137,7 +139,10 @@ void CutSettingEditGalvo::fillDriverControls(const SubLayer& shown)
                             static_cast<QWidget*>(ui->lblFrequency_Unit)})
         widget->setVisible(frequency);
     if (frequency) {
-        const double low = readSettingFloat(settings, QStringLiteral("Laser_MinFreq"), fallbackMinFrequency);
+        // Not below what the board can pulse, whatever the device record says.
+        const double stored = readSettingFloat(settings, QStringLiteral("Laser_MinFreq"), fallbackMinFrequency);
+        const int laserType = int(readSettingFloat(settings, QStringLiteral("Laser_Type"), fibreLaserType));
+        const double low = std::max(stored, galvoLowestFrequencyKHz(driver->GetDeviceName(), laserType, ui->sbFrequency->decimals()));
         const double high = readSettingFloat(settings, QStringLiteral("Laser_MaxFreq"), fallbackMaxFrequency);
         ui->sbFrequency->setRange(low, std::max(low, high));
         showValue(ui->sbFrequency, std::clamp(shown.frequency / 1000.0, low, std::max(low, high)));

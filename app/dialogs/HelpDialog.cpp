@@ -61,7 +61,8 @@ const Line keyboardLines[] = {
      QT_TRANSLATE_NOOP("HelpDialog", "Ctrl + Shift + H horizontal mirror; Ctrl + Shift + V vertical mirror")},
 };
 
-// The outside components the program links, with their licences.
+// The outside components the program links (HelpDialogTest compares them
+// with the program's own list of libraries), with their licenses.
 struct Credit {
     const char* name;
     const char* notice;
@@ -69,13 +70,23 @@ struct Credit {
 const Credit credits[] = {
     {"Qt", "Copyright (C) The Qt Company Ltd. and other contributors; used under the GNU LGPL version 3"},
     {"OpenCV", "Copyright (C) the OpenCV authors; Apache License 2.0 (earlier parts under the 3-clause BSD "
-               "licence)"},
+               "license)"},
     {"Potrace", "Copyright (C) 2001-2019 Peter Selinger; GNU GPL version 2 or later"},
-    {"zstd", "Copyright (C) Meta Platforms, Inc. and affiliates; BSD licence"},
-    {"Zint", "Copyright (C) Robin Stuart and the Zint authors; 3-clause BSD licence"},
+    {"zstd", "Copyright (C) Meta Platforms, Inc. and affiliates; BSD license"},
+    {"zlib", "Copyright (C) Jean-loup Gailly and Mark Adler; zlib license"},
+    {"libzip", "Copyright (C) Dieter Baron and Thomas Klausner; 3-clause BSD license"},
+    {"FreeType", "Portions of this software are copyright (C) The FreeType Project (www.freetype.org), all "
+                 "rights reserved; FreeType License"},
+    {"Zint", "Copyright (C) Robin Stuart and the Zint authors; 3-clause BSD license"},
     {"Clipper (polyclipping)", "Copyright (C) 2010-2017 Angus Johnson; Boost Software License 1.0"},
     {"libusb", "Copyright (C) the libusb authors; GNU LGPL version 2.1 or later"},
-    {"muParser", "Copyright (C) Ingo Berg; 2-clause BSD licence"},
+    {"libftdi1", "Copyright (C) Intra2net AG and the libftdi authors; GNU LGPL version 2"},
+    {"libudev", "Copyright (C) the systemd authors; GNU LGPL version 2.1 or later"},
+    {"X11 client libraries (libX11, libXext, libXss)", "Copyright (C) The X.Org Foundation and others; MIT/X11 "
+                                                       "license"},
+    {"QtKeychain", "Copyright (C) Frank Osterfeld and the QtKeychain authors; 2-clause and 3-clause BSD license"},
+    {"muParser", "Copyright (C) Ingo Berg; 2-clause BSD license"},
+    {"libglvnd (libOpenGL, libGLX)", "Copyright (C) NVIDIA Corporation and the Khronos Group Inc.; MIT license"},
     {"OpenSSL", "Copyright (C) The OpenSSL Project Authors, through Qt Network; Apache License 2.0"},
 };
 

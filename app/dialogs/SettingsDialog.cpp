@@ -108,12 +108,12 @@ void SettingsDialog::on_hsCameraPreviewQuality_valueChanged(int value)
 
 void SettingsDialog::on_rbUnitMM_clicked()
 {
-    UpdateUnits(unitsModeFor(prefs.defaultUnits(), false));
+    UpdateUnits(unitsModeFor(prefs.units(), false));
 }
 
 void SettingsDialog::on_rbUnitIN_clicked()
 {
-    UpdateUnits(unitsModeFor(prefs.defaultUnits(), true));
+    UpdateUnits(unitsModeFor(prefs.units(), true));
 }
 
 void SettingsDialog::UpdateUnits(int mode)

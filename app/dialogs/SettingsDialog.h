@@ -19,7 +19,8 @@ class SettingsDialog;
 // once and kept. The default display units follow the unit buttons while it
 // is open; the main window resets them from the preferences afterwards.
 // Values that take effect while it is open (node size) and the camera's
-// values are announced on the record (Preferences::changed) under their keys.
+// values are announced on the record (Preferences::changed) under their keys;
+// a change of the camera's values is announced for the camera controls' refresh.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
 signals:
     // OK changed the single-copy reuse setting (not a preference).
     void reuseSettingChanged();
+    // OK changed a camera preference: the camera controls refresh (event 1035).
+    void cameraSettingsChanged();
 
 public slots:
     // Shows the distance boxes in the units of the mode (DisplayUnits modes).

@@ -85,8 +85,12 @@ void SettingsDialog::commitEnvironment()
 
 void SettingsDialog::commitUnitsAndGrids()
 {
-    if (edits->anyEdited({ui->rbUnitMM, ui->rbUnitIN}))
-        prefs.setDefaultUnits(unitsModeFor(prefs.defaultUnits(), ui->rbUnitIN->isChecked()));
+    if (edits->anyEdited({ui->rbUnitMM, ui->rbUnitIN})) {
+        // The design units of the machine, and the default of machines without their own.
+        const int mode = unitsModeFor(prefs.units(), ui->rbUnitIN->isChecked());
+        prefs.setUnits(mode);
+        prefs.setDefaultUnits(mode);
+    }
     const float factor = defaultUnits().distanceFactor;
     if (edits->isEdited(ui->cbGridContrast))
         prefs.setGridShade(ui->cbGridContrast->currentData().toInt());
@@ -128,11 +132,13 @@ void SettingsDialog::commitImportExport()
 
 void SettingsDialog::commitCamera()
 {
-    // Announced under its key to whoever shows the camera.
+    // Each change is announced under its key on the record too.
+    bool changed = false;
     const auto store = [&](QWidget* control, QLatin1StringView key, auto& field, auto value) {
         if (!edits->isEdited(control) || field == value)
             return;
         field = value;
+        changed = true;
         emit prefs.changed(key);
     };
     store(ui->sbCameraPreviewFps, QLatin1StringView("CameraPreviewFps"), prefs.CameraPreviewFps,
@@ -141,6 +147,9 @@ void SettingsDialog::commitCamera()
           ui->hsCameraPreviewQuality->value());
     store(ui->sbCameraModeFps, QLatin1StringView("CameraModeFps"), prefs.CameraModeFps,
           float(ui->sbCameraModeFps->value()));
+    // The camera controls set the current camera device again with the new values.
+    if (changed)
+        emit cameraSettingsChanged();
 }
 
 void SettingsDialog::commitReuse()

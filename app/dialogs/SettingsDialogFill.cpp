@@ -53,6 +53,9 @@ void SettingsDialog::fill()
     for (const Number& n : numbers)
         (ui->*n.box)->setValue(prefs.*n.field);
     ui->cbCameraRotate90->setVisible(prefs.CameraRotate90);
+    // Where nothing tells whether the display is off, the box would do nothing.
+    const SettingsDialogHost* host = settingsDialogHost();
+    ui->cbIgnoreStartIfMonitorOff->setVisible(!host || host->canTellDisplayPower());
 
     fillDisplay();
     fillUnitsAndGrids();
@@ -98,6 +101,9 @@ void SettingsDialog::fillDisplay()
     ui->cbHighDpiRounding->setChecked(environment.roundScaleFactor());
     ui->cbDPIDrawEnable->setEnabled(highDpi);
     ui->cbDPIDrawEnable->setChecked(prefs.DPIDrawScaleEnabled && highDpi);
+    // The canvas and the previews always draw at the screen's own resolution:
+    // there is no coarser drawing for the switch to choose (the key is kept).
+    ui->cbDPIDrawEnable->setVisible(false);
 
     // The slider clamps stored values outside its range.
     if (startupHighDpi()) {
@@ -118,7 +124,11 @@ void SettingsDialog::fillDisplay()
 
 void SettingsDialog::fillUnitsAndGrids()
 {
-    (isMetricMode(prefs.defaultUnits()) ? ui->rbUnitMM : ui->rbUnitIN)->setChecked(true);
+    // The design units in force (the machine's, else the default), which the
+    // dialog's distance boxes show until the buttons switch them.
+    const int design = prefs.units();
+    defaultUnits().setMode(design);
+    (isMetricMode(design) ? ui->rbUnitMM : ui->rbUnitIN)->setChecked(true);
 
     ui->cbGridContrast->clear();
     const char* const contrastNames[] = {QT_TR_NOOP("Off"), QT_TR_NOOP("Low Contrast"), QT_TR_NOOP("Medium Contrast"),

@@ -18,6 +18,9 @@ public:
     virtual void reloadShxFonts() = 0;
     // Why the allowed command port does not work fully; empty while it works or is off.
     virtual QString commandPortProblem() const = 0;
+    // Whether the display's power can be read here ("Ignore 'Start' Button if
+    // Monitor is Off" works only then).
+    virtual bool canTellDisplayPower() const { return true; }
 };
 
 // The installed host (not owned), or null. GUI thread only.

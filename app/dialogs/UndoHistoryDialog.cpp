@@ -55,10 +55,11 @@ void UndoHistoryDialog::fillList()
         addRow(redoIcon, static_cast<const UndoNode*>(n)->name(), index++);
 
     current = 0;
-    // Selected without making it the current row, so filling moves nothing.
-    QListWidgetItem* here = form->lwHistory->item(currentRow);
-    here->setSelected(true);
-    form->lwHistory->scrollToItem(here, QAbstractItemView::PositionAtCenter);
+    // The current row too: a list without one makes its first row current
+    // when it takes the focus, which would undo the whole history. Moving to
+    // position 0 from here moves nothing.
+    form->lwHistory->setCurrentRow(currentRow);
+    form->lwHistory->scrollToItem(form->lwHistory->item(currentRow), QAbstractItemView::PositionAtCenter);
 }
 
 void UndoHistoryDialog::moveTo(int target)
@@ -101,9 +102,11 @@ void UndoHistoryDialog::on_UndoHistoryDialog_finished(int result)
     Q_UNUSED(result);
     if (!prefs)
         return;
-    // In device pixels, so the place survives a change of scaling.
+    // In device pixels, so the place survives a change of scaling. The
+    // client area's place, as setGeometry takes it back: the frame's place
+    // (pos) read back through move() drifts by the title bar each time.
     const qreal ratio = devicePixelRatio();
-    writeJsonIntPair(prefs->Misc, posKey, toDeviceSizeF(pos(), ratio));
+    writeJsonIntPair(prefs->Misc, posKey, toDeviceSizeF(geometry().topLeft(), ratio));
     writeJsonIntPair(prefs->Misc, sizeKey, toDeviceSize(size(), ratio));
 }
 
@@ -131,6 +134,5 @@ void UndoHistoryDialog::restorePlacement()
     const QScreen* screen = QGuiApplication::screenAt(logicalPos);
     if (!screen || !screen->availableGeometry().contains(logicalPos))
         return; // a position on no connected screen is ignored
-    move(logicalPos);
-    resize(toLogicalSize(storedSize, ratio));
+    setGeometry(QRect(logicalPos, toLogicalSize(storedSize, ratio)));
 }

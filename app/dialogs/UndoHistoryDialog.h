@@ -13,10 +13,11 @@ class UndoHistoryDialog;
 
 // Lists the whole undo history (undone steps, the current state, redoable
 // steps) and moves the project to any point of it, one undo or redo at a
-// time. Ok or a double click keeps the chosen point; every way of cancelling
+// time. It opens on the current state (its current row, so the focus moves
+// nothing). Ok or a double click keeps the chosen point; every way of cancelling
 // (Cancel, Escape, the close button) goes back to where the history stood
-// when the dialog opened. Remembers its placement in the preferences it is
-// given (none: nothing remembered).
+// when the dialog opened. Remembers its placement (the client area's, so it
+// reopens where it was) in the preferences it is given (none: nothing remembered).
 class UndoHistoryDialog : public QDialog
 {
     Q_OBJECT

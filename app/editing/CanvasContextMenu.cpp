@@ -19,9 +19,6 @@
 
 namespace {
 
-// Pixels around the click within which a shape counts as under it.
-constexpr double ContextMenuClickTolerancePixels = 4.0;
-
 // The commands of the menu are the form's own actions; commands whose slot
 // is not built yet are left out rather than shown disabled.
 void addMenuCommands(QMenu& menu, const CommandTable& table, std::initializer_list<QAction*> actions)
@@ -61,7 +58,7 @@ void CanvasContextMenu::open(const QPoint& pos)
         const QPointF at = canvas->mapToDocument(QPointF(pos));
         QList<Shape*> hits;
         document->ShapesAtPoint(Point2(float(at.x()), float(at.y())),
-                                float(ContextMenuClickTolerancePixels / canvas->zoom()), hits, false, true);
+                                canvas->clickTolerance(), hits, false, true);
         if (!hits.isEmpty() && !context.selection().list.contains(hits.first()))
             canvas->changeSelection({hits.first()});
     }

@@ -6,6 +6,8 @@
 #include "theme/SettingsFolder.h"
 
 #include "base/DebugLogFlag.h"
+#include "base/RunningProcess.h"
+#include "base/SaveInFlightRecord.h"
 #include "document/ProjectDocument.h"
 
 #include <QApplication>
@@ -22,8 +24,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include <cerrno>
-#include <csignal>
 
 namespace {
 
@@ -34,16 +34,6 @@ const QRegularExpression recordName(QStringLiteral("^restore-(\\d+)(-\\d+)?\\.qv
 int autosaveSeconds(const Preferences* prefs)
 {
     return prefs ? prefs->AutoSaveSeconds : 0;
-}
-
-// Whether the process that wrote a record still runs (then its record is
-// live, not left by a crash). Our own process id counts as ended: a record
-// under it is from an earlier run that had the same id.
-bool processRuns(qint64 pid)
-{
-    if (pid <= 0 || pid == QCoreApplication::applicationPid())
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 AutosaveKeeper::RestoreRecord readRecord(const QString& path)
@@ -59,8 +49,12 @@ AutosaveKeeper::RestoreRecord readRecord(const QString& path)
     record.copyPath = QString::fromUtf8(file.readLine(maxLineBytes)).trimmed();
     record.offerable = !record.projectName.isEmpty() && !record.copyPath.isEmpty() &&
                        QFileInfo(record.copyPath).isFile();
+    const QByteArray stamp = file.readLine(maxLineBytes);
+    record.stampRecorded = FileStamp::isLine(stamp);
+    record.projectStamp = FileStamp::fromLine(stamp);
     return record;
 }
+
 
 } // namespace
 
@@ -70,6 +64,13 @@ AutosaveKeeper::AutosaveKeeper(AppContext& context, QObject* parent)
     timer.setTimerType(Qt::CoarseTimer);
     timer.setInterval(tickMs);
     connect(&timer, &QTimer::timeout, this, &AutosaveKeeper::tick);
+    SaveInFlightRecord::setFolder(records);
+}
+
+AutosaveKeeper::~AutosaveKeeper()
+{
+    if (SaveInFlightRecord::folder() == records)
+        SaveInFlightRecord::setFolder(QString());
 }
 
 void AutosaveKeeper::setClock(std::function<qint64()> newClock)
@@ -81,6 +82,7 @@ void AutosaveKeeper::setFolders(const QString& copyFolder, const QString& record
 {
     copies = copyFolder;
     records = recordFolderPath;
+    SaveInFlightRecord::setFolder(records);
 }
 
 QString AutosaveKeeper::defaultCopyFolder()
@@ -136,21 +138,24 @@ bool AutosaveKeeper::autosave()
     // The status bar repaints at once; processing events here could run a
     // close or a command that deletes the document being written.
     showStatus(tr("Auto-save in progress..."));
-    bool written = writeCopy(*document, currentCopy);
-    if (written) {
+    QString failure = writeCopy(*document, currentCopy);
+    if (failure.isEmpty()) {
         writtenCopies.insert(currentCopy);
         lastAutosaveSecs = now();
-        written = writeRecord(*document, restoreRecordPath());
+        failure = writeRecord(*document, restoreRecordPath());
     }
     // This run's own copy and record now stand for the work brought back.
-    if (written)
+    if (failure.isEmpty())
         removeAdopted();
-    showStatus(QString());
+    // A copy that could not be written is no copy: the user hears of it.
+    if (!failure.isEmpty())
+        qWarning().noquote() << "Auto-save failed:" << currentCopy << ":" << failure;
+    showStatus(failure.isEmpty() ? QString() : tr("Auto-save failed: %1").arg(failure));
     if (autosaveSeconds(context.preferences()) > 0) {
         timer.start();
         lastAutosaveSecs = now();
     }
-    return written;
+    return failure.isEmpty();
 }
 
 QString AutosaveKeeper::copyPathFor(const ProjectDocument& document) const
@@ -165,33 +170,41 @@ QString AutosaveKeeper::copyPathFor(const ProjectDocument& document) const
     return copies + QLatin1Char('/') + base + QLatin1Char('_') + hash + QStringLiteral(".qvpj2");
 }
 
-bool AutosaveKeeper::writeCopy(ProjectDocument& document, const QString& path)
+QString AutosaveKeeper::writeCopy(ProjectDocument& document, const QString& path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+        return tr("The folder '%1' cannot be made").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return file.errorString();
     // The copy is always the newer form without a device; the document keeps its own.
     const qint32 format = document.FormatVersion;
     const QString device = document.DeviceName;
     const bool saved = document.SaveProject(file, 1, QString());
     document.FormatVersion = format;
     document.DeviceName = device;
-    return saved && commitSaveFile(file);
+    if (!saved) {
+        const QString reason = writeFailureReason(file);
+        return reason.isEmpty() ? tr("The copy could not be written") : reason;
+    }
+    return commitSaveFile(file) ? QString() : file.errorString();
 }
 
-bool AutosaveKeeper::writeRecord(const ProjectDocument& document, const QString& path)
+QString AutosaveKeeper::writeRecord(const ProjectDocument& document, const QString& path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+        return tr("The folder '%1' cannot be made").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return file.errorString();
     const bool untitled = document.fileName.isEmpty() || document.fileName == untitledName;
     const QString name = untitled ? untitledName : document.fileName;
-    const QByteArray lines = name.toUtf8() + '\n' + currentCopy.toUtf8() + '\n';
-    return file.write(lines) == lines.size() && commitSaveFile(file);
+    // Line 3: the project file as the work began from it, which the first
+    // save after a restore compares with the file then on disk.
+    const QByteArray lines = name.toUtf8() + '\n' + currentCopy.toUtf8() + '\n' + FileStamp::toLine(document.fileStamp) + '\n';
+    if (file.write(lines) != lines.size() || !commitSaveFile(file))
+        return file.errorString();
+    return {};
 }
 
 QString AutosaveKeeper::restoreRecordPath() const
@@ -225,6 +238,16 @@ void AutosaveKeeper::adoptRecovered(const RestoreRecord& record)
     adoptedCopies.append(record.copyPath);
 }
 
+void AutosaveKeeper::removeDeclined(const RestoreRecord& record) const
+{
+    // The record first: a record never names a copy that is gone.
+    QFile::remove(record.recordPath);
+    const QFileInfo copy(record.copyPath);
+    if (!record.copyPath.isEmpty() &&
+        QDir::cleanPath(copy.absolutePath()) == QDir::cleanPath(QFileInfo(copies).absoluteFilePath()))
+        QFile::remove(copy.absoluteFilePath());
+}
+
 void AutosaveKeeper::removeAdopted()
 {
     // The record first: a record never names a copy that is gone.
@@ -245,6 +268,18 @@ void AutosaveKeeper::keepCurrentCopy()
     adoptedRecords.clear();
     adoptedCopies.clear();
     ++generation;
+}
+
+std::optional<FileStamp> AutosaveKeeper::RestoreRecord::stampToCompare() const
+{
+    if (projectStamp)
+        return projectStamp;
+    const std::optional<FileStamp> now = FileStamp::ofPath(projectName);
+    if (!now)
+        return std::nullopt; // no file to write over
+    const bool changedSince = stampRecorded || QFileInfo(projectName).lastModified() > QFileInfo(copyPath).lastModified();
+    // A stamp no file has: the first save asks.
+    return changedSince ? FileStamp{} : now;
 }
 
 QList<AutosaveKeeper::RestoreRecord> AutosaveKeeper::findRestoreRecords(const QString& folder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FileStamp.h"
+
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -8,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class AppContext;
 class ProjectDocument;
@@ -17,7 +20,8 @@ class ProjectDocument;
 // folder (never beside the user's files), named by a hash of the project
 // path and the process; each process writes its own record
 // "restore-<pid>.qv" in the settings folder (line 1 the project's file name
-// or "<untitled>", line 2 the copy's path). Both are written by
+// or "<untitled>", line 2 the copy's path, line 3 the stamp of the project
+// file the work began from). Both are written by
 // write-and-rename, so a crash mid-write never leaves a broken copy on
 // offer. Only copies this run wrote, or took over from an ended run whose
 // project it brought back, are ever deleted. GUI thread only.
@@ -36,12 +40,25 @@ public:
         QString copyPath;    // line 2
         // Readable, both lines set and the copy exists: worth offering.
         bool offerable = false;
+        // Line 3, the project file as the work began from it (none: untitled
+        // or never read); records of earlier versions have no such line.
+        bool stampRecorded = false;
+        std::optional<FileStamp> projectStamp;
+
+        // What the first save after a restore compares the project file
+        // with: the recorded stamp. Without one, a file there now was made or
+        // changed by someone else when it is newer than the copy (or the
+        // record says there was none), and is never written over unasked.
+        std::optional<FileStamp> stampToCompare() const;
     };
 
     // Copies the context's current project and shows its progress in the
     // context's status line. While a modal dialog runs, a due copy waits one
     // tick more.
+    // The record folder also takes the records of the program's saves under
+    // way (SaveInFlightRecord), for as long as the keeper lives.
     explicit AutosaveKeeper(AppContext& context, QObject* parent = nullptr);
+    ~AutosaveKeeper() override;
 
     // Seconds since the epoch; tests inject their own clock.
     void setClock(std::function<qint64()> clock);
@@ -70,6 +87,9 @@ public:
     // too) until this run has written a copy of its own, or the project is
     // saved or closed.
     void adoptRecovered(const RestoreRecord& record);
+    // An ended run's record the user declined: it goes, and its copy with
+    // it when that lies in the copy folder (no other file is ever deleted).
+    void removeDeclined(const RestoreRecord& record) const;
     // Deletes this run's record only.
     void removeRestoreFile();
     // The copy just written and its record stay for the next start (the
@@ -88,8 +108,9 @@ public:
 private:
     qint64 now() const;
     QString copyPathFor(const ProjectDocument& document) const;
-    bool writeCopy(ProjectDocument& document, const QString& path);
-    bool writeRecord(const ProjectDocument& document, const QString& path);
+    // Empty when written, the reason otherwise.
+    QString writeCopy(ProjectDocument& document, const QString& path);
+    QString writeRecord(const ProjectDocument& document, const QString& path);
     void removeAdopted();
 
     void showStatus(const QString& text);

@@ -26,12 +26,16 @@ QString patternText(const QStringList& extensions)
 
 QString vectorFilePatterns()
 {
-    QString text;
+    // Two readers may share an extension (the legacy and the modern DXF): it is listed once.
+    QStringList extensions;
     for (const TranslatorDescriptor* entry = firstTranslatorDescriptor(); entry; entry = entry->nextDescriptor()) {
-        if (entry->canImport)
-            appendPatterns(text, entry->extensions);
+        if (!entry->canImport)
+            continue;
+        for (const QString& extension : entry->extensions)
+            if (!extensions.contains(extension))
+                extensions.append(extension);
     }
-    return text;
+    return patternText(extensions);
 }
 
 QString imageFilePatterns()

@@ -2,6 +2,7 @@
 
 #include "base/FileContents.h"
 #include "document/BundleManifest.h"
+#include "device/LensRecordCheck.h"
 #include "document/ProjectDocument.h"
 #include "widgets/FileDialog.h"
 #include "messages/AlertBox.h"
@@ -84,9 +85,12 @@ PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QS
     if (prefs)
         savePreferencesWithBackup(*prefs);
     QStringList dropped;
-    if (!restorePreferencesBackup(path, firmware, &dropped))
+    QStringList refusedLenses;
+    if (!restorePreferencesBackup(path, firmware, &dropped, &refusedLenses))
         return PreferencesImportResult::Nothing;
-    if (const QString note = importedFirmwareNote(dropped); !note.isEmpty())
-        showInfoMessage(tr(titleText), plainAlertText(note), false, false, parent);
+    QStringList notes{importedFirmwareNote(dropped), refusedCalibrationsNote(refusedLenses)};
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        showInfoMessage(tr(titleText), plainAlertText(notes.join(QStringLiteral("\n\n"))), false, false, parent);
     return PreferencesImportResult::Preferences;
 }

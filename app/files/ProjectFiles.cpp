@@ -100,7 +100,7 @@ ProjectFiles::ProjectFiles(AppContext& context, const Form& form, Core_MachineCo
     for (auto change : {&ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged,
                         &ProjectSession::shapePropertiesChanged, &ProjectSession::materialHeightChanged,
                         &ProjectSession::tabsChanged, &ProjectSession::undoHistoryChanged,
-                        &ProjectSession::undoPerformed})
+                        &ProjectSession::undoPerformed, &ProjectSession::projectDataChanged})
         connect(&context.project(), change, keeper, &AutosaveKeeper::start);
     port = new CommandPort(*this, this);
     port->rebind();
@@ -489,23 +489,17 @@ void ProjectFiles::openCommandLineFile()
 void ProjectFiles::offerUnfinishedSaves()
 {
     // No other copy of the program runs, so none of these is being written.
-    QStringList ownFolders{settingsFolder(), keeper->recordFolder(), keeper->copyFolder()};
-    ownFolders.removeDuplicates();
-    for (const QString& folder : std::as_const(ownFolders))
-        for (const QString& copy : removeUnfinishedSaveCopies(folder))
-            qInfo("Removed the copy an unfinished save left: %s", qUtf8Printable(copy));
-    const Preferences* prefs = context.preferences();
-    if (!prefs)
-        return;
-    const QStringList projects = prefs->RecentFiles;
-    for (const QString& project : projects)
-        for (const QString& copy : unfinishedSaveCopies(project))
-            offerUnfinishedSave(project, copy);
+    const QStringList ownFolders{settingsFolder(), keeper->recordFolder(), keeper->copyFolder()};
+    for (const UnfinishedSave& save : collectUnfinishedSaves(keeper->recordFolder(), ownFolders)) {
+        if (!save.copy.isEmpty())
+            offerUnfinishedSave(save.file, save.copy);
+        QFile::remove(save.recordPath);
+    }
 }
 
 void ProjectFiles::offerUnfinishedSave(const QString& project, const QString& copy)
 {
-    // Only a project file is offered: a name that merely looks alike stays untouched.
+    // Only a project file is offered: a copy of anything else stays untouched.
     QFile file(copy);
     QString appVersion = QStringLiteral("?");
     QString deviceName;
@@ -518,13 +512,11 @@ void ProjectFiles::offerUnfinishedSave(const QString& project, const QString& co
     const bool use = showQuestionMessage(
         windowTr("Unfinished Save Found"),
         windowTr("A save of the project '%1' did not finish, but its new content was left complete beside it as "
-                 "'%2'.\nWould you like to use it as the project file? No deletes it.")
+                 "'%2'.\nWould you like to use it as the project file? No leaves it where it is.")
             .arg(QDir::toNativeSeparators(project), QFileInfo(copy).fileName()),
         true, true, context.dialogParent());
-    if (!use) {
-        QFile::remove(copy);
+    if (!use)
         return;
-    }
     // The rename the save did not get to: the project file is the new content whole, or stays the old.
     if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(project).constData()) != 0) {
         showWarningMessage(windowTr("Unfinished Save Found"),
@@ -534,6 +526,18 @@ void ProjectFiles::offerUnfinishedSave(const QString& project, const QString& co
         return;
     }
     syncFolderOf(project);
+    reopenIfOpen(project);
+}
+
+void ProjectFiles::reopenIfOpen(const QString& project)
+{
+    // Open already (named on the command line), the window shows what the
+    // user chose to keep, and a save writes over that, not the old content.
+    const ProjectDocument* document = context.document();
+    if (!document || document->fileName.isEmpty() || saveTargetOf(document->fileName) != saveTargetOf(project))
+        return;
+    const QString openName = document->fileName;
+    openFile(openName, true, false, true);
 }
 
 void ProjectFiles::offerCrashRestore()
@@ -547,9 +551,9 @@ void ProjectFiles::offerCrashRestore()
                                    "backup.\nWould you like to load it?\nProject: %1")
                                     .arg(record.projectName),
                                 true, true, context.dialogParent());
-        // Declined, or with nothing to offer, the record goes; the copy stays where it is.
+        // Declined, or with nothing to offer, the record goes, and its copy with it.
         if (!restore) {
-            QFile::remove(record.recordPath);
+            keeper->removeDeclined(record);
             continue;
         }
         // A cancelled close keeps the project open before, and this record for the next start.
@@ -561,7 +565,9 @@ void ProjectFiles::offerCrashRestore()
         }
         ProjectDocument* document = context.document();
         document->fileName = record.projectName == AutosaveKeeper::untitledName ? QString() : record.projectName;
-        document->fileStamp.reset(); // the copy's, not the project file's
+        // The project file as the work began from it, not the copy's: a
+        // file replaced since is never written over unasked.
+        document->fileStamp = record.stampToCompare();
         document->markChanged();
         keeper->adoptRecovered(record);
         keeper->start();

@@ -83,11 +83,13 @@ public:
     // The file named on the command line, on the first show.
     void openCommandLineFile();
     // Removes the copies that saves killed before their rename left in the
-    // program's own folders, and offers those beside the recent projects
-    // (the first start of a session).
+    // program's own folders, and offers those of projects wherever they are
+    // (the first start of a session): only the copies this program recorded
+    // as under way. Yes puts the copy in place (and opens it again when that
+    // project is open); No leaves it where it is.
     void offerUnfinishedSaves();
     // Offers back the copies that ended runs left (the first start of a
-    // session). A record goes once declined, or once its copy is open as the
+    // session). A record goes (with its copy) once declined, or once its copy is open as the
     // current project (the keeper then holds it); a cancelled close of the
     // project open before leaves it for the next start.
     void offerCrashRestore();
@@ -143,6 +145,7 @@ private:
     bool readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
     void offerToSwitchDevice(const QString& deviceName, bool silently);
     void offerUnfinishedSave(const QString& project, const QString& copy);
+    void reopenIfOpen(const QString& project);
     bool copyModifiedProjectAside();
     void copyModifiedWorkAside();
     void shutDownOnSignal();

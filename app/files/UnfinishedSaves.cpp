@@ -1,63 +1,46 @@
 #include "files/UnfinishedSaves.h"
 
+#include "base/SaveInFlightRecord.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
-// The toolkit's temporary name: the file's own name, a dot and six letters or digits.
-const QRegularExpression copySuffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-
-bool isCopyOf(const QString& candidate, const QString& name)
+bool inOneOf(const QString& file, const QStringList& folders)
 {
-    return candidate.size() == name.size() + 7 && candidate.startsWith(name) &&
-           copySuffix.match(QStringView(candidate).mid(name.size())).hasMatch();
-}
-
-QFileInfoList copiesIn(const QDir& folder, const QString& name)
-{
-    QFileInfoList copies;
-    const QFileInfoList entries =
-        folder.entryInfoList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries)
-        if (isCopyOf(entry.fileName(), name))
-            copies.append(entry);
-    return copies;
+    const QString folder = QDir::cleanPath(QFileInfo(file).absolutePath());
+    return std::any_of(folders.begin(), folders.end(), [&folder](const QString& own) {
+        return !own.isEmpty() && QDir::cleanPath(QFileInfo(own).absoluteFilePath()) == folder;
+    });
 }
 
 } // namespace
 
-QStringList unfinishedSaveCopies(const QString& file)
+QList<UnfinishedSave> collectUnfinishedSaves(const QString& recordFolder, const QStringList& ownFolders)
 {
-    const QFileInfo original(file);
-    if (!original.isFile())
-        return {};
-    QFileInfoList copies = copiesIn(original.absoluteDir(), original.fileName());
-    const QDateTime saved = original.lastModified();
-    copies.erase(std::remove_if(copies.begin(), copies.end(),
-                                [&](const QFileInfo& copy) { return copy.lastModified() < saved; }),
-                 copies.end());
-    std::sort(copies.begin(), copies.end(),
-              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
-    QStringList paths;
-    for (const QFileInfo& copy : copies)
-        paths.append(copy.absoluteFilePath());
-    return paths;
-}
-
-QStringList removeUnfinishedSaveCopies(const QString& folderPath)
-{
-    const QDir folder(folderPath);
-    QStringList removed;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names)
-        for (const QFileInfo& copy : copiesIn(folder, name))
-            if (QFile::remove(copy.absoluteFilePath()))
-                removed.append(copy.absoluteFilePath());
-    return removed;
+    QList<UnfinishedSave> saves;
+    for (const SaveInFlightRecord::Left& left : SaveInFlightRecord::leftByEndedRuns(recordFolder)) {
+        UnfinishedSave save{left.recordPath, left.target, {}};
+        if (inOneOf(left.target, ownFolders)) {
+            for (const QString& copy : left.copies)
+                if (QFile::remove(copy))
+                    qInfo("Removed the copy an unfinished save left: %s", qUtf8Printable(copy));
+        } else if (!left.copies.isEmpty()) {
+            // A copy older than the file lost to a later save, which the user then had.
+            const QFileInfo file(left.target);
+            const QFileInfo newest(left.copies.first());
+            if (!file.isFile() || newest.lastModified() >= file.lastModified())
+                save.copy = newest.absoluteFilePath();
+            for (const QString& copy : left.copies)
+                if (copy != save.copy)
+                    qInfo("A copy an unfinished save left stays where it is: %s", qUtf8Printable(copy));
+        }
+        saves.append(save);
+    }
+    return saves;
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// A write-and-rename killed between linking its finished new file under a
-// temporary name and renaming it over the old one leaves the new content as
-// "<name>.XXXXXX" (six letters and digits) beside "<name>", which is still
-// whole. These find such copies.
+// What the saves that ended runs left between linking a finished new file
+// and renaming it into place, as their records say (SaveInFlightRecord):
+// only copies this program recorded count, so a file of the user's that
+// merely looks alike ("logo.qvpj2.backup") is never taken for one.
+struct UnfinishedSave {
+    QString recordPath; // goes once the copy was dealt with
+    QString file;       // the file the save was replacing
+    QString copy;       // its new content, whole, to offer; empty: nothing to offer
+};
 
-// The copies left beside the file that are no older than it, newest first.
-QStringList unfinishedSaveCopies(const QString& file);
-
-// Removes every such copy left beside a file of the folder (one of the
-// program's own folders, where nothing else is named so); the names removed.
-QStringList removeUnfinishedSaveCopies(const QString& folder);
+// The records ended runs left in recordFolder. Copies beside files of the
+// program's own folders are removed at once (nothing else is named so
+// there); beside any other file, the newest copy no older than that file is
+// offered and the rest are left where they are.
+QList<UnfinishedSave> collectUnfinishedSaves(const QString& recordFolder, const QStringList& ownFolders);

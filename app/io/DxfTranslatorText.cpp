@@ -8,7 +8,6 @@
 #include "shapes/text/TextShape.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +89,7 @@ TextFont findFontFile(const Preferences* prefs, QString name)
     }
     if (registry.hasSystemFont(defaultName))
         return system(defaultName);
-    return system(QGuiApplication::font().family());
+    return TextFont::defaultSystemFont();
 }
 
 } // namespace

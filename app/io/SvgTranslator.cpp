@@ -1,11 +1,13 @@
 #include "io/SvgTranslator.h"
 
 #include "io/SvgColor.h"
+#include "io/SvgElementCount.h"
 #include "io/SvgNestingCheck.h"
 #include "io/SvgStyleSheet.h"
 
 #include "prefs/Preferences.h"
 #include "base/CriticalMessage.h"
+#include "base/DataSizeText.h"
 #include "base/RenderPreferences.h"
 #include "shapes/GroupShape.h"
 
@@ -124,6 +126,8 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
         return nullptr;
 
     indexDocument(root);
+    if (!admitsDrawing(root))
+        return nullptr;
     if (!isDisplayed(root)) {
         warnings.note(QCoreApplication::translate("SVGTranslator", "a drawing hidden whole (display none on its root), not imported"));
         reportWarnings(QCoreApplication::translate("SVGTranslator", "SVG import"));
@@ -135,10 +139,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     applyDocumentAxes(documentTransform);
     parseElement(root, documentTransform, result.get(), QColor());
     if (limitReached) {
-        reportFailure(QCoreApplication::translate("SVGTranslator", "Error parsing SVG"),
-                      QCoreApplication::translate("SVGTranslator",
-                                                  "The file makes more than %1 shapes; nothing was imported.")
-                          .arg(limits.maxShapes));
+        reportTooManyShapes();
         return nullptr;
     }
     if (!loopedElements.isEmpty())
@@ -151,6 +152,34 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     colorMap.assignLayers();
     result->placementChanged();
     return result.release();
+}
+
+void SVGTranslator::reportTooManyShapes() const
+{
+    reportFailure(QCoreApplication::translate("SVGTranslator", "Error parsing SVG"),
+                  QCoreApplication::translate("SVGTranslator", "The file makes more than %1 shapes; nothing was imported.")
+                      .arg(limits.maxShapes));
+}
+
+bool SVGTranslator::admitsDrawing(const QDomElement& root)
+{
+    const qint64 elements = svgDrawingElementCount(root, limits.maxShapes);
+    if (elements > limits.maxShapes) {
+        reportTooManyShapes();
+        return false;
+    }
+    // Measured: an imported shape holds about 3 KB. A tenth of the limit is
+    // large (300 MB at the program's).
+    constexpr qint64 bytesPerShape = 3 * 1024;
+    if (elements >= limits.maxShapes / 10) {
+        const QString need = formatDataSize(double(elements * bytesPerShape));
+        qDebug().noquote() << "SVG import:" << elements << "drawing elements, about" << need << "of memory";
+        warnings.note(QCoreApplication::translate("SVGTranslator", "a large drawing of %1 elements, which takes about "
+                                                                   "%2 of memory")
+                          .arg(elements)
+                          .arg(need));
+    }
+    return true;
 }
 
 void SVGTranslator::indexDocument(const QDomElement& root)

@@ -180,6 +180,10 @@ private:
     // with the preserveAspectRatio text: the transform into the parent space.
     static XForm viewBoxTransform(const SvgViewBox& box, const QString& aspect, const Rect2& viewport);
     void indexDocument(const QDomElement& root);
+    // False, said, when the document holds more drawing elements than shapes an import may make;
+    // a large one is noted with the memory it takes.
+    bool admitsDrawing(const QDomElement& root);
+    void reportTooManyShapes() const;
 
     // "use" (SvgTranslatorUse.cpp): the referenced element is parsed again
     // for each copy, after the shapes it would make are counted.

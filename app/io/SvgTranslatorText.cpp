@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDomElement>
-#include <QGuiApplication>
 
 #include <utility>
 
@@ -35,7 +34,7 @@ TextFont fontFor(const Preferences* prefs, const QString& family)
     if (!registry.hasSystemFont(chosen)) {
         chosen = prefs ? prefs->DefaultFontName : QString();
         if (!registry.hasSystemFont(chosen))
-            chosen = QGuiApplication::font().family();
+            return TextFont::defaultSystemFont();
     }
     const TextFont registered = registry.findSystemFont(chosen);
     return registered.isNull() ? TextFont::systemFont(chosen) : registered;

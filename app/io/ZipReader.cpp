@@ -1,9 +1,12 @@
 #include "io/ZipReader.h"
 
 #include "io/NoFollowWrite.h"
+#include "io/ZipLayout.h"
 
 #include "base/FileContents.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -66,10 +69,27 @@ void ZipReader::open(const QString& archivePath, const QByteArray* archiveBytes)
     if (archive) {
         const zip_int64_t entries = zip_get_num_entries(archive, 0);
         count = entries > 0 && entries <= std::numeric_limits<int>::max() ? int(entries) : 0;
+        readLayout(archiveBytes);
     } else {
         qDebug().noquote() << "zip file" << archivePath << "failed to open:" << zip_error_strerror(&error);
     }
     zip_error_fini(&error);
+}
+
+void ZipReader::readLayout(const QByteArray* archiveBytes)
+{
+    QFile file(path);
+    QBuffer buffer;
+    if (archiveBytes)
+        buffer.setData(*archiveBytes);
+    QIODevice& device = archiveBytes ? static_cast<QIODevice&>(buffer) : file;
+    QList<zip_layout::Placement> placements;
+    if (archiveBytes ? buffer.open(QIODevice::ReadOnly) : openRegularFile(file))
+        placements = zip_layout::entryPlacements(device, count);
+    // A directory this reader cannot follow where libzip could is trusted for no entry.
+    shared.fill(placements.size() != count, count);
+    for (qsizetype index = 0; index < placements.size() && index < count; ++index)
+        shared[index] = placements[index] != zip_layout::Placement::Alone;
 }
 
 int ZipReader::entryIndex(const QString& name) const
@@ -138,27 +158,87 @@ QDateTime ZipReader::modificationTime(int index) const
     return QDateTime::fromSecsSinceEpoch(qint64(details.mtime));
 }
 
+quint64 ZipReader::totalSize() const
+{
+    quint64 total = 0;
+    for (int index = 0; index < count; ++index)
+        total += std::min(entrySize(index), std::numeric_limits<quint64>::max() - total);
+    return total;
+}
+
+ZipReader::EntryFault ZipReader::entryFault(int index) const
+{
+    zip_stat_t details;
+    if (!statEntry(archive, index, details) || index >= count)
+        return EntryFault::Missing;
+    // A link's content is its target's name, never a file of ours.
+    if (!isRegularFile(index))
+        return EntryFault::NotRegularFile;
+    if (shared.value(index, true))
+        return EntryFault::Overlapping;
+    const quint64 compressed = (details.valid & ZIP_STAT_COMP_SIZE) ? details.comp_size : 0;
+    const quint64 size = (details.valid & ZIP_STAT_SIZE) ? details.size : 0;
+    if (size > inflateRatioFloorBytes && size / std::max<quint64>(compressed, 1) >= maxInflateRatio)
+        return EntryFault::TooCompressed;
+    return EntryFault::None;
+}
+
+bool ZipReader::refuse(EntryFault found) const
+{
+    fault = found;
+    return found != EntryFault::None;
+}
+
+QString ZipReader::faultText(EntryFault fault)
+{
+    const auto text = [](const char* words) { return QCoreApplication::translate("ZipReader", words); };
+    switch (fault) {
+    case EntryFault::None: return {};
+    case EntryFault::Missing: return text("the bundle lacks its entry");
+    case EntryFault::NotRegularFile: return text("its entry is not a plain file");
+    case EntryFault::Overlapping: return text("its entry shares its data with another entry");
+    case EntryFault::TooCompressed:
+        return text("its entry would inflate more than %1 times its packed size").arg(maxInflateRatio);
+    case EntryFault::TooLarge: return text("its entry is larger than such an item may be");
+    case EntryFault::SizeDiffers: return text("its entry inflates to another size than the bundle states");
+    case EntryFault::Unreadable: return text("its entry cannot be read or written");
+    }
+    return {};
+}
+
 bool ZipReader::readChunks(int index, qint64 sizeLimit, qsizetype chunkBytes,
                            const std::function<bool(QByteArrayView)>& take) const
 {
-    // A link's content is its target's name, never a file of ours.
-    if (!isRegularFile(index))
+    const quint64 stated = entrySize(index);
+    if (refuse(entryFault(index)) ||
+        refuse(stated > quint64(std::max<qint64>(sizeLimit, 0)) ? EntryFault::TooLarge : EntryFault::None))
         return false;
     zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(index), 0);
     if (!entry)
-        return false;
+        return !refuse(EntryFault::Unreadable);
     QByteArray buffer(chunkBytes, Qt::Uninitialized);
-    qint64 total = 0;
+    quint64 total = 0;
     bool ok = true;
     while (ok) {
         const zip_int64_t got = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
         if (got == 0)
             break;
-        // The directory's size is only a claim: the bytes that really come count.
-        total += got;
-        ok = got > 0 && total <= sizeLimit && take(QByteArrayView(buffer.constData(), qsizetype(got)));
+        if (got < 0) {
+            ok = !refuse(EntryFault::Unreadable);
+            break;
+        }
+        // The directory's size is only a claim: the bytes that really come count, and no more
+        // than it states are taken.
+        total += quint64(got);
+        ok = !refuse(total > stated ? EntryFault::SizeDiffers : EntryFault::None) &&
+             take(QByteArrayView(buffer.constData(), qsizetype(got)));
     }
-    return zip_fclose(entry) == 0 && ok;
+    if (ok && total != stated)
+        ok = !refuse(EntryFault::SizeDiffers);
+    const bool closed = zip_fclose(entry) == 0;
+    if (ok && !closed)
+        refuse(EntryFault::Unreadable);
+    return closed && ok;
 }
 
 bool ZipReader::isSameAsFile(int index, const QString& localPath) const
@@ -186,7 +266,8 @@ bool ZipReader::isSameAsFile(const QString& name, const QString& localPath) cons
 
 bool ZipReader::extractToFile(int index, const QString& destination, qint64 sizeLimit) const
 {
-    if (!isRegularFile(index) || entrySize(index) > quint64(std::max<qint64>(sizeLimit, 0)))
+    if (refuse(entryFault(index)) ||
+        refuse(entrySize(index) > quint64(std::max<qint64>(sizeLimit, 0)) ? EntryFault::TooLarge : EntryFault::None))
         return false;
     return writeFileByRename(destination, [&](QFileDevice& out) {
         return readChunks(index, sizeLimit, extractChunkBytes, [&out](QByteArrayView chunk) {
@@ -198,14 +279,17 @@ bool ZipReader::extractToFile(int index, const QString& destination, qint64 size
 bool ZipReader::extractToFile(const QString& name, const QString& destination, qint64 sizeLimit) const
 {
     const int index = entryIndex(name);
-    return index >= 0 && extractToFile(index, destination, sizeLimit);
+    if (index < 0)
+        return !refuse(EntryFault::Missing);
+    return extractToFile(index, destination, sizeLimit);
 }
 
 QByteArray ZipReader::readEntry(const QString& name, qint64 sizeLimit) const
 {
     const int index = entryIndex(name);
     const quint64 stated = entrySize(index);
-    if (!isRegularFile(index) || stated > quint64(std::max<qint64>(sizeLimit, 0)))
+    if (refuse(entryFault(index)) ||
+        refuse(stated > quint64(std::max<qint64>(sizeLimit, 0)) ? EntryFault::TooLarge : EntryFault::None))
         return QByteArray();
     QByteArray content;
     content.reserve(qsizetype(stated));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -13,8 +14,11 @@ struct zip;
 // A zip archive opened for reading (bundles, preference exports), on libzip.
 // Entries are addressed by index (0 to entryCount() - 1) or by their path in
 // the archive (UTF-8). Every read counts the bytes as they come: an entry
-// that inflates past its size limit is refused, whatever size the archive's
-// directory claims for it. Where an entry goes is always the caller's path;
+// that inflates past its size limit, or to another size than the archive's
+// directory states, is refused as soon as it does. An entry whose bytes are
+// also another's (ZipLayout), or that inflates more than maxInflateRatio
+// times its compressed size beyond inflateRatioFloorBytes, is never read: a
+// small archive would extract gigabytes. Where an entry goes is always the caller's path;
 // nothing here builds a path from an entry's name. An archive that does not
 // open logs "zip file", its path and "failed to open"; every read of it then
 // fails quietly.
@@ -22,6 +26,20 @@ class ZipReader : public QObject
 {
     Q_OBJECT
 public:
+    // Why an entry was not read; entryFault says it before a read, lastFault after one.
+    enum class EntryFault {
+        None,
+        Missing,       // no such entry
+        NotRegularFile, // a folder, a link or a device
+        Overlapping,   // its bytes are also another entry's, or lie outside the archive
+        TooCompressed, // it would inflate more than maxInflateRatio times its compressed size
+        TooLarge,      // larger than the read's size limit
+        SizeDiffers,   // it inflates to another size than the directory states
+        Unreadable,    // bad data, a wrong checksum, or the destination could not be written
+    };
+    static constexpr quint64 maxInflateRatio = 100;
+    static constexpr quint64 inflateRatioFloorBytes = quint64(1) << 20;
+
     explicit ZipReader(const QString& path);
     // Reads the archive from a copy of the bytes; path names it in the log.
     ZipReader(const QString& path, const QByteArray& bytes);
@@ -46,6 +64,15 @@ public:
     bool isRegularFile(const QString& name) const;
     // The stated modification time; the epoch when it cannot be read.
     QDateTime modificationTime(int index) const;
+    // What the directory states all entries inflate to (saturated).
+    quint64 totalSize() const;
+    // What keeps the entry from being read whatever the limit (None when nothing does).
+    EntryFault entryFault(int index) const;
+    // Why the last read, extraction or comparison refused its entry (None when it did not).
+    EntryFault lastFault() const { return fault; }
+    void forgetFault() const { fault = EntryFault::None; }
+    // The fault in the user's words ("its data is shared with another entry").
+    static QString faultText(EntryFault fault);
 
     // True when the entry is a regular file and localPath is a regular file
     // with the entry's size and the same bytes (two empty ones are the same).
@@ -64,6 +91,10 @@ public:
 
 private:
     void open(const QString& path, const QByteArray* bytes);
+    // Where every entry lies, once libzip has opened the archive.
+    void readLayout(const QByteArray* bytes);
+    // The fault of a read about to begin, also kept as the last one.
+    bool refuse(EntryFault found) const;
     // Feeds the entry's bytes to take in chunks of at most chunkBytes; false
     // when more than sizeLimit bytes come, reading fails (bad data, wrong
     // checksum) or take returns false.
@@ -74,4 +105,6 @@ private:
     QByteArray bytes; // the archive when read from memory; libzip reads it in place
     zip* archive = nullptr;
     int count = 0;
+    QList<bool> shared; // per entry: its bytes are also another's, or outside the archive
+    mutable EntryFault fault = EntryFault::None;
 };

@@ -49,5 +49,6 @@ bool runAlignmentJob(JobRoad& road, const AlignmentJobRequest& request, JobType 
     });
     JobRequest job = road.request(type);
     job.startMode = JobSettings::AbsoluteCoords;
+    job.askOver = request.askOver;
     return road.processJob(request.shapes, request.bounds, job);
 }

@@ -7,12 +7,15 @@
 #include <QList>
 
 class JobRoad;
+class QWidget;
 class Shape;
 
 // The target shapes that the camera alignment wizard burns, and their bounds.
 struct AlignmentJobRequest {
     QList<Shape*> shapes;
     Rect2 bounds;
+    // The wizard: the Start checks of a run or a send show over it.
+    QWidget* askOver = nullptr;
 };
 
 // Runs the targets through the job road's back end 

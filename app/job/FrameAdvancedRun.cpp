@@ -120,7 +120,7 @@ void FrameAdvanced::on_pbStart_clicked()
         accept();
         return;
     }
-    if (!road.confirmChecklist()) {
+    if (!road.checkStart(this)) {
         startFraming();
         return;
     }

@@ -153,13 +153,14 @@ void JobPanel::sendJob()
     // Taken now: the build before the transfer can take seconds.
     const Qt::KeyboardModifiers held = buttonClicks->clickInProgress() ? buttonClicks->take()
                                                                        : QGuiApplication::queryKeyboardModifiers();
-    if (!jobRoad->confirmChecklist())
-        return;
     // A driver that saves machine files but cannot store them sends them to
-    // the companion receiver on another computer.
+    // the companion receiver on another computer: of the Start checks only
+    // the checklist concerns that job.
     Protocol* driver = context.machine().driver();
     UserDevice* device = context.currentDevice();
     if (driver && device && !driver->CanUploadFiles() && driver->CanSaveJobFile()) {
+        if (!jobRoad->confirmChecklist())
+            return;
         const ProjectDocument* project = context.document();
         WendrixSendWizard wizard(
             *device, project ? project->fileName : QString(), [this](const QString& path) { return jobRoad->runJob(JobRoad::Save, nullptr, path); },
@@ -168,7 +169,12 @@ void JobPanel::sendJob()
         emit context.machine().deviceChanged(); // a confirmed link is kept in the device record
         return;
     }
-    jobRoad->runJob(JobRoad::Send, nullptr, QString(), held);
+    if (!jobRoad->checkStart())
+        return;
+    JobRequest job = jobRoad->request(JobRoad::Send);
+    job.modifiers = held;
+    job.startChecked = true;
+    jobRoad->run(job);
 }
 
 void JobPanel::runFromDisk()

@@ -46,4 +46,10 @@ struct JobRequest {
     QWidget* previewParent = nullptr;
     // Held when the command started (Shift alone runs a sent job at once).
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // Run and Send: the caller asked JobRoad::checkStart for this job (or the
+    // series it belongs to) and it passed; otherwise the road asks it.
+    bool startChecked = false;
+    // The window whose command asked for the job: the Start checks show over
+    // it; the main window when null.
+    QWidget* askOver = nullptr;
 };

@@ -9,12 +9,14 @@
 #include "prefs/Preferences.h"
 #include "job/CalibrationOffset.h"
 #include "job/CylinderCorrectionArea.h"
+#include "job/DisplayOffStart.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
 #include "job/TrailingNumber.h"
 #include "messages/MessageBoxes.h"
 #include "messages/NoLaserNotice.h"
+#include "messages/UnknownJobStateNotice.h"
 #include "move/LaserStatus.h"
 
 #include "AppStartupRecord.h"
@@ -198,34 +200,39 @@ Rect2 JobRoad::workRect(Protocol& driver) const
     return work;
 }
 
-bool JobRoad::confirmStart()
+bool JobRoad::confirmStart(QWidget* askOver)
 {
-    if (!checkStart())
+    if (!checkStart(askOver))
         return false;
     if (!context.machine().initialised()) {
         resetOriginMarker(false);
         context.machine().initialised() = true;
     }
-    return runJob(Run, nullptr, QString());
+    JobRequest job = request(Run);
+    job.startChecked = true;
+    return run(job);
 }
 
-bool JobRoad::confirmChecklist()
+bool JobRoad::confirmChecklist(QWidget* where)
 {
     UserDevice* device = context.currentDevice();
     return !device || !readJsonOr(device->Settings, "Checklist"_L1, false) || device->Checklist.isEmpty() ||
-           showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent());
+           showInfoMessage(tr("Confirm Start"), device->Checklist, true, false,
+                           where ? where : context.dialogParent());
 }
 
-bool JobRoad::checkStart()
+bool JobRoad::checkStart(QWidget* where)
 {
+    if (!where)
+        where = context.dialogParent();
     if (context.raiseWaitingNotice()) {
         context.showStatusMessage(tr("Start waits for your answer to the device notice"), true);
         return false;
     }
     Protocol* driver = context.machine().driver();
-    if (noLaserConnected(driver, context.dialogParent()))
+    if (refusedWhileDisplayOff(context) || noLaserConnected(driver, where) || unknownJobStateRefused(driver, where))
         return false;
-    if (!confirmChecklist())
+    if (!confirmChecklist(where))
         return false;
     UserDevice* device = context.currentDevice();
     if (driver && !driver->CanSend()) {
@@ -233,7 +240,7 @@ bool JobRoad::checkStart()
             showCriticalMessage(tr("No device found"),
                                 tr("The laser does not appear to be connected to your computer.\nMake sure it is "
                                    "plugged in, and any required drivers are installed."),
-                                false, false, context.dialogParent());
+                                false, false, where);
             return false;
         }
         if (device && device->ConnectionKind == connectionKindNumber(ConnectionKind::Serial) && !driver->AllowsAutoPort() &&
@@ -241,7 +248,7 @@ bool JobRoad::checkStart()
             showCriticalMessage(tr("No communication port chosen"),
                                 tr("Please choose a communication port to connect to\nin the drop down that says "
                                    "'(Choose)' in the Laser window."),
-                                false, false, context.dialogParent());
+                                false, false, where);
             return false;
         }
     }
@@ -555,6 +562,9 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     UserDevice* device = context.currentDevice();
     if (!driver || !device)
         return false;
+    // A job for the machine passes the Start gate before anything is built.
+    if ((type == Run || type == Send) && !job.startChecked && !checkStart(job.askOver))
+        return false;
     // The start-at choice of the preview holds for this one job.
     const auto clearStartAt = qScopeGuard([this] { startAtPending = false; });
     const auto clearBusy = qScopeGuard([this] { busy = false; });
@@ -736,63 +746,8 @@ void JobRoad::advanceVariableText() const
     ProjectDocument* document = context.document();
     if (document && document->HasActiveVariableShapes() && variableText().autoAdvance) {
         variableText().advance();
+        // The project keeps the sequence: saved and autosaved, a number is never used twice.
+        emit context.project().projectDataChanged();
         emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
     }
-}
-
-void JobRoad::resetOriginMarker(bool mirrored)
-{
-    if (mirrored && ui.alignScaled->isChecked())
-        ui.alignScaled->setChecked(false);
-    jobOriginMarkerXform = XForm();
-    if (mirrored)
-        jobOriginMarkerXform = XForm(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, context.project().workspace().activeSize.y);
-    ui.laserStatus->setMirrorOutput(mirrored);
-}
-
-void JobRoad::applyPrintAndCutAlignment()
-{
-    QAction* scaled = ui.alignScaled;
-    QAction* unscaled = ui.alignUnscaled;
-    LaserStatus* status = ui.laserStatus;
-    jobOriginMarkerXform = XForm();
-    const auto switchOff = [&] {
-        scaled->setChecked(false);
-        unscaled->setChecked(false);
-        status->setPrintAndCut(false, false);
-    };
-    if (!scaled->isChecked() && !unscaled->isChecked()) {
-        if (debugLogFlag())
-            qDebug("Align output unchecked");
-        status->setPrintAndCut(false, false);
-        return;
-    }
-    if (!printAndCut.bothValid()) {
-        if (debugLogFlag())
-            qDebug("Targets not valid");
-        switchOff();
-        return;
-    }
-    const bool scaling = scaled->isChecked() && !unscaled->isChecked();
-    UserDevice* device = context.currentDevice();
-    const Point2 offset = device && device->EnableProcessOffset
-                              ? Point2(device->ProcessOffsetX, device->ProcessOffsetY)
-                              : Point2(0.0f, 0.0f);
-    const std::optional<XForm> alignment = printAndCut.alignment(scaling, offset);
-    if (!alignment) {
-        switchOff();
-        showWarningMessage(tr("Print and Cut"),
-                           tr("The two targets are less than %1 mm apart, so they cannot align the output.\nSet the "
-                              "targets on marks further apart.")
-                               .arg(double(PrintAndCut::minTargetDistance)),
-                           false, false, context.dialogParent());
-        return;
-    }
-    jobOriginMarkerXform = *alignment;
-    if (!unscaled->isChecked())
-        scaled->setChecked(true);
-    status->setPrintAndCut(true, scaling);
-    if (ui.startFrom->findData(JobSettings::AbsoluteCoords) >= 0)
-        ui.startFrom->setCurrentIndex(ui.startFrom->findData(JobSettings::AbsoluteCoords));
-    qInfo("Print & Cut activated");
 }

@@ -61,11 +61,21 @@ public:
     // Lets the canvas tool and a numeric box being typed in finish first.
     void commitCanvasEdit();
 
-    // The Start command: true when a job started on the machine.
-    bool confirmStart();
-    // The device's start checklist ("Confirm Start"), asked before a job
-    // starts or is sent when the device asks for it; true to go on.
-    bool confirmChecklist();
+    // The Start command: true when a job started on the machine. The Start
+    // checks show over askOver (the main window when null).
+    bool confirmStart(QWidget* askOver = nullptr);
+    // The Start gate, the one door of every job that starts on or is sent to
+    // the machine (the panel's Start and Send, the preview's, the test
+    // patterns', the live framing's, the file list's, a stored file run from
+    // disk, the command port): the same checks with the same words in the
+    // same order, over the window whose command asked (the main window when
+    // null). True to go on. processJob asks it for a Run or Send request that
+    // has not passed it yet.
+    bool checkStart(QWidget* where = nullptr);
+    // The device's start checklist ("Confirm Start") alone, for a job that
+    // leaves for the companion receiver on another computer rather than this
+    // machine; checkStart asks it for every other job. True to go on.
+    bool confirmChecklist(QWidget* where = nullptr);
     // A job as the window sets it: the Start From box's mode, the "Cut
     // Selected Graphics" box and the user's cut optimisation.
     JobRequest request(JobType type) const;
@@ -115,7 +125,6 @@ public:
     bool busy = false;          // set while a plan is built, generated or delivered
 
 private:
-    bool checkStart();
     // With cylinder correction on and a design the cylinder cannot take, asks
     // "Impossible Cylinder Correction": false for No and for Show Valid
     // Boundary, which draws the valid area instead of starting the job.

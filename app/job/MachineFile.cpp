@@ -7,7 +7,6 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
-#include "laser/transport/SerialPortList.h"
 #include "context/MachineSession.h"
 #include "context/AppContext.h"
 
@@ -121,13 +120,9 @@ void MachineFile::upload(AppContext& context, QWidget* parent, bool upload)
     UserDevice* device = context.currentDevice();
     if (!driver || !device)
         return;
-    if (!driver->CanSend() && !isDevicePresent(driver)) {
-        showCriticalMessage(QCoreApplication::translate("MainWindow", "No device found"),
-                            QCoreApplication::translate("MainWindow",
-                                                        "The laser does not appear to be connected to your computer"),
-                            false, false, parent);
+    // The file runs at once (an upload too runs after storing): the Start gate first.
+    if (!context.checkStart(parent))
         return;
-    }
     const QString typeName = driver->GetFileTypeName();
     const QStringList chosen = openFilesDialog(
         parent, QCoreApplication::translate("MainWindow", "Open %1").arg(typeName),

@@ -151,6 +151,10 @@ void QuickCutSettings::showNoLayerValues(bool none)
             w.sbNumberOfPasses->setValue(w.sbNumberOfPasses->minimum());
         }
     }
+    // The interval's entry has no special value: it is emptied, and the next
+    // layer chosen writes its own.
+    if (none && w.sbInterval)
+        w.sbInterval->clear();
 }
 
 void QuickCutSettings::redraw(Protocol* driver, const UserDevice* device)

@@ -111,7 +111,7 @@ void LaserFilesWidget::updateLaserWindowControls(bool enabled)
     // switch decides for its parts.
     setEnabled(true);
     container->setEnabled(enabled);
-    // Run without a selected file does nothing (on_pbRun_clicked); the
+    // Run without a selected file asks for one (on_pbRun_clicked); the
     // next selection change narrows it to one file again.
     for (QPushButton* button : {run, upload}) {
         button->show();
@@ -205,7 +205,15 @@ void LaserFilesWidget::on_pbDelete_clicked()
 void LaserFilesWidget::on_pbRun_clicked()
 {
     Protocol* driver = context.machine().driver();
-    if (!driver || selectedIndex() < 0)
+    if (!driver)
+        return;
+    if (selectedIndex() < 0) {
+        showInfoMessage(tr("Choose a file first"),
+                        tr("Select the file to run in the list of files stored on the controller."), false, false,
+                        this);
+        return;
+    }
+    if (!context.checkStart(this))
         return;
     if (driver->FilesByIndex())
         driver->RunFile(selectedIndex());

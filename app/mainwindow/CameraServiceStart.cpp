@@ -8,6 +8,10 @@
 #include "base/DebugLogFlag.h"
 #include "service/CameraCap.h"
 
+namespace {
+constexpr float maxPreviewFps = 60.0f;
+} // namespace
+
 void restartCameraService(bool useDefaultCapture)
 {
     CameraCap& service = cameraService();
@@ -28,6 +32,9 @@ void installCameraStreamLook(const AppContext& context)
         if (const Preferences* prefs = context.preferences()) {
             look.darkBackground = prefs->DarkBackground;
             look.cameraModeFps = prefs->CameraModeFps;
+            // Within the settings box's range; a stored value outside it keeps the default.
+            if (prefs->CameraPreviewFps >= 0.0f && prefs->CameraPreviewFps <= maxPreviewFps)
+                look.previewFps = prefs->CameraPreviewFps;
         }
         look.themeColour = appTheme().workspaceColor(WorkspaceColorRole::GridMajor);
         return look;

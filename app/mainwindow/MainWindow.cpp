@@ -60,6 +60,9 @@
 #include "window/DockTabsFit.h"
 #include "window/ScrollingDock.h"
 #include "window/SettingsPreviewHost.h"
+#include "prefs/Preferences.h"
+#include "shell/DisplayPower.h"
+#include "shell/DisplaySleepWatch.h"
 #include "window/SidePanels.h"
 #include "window/StatusBarControls.h"
 #include "window/SurfaceHeights.h"
@@ -213,11 +216,28 @@ void MainWindow::createPreferencesAndText()
     settingsPreview = std::make_unique<SettingsPreviewHost>();
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
+    createDisplaySleepWatch();
     textFonts = std::make_unique<TextFontsController>(TextFontsController::Window{
         this, ui->tbText, ui->ewEdit, settingsPreview.get(), *this});
     textEdit = std::make_unique<TextEditController>(*this, *toolWindows, *textFonts, ui->centralWidget,
                                                     ui->actionEdit_Text);
     connect(ui->ewEdit, &EditWindow::textEditRequested, textEdit.get(), &TextEditController::editText);
+}
+
+// Start ignores presses while the display is asleep when the user asks; the
+// settings dialog offers that only where the display's power can be read.
+void MainWindow::createDisplaySleepWatch()
+{
+    std::shared_ptr<DisplayPower> power = DisplayPower::forApplication();
+    DisplaySleepWatch::Probe probe;
+    if (power)
+        probe = [power] { return power->state(); };
+    DisplaySleepWatch::Wanted wanted = [this] {
+        const Preferences* prefs = preferences();
+        return prefs && prefs->IgnoreStartIfMonitorOff;
+    };
+    displaySleepWatch = std::make_unique<DisplaySleepWatch>(std::move(probe), std::move(wanted));
+    settingsPreview->displayPower = [this] { return displaySleepWatch->canTell(); };
 }
 
 // The canvas actions, selection bar, status bar, window controls, device switch steps, layers and sounds.

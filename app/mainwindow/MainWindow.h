@@ -39,6 +39,7 @@ class QCheckBox;
 class QDockWidget;
 class ReplaceImage;
 class SelectionBar;
+class DisplaySleepWatch;
 class SettingsPreviewHost;
 class ShapePropertiesWidget;
 class SidePanels;
@@ -92,6 +93,8 @@ public:
     AutosaveKeeper* autosave() const override;
     LaserShutdown* laserShutdown() const override;
     bool raiseWaitingNotice() override;
+    bool checkStart(QWidget* where) override;
+    DisplaySleepWatch* displaySleep() const override { return displaySleepWatch.get(); }
     void selectTool(ToolId tool) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed) override;
@@ -146,6 +149,7 @@ private:
     void createFormParts();
     void createPanels();
     void createPreferencesAndText();
+    void createDisplaySleepWatch();
     void createEditingControls();
     void startProject();
     void finishMenus();
@@ -270,6 +274,7 @@ private:
     std::unique_ptr<WindowPreferences> preferencesController;
     std::unique_ptr<WindowHotkeys> hotkeyBindings;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
+    std::unique_ptr<DisplaySleepWatch> displaySleepWatch;
     std::unique_ptr<TextFontsController> textFonts; // after settingsPreview: uses it to the end
     CanvasToolWindow* toolWindows = nullptr;
     std::unique_ptr<TextEditController> textEdit;

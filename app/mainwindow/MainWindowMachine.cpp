@@ -125,3 +125,8 @@ bool MainWindow::raiseWaitingNotice()
 {
     return machinePanel && machinePanel->notices() && machinePanel->notices()->raiseSizeNotice();
 }
+
+bool MainWindow::checkStart(QWidget* where)
+{
+    return jobPanel && jobPanel->road().checkStart(where);
+}

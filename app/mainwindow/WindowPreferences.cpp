@@ -79,7 +79,7 @@ void takeSystemNumberSeparators()
 
 WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, WindowPreferencesHost& host,
                                      LaserEventSignals* requests)
-    : QObject(&host.hostWindow()), context(context), ui(form), host(host)
+    : QObject(&host.hostWindow()), context(context), ui(form), host(host), events(requests)
 {
     createDockOptions();
     languageFolders = LanguageMenu::defaultFolders();
@@ -87,6 +87,7 @@ WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, 
     connectActions();
     host.hostWindow().installEventFilter(this);
     connect(&context.project(), &ProjectSession::viewChanged, this, &WindowPreferences::showViewStyle);
+    connect(&context.project(), &ProjectSession::designUnitsChanged, this, &WindowPreferences::showDockEntries);
     if (Preferences* prefs = context.preferences())
         connect(prefs, &Preferences::changed, this, &WindowPreferences::followPreference);
     if (requests) {
@@ -184,12 +185,7 @@ void WindowPreferences::postPrefsSetup()
         dockLockInnerButton->setChecked(prefs->DockLockInner);
         dockQuickNestLockRotationButton->setChecked(prefs->DockQuickNestLockRotation);
     }
-    const int entryUnits = context.project().designUnits().mode > 1 ? QNumEntry::Inches : QNumEntry::Millimetres;
-    for (auto [entry, value] : {std::pair{dockPaddingEntry, prefs->DockPadding},
-                                std::pair{dockEdgeBufferEntry, prefs->DockEdgeBuffer}}) {
-        entry->setUnits(entryUnits);
-        entry->setValueInUnits(value, QNumEntry::Millimetres);
-    }
+    showDockEntries();
     host.updateUnitControls();
     host.refreshRecentMenus();
     host.refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
@@ -428,6 +424,20 @@ void WindowPreferences::createDockOptions()
     grid->addWidget(dockQuickNestLockRotationButton, 1, 1, 1, 4);
     retranslateDockOptions();
     ui.tbDocking->addWidget(dockOptions);
+}
+
+void WindowPreferences::showDockEntries()
+{
+    const Preferences* prefs = context.preferences();
+    if (!prefs || !dockPaddingEntry)
+        return;
+    const int entryUnits = context.project().designUnits().mode > 1 ? QNumEntry::Inches : QNumEntry::Millimetres;
+    for (auto [entry, value] : {std::pair{dockPaddingEntry, prefs->DockPadding},
+                                std::pair{dockEdgeBufferEntry, prefs->DockEdgeBuffer}}) {
+        const QSignalBlocker quiet(entry); // showing is no edit to store
+        entry->setUnits(entryUnits);
+        entry->setValueInUnits(value, QNumEntry::Millimetres);
+    }
 }
 
 void WindowPreferences::retranslateDockOptions()
@@ -680,11 +690,16 @@ void WindowPreferences::showSettingsDialog()
     const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
         SettingsDialog dialog(*prefs);
+        if (events)
+            connect(&dialog, &SettingsDialog::cameraSettingsChanged, events,
+                    [this] { emit events->cameraRecordChanged(nullptr); });
         connect(&dialog, &SettingsDialog::reuseSettingChanged, &context.machine(),
                 &MachineSession::instanceSettingChanged);
         dialog.setStyleSheet(host.hostWindow().styleSheet());
         host.execModal(dialog);
     }
+    // The dialog showed its boxes in the default display units, switched by its buttons.
+    defaultUnits().setMode(prefs->defaultUnits());
     context.project().designUnits().setMode(prefs->units());
     const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     const bool fontChanged = newFontSize != fontSize;

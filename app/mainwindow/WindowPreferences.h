@@ -117,12 +117,16 @@ private:
     void arrangeDefaultDocks(bool tabbed);
     void createDockOptions();
     void retranslateDockOptions();
+    // The docking distances in the design units.
+    void showDockEntries();
     void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
     void retranslateWindow();
 
     AppContext& context;
     Ui::MainWindow& ui;
     WindowPreferencesHost& host;
+    // The window's event signals: the camera controls' refresh after the settings.
+    LaserEventSignals* events = nullptr;
     bool showNotesOnFirstShow = false;
     float baseFontPixelSize = 0.0f;
     QString baseStyleSheet;

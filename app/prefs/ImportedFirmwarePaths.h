@@ -16,6 +16,11 @@ QStringList dropImportedFirmwarePaths(UserDevice& device);
 // The same for every record of a preferences document's "DeviceList", as it
 // stands in the file (a record's name is its "DisplayName", else its "Name").
 QStringList dropImportedFirmwarePaths(QJsonObject& preferences);
+// The lens calibrations of the document's device records that describe a lens
+// that cannot be (dropImplausibleCalibrations, the calibration wizard's
+// judgement), each camera's as it stands in the file; one line per
+// calibration, "<device>: <camera>: <calibration>: <why>".
+QStringList dropImplausibleCalibrations(QJsonObject& preferences);
 // The import summary's words on what was dropped, the lines below them;
 // empty when nothing was.
 QString importedFirmwareNote(const QStringList& dropped);

@@ -123,7 +123,8 @@ bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now)
     return record.save(path);
 }
 
-bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped)
+bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped,
+                              QStringList* refusedLenses)
 {
     if (path.isEmpty())
         return false;
@@ -133,14 +134,16 @@ bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStri
         return false;
     }
     auto& [bytes, object] = *document;
-    if (firmware == FirmwarePaths::Drop) {
-        // A file with nothing to drop goes in as it stands.
-        const QStringList lines = dropImportedFirmwarePaths(object);
-        if (!lines.isEmpty())
-            bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-        if (dropped)
-            *dropped << lines;
-    }
+    // Every file's lenses are judged, a backup's too: an older version kept
+    // fits that describe no lens. A file with nothing to drop goes in as it stands.
+    const QStringList lines = firmware == FirmwarePaths::Drop ? dropImportedFirmwarePaths(object) : QStringList();
+    const QStringList lenses = dropImplausibleCalibrations(object);
+    if (!lines.isEmpty() || !lenses.isEmpty())
+        bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (dropped)
+        *dropped << lines;
+    if (refusedLenses)
+        *refusedLenses << lenses;
     return replaceFileContents(preferencesFilePath(), bytes, ownerOnly);
 }
 

@@ -38,10 +38,13 @@ enum class FirmwarePaths { Drop, Keep };
 
 // Puts a copy of the file at path in place of "prefs.ini" (nothing is loaded;
 // the caller reloads). A path that is empty or no preferences document (a
-// JSON object) changes nothing and gives false. With Drop the copy leaves out
-// the devices' firmware path keys, and their lines ("<device>: <path>") are
+// JSON object) changes nothing and gives false. The copy leaves out the lens
+// calibrations that describe a lens that cannot be, their lines
+// ("<device>: <camera>: <calibration>: <why>") added to refusedLenses, and
+// with Drop the devices' firmware path keys, their lines ("<device>: <path>")
 // added to dropped; a file without any is copied as it stands.
-bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped = nullptr);
+bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped = nullptr,
+                              QStringList* refusedLenses = nullptr);
 
 // Writes a copy of "prefs.ini" to path; false when there is none or the
 // write fails (an existing file at path then stays as it was).

@@ -152,6 +152,7 @@ void Preferences::applyToCore()
         return;
     setOutputTolerance(usableTolerance(OutputTolerance, minOutputTolerance, maxOutputTolerance, 0.05f));
     setDisplayTolerance(usableTolerance(DisplayTolerance, minDisplayTolerance, maxDisplayTolerance, 1.0f));
+    setReducedMotion(ReduceMotion);
     setImageSharingEnabled(imageCacheEnabled);
     setSerialPortExclusions(exclusions.get());
     setProjectPreferences(projectStore.get());

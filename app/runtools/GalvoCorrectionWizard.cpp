@@ -277,6 +277,7 @@ bool GalvoCorrectionWizard::markPattern()
     JobRequest job = road.request(JobType::Run);
     job.optimisation = JobOptimisation{};
     job.selectionOnly = false;
+    job.askOver = this;
     return road.processJob(calibration.shapes(), calibration.jobBounds(), job);
 }
 

@@ -137,7 +137,7 @@ bool RepeatMarking_Galvo::axisUsable()
     if (RepeatMarkAxis(axis).isUsable())
         return true;
     ui->lblStatus->setText(axis.isRotary ? tr("The rotary axis has less than one motor step per revolution")
-                                         : tr("The linear axis has no motor steps per millimetre"));
+                                         : tr("The linear axis has no motor steps per millimeter"));
     return false;
 }
 
@@ -156,7 +156,8 @@ void RepeatMarking_Galvo::doorMessage()
 
 void RepeatMarking_Galvo::on_pbStart_clicked()
 {
-    if (!driver || isRunning() || noLaserConnected(driver, this) || !driver->IsConnected())
+    // The Start gate once for the series: its runs are one job.
+    if (!driver || isRunning() || !road || !road->checkStart(this) || !driver->IsConnected())
         return;
     if (driver->IsDoorOpen()) {
         doorMessage();

@@ -144,9 +144,12 @@ void RepeatMarking_Galvo::stepRunJob()
     if (runIndex + 1 == count)
         setRepeatRunFlag(false); // the last run ends with the driver's own end of job
     runState = RunState::WaitRun;
-    // A job the road refused (a bounds check, a declined checklist) ends the
-    // series: the run is not counted as marked.
-    if (!road || !road->runJob(JobRoad::Run, nullptr, QString())) {
+    // A job the road refused (a bounds check, nothing to output) ends the
+    // series: the run is not counted as marked. The series passed the Start
+    // gate at its Start.
+    JobRequest job = road ? road->request(JobRoad::Run) : JobRequest{};
+    job.startChecked = true;
+    if (!road || !road->run(job)) {
         ui->lblStatus->setText(tr("Run %0 of %1 did not start").arg(runIndex + 1).arg(count));
         setRepeatRunFlag(false);
         endRun();

@@ -148,7 +148,7 @@ Rect2 FocusTest::buildFocusTest()
 void FocusTest::runTestJob(const Rect2& bounds, JobType type)
 {
     if (jobs.road)
-        ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Cleared);
+        ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Cleared, this);
 }
 
 void FocusTest::on_pbPreview_clicked()

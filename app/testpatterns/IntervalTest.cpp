@@ -95,7 +95,7 @@ void IntervalTest::runTestJob(JobType type)
 {
     const Rect2 bounds = buildIntervalTest();
     if (jobs.road)
-        ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Untouched);
+        ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Untouched, this);
 }
 
 void IntervalTest::on_pbPreview_clicked()

@@ -341,7 +341,7 @@ Rect2 MaterialTest::buildTestGrid()
 void MaterialTest::runTestJob(const Rect2& bounds, JobType type)
 {
     if (jobs.road)
-        ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Cleared);
+        ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Cleared, this);
 }
 
 void MaterialTest::buildAndRun(JobType type)

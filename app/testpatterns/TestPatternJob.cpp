@@ -11,7 +11,10 @@ JobRequest testJobRequest(const JobRoad& road, JobType type, CutSelectedBox box)
     return job;
 }
 
-bool runTestJob(JobRoad& road, const QList<Shape*>& shapes, const Rect2& bounds, JobType type, CutSelectedBox box)
+bool runTestJob(JobRoad& road, const QList<Shape*>& shapes, const Rect2& bounds, JobType type, CutSelectedBox box,
+                QWidget* askOver)
 {
-    return road.processJob(shapes, bounds, testJobRequest(road, type, box));
+    JobRequest job = testJobRequest(road, type, box);
+    job.askOver = askOver;
+    return road.processJob(shapes, bounds, job);
 }

@@ -8,6 +8,7 @@
 
 class JobFrame;
 class JobRoad;
+class QWidget;
 class Shape;
 
 // The window's job road and framing as a test pattern dialog reaches them;
@@ -29,5 +30,7 @@ enum class CutSelectedBox { Cleared, Untouched };
 JobRequest testJobRequest(const JobRoad& road, JobType type, CutSelectedBox box);
 
 // Runs the pattern through the job road's back end with testJobRequest. A
-// preview opens over the main window. True when the job was delivered.
-bool runTestJob(JobRoad& road, const QList<Shape*>& shapes, const Rect2& bounds, JobType type, CutSelectedBox box);
+// preview opens over the main window; the Start checks of a run or a send
+// show over askOver (the pattern's dialog). True when the job was delivered.
+bool runTestJob(JobRoad& road, const QList<Shape*>& shapes, const Rect2& bounds, JobType type, CutSelectedBox box,
+                QWidget* askOver = nullptr);

@@ -73,12 +73,19 @@ void VariableTextWidget::retranslate()
     ui->lblFilename->setText(name);
 }
 
+void VariableTextWidget::recordChanged()
+{
+    // The project file keeps the sequence and its data file.
+    emit context.project().projectDataChanged();
+    emit context.project().shapesAddedRemoved();
+}
+
 void VariableTextWidget::setValue(int& field, int value)
 {
     if (updating)
         return;
     field = value;
-    emit context.project().shapesAddedRemoved();
+    recordChanged();
 }
 
 void VariableTextWidget::on_sbCurrent_valueChanged(int value) { setValue(variableText().current, value); }
@@ -91,7 +98,7 @@ void VariableTextWidget::on_cbAutoAdvance_stateChanged(int state)
     if (updating)
         return;
     variableText().autoAdvance = state != Qt::Unchecked;
-    emit context.project().shapesAddedRemoved();
+    recordChanged();
 }
 
 void VariableTextWidget::showCurrent()
@@ -99,7 +106,7 @@ void VariableTextWidget::showCurrent()
     updating = true;
     ui->sbCurrent->setValue(variableText().current);
     updating = false;
-    emit context.project().shapesAddedRemoved();
+    recordChanged();
 }
 
 void VariableTextWidget::on_pbPrev_clicked()
@@ -125,7 +132,7 @@ void VariableTextWidget::on_pbClear_clicked()
     variableText().clearData();
     ui->lblFilename->clear();
     ui->lblFilename->setToolTip(QString());
-    emit context.project().shapesAddedRemoved();
+    recordChanged();
 }
 
 void VariableTextWidget::on_pbBrowse_clicked()
@@ -151,7 +158,7 @@ void VariableTextWidget::browseCsv()
         showCriticalMessage(tr("CSV file not found"), tr("The CSV file was not found, or could not be opened"));
     else
         UpdateVarTextUI();
-    emit context.project().shapesAddedRemoved();
+    recordChanged();
 }
 
 void VariableTextWidget::showEvaluated(bool on)

@@ -44,6 +44,8 @@ private slots:
     void on_pbBake_clicked();
 
 private:
+    // Marks the project (the file keeps the record) and refreshes its followers.
+    void recordChanged();
     void setValue(int& field, int value);
     void showCurrent();
     void browseCsv();

@@ -89,6 +89,8 @@ void CheckForUpdatesDialog::download_complete()
 void CheckForUpdatesDialog::showFailure(const QString& reason)
 {
     ui->lblStatus->setText(tr("Unable to check for updates: %1").arg(reason));
+    // Nothing is running any more that Cancel could stop.
+    ui->buttonBox->setStandardButtons(QDialogButtonBox::Close);
 }
 
 void CheckForUpdatesDialog::showNothingToOffer()

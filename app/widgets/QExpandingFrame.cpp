@@ -1,5 +1,7 @@
 #include "widgets/QExpandingFrame.h"
 
+#include "base/RenderPreferences.h"
+
 #include <QEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -119,4 +121,7 @@ void QExpandingFrame::toggled(bool checked)
     }
     // The group is kept after it finishes, so the content keeps the end value.
     animation->start();
+    // With reduced motion the section opens and folds at once.
+    if (reducedMotion())
+        animation->setCurrentTime(checked ? animation->totalDuration() : 0);
 }

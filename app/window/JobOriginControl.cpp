@@ -22,7 +22,7 @@ void JobOriginControl::originChanged(ALIGN_H h, ALIGN_V v)
     document->uiPrefs.setAlignH(h);
     document->uiPrefs.setAlignV(v);
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveJobOriginPrefsToProject)
-        document->markChanged();
+        emit context.project().projectDataChanged();
     emit context.project().repaintRequested();
     title.update(false);
 }

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
@@ -11,6 +12,8 @@
 namespace {
 const QLatin1StringView translationPattern("Corvane_*.qm");
 const QLatin1StringView languagesFolderName("languages");
+// The language the program's texts are written in.
+const QLatin1StringView builtInCode("en");
 
 struct NativeName {
     const char* code;
@@ -105,6 +108,9 @@ void LanguageMenu::build(const QStringList& folders)
 {
     clear();
     const QString system = systemCode();
+    // The texts are written in English: it is always offered, with no file
+    // unless a translation of that name ships.
+    addEntry(builtInCode, QString());
     for (const QString& folder : folders) {
         const QDir dir(folder);
         const QStringList names = dir.entryList({translationPattern}, QDir::Files | QDir::Readable,
@@ -112,7 +118,9 @@ void LanguageMenu::build(const QStringList& folders)
         for (const QString& name : names) {
             const QString code = codeOfFile(name);
             // An earlier folder (the program's own) wins.
-            if (!code.isEmpty() && !files.contains(code))
+            if (code == builtInCode && files.value(code).isEmpty())
+                files.insert(code, dir.filePath(name));
+            else if (!code.isEmpty() && !files.contains(code))
                 addEntry(code, dir.filePath(name));
         }
     }
@@ -122,6 +130,9 @@ void LanguageMenu::build(const QStringList& folders)
 void LanguageMenu::addEntry(const QString& code, const QString& path)
 {
     auto* action = new QAction(menuText(code), menu);
+    // Like every command of the window, the entries show a picture.
+    action->setIcon(QIcon::fromTheme(QStringLiteral("preferences-desktop-locale"),
+                                     QIcon(QStringLiteral(":/res/icons/letter-a-128.png"))));
     action->setCheckable(true);
     action->setData(code);
     menu->addAction(action);
@@ -147,6 +158,8 @@ bool LanguageMenu::load(const QString& code)
 
 void LanguageMenu::check(const QString& code)
 {
-    if (QAction* action = languageActions.value(code))
+    // A language without a translation shows in English: that entry is the true one.
+    const QString shown = languageActions.contains(code) && !files.value(code).isEmpty() ? code : QString(builtInCode);
+    if (QAction* action = languageActions.value(shown))
         action->setChecked(true);
 }

@@ -10,10 +10,12 @@ class QAction;
 class QActionGroup;
 class QMenu;
 
-// The Language menu and the translators behind it. The menu lists the
-// program's translation files "Corvane_<code>.qm" found in the language
-// folders (the program's own "languages" folder first, then the installed
-// data folders); the toolkit's own "qt_<code>.qm" comes from the toolkit's
+// The Language menu and the translators behind it. The menu lists English,
+// the language the texts are written in (built in, or "Corvane_en.qm" when
+// one ships), first, then the program's translation files
+// "Corvane_<code>.qm" found in the language folders (the program's own
+// "languages" folder first, then the installed data folders), so it is never
+// empty; the toolkit's own "qt_<code>.qm" comes from the toolkit's
 // translations folder. Only a code that the menu lists is ever turned into a
 // file name, so a stored or imported "Language" value cannot point the loader
 // at another file. Installing or removing a translator makes the toolkit
@@ -41,7 +43,8 @@ public:
     // code and removes them for any other code. True when the program's
     // translation loaded.
     bool load(const QString& code);
-    // Checks the entry of the code when the menu lists it.
+    // Checks the entry of the code when the menu lists it with its
+    // translation; English otherwise, the language the texts then show in.
     void check(const QString& code);
 
     const QMap<QString, QAction*>& actions() const { return languageActions; }

@@ -37,10 +37,16 @@ QStringList SettingsPreviewHost::emptyHooks() const
                     {{"fontSize", bool(fontSize)},
                      {"iconSize", bool(iconSize)},
                      {"shxFonts", bool(shxFonts)},
-                     {"commandPort", bool(commandPort)}});
+                     {"commandPort", bool(commandPort)},
+                     {"displayPower", bool(displayPower)}});
 }
 
 QString SettingsPreviewHost::commandPortProblem() const
 {
     return commandPort ? commandPort() : QString();
+}
+
+bool SettingsPreviewHost::canTellDisplayPower() const
+{
+    return displayPower && displayPower();
 }

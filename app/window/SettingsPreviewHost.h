@@ -20,6 +20,7 @@ public:
     void setToolIconSize(int size) override;
     void reloadShxFonts() override;
     QString commandPortProblem() const override;
+    bool canTellDisplayPower() const override;
     // The previews the window installs, for its start-up check.
     QStringList emptyHooks() const;
 
@@ -28,4 +29,5 @@ public:
     // The SHX loader (the window's TextFontsController).
     std::function<void()> shxFonts;
     std::function<QString()> commandPort;
+    std::function<bool()> displayPower;
 };

@@ -42,6 +42,7 @@ TextFontsController::TextFontsController(const Window& window)
                         &ProjectSession::shapePropertiesChanged})
         connect(&parts.context.project(), change, this, &TextFontsController::updateFromSelection);
     connect(&parts.context.machine(), &MachineSession::deviceChanged, this, [this] { options->updateUnits(); });
+    connect(&parts.context.project(), &ProjectSession::designUnitsChanged, this, [this] { options->updateUnits(); });
     connect(parts.canvas, &EditWindow::toolChanged, this, &TextFontsController::updateFromSelection);
 }
 

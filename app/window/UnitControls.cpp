@@ -149,6 +149,7 @@ void UnitControls::setUnits(int mode)
         widgets.movePanel->refreshUnits();
     }
     update();
+    emit context.project().designUnitsChanged();
     emit context.machine().controlUnitsChanged();
     emit context.project().repaintRequested();
     if (linked)

@@ -25,7 +25,8 @@ WindowTitle::WindowTitle(AppContext& context, QWidget& window) : context(context
         QObject::connect(project, change, &follower, refresh);
     // Edits and the history show as the modified mark.
     for (auto edit : {&ProjectSession::undoHistoryChanged, &ProjectSession::undoPerformed,
-                      &ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged})
+                      &ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged,
+                      &ProjectSession::projectDataChanged})
         QObject::connect(project, edit, &follower, [this] { update(false); });
 }
 

@@ -1,7 +1,8 @@
 #include "GcodeParser.h"
 
+#include "OrvLog.h"
+
 #include <charconv>
-#include <cstdio>
 #include <system_error>
 
 namespace orv::gcode {
@@ -78,10 +79,11 @@ private:
     size_t m_index = 0;
 };
 
+// Through the kit's log, whose filter keeps a file of such words from flooding it; the letter as a
+// number, since it may be any byte.
 void reportRefused(char c)
 {
-    std::printf("Invalid c = %c\nInvalid c as int = %d\nIs EOF? %d\n", c, int(static_cast<signed char>(c)),
-                static_cast<unsigned char>(c) == 0xFF ? 1 : 0);
+    line(utils::LogLevel::Warning).printf("GcodeParser refused word letter %d", int(static_cast<unsigned char>(c)));
 }
 
 bool readAddress(char letter, TokenStream& tokens, Chunk& chunk)

@@ -17,7 +17,10 @@
 #include "shell/CommandPort.h"
 #include "shell/SingleInstance.h"
 
+#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "device/LensRecordCheck.h"
+#include "device/UserDevice.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"

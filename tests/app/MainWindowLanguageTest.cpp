@@ -68,10 +68,11 @@ TEST_F(MainWindowLanguage, MenuListsTheTranslationFilesByTheirNativeNames)
     QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_pt-br.qm");
     windowParts(*window).windowPreferences().initLanguageMenu();
     const QMap<QString, QAction*>& actions = windowParts(*window).windowPreferences().languages()->actions();
-    ASSERT_EQ(actions.keys(), QStringList({"de", "pt-br"}));
+    ASSERT_EQ(actions.keys(), QStringList({"de", "en", "pt-br"}));
     EXPECT_EQ(actions.value("de")->text(), "Deutsch (German)");
     EXPECT_EQ(actions.value("pt-br")->text(), QString::fromUtf8("Português Brasileiro (Brazilian Portuguese)"));
-    EXPECT_EQ(form().menuLanguage->actions().size(), 2) << "a rebuild replaces the entries";
+    EXPECT_EQ(form().menuLanguage->actions().size(), 3) << "a rebuild replaces the entries";
+    EXPECT_EQ(form().menuLanguage->actions().first()->text(), "English") << "the built-in language comes first";
     EXPECT_EQ(LanguageMenu::codeOfFile("Corvane_zh-tw.qm"), "zh-tw");
 }
 
@@ -124,7 +125,32 @@ TEST_F(MainWindowLanguage, ALanguageOutsideTheMenuLoadsNoFile)
     EXPECT_EQ(windowParts(*window).selectionBar()->sizeControl()->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "../x") << "an unloaded language is not stored";
     for (QAction* entry : windowParts(*window).windowPreferences().languages()->actions())
-        EXPECT_FALSE(entry->isChecked());
+        EXPECT_EQ(entry->isChecked(), entry->data().toString() == "en") << "the texts show in English";
+}
+
+// No translation ships: the menu still offers English, the language the
+// texts are written in, checked whatever language the system or the stored
+// preference names.
+TEST_F(MainWindowLanguage, WithoutTranslationsTheMenuOffersEnglishChecked)
+{
+    windowParts(*window).windowPreferences().languageFolders = {temp.filePath("none")};
+    windowParts(*window).windowPreferences().initLanguageMenu();
+    for (const char* stored : {"", "de", "en"}) {
+        SCOPED_TRACE(stored);
+        prefs->Language = stored;
+        windowParts(*window).windowPreferences().currentLocaleName.clear();
+        windowParts(*window).windowPreferences().loadPreferences(true);
+        const QList<QAction*> entries = form().menuLanguage->actions();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0]->text(), "English");
+        EXPECT_TRUE(entries[0]->isCheckable());
+        EXPECT_TRUE(entries[0]->isChecked());
+    }
+    prefs->Language = "de";
+    windowParts(*window).windowPreferences().currentLocaleName = "de";
+    form().menuLanguage->actions().first()->trigger();
+    EXPECT_EQ(prefs->Language, "en") << "choosing English stores it";
+    EXPECT_EQ(form().menu_File->title(), "&File");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "variablecontent/VariableTextWidget.h"
 #include "window/CanvasToolWindow.h"
 #include "window/WindowTitle.h"
+#include "shell/DisplaySleepWatch.h"
 
 class HotkeySet;
 class ModelessToolWindow;
@@ -71,6 +72,7 @@ public:
     QDockWidget* shapePropertiesDock() const { return w.shapePropertiesDock; }
     DockVisibility& dockVisibility() const { return w.dockVisibility; }
     Core_MachineControl*& machineControl() const { return w.machineControl; }
+    std::unique_ptr<DisplaySleepWatch>& displaySleepWatch() const { return w.displaySleepWatch; }
     QWidget*& artLibraryList() const { return w.artLibraryList; }
     auto& openDroppedFiles() const { return w.openDroppedFiles; }
     QList<Shape*> selectedShapes() const { return w.selection().list.shapes; }

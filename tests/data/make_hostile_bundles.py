@@ -28,6 +28,20 @@ bomb.qvzip        "Bomb.clb", a material library entry of 200 MB of zeros
                   headers of the archive declare as 10 bytes. Good:
                   "Steel.clb". Reading Bomb.clb fails at the size limit.
 
+overlap.qvzip     Three art libraries "Art One", "Art Two" and "Art Three"
+                  ("ArtOne.qvart", "ArtTwo.qvart", "ArtThree.qvart") whose
+                  central directory records all point at one local header and
+                  its deflated stream (16 MiB of zeros); the manifest and the
+                  directory state 8 bytes for each. Good: "Steel.clb". Every
+                  art library is refused unread: its bytes are another's.
+
+inflates.qvzip    "Big Art" ("Big.qvart"), an art library entry of 64 MiB of
+                  zeros that the manifest and both headers declare as 8 bytes.
+                  Good: "Steel.clb". Reading it stops as it passes 8 bytes.
+                  Beside them, outside the manifest, "Zeros.bin": 8 MiB of
+                  zeros, its size stated as it is, which inflate about a
+                  thousand times their packed size.
+
 settings.qvzip    "settings.qvprefs", preferences that carry the local keys an
                   export never writes: "DeviceList" (one device "Bundle Settings
                   Device"), "RecentFiles" ["/etc/passwd"], "LastImportPath"
@@ -45,6 +59,11 @@ correction.qvzip  Device "CORDEV0001.qvdev" ("Hostile Galvo") whose correction
 many.qvzip        20,000 archive entries "e00000.txt" ... "e19999.txt" (empty,
                   stored) and a manifest with one material library of them:
                   more entries than a bundle may hold, so nothing is read.
+
+claims.qvzip      "Steel.clb" and three entries "claim-1.bin" ... "claim-3.bin"
+                  of one byte each whose headers declare 4,294,967,294 bytes:
+                  more than a bundle may hold together (8 GiB), so nothing is
+                  read.
 
 long-manifest.qvzip  One library entry "Steel.clb" and a manifest array of
                   10,001 elements (all naming it; about 500 kB, within the
@@ -174,6 +193,75 @@ def write_bomb(folder, version):
     declare_size(bundle.path, "Bomb.clb", 10)
 
 
+def art_entry(filename, name, size):
+    return {"action": "import-artlib", "name": name, "group": "Art Libraries", "icon": "filetype:art-library",
+            "filename": filename, "source": filename, "size": size}
+
+
+def add_zeros(bundle, entry_name, mebibytes):
+    info = zipfile.ZipInfo(entry_name, date_time=(2026, 12, 1, 12, 0, 0))
+    info.create_system = 3
+    info.external_attr = 0o100644 << 16
+    info.compress_type = zipfile.ZIP_DEFLATED
+    chunk = bytes(1 << 20)
+    with bundle.archive.open(info, "w") as entry:  # streamed: nothing large sits in memory
+        for _ in range(mebibytes):
+            entry.write(chunk)
+
+
+def share_entry(path, entry_name, copies):
+    """Adds central directory records named by copies that point at entry_name's
+    local header, after the existing ones."""
+    with open(path, "r+b") as archive:
+        data = bytearray(archive.read())
+        end = data.rfind(b"PK\x05\x06")
+        count, size, offset = struct.unpack_from("<HIL", data, end + 10)
+        directory = bytes(data[offset:offset + size])
+        name = entry_name.encode("utf-8")
+        at = 0
+        while at < len(directory):
+            name_length, extra_length, comment_length = struct.unpack_from("<HHH", directory, at + 28)
+            record_end = at + 46 + name_length + extra_length + comment_length
+            if directory[at + 46:at + 46 + name_length] == name:
+                record = directory[at:record_end]
+                break
+            at = record_end
+        extra = b""
+        for copy in copies:
+            copy_name = copy.encode("utf-8")
+            copied = bytearray(record[:46]) + copy_name + record[46 + name_length:]
+            struct.pack_into("<H", copied, 28, len(copy_name))
+            extra += bytes(copied)
+        directory += extra
+        tail = bytearray(data[end:end + 22])
+        struct.pack_into("<HHIL", tail, 8, count + len(copies), count + len(copies), len(directory), offset)
+        archive.seek(0)
+        archive.truncate()
+        archive.write(bytes(data[:offset]) + directory + bytes(tail))
+
+
+def write_overlap(folder, version):
+    bundle = Bundle(folder, "overlap.qvzip", version)
+    bundle.add("Steel.clb", STEEL, library_entry("Steel.clb"))
+    add_zeros(bundle, "ArtOne.qvart", 16)
+    for filename, name in (("ArtOne.qvart", "Art One"), ("ArtTwo.qvart", "Art Two"),
+                           ("ArtThree.qvart", "Art Three")):
+        bundle.manifest.append(art_entry(filename, name, 8))
+    bundle.close()
+    declare_size(bundle.path, "ArtOne.qvart", 8)
+    share_entry(bundle.path, "ArtOne.qvart", ["ArtTwo.qvart", "ArtThree.qvart"])
+
+
+def write_inflates(folder, version):
+    bundle = Bundle(folder, "inflates.qvzip", version)
+    bundle.add("Steel.clb", STEEL, library_entry("Steel.clb"))
+    add_zeros(bundle, "Big.qvart", 64)
+    bundle.manifest.append(art_entry("Big.qvart", "Big Art", 8))
+    add_zeros(bundle, "Zeros.bin", 8)
+    bundle.close()
+    declare_size(bundle.path, "Big.qvart", 8)
+
+
 def write_settings(folder, version):
     bundle = Bundle(folder, "settings.qvzip", version)
     preferences = {"DefaultFontName": "Hostile Bundle Font",
@@ -209,6 +297,17 @@ def write_many(folder, version):
     bundle.close()
 
 
+def write_claims(folder, version):
+    bundle = Bundle(folder, "claims.qvzip", version)
+    bundle.add("Steel.clb", STEEL, library_entry("Steel.clb"))
+    names = ["claim-%d.bin" % number for number in range(1, 4)]
+    for name in names:
+        bundle.add(name, b"x")
+    bundle.close()
+    for name in names:
+        declare_size(bundle.path, name, 0xFFFFFFFE)
+
+
 def write_long_manifest(folder, version):
     bundle = Bundle(folder, "long-manifest.qvzip", version)
     bundle.add("Steel.clb", STEEL)
@@ -222,8 +321,8 @@ def main():
     parser.add_argument("--program-version", default="1.6.0")
     arguments = parser.parse_args()
     os.makedirs(arguments.folder, exist_ok=True)
-    for write in (write_names, write_link, write_bomb, write_settings, write_correction, write_many,
-                  write_long_manifest):
+    for write in (write_names, write_link, write_bomb, write_overlap, write_inflates, write_settings,
+                  write_correction, write_many, write_claims, write_long_manifest):
         write(arguments.folder, arguments.program_version)
 
 

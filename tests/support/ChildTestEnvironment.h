@@ -37,3 +37,27 @@ inline QByteArray startChildCase(QProcess& child, const QString& testName, const
         output += child.readAllStandardError();
     return output;
 }
+
+// Runs a copy of this test program's one case on the offscreen platform with
+// the given variables added, to its end (a case that kills itself, or is
+// killed, ends as a crash). Returns what it printed; false in ended when it
+// did not end within the time.
+struct ChildCaseEnd {
+    bool ended = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    QByteArray output;
+};
+inline ChildCaseEnd runChildCase(const QString& testName, const QProcessEnvironment& variables, int timeoutMs)
+{
+    QProcessEnvironment environment = childTestEnvironment();
+    environment.insert(variables);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
+    ChildCaseEnd end;
+    end.ended = child.waitForFinished(timeoutMs);
+    end.status = child.exitStatus();
+    end.output = child.readAllStandardOutput() + child.readAllStandardError();
+    return end;
+}

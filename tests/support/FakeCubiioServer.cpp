@@ -16,7 +16,11 @@ public:
     {
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                ++owner.open;
+                connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    --owner.open;
+                    socket->deleteLater();
+                });
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
             }
         });
@@ -29,6 +33,7 @@ private:
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const FakeCubiioServer::Request& request);
     void drip(QTcpSocket* socket, FakeCubiioServer::Drip drip);
+    void flood(QTcpSocket* socket);
 
     FakeCubiioServer& owner;
     // A child, so that it moves to the thread with the core: its sockets (and
@@ -83,6 +88,11 @@ void FakeCubiioServerCore::answer(QTcpSocket* socket, const FakeCubiioServer::Re
             drip(socket, how);
             return;
         }
+        if (owner.floods.contains(request.path)) {
+            lock.unlock();
+            flood(socket);
+            return;
+        }
         if (owner.rawReply) {
             socket->write(*owner.rawReply);
             socket->disconnectFromHost();
@@ -110,6 +120,24 @@ void FakeCubiioServerCore::drip(QTcpSocket* socket, FakeCubiioServer::Drip drip)
         ++owner.dripped;
     });
     timer->start(FakeCubiioServer::dripIntervalMs);
+}
+
+// Header lines written whenever the socket's own buffer runs low: what the
+// system takes is counted, and the server holds no more than one batch.
+void FakeCubiioServerCore::flood(QTcpSocket* socket)
+{
+    static const QByteArray lines = "X-Flood: " + QByteArray(1000, 'f') + "\r\n";
+    constexpr qint64 batch = 64 * 1024;
+    const auto refill = [socket] {
+        while (socket->bytesToWrite() < batch)
+            socket->write(lines);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, [this, refill](qint64 bytes) {
+        owner.flooded += bytes;
+        refill();
+    });
+    socket->write("HTTP/1.1 200 OK\r\n");
+    refill();
 }
 
 FakeCubiioServer::FakeCubiioServer()
@@ -169,6 +197,36 @@ void FakeCubiioServer::stopDrip(const QByteArray& path)
 {
     QMutexLocker lock(&mutex);
     drips.remove(path);
+}
+
+void FakeCubiioServer::setFlood(const QByteArray& path)
+{
+    QMutexLocker lock(&mutex);
+    floods.append(path);
+}
+
+bool FakeCubiioServer::waitForFlood(qint64 bytes, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (flooded.load() < bytes) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+bool FakeCubiioServer::waitForOpenConnections(int count, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (open.load() != count) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 bool FakeCubiioServer::waitForDrip(qint64 after, qint64 bytes, int timeoutMs) const

@@ -20,8 +20,9 @@ class FakeCubiioServerCore;
 // (no job), "pos" (0, 0), "pause", "resume", "stop", "delete-uploads"
 // ({"success": true}), "list-uploads" (an empty JSON list); every other path
 // gets {"success": true}. A test scripts another answer per path, makes a
-// path hang (never answered) or drip (answered one byte every dripIntervalMs,
-// without end). Every request is recorded.
+// path hang (never answered), drip (answered one byte every dripIntervalMs,
+// without end) or flood (a header without end, as fast as the client takes
+// it). Every request is recorded.
 class FakeCubiioServer
 {
 public:
@@ -59,6 +60,16 @@ public:
     // Waits until at least `bytes` more than `after` have dripped.
     bool waitForDrip(qint64 after, qint64 bytes, int timeoutMs) const;
 
+    // The answer's status line, then header lines without end, each written
+    // once the client has taken what the socket held.
+    void setFlood(const QByteArray& path);
+    // Bytes flooded so far (taken by the system from the server's sockets), to every connection.
+    qint64 floodedBytes() const { return flooded.load(); }
+    bool waitForFlood(qint64 bytes, int timeoutMs) const;
+    // Connections the server has accepted and the client has not closed.
+    int openConnections() const { return open.load(); }
+    bool waitForOpenConnections(int count, int timeoutMs) const;
+
     QList<Request> requests() const;
     QList<Request> requests(const QByteArray& path) const;
     bool waitFor(const QByteArray& path, int timeoutMs, int occurrences = 1) const;
@@ -78,6 +89,9 @@ private:
     QList<QByteArray> hanging;
     QMap<QByteArray, Drip> drips;
     std::atomic<qint64> dripped{0};
+    QList<QByteArray> floods;
+    std::atomic<qint64> flooded{0};
+    std::atomic<int> open{0};
     std::optional<QByteArray> rawReply;
     QList<Request> received;
 };

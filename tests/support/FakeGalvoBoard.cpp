@@ -1,5 +1,6 @@
 #include "FakeGalvoBoard.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -236,6 +237,33 @@ bool FakeGalvoBoard::executing() const
     return running && (paused || held || clock.elapsed() < busyUntil);
 }
 
+void FakeGalvoBoard::holdNextListWith(quint16 op)
+{
+    heldOp.store(op);
+    listHold.store(ListHold::Armed);
+}
+
+void FakeGalvoBoard::releaseListWrite()
+{
+    {
+        const std::lock_guard guard(holdMutex);
+        listHold.store(ListHold::None);
+    }
+    holdReleased.notify_all();
+}
+
+void FakeGalvoBoard::holdListWrite(const QList<GalvoBoardRecord>& list)
+{
+    const quint16 op = heldOp.load();
+    if (std::none_of(list.begin(), list.end(), [op](const GalvoBoardRecord& r) { return r.op == op; }))
+        return;
+    std::unique_lock lock(holdMutex);
+    ListHold armed = ListHold::Armed;
+    if (!listHold.compare_exchange_strong(armed, ListHold::Holding))
+        return;
+    holdReleased.wait(lock, [this] { return listHold.load() != ListHold::Holding; });
+}
+
 void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
 {
     if (!plugged)
@@ -244,6 +272,7 @@ void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
         QList<GalvoBoardRecord> list;
         for (int at = 0; at < kList; at += kRecord)
             list << parse(bytes.constData() + at);
+        holdListWrite(list);
         decoded << list;
         ordered << GalvoBoardRecord{listMarker, {list.first().op, 0, 0, 0, 0}};
         if (notReadyAfterListMs > 0)

@@ -8,7 +8,10 @@
 #include <QList>
 #include <QMap>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 // Which board the fake stands for: a JCZ LMC board or an EZCad 3 board.
 enum class GalvoBoardPersonality { Lmc, EzCad3 };
@@ -82,6 +85,14 @@ public:
     int garbledRepliesTaken() const;
     // No reply to anything while set; the commands still take effect.
     void setSilent(bool silent);
+    // The next list written that holds a record of this opcode (a job's mark,
+    // not a park list's jump) is held in its transfer, as a slow link holds
+    // it, until released; listWriteHeld() says the transfer has begun. These
+    // are for another thread than the transport's and take no lock (the held
+    // transfer keeps the record's lock meanwhile).
+    void holdNextListWith(quint16 op);
+    bool listWriteHeld() const { return listHold.load() == ListHold::Holding; }
+    void releaseListWrite();
     // Faults over every reply, as the other fake controllers take them (after
     // the per-opcode ones above); a cut reply keeps its first half.
     ReplyFaults& replyFaults() { return sharedFaults; }
@@ -140,6 +151,9 @@ private:
         bool garbled = false;
     };
 
+    enum class ListHold { None, Armed, Holding };
+    void holdListWrite(const QList<GalvoBoardRecord>& list);
+
     FakeUsbRecord& record;
     QList<GalvoBoardRecord> received;
     QList<GalvoBoardRecord> ordered;
@@ -170,6 +184,10 @@ private:
     quint16 product = 0x9899;
     UsbDeviceEntry entry;
     QElapsedTimer clock;
+    std::atomic<ListHold> listHold{ListHold::None};
+    std::atomic<quint16> heldOp{0};
+    std::mutex holdMutex;
+    std::condition_variable holdReleased;
     // --- EZCad 3 ---
     GalvoBoardPersonality personality = GalvoBoardPersonality::Lmc;
     QByteArray boardText = "DLC_2D";

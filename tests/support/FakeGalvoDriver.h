@@ -54,6 +54,8 @@ public:
 
     // How long the driver reports busy after GenerateCuts or OutputCuts.
     int jobBusyMs = 0;
+    // What LastJobStateUnknown answers: the board lost the last job.
+    bool lastJobUnknown = false;
     // The external stop input (latched like the others).
     bool stopInput = false;
     bool splitMarking = false;
@@ -102,6 +104,7 @@ public:
     bool SupportsOverscanPercent() override { return answers.overscan; }
 
     bool IsBusy() override;
+    bool LastJobStateUnknown() override { return lastJobUnknown; }
     bool IsExternalStartTriggered() override { return take(startInput); }
     bool IsExternalFrameTriggered() override { return take(frameInput); }
     bool IsExternalStopTriggered() override { return take(stopInput); }

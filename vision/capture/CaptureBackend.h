@@ -60,10 +60,14 @@ QList<CaptureMode> flattenModes(const QList<CaptureFormatSizes>& formats);
 // planes over the capture's buffer and the holder that keeps that buffer.
 using CaptureFrameSink =
     std::function<void(const QString& mediaType, QSize size, const VisionPlaneList& planes, CaptureFrame* holder)>;
+// A stream's capture ended by itself (a dequeue error, the camera gone): why.
+// Called once, from the stream's thread, never after stop.
+using CaptureEndSink = std::function<void(const QString& why)>;
 
 // A running stream of one camera mode. Frames come from a thread of the
 // stream's own; stop ends that thread (every wait in it is bounded) and no
-// frame reaches the sink after it. Holders outlive the stream: the buffers
+// frame reaches the sink after it. A thread that ends on an error of the
+// camera's tells the end sink, and the stream delivers nothing more. Holders outlive the stream: the buffers
 // stay mapped until the last holder is freed. The stream is also the
 // camera's control handle while it runs.
 class CaptureStream
@@ -98,5 +102,6 @@ public:
     virtual QList<CaptureMode> modes(const QString& id) = 0;
     virtual std::unique_ptr<CaptureObserver> watchDevices(DeviceEvent onEvent) = 0;
     // Opens the mode of that index and starts streaming it into the sink.
-    virtual std::shared_ptr<CaptureStream> open(const QString& id, int modeIndex, CaptureFrameSink sink) = 0;
+    virtual std::shared_ptr<CaptureStream> open(const QString& id, int modeIndex, CaptureFrameSink sink,
+                                                CaptureEndSink ended) = 0;
 };

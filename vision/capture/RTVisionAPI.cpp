@@ -224,7 +224,7 @@ void RTVisionAPI::RT_setStreamSettings(const QString& id, int mode, const Vision
 }
 
 void RTVisionAPI::RT_startCapture(const QString& id, int mode, FrameCallback onFrame,
-                                  const std::function<void()>& done)
+                                  const std::function<void()>& done, CaptureEndSink onEnded)
 {
     if (RT_getStream(id, mode)) {
         // A second stream of a running mode would hold the camera out of reach of any stop.
@@ -239,8 +239,15 @@ void RTVisionAPI::RT_startCapture(const QString& id, int mode, FrameCallback onF
             relay->onFrame = std::move(onFrame);
             auto entry = std::make_shared<StreamEntry>();
             entry->stream = backend->open(
-                id, mode, [relay](const QString& subtype, QSize size, const VisionPlaneList& planes,
-                                  CaptureFrame* holder) { relay->deliver(subtype, size, planes, holder); });
+                id, mode,
+                [relay](const QString& subtype, QSize size, const VisionPlaneList& planes, CaptureFrame* holder) {
+                    relay->deliver(subtype, size, planes, holder);
+                },
+                [onEnded = std::move(onEnded), id, mode](const QString& why) {
+                    qDebug().noquote() << "VISION_WINRT: capture of" << id << mode << "ended:" << why;
+                    if (onEnded)
+                        onEnded(why);
+                });
             RT_setStream(id, mode, std::move(entry));
         },
         [&](bool failed, quint32 elapsed) {

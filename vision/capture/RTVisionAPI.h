@@ -59,7 +59,9 @@ public:
     void RT_getStreamSettings(const QString& id, int mode, const std::function<void(VisionCameraSettings)>& done);
     void RT_setStreamSettings(const QString& id, int mode, const VisionCameraSettings& settings,
                               const std::function<void()>& done);
-    void RT_startCapture(const QString& id, int mode, FrameCallback onFrame, const std::function<void()>& done);
+    // onEnded: the capture ended by itself (CaptureEndSink), from the stream's thread.
+    void RT_startCapture(const QString& id, int mode, FrameCallback onFrame, const std::function<void()>& done,
+                         CaptureEndSink onEnded = {});
     void RT_stopCapture(const QString& id, int mode, const std::function<void()>& done);
 
     // The registered stream's control handle; null when none is registered.

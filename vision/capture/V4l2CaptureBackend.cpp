@@ -115,12 +115,14 @@ std::unique_ptr<CaptureObserver> V4l2CaptureBackend::watchDevices(DeviceEvent on
     return std::make_unique<UdevDeviceObserver>(std::move(onEvent));
 }
 
-std::shared_ptr<CaptureStream> V4l2CaptureBackend::open(const QString& id, int modeIndex, CaptureFrameSink sink)
+std::shared_ptr<CaptureStream> V4l2CaptureBackend::open(const QString& id, int modeIndex, CaptureFrameSink sink,
+                                                        CaptureEndSink ended)
 {
     auto node = std::make_shared<V4l2Node>(id);
     const QList<NodeMode> modes = walkModes(*node);
     if (modeIndex < 0 || modeIndex >= modes.size())
         throw CaptureError(EINVAL, QStringLiteral("no mode %1 of %2").arg(modeIndex).arg(id));
     const NodeMode& chosen = modes[modeIndex];
-    return std::make_shared<V4l2CaptureStream>(std::move(node), chosen.fourcc, chosen.mode, std::move(sink));
+    return std::make_shared<V4l2CaptureStream>(std::move(node), chosen.fourcc, chosen.mode, std::move(sink),
+                                               std::move(ended));
 }

@@ -21,7 +21,8 @@ public:
     QList<CaptureDevice> devices() override;
     QList<CaptureMode> modes(const QString& id) override;
     std::unique_ptr<CaptureObserver> watchDevices(DeviceEvent onEvent) override;
-    std::shared_ptr<CaptureStream> open(const QString& id, int modeIndex, CaptureFrameSink sink) override;
+    std::shared_ptr<CaptureStream> open(const QString& id, int modeIndex, CaptureFrameSink sink,
+                                        CaptureEndSink ended) override;
 
 private:
     struct NodeMode {

@@ -34,8 +34,8 @@ void unmapAll(const QList<CaptureBufferPool::Buffer>& buffers)
 } // namespace
 
 V4l2CaptureStream::V4l2CaptureStream(std::shared_ptr<V4l2Node> node_, quint32 fourcc, const CaptureMode& mode,
-                                     CaptureFrameSink sink_)
-    : node(std::move(node_)), sink(std::move(sink_)), mediaType(captureMediaType(fourcc))
+                                     CaptureFrameSink sink_, CaptureEndSink ended_)
+    : node(std::move(node_)), sink(std::move(sink_)), ended(std::move(ended_)), mediaType(captureMediaType(fourcc))
 {
     setFormat(fourcc, mode);
     mapBuffers();
@@ -111,11 +111,14 @@ void V4l2CaptureStream::mapBuffers()
 
 void V4l2CaptureStream::run()
 {
-    while (!stopping.load() && takeFrame()) {
+    QString why;
+    while (!stopping.load() && takeFrame(why)) {
     }
+    if (!stopping.load() && ended)
+        ended(why);
 }
 
-bool V4l2CaptureStream::takeFrame()
+bool V4l2CaptureStream::takeFrame(QString& why)
 {
     if (pool->heldCount() >= pool->buffers().size()) {
         // Every buffer is with a holder: V4L2 has none to fill, and poll would not wait.
@@ -124,13 +127,19 @@ bool V4l2CaptureStream::takeFrame()
     }
     pollfd waiting{node->fd(), POLLIN, 0};
     const int ready = poll(&waiting, 1, pollMs);
-    if (ready <= 0)
-        return ready == 0 || errno == EINTR;
+    if (ready == 0 || (ready < 0 && errno == EINTR))
+        return true;
+    if (ready < 0) {
+        why = QString::fromUtf8(strerror(errno));
+        qDebug().noquote() << "VISION_WINRT: capture ended:" << why;
+        return false;
+    }
     v4l2_buffer buffer = mmapBuffer(0);
     if (!node->tryControl(VIDIOC_DQBUF, &buffer)) {
         if (errno == EAGAIN)
             return true;
-        qDebug().noquote() << "VISION_WINRT: capture ended:" << strerror(errno);
+        why = QString::fromUtf8(strerror(errno));
+        qDebug().noquote() << "VISION_WINRT: capture ended:" << why;
         return false;
     }
     CaptureFrame* holder = pool->hold(int(buffer.index));

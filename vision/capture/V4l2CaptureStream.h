@@ -15,8 +15,10 @@ class V4l2Node;
 // One V4L2 camera mode streaming into memory-mapped buffers (at least
 // four). A thread of the stream's own waits for filled buffers with a short
 // poll and a stop flag and hands each to the sink with a holder; the holder
-// queues its buffer again when freed. stop joins the thread and ends
-// streaming; the mapping and the node stay until the last holder is freed.
+// queues its buffer again when freed. A dequeue or poll error other than
+// "try again" ends the thread and is told to the end sink. stop joins the
+// thread and ends streaming; the mapping and the node stay until the last
+// holder is freed.
 class V4l2CaptureStream : public CaptureStream
 {
 public:
@@ -26,7 +28,7 @@ public:
     // Sets the format, size and interval on the node and starts streaming;
     // throws CaptureError when the camera refuses any of it.
     V4l2CaptureStream(std::shared_ptr<V4l2Node> node, quint32 fourcc, const CaptureMode& mode,
-                      CaptureFrameSink sink);
+                      CaptureFrameSink sink, CaptureEndSink ended = {});
     ~V4l2CaptureStream() override;
 
     void stop() override;
@@ -38,12 +40,13 @@ private:
     void setFormat(quint32 fourcc, const CaptureMode& mode);
     void mapBuffers();
     void run();
-    // One filled buffer to the sink; false when streaming has ended.
-    bool takeFrame();
+    // One filled buffer to the sink; false, with why, when streaming has ended.
+    bool takeFrame(QString& why);
 
     std::shared_ptr<V4l2Node> node;
     std::shared_ptr<CaptureBufferPool> pool;
     CaptureFrameSink sink;
+    CaptureEndSink ended;
     QString mediaType;
     QSize size;
     quint32 stride = 0;

@@ -167,6 +167,11 @@ public:
     void storeSelectedAlignment();
     QList<std::shared_ptr<UserDeviceCameraAlignment>> copyAlignments() const;
     bool hasSelectedAlignment() const;
+    // Why the alignment in use is not applied to the stream's frames (made at
+    // another aspect ratio: alignmentModeText); empty when it is, or when
+    // there is none.
+    QString alignmentModeText() const;
+    // Connected and live, calibrated, and an alignment selected that fits the frames.
     bool isReadyForOverlay() const;
     void reimportCameraData();
 
@@ -265,8 +270,9 @@ private:
     void sendCameraEvents();
     void clearConnection();
     std::optional<int> zoomControlValue(SavedCameraControl& saved) const;
-    // The grid previews draw on frames of an aligned, non-placeholder stream.
-    bool drawsGridOn(bool placeholder) const;
+    // The grid previews draw on frames of an aligned, non-placeholder stream
+    // whose alignment fits frames of that size.
+    bool drawsGridOn(bool placeholder, QSize frameSize) const;
 
     CameraCap& service;
     CameraReproject lens;

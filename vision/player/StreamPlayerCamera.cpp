@@ -19,7 +19,6 @@ namespace {
 constexpr int zoomControl = 3;
 constexpr float defaultNetworkRate = 15;
 constexpr int defaultDownloadLimitMb = 20;
-constexpr float defaultPreviewRate = 2;
 constexpr float fullPreviewRate = 60;
 
 double jsonNumber(const QJsonObject& object, const char* key, double fallback)
@@ -204,7 +203,7 @@ void StreamPlayer::reset()
 
 void StreamPlayer::setPreviewMode(bool preview)
 {
-    previewRate = preview && camera ? camera->PreviewFPS.value_or(defaultPreviewRate) : fullPreviewRate;
+    previewRate = preview && camera ? camera->PreviewFPS.value_or(service.streamAppearance().previewFps) : fullPreviewRate;
     if (currentStream)
         currentStream->setPollingInterval(previewRate);
 }
@@ -406,7 +405,8 @@ bool StreamPlayer::hasSelectedAlignment() const
 
 bool StreamPlayer::isReadyForOverlay() const
 {
-    return current == ConnectionState::Connected && !streamLost && isCalibrated() && hasSelectedAlignment();
+    return current == ConnectionState::Connected && !streamLost && isCalibrated() && hasSelectedAlignment()
+        && alignmentModeText().isEmpty();
 }
 
 void StreamPlayer::reimportCameraData()

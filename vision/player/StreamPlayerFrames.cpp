@@ -3,6 +3,7 @@
 
 #include "player/StreamPlayer.h"
 
+#include "device/CalibrationModeFit.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "streams/CalibratedStream.h"
 
@@ -36,9 +37,12 @@ Cancellable StreamPlayer::previewImageAsync(const VisionFrame& frame, QSize size
     return currentStream ? currentStream->previewImageAsync(frame, size, std::move(callback)) : Cancellable();
 }
 
-bool StreamPlayer::drawsGridOn(bool placeholder) const
+bool StreamPlayer::drawsGridOn(bool placeholder, QSize frameSize) const
 {
-    return !placeholder && grid && alignment && alignment->valid;
+    if (placeholder || !grid || !alignment || !alignment->valid)
+        return false;
+    // A frame the alignment does not describe comes back unaligned: no grid on it.
+    return calibrationFitsFrame(QSize(alignment->imageWidth(), alignment->imageHeight()), frameSize);
 }
 
 Cancellable StreamPlayer::alignWithGridAsync(const VisionFrame& frame, std::function<void(QPixmap)> callback)
@@ -47,7 +51,8 @@ Cancellable StreamPlayer::alignWithGridAsync(const VisionFrame& frame, std::func
         return alignAsync(frame, {});
     QPointer<StreamPlayer> self(this);
     const bool placeholder = frame && frame->placeholder;
-    return alignAsync(frame, [self, callback = std::move(callback), placeholder](QImage picture) {
+    const QSize frameSize = frame ? frame->size : QSize();
+    return alignAsync(frame, [self, callback = std::move(callback), placeholder, frameSize](QImage picture) {
         if (!self)
             return;
         if (picture.isNull()) {
@@ -57,7 +62,7 @@ Cancellable StreamPlayer::alignWithGridAsync(const VisionFrame& frame, std::func
             return;
         }
         QPixmap pixmap = QPixmap::fromImage(picture);
-        if (self->drawsGridOn(placeholder)) {
+        if (self->drawsGridOn(placeholder, frameSize)) {
             self->grid->paintGrid(pixmap, self->overlayGridColour);
             self->paintTileGrid(pixmap);
         }
@@ -71,7 +76,8 @@ Cancellable StreamPlayer::alignLumaWithGridAsync(const VisionFrame& frame, Image
         return alignLumaAsync(frame, {});
     QPointer<StreamPlayer> self(this);
     const bool placeholder = frame && frame->placeholder;
-    return alignLumaAsync(frame, [self, callback = std::move(callback), placeholder](cv::Mat luma) {
+    const QSize frameSize = frame ? frame->size : QSize();
+    return alignLumaAsync(frame, [self, callback = std::move(callback), placeholder, frameSize](cv::Mat luma) {
         if (!self)
             return;
         if (luma.empty()) {
@@ -80,7 +86,7 @@ Cancellable StreamPlayer::alignLumaWithGridAsync(const VisionFrame& frame, Image
         }
         const QImage grey(luma.data, luma.cols, luma.rows, int(luma.step), QImage::Format_Grayscale8);
         QImage picture = grey.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (self->drawsGridOn(placeholder))
+        if (self->drawsGridOn(placeholder, frameSize))
             self->grid->paintGrid(picture, self->overlayGridColour);
         callback(picture);
     });

@@ -7,6 +7,7 @@
 #include "device/CalibrationModeFit.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
+#include "device/UserDeviceCameraAlignment.h"
 #include "streams/CalibratedStream.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,9 @@ const char* stopReasonText(StreamHealth reason, const QString& address)
         return QT_TRANSLATE_NOOP("QObject", "Camera stopped: a picture above the download limit");
     if (reason == StreamHealth::Unreadable)
         return QT_TRANSLATE_NOOP("QObject", "Camera stopped: its stream cannot be read");
+    if (reason == StreamHealth::LoginUnsupported)
+        return QT_TRANSLATE_NOOP("QObject",
+                                 "Camera stopped: it asks for an NTLM or Negotiate login; only Basic and Digest are supported");
     return QUrl(address).password().isEmpty() ? QT_TRANSLATE_NOOP("QObject", "Password needed")
                                               : QT_TRANSLATE_NOOP("QObject", "Password refused");
 }
@@ -51,6 +55,14 @@ QString StreamPlayer::calibrationModeText() const
         return {};
     return ::calibrationModeText(QSize(lens.calibrationSize.width, lens.calibrationSize.height),
                                  QSize(lens.imageSize.width, lens.imageSize.height));
+}
+
+QString StreamPlayer::alignmentModeText() const
+{
+    if (!alignment || !alignment->valid)
+        return {};
+    return ::alignmentModeText(QSize(alignment->imageWidth(), alignment->imageHeight()),
+                               QSize(lens.imageSize.width, lens.imageSize.height));
 }
 
 int StreamPlayer::connectionAlertState() const

@@ -202,6 +202,8 @@ QString StreamInfo::alignmentEntryError(const AlignmentEntry& entry) const
     }
     if (!record.CalibrationName.isEmpty() && record.CalibrationName != (calibration ? calibration->name : QString()))
         return infoText("Error: Aligned with '%1' calibration").arg(record.CalibrationName);
+    if (hasBothSides(streamResolution))
+        return alignmentModeText(QSize(record.imageWidth(), record.imageHeight()), streamResolution);
     return {};
 }
 

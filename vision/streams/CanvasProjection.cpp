@@ -103,6 +103,8 @@ CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment&
     const int sizeY = record.imageHeight();
     if (sizeX > 0 && sizeY > 0 && (size.width != sizeX || size.height != sizeY))
         p = projectionForFrameSize(p, cv::Size(sizeX, sizeY), size);
+    if (p.empty())
+        return result; // frames of another aspect ratio: the alignment does not describe them
     if (mountType == headMount)
         p = translateMatrix(p, origin);
     p = normalizeProjection(p);

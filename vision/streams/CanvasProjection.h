@@ -58,7 +58,8 @@ struct CanvasProjection {
 // The canvas and warp that place image (a camera picture made for the
 // record's "ImageSizeX" x "ImageSizeY", possibly at another size) on the
 // workspace. Not valid without a workspace size, nine projection numbers and
-// a positive "ImageDPM".
+// a positive "ImageDPM", nor for a picture of another aspect ratio than the
+// record's (projectionForFrameSize).
 CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceCameraAlignment& record, int mountType,
                                          QPointF origin, bool colour, const CanvasSettings& settings);
 // The same placement for a picture of size, without the canvas's pixels.

@@ -122,8 +122,9 @@ std::optional<QImage> FrameProcessing::preview(const VisionFrame& frame, QSize s
         return std::nullopt;
     if (size.isEmpty() || size == picture.size())
         return picture;
-    return picture.scaled(size, Qt::KeepAspectRatio,
-                          isPlaceholder(frame) ? Qt::SmoothTransformation : Qt::FastTransformation);
+    // Smoothed: a line one pixel wide (a grid's, a target's) would vanish
+    // between the pixels a fast scaling samples.
+    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace Vision

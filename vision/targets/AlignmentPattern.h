@@ -47,6 +47,9 @@ struct PatternFrame {
     QPointF gridCell(int i) const;
 };
 
+// How far a tag's square outline reaches beyond the tag, in tag sizes.
+constexpr double tagOutlineReach = 0.25;
+
 // The head tag grid: 7 columns of 5 rows; the centre cell holds the cross.
 constexpr int headGridCells = 35;
 constexpr int headGridCentreCell = 17;

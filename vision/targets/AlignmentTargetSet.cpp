@@ -89,7 +89,7 @@ void AlignmentTargetSet::addTagShape(QList<Shape*>& list, CutSetting* layer, con
                                      int id) const
 {
     if (outlineTags) {
-        const float r = 0.75f * size;
+        const float r = float(0.5 + tagOutlineReach) * size;
         list << makeLinesShape(layer, transform,
                                {{{-r, -r}, {r, -r}}, {{r, -r}, {r, r}}, {{r, r}, {-r, r}}, {{-r, r}, {-r, -r}}});
     }

@@ -10,10 +10,12 @@ enum class StreamHealth : int {
     TooLarge = 2,     // a picture above the download limit
     LoginRefused = 3, // the camera refused the login it was given (or its absence)
     Unreadable = 4,   // a stream the worker cannot read on (a part header that does not end)
+    LoginUnsupported = 5, // the camera asks for a login by a scheme the worker does not answer (NTLM)
 };
 
 // A health that stopped the capture.
 constexpr bool endsCapture(StreamHealth health)
 {
-    return health == StreamHealth::TooLarge || health == StreamHealth::LoginRefused || health == StreamHealth::Unreadable;
+    return health == StreamHealth::TooLarge || health == StreamHealth::LoginRefused || health == StreamHealth::Unreadable
+           || health == StreamHealth::LoginUnsupported;
 }

@@ -2,7 +2,7 @@
 
 #include "base/TimeStatistics.h"
 #include "device/UserDeviceCamera.h"
-#include "workers/CameraHttpReply.h"
+#include "base/BoundedHttpReply.h"
 #include "workers/CameraLogText.h"
 #include "frames/EncodedFrame.h"
 
@@ -281,11 +281,11 @@ void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
         startDeadlineTimer->start(startDeadlineMs);
     sentClock.start();
     const QNetworkRequest sent = networkRequest(request.url);
-    // http and https are read here, the header bounded (CameraHttpReply);
-    // the toolkit takes a login the camera asks for by another scheme.
+    // http and https are read here, the header bounded (BoundedHttpReply),
+    // whatever login the camera asks for.
     const QString scheme = sent.url().scheme();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !toolkitAnswersLogin)
-        reply = new CameraHttpReply(sent, knownChallenge, this);
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        reply = new BoundedHttpReply(sent, knownChallenge, this);
     else
         reply = network->get(sent);
     // Unlimited, the network layer reads on whatever this thread does: a
@@ -306,7 +306,7 @@ void HTTPVisionWorker::dropReply()
     inFlight.mode = -1;
     inFlight.onData = nullptr;
     QNetworkReply* aborted = std::exchange(reply, nullptr);
-    if (const auto* own = qobject_cast<const CameraHttpReply*>(aborted))
+    if (const auto* own = qobject_cast<const BoundedHttpReply*>(aborted))
         mostHeaderHeld = std::max(mostHeaderHeld.load(), qint64(own->heldHeaderBytes()));
     aborted->disconnect(this);
     aborted->abort();
@@ -430,15 +430,16 @@ void HTTPVisionWorker::requestFinished()
 bool HTTPVisionWorker::noteFinishedReply(const QNetworkReply& finished, QNetworkReply::NetworkError error)
 {
     const int status = finished.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const auto* own = qobject_cast<const CameraHttpReply*>(&finished);
-    if (own && !own->loginScheme().isEmpty() && !finished.url().userName().isEmpty() && !toolkitAnswersLogin) {
-        // A login by another scheme (NTLM, Negotiate): the toolkit answers it, now and for later requests.
-        // The camera's word goes to the log only as a plain name.
+    const auto* own = qobject_cast<const BoundedHttpReply*>(&finished);
+    if (own && !own->loginScheme().isEmpty() && !finished.url().userName().isEmpty()) {
+        // A login by another scheme (NTLM, Negotiate) takes an exchange on one kept connection that
+        // the bounded reader does not hold; the toolkit's reader would, without a bound on what the
+        // camera sends. The camera's word goes to the log only as a plain name.
         const QByteArray& scheme = own->loginScheme();
         const bool plain = std::all_of(scheme.begin(), scheme.end(), [](char c) { return std::isalnum(uchar(c)) || c == '-'; });
         qDebug().noquote() << "VISION_HTTP: the camera asks for a" << (plain ? scheme : QByteArray("other")) << "login";
-        toolkitAnswersLogin = true;
-        executeRequest(inFlight);
+        stopForHealth(StreamHealth::LoginUnsupported,
+                      "VISION_HTTP: only Basic and Digest logins are supported, stopping camera");
         return true;
     }
     if (own && status != 401 && !own->answeredChallenge().isEmpty())

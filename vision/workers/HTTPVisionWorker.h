@@ -41,13 +41,13 @@ class TimeStatistics;
 // (StreamHealth) and asked again as before, a request whose reply has not
 // finished its header by the start deadline being dropped for a new one;
 // the next image reports it live. A picture above the download limit, a part header that
-// does not end and a login the camera refuses (401) stop the worker,
-// reported first: asking again would fetch the same picture or header, or
-// offer the same login, for ever. http and https addresses are read by
-// CameraHttpReply (the reply header held to a few kilobytes, so that the
-// deadlines above drop a header that floods as they drop one that drips);
-// a camera that asks for a login by a scheme it does not answer goes
-// through the toolkit. All of it runs in the capture thread.
+// does not end, a login the camera refuses (401) and a login by a scheme
+// other than Basic and Digest (NTLM, Negotiate) stop the worker, reported
+// first: asking again would fetch the same picture or header, or offer the
+// same login, for ever. http and https addresses are read by
+// BoundedHttpReply (the reply header held to a few kilobytes, so that the
+// deadlines above drop a header that floods as they drop one that drips),
+// whatever login the camera asks for. All of it runs in the capture thread.
 class HTTPVisionWorker : public VisionWorker
 {
     Q_OBJECT
@@ -94,7 +94,7 @@ public:
     qint64 largestBuffered() const { return mostBuffered.load(); }
     // The most the reply had read ahead when the worker came to take it.
     qint64 largestReadAhead() const { return mostHeldByReply.load(); }
-    // The most reply header a dropped reply held (CameraHttpReply).
+    // The most reply header a dropped reply held (BoundedHttpReply).
     qint64 largestHeldHeader() const { return mostHeaderHeld.load(); }
 
     // Used by the request generators of the network camera source.
@@ -161,7 +161,6 @@ private:
     StallWatch* stallWatch;
     QTimer* startDeadlineTimer;
     bool delivered = false; // the reply in flight handed over an image
-    bool toolkitAnswersLogin = false; // the camera asked for a login CameraHttpReply does not give
     QByteArray knownChallenge;        // the camera's login challenge last answered
     bool available = true;
     QString cameraId;

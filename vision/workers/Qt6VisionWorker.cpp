@@ -1,6 +1,7 @@
 #include "workers/Qt6VisionWorker.h"
 
 #include "workers/StallWatch.h"
+#include "workers/StreamRestart.h"
 
 #include <QCamera>
 #include <QCameraFormat>
@@ -29,12 +30,35 @@ QMap<QString, QVariant> entry(const QString& name, bool hasValue, bool hasAuto, 
 }
 } // namespace
 
-Qt6VisionWorker::Qt6VisionWorker(const QCameraDevice& input) : input(input), stallWatch(new StallWatch(this))
+Qt6VisionWorker::Qt6VisionWorker(const QCameraDevice& input)
+    : input(input), stallWatch(new StallWatch(this)), restart(new StreamRestart(this))
 {
     connect(stallWatch, &StallWatch::stalled, this, [this] {
         qDebug() << "VISION Qt6: no frame for" << stallWatch->waitMs() << "ms, the stream is lost";
         reportHealth(StreamHealth::Lost);
+        restartAfterLoss(QStringLiteral("the stream stalled"));
     });
+    connect(restart, &StreamRestart::due, this, &Qt6VisionWorker::restartDue);
+}
+
+void Qt6VisionWorker::restartAfterLoss(const QString& what)
+{
+    if (active == -1 || !camera)
+        return; // frames fed without a camera of the worker's: nothing to start again
+    reportHealth(StreamHealth::Lost);
+    stallWatch->stop();
+    camera->stop();
+    const int pause = restart->schedule();
+    qDebug().noquote() << "VISION Qt6:" << what << "- starting the camera again in" << pause << "ms";
+}
+
+void Qt6VisionWorker::restartDue()
+{
+    if (active == -1 || !camera)
+        return;
+    qDebug().noquote() << "VISION Qt6: starting the camera again, restart" << restart->attempts();
+    stallWatch->restart(frameIntervalMs());
+    camera->start();
 }
 
 Qt6VisionWorker::~Qt6VisionWorker()
@@ -78,6 +102,10 @@ void Qt6VisionWorker::start()
     qDebug() << "starting camera device";
     delete camera;
     camera = new QCamera(input);
+    connect(camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
+        if (error != QCamera::NoError)
+            restartAfterLoss(QStringLiteral("camera error: ") + text);
+    });
     publishModes(modes, inputFormats());
     emit started(&modes);
 }
@@ -134,6 +162,7 @@ void Qt6VisionWorker::stopMode(int mode)
         camera->stop();
     active = -1;
     stallWatch->stop();
+    restart->cancel();
 }
 
 void Qt6VisionWorker::frameChanged(const QVideoFrame& frame)
@@ -141,6 +170,7 @@ void Qt6VisionWorker::frameChanged(const QVideoFrame& frame)
     if (!frame.isValid())
         return;
     reportHealth(StreamHealth::Live);
+    restart->frameCame();
     stallWatch->restart(frameIntervalMs());
     // The copy shares the toolkit's buffer; it is converted only on demand.
     auto data = std::make_shared<VisionFrameData>(

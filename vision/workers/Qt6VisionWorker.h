@@ -12,6 +12,7 @@
 
 class QCamera;
 class StallWatch;
+class StreamRestart;
 class QMediaCaptureSession;
 class QVideoSink;
 
@@ -23,8 +24,9 @@ class QVideoSink;
 //
 // The toolkit camera has no control set of its own: activeMode is always -1,
 // and its settings travel only through requestSettings and updateSettings.
-// Frames that stop coming for a while (StallWatch) report the stream lost,
-// the next one live again.
+// Frames that stop coming for a while (StallWatch), or a camera error, report
+// the stream lost and stop the camera, started again after a pause
+// (StreamRestart); the next frame reports it live again.
 class Qt6VisionWorker : public VisionWorker
 {
     Q_OBJECT
@@ -68,6 +70,8 @@ private:
     QList<Format> inputFormats() const;
     VisionCameraSettings readSettings() const;
     qint64 frameIntervalMs() const;
+    void restartAfterLoss(const QString& what);
+    void restartDue();
 
     QCameraDevice input;
     QCamera* camera = nullptr;
@@ -75,6 +79,7 @@ private:
     QVideoSink* sink = nullptr;
     ModeList modes;
     StallWatch* stallWatch;
+    StreamRestart* restart;
     int active = -1;
     std::atomic<bool> available{true};
 };

@@ -2,6 +2,7 @@
 
 #include "frames/MediaFrameConverters.h"
 #include "workers/StallWatch.h"
+#include "workers/StreamRestart.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -29,9 +30,11 @@ private:
 
 RTVisionWorker::RTVisionWorker(std::shared_ptr<RTVisionAPI> api_, const QMap<QString, QVariant>& entry_)
     : api(std::move(api_)), entry(entry_), id(entry_.value(QStringLiteral("id")).toString()),
-      name(entry_.value(QStringLiteral("name")).toString()), stallWatch(new StallWatch(this))
+      name(entry_.value(QStringLiteral("name")).toString()), stallWatch(new StallWatch(this)),
+      restart(new StreamRestart(this))
 {
     connect(stallWatch, &StallWatch::stalled, this, &RTVisionWorker::stallTimeout);
+    connect(restart, &StreamRestart::due, this, &RTVisionWorker::restartDue);
 }
 
 RTVisionWorker::~RTVisionWorker()
@@ -113,7 +116,36 @@ void RTVisionWorker::stallTimeout()
     if (active.load() == -1)
         return;
     qDebug() << "VISION_WINRT: no frame for" << stallWatch->waitMs() << "ms, the stream is lost";
+    restartAfterLoss("the stream stalled");
+}
+
+void RTVisionWorker::captureEnded(int mode, const QString& why)
+{
+    if (mode != active.load() || (current != State::Starting && current != State::Started))
+        return;
+    qDebug().noquote() << "VISION_WINRT: the capture of mode" << mode << "ended:" << why;
+    restartAfterLoss("the capture ended");
+}
+
+void RTVisionWorker::restartAfterLoss(const char* what)
+{
+    const int mode = active.load();
     reportHealth(StreamHealth::Lost);
+    stallWatch->stop();
+    if (api->RT_isStreaming(id, mode))
+        api->RT_stopCapture(id, mode, {});
+    const int pause = restart->schedule();
+    qDebug().noquote() << "VISION_WINRT:" << what << "- starting mode" << mode << "again in" << pause << "ms";
+}
+
+void RTVisionWorker::restartDue()
+{
+    const int mode = active.load();
+    if (mode == -1 || (current != State::Starting && current != State::Started))
+        return;
+    qDebug().noquote() << "VISION_WINRT: starting mode" << mode << "again, restart" << restart->attempts();
+    stallWatch->restart(frameIntervalMs(mode));
+    startCapture(mode);
 }
 
 void RTVisionWorker::startCapture(int mode)
@@ -128,12 +160,21 @@ void RTVisionWorker::startCapture(int mode)
             },
             Qt::QueuedConnection);
     };
-    api->RT_startCapture(id, mode, onFrame, [this, mode] {
-        current = State::Started;
-        api->RT_getStreamSettings(id, mode, [this, mode](const VisionCameraSettings& settings) {
-            cacheSettings(mode, settings);
-        });
-    });
+    auto onEnded = [this, mode](const QString& why) {
+        QMetaObject::invokeMethod(this, [this, mode, why] { captureEnded(mode, why); }, Qt::QueuedConnection);
+    };
+    api->RT_startCapture(
+        id, mode, onFrame,
+        [this, mode] {
+            current = State::Started;
+            api->RT_getStreamSettings(id, mode, [this, mode](const VisionCameraSettings& settings) {
+                cacheSettings(mode, settings);
+            });
+        },
+        onEnded);
+    // A start the camera refused is tried again, as a lost stream is.
+    if (!api->RT_isStreaming(id, mode))
+        restartAfterLoss("the start failed");
 }
 
 void RTVisionWorker::cacheSettings(int mode, const VisionCameraSettings& settings)
@@ -166,6 +207,7 @@ void RTVisionWorker::stopStream(bool finish)
     }
     const int mode = active.exchange(-1);
     stallWatch->stop();
+    restart->cancel();
     {
         QMutexLocker lock(&settingsMutex);
         settingsCache.remove(mode);
@@ -190,6 +232,7 @@ void RTVisionWorker::frameChanged(int mode, uint, QString subtype, QSize size, V
         return;
     }
     reportHealth(StreamHealth::Live);
+    restart->frameCame();
     stallWatch->restart(frameIntervalMs(mode));
     VisionFrame frame = mediaFrame(subtype, size, std::move(planes), holder);
     // The frame keeps the buffer; a dropped frame gives it back here.

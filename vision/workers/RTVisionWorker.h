@@ -4,6 +4,7 @@
 #include "workers/VisionWorker.h"
 
 class StallWatch;
+class StreamRestart;
 
 #include <QMap>
 #include <QMutex>
@@ -24,8 +25,10 @@ class StallWatch;
 // itself and goes back when its last handle does; `accepted` only lowers
 // the count. The controls of each started mode are read once and cached.
 // A running mode that hands over no frame for a while (StallWatch: the
-// camera stalled, or went without the system telling) is reported lost, and
-// live again with its next frame.
+// camera stalled, or went without the system telling), or whose capture
+// ended on an error, or that did not start, is reported lost, its capture
+// stopped and started again after a pause (StreamRestart), and live again
+// with its next frame.
 //
 // Destroying a worker whose stream still runs stops the stream first, so no
 // frame reaches a destroyed worker; a frame still queued to it then gives its
@@ -72,6 +75,11 @@ private:
     void startCapture(int mode);
     void cacheSettings(int mode, const VisionCameraSettings& settings);
     void stallTimeout();
+    // The capture of mode ended on an error (from the stream's thread, queued).
+    void captureEnded(int mode, const QString& why);
+    // Stops the running mode's capture, reports the stream lost and schedules its start.
+    void restartAfterLoss(const char* what);
+    void restartDue();
     qint64 frameIntervalMs(int mode) const;
 
     std::shared_ptr<RTVisionAPI> api;
@@ -80,6 +88,7 @@ private:
     QString name;
     ModeList modes;
     StallWatch* stallWatch;
+    StreamRestart* restart;
     State current = State::Idle;
     std::atomic<int> active{-1};
     std::atomic<bool> available{true};

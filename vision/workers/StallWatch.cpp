@@ -8,6 +8,8 @@
 StallWatch::StallWatch(QObject* parent) : QObject(parent), timer(new QTimer(this))
 {
     timer->setSingleShot(true);
+    // A coarse timer may fire 5 % late: "lost" would come after the wait it names.
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this] {
         timer->start(); // told again after the next wait
         emit stalled();

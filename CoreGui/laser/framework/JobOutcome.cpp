@@ -13,6 +13,13 @@ QString jobStateUnknownText()
     return QCoreApplication::translate("job_outcome", "Job state unknown: the machine may still be running. Check it.");
 }
 
+QString jobRefusedWhileStateUnknownText()
+{
+    return QCoreApplication::translate("job_outcome",
+                                       "The last job's state is unknown: the machine has not confirmed that it stopped. "
+                                       "Check it and press Stop. The job was not started.");
+}
+
 void reportJobOutcome(const Protocol& driver, JobOutcome outcome, const JobCompletion& completion)
 {
     ProtocolMsgCallback* callback = driver.messageCallback();

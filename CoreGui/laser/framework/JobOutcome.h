@@ -26,6 +26,8 @@ struct JobCompletion {
 
 QString jobStoppedText();
 QString jobStateUnknownText();
+// Why a job was refused while the last one's state is unknown.
+QString jobRefusedWhileStateUnknownText();
 
 // Reports the outcome through the driver's message callback (nothing without
 // one). Completed: the completion's text at its level, then the job-finished

@@ -243,6 +243,7 @@ bool Protocol::Pause() { return false; }
 bool Protocol::Resume() { return false; }
 bool Protocol::Stop() { return false; }
 bool Protocol::StopPending() { return false; }
+bool Protocol::LastJobStateUnknown() { return false; }
 bool Protocol::AbortAtOnce() { return false; }
 bool Protocol::HasAbortByte() { return false; }
 void Protocol::SetWayOut(bool) {}

@@ -310,6 +310,11 @@ public:
     // A Stop was taken whose abort or end of job has not gone out to the
     // controller yet (a stream thread ends its stream first).
     virtual bool StopPending();
+    // The end of the last job was never seen and no abort has been confirmed
+    // since (the link went, or the machine fell silent, while it ran): the
+    // machine may still be running it. A new job is refused meanwhile; Stop,
+    // once the machine answers, settles it.
+    virtual bool LastJobStateUnknown();
     // Writes the controller's abort byte at once, whatever the driver waits
     // for: a byte such as Grbl's soft reset (0x18) needs no answer and is
     // taken between any two bytes, so it reaches a controller that stopped

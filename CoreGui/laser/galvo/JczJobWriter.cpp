@@ -8,6 +8,7 @@
 #include "laser/galvo/GalvoOutputPaths.h"
 #include "laser/galvo/GalvoLayerRefusal.h"
 #include "laser/galvo/JczCommandList.h"
+#include "laser/galvo/JczLayerLimits.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
 
@@ -34,14 +35,15 @@ QString refusalText(const char* text)
 }
 
 // The refusal of one layer; empty when the board can mark it.
-QString layerRefusal(const CutSetting& setting)
+QString layerRefusal(const CutSetting& setting, const GalvoDeviceSettings& galvo)
 {
     const SubLayer& p = setting.ConstParams();
     if (p.dotMode && setting.HasLine() && !isDotImage(setting))
         return refusalText("Layer %1 is a line layer in dot mode, which this board cannot mark: dot mode needs an image "
                   "layer. The job was not started.")
             .arg(setting.name);
-    return galvoLayerValueRefusal(setting, "jcz_fiber_thread");
+    const QString value = galvoLayerValueRefusal(setting, "jcz_fiber_thread");
+    return value.isEmpty() ? jczLayerWordRefusal(setting, galvo) : value;
 }
 
 } // namespace
@@ -53,12 +55,12 @@ JczJobWriter::JczJobWriter(JczCommandList& commands, const GalvoDeviceSettings& 
 {
 }
 
-QString JczJobWriter::refusal(CutBuilder& cuts)
+QString JczJobWriter::refusal(CutBuilder& cuts, const GalvoDeviceSettings& settings)
 {
     for (Shape* shape : cuts.output) {
         const PathShape* path = galvoOutputPath(shape);
         if (path && path->cutSetting) {
-            const QString why = layerRefusal(*path->cutSetting);
+            const QString why = layerRefusal(*path->cutSetting, settings);
             if (!why.isEmpty())
                 return why;
         }

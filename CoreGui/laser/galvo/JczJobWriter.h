@@ -25,8 +25,9 @@ public:
 
     void write(CutBuilder& cuts, const JobSettings& job);
     // Why the board cannot mark the plan (dot-mode line layers, a wobble
-    // step, frequency or grayscale interval not above 0); empty when it can.
-    static QString refusal(CutBuilder& cuts);
+    // step, frequency or grayscale interval not above 0, a value beyond the
+    // board's words); empty when it can.
+    static QString refusal(CutBuilder& cuts, const GalvoDeviceSettings& settings);
 
 private:
     struct Timing {

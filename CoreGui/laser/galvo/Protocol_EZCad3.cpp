@@ -142,6 +142,13 @@ bool Protocol_EZCad3::IsBusy()
         || worker->linkState.load() != Ez3LinkState::Ready || !worker->done.load();
 }
 
+// The job's end unseen and the worker no longer running it: the board lost
+// it, or a Stop's abort was never confirmed.
+bool Protocol_EZCad3::LastJobStateUnknown()
+{
+    return worker && worker->stopLatch.jobUnresolved() && worker->linkState.load() != Ez3LinkState::Running;
+}
+
 bool Protocol_EZCad3::IsPaused()
 {
     return worker && worker->paused.load();

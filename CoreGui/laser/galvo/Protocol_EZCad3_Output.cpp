@@ -5,6 +5,7 @@
 #include "base/DebugLogFlag.h"
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/galvo/Ez3JobWriter.h"
 
 #include <QDebug>
@@ -52,7 +53,7 @@ bool Protocol_EZCad3::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray&
 {
     if (!worker)
         return false;
-    const QString refusal = jobRefusal(cuts);
+    const QString refusal = LastJobStateUnknown() ? jobRefusedWhileStateUnknownText() : jobRefusal(cuts);
     if (!refusal.isEmpty()) {
         reportMessage(MsgControllerError, refusal);
         return false;

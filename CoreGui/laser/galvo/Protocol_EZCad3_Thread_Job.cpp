@@ -131,7 +131,9 @@ void Protocol_EZCad3_Thread::DoExecute()
     if (!next)
         return;
     sendList(*next);
-    if (linkError.load())
+    // A list transfer takes a while on a slow link: a Stop taken meanwhile
+    // ends the job before the board is told to start anything.
+    if (linkError.load() || stopPending())
         return;
     if (list.commandsSinceFlush() == 0 && !listStarted.load())
         startList();

@@ -158,6 +158,13 @@ bool Protocol_JCZFiber::IsBusy()
         || worker->linkState.load() != JczLinkState::Ready || !worker->done.load();
 }
 
+// The job's end unseen and the worker no longer running it: the board lost
+// it, or a Stop's abort was never confirmed.
+bool Protocol_JCZFiber::LastJobStateUnknown()
+{
+    return worker && worker->stopLatch.jobUnresolved() && worker->linkState.load() != JczLinkState::Running;
+}
+
 bool Protocol_JCZFiber::IsPaused()
 {
     return worker && worker->paused.load();

@@ -38,6 +38,7 @@ public:
     bool IsConnected() override;
     bool IsReady() override { return IsConnected(); }
     bool IsBusy() override;
+    bool LastJobStateUnknown() override;
     bool CanSend() override { return true; }
     bool IsPaused() override;
     float GetJobProgress() override;

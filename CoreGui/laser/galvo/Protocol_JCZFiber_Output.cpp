@@ -4,6 +4,7 @@
 
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
+#include "laser/framework/JobOutcome.h"
 #include "laser/galvo/GalvoFieldTransform.h"
 #include "laser/galvo/JczJobWriter.h"
 
@@ -32,7 +33,7 @@ int Protocol_JCZFiber::boardSpeed(float mmPerSecond) const
 
 QString Protocol_JCZFiber::jobRefusal(CutBuilder& cuts) const
 {
-    return JczJobWriter::refusal(cuts);
+    return JczJobWriter::refusal(cuts, galvo);
 }
 
 void Protocol_JCZFiber::postJobQueued(bool marking)
@@ -56,7 +57,7 @@ bool Protocol_JCZFiber::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArra
 {
     if (!worker)
         return false;
-    const QString refusal = jobRefusal(cuts);
+    const QString refusal = LastJobStateUnknown() ? jobRefusedWhileStateUnknownText() : jobRefusal(cuts);
     if (!refusal.isEmpty()) {
         reportMessage(MsgControllerError, refusal);
         return false;

@@ -150,6 +150,8 @@ private:
     void afterPass();
     void flashOrReject(Connection& transport);
     bool stopping() const;
+    // Stop was asked of the job, or the worker is being stopped.
+    bool stopAsked() const;
 
     // --- the abort (_Stop) ---
     // StopExecution written at once, its reply read unless the link already failed.

@@ -95,8 +95,8 @@ void Protocol_JCZFiber_Thread::StreamJobStep()
             return;
         if (!ready.load() && list.listsSent.load() > kSleepAfterLists)
             pause(1);
-    } while (!ready.load() && request.load() != JczRequest::Stop && !stopping());
-    if (request.load() == JczRequest::Stop || stopping())
+    } while (!ready.load() && !stopAsked());
+    if (stopAsked())
         return;
     std::optional<JczPendingList> next = list.takeOldest();
     if (!next)
@@ -105,20 +105,27 @@ void Protocol_JCZFiber_Thread::StreamJobStep()
         QMutexLocker lock(&exchangeMutex);
         transport->Send(next->bytes);
     }
+    // A list transfer takes a while on a slow link: a Stop taken meanwhile
+    // ends the job before the board is told to run anything.
+    if (stopAsked())
+        return;
     query(JczCommand::ListSent, 0);
     const int sent = ++list.listsSent;
-    if (sent == 2) {
+    if (sent == 2 || (next->last && sent == 1)) {
+        if (stopAsked())
+            return;
         query(JczCommand::ExecuteList);
         listExecutionStarted.store(true);
     }
     if (next->last) {
-        if (sent == 1) {
-            query(JczCommand::ExecuteList);
-            listExecutionStarted.store(true);
-        }
         query(JczCommand::SetLastList, 1);
         EndJob();
     }
+}
+
+bool Protocol_JCZFiber_Thread::stopAsked() const
+{
+    return request.load() == JczRequest::Stop || stopping();
 }
 
 void Protocol_JCZFiber_Thread::WaitJobDone()

@@ -411,6 +411,14 @@ bool Protocol_KQWFiber::queryCardState(bool& ready, bool& paused)
 
 // --- State ---
 
+// The card stopped answering while its list ran (or its abort is not yet
+// confirmed): whether the list still runs is not known.
+bool Protocol_KQWFiber::LastJobStateUnknown()
+{
+    return worker && worker->stopLatch.jobUnresolved()
+        && worker->state.load() != Protocol_KQWFiber_Thread::State::Running;
+}
+
 bool Protocol_KQWFiber::IsBusy()
 {
     if (listRunning())

@@ -63,6 +63,7 @@ public:
     bool IsConnected() override { return probeCard(true); }
     bool IsReady() override { return probeCard(false); }
     bool IsBusy() override;
+    bool LastJobStateUnknown() override;
     bool CanSend() override;
     bool IsPaused() override;
     float GetJobProgress() override;

@@ -2,6 +2,7 @@
 // handed to the worker to execute.
 #include "laser/galvo/Protocol_KQWFiber.h"
 
+#include "laser/framework/JobOutcome.h"
 #include "laser/galvo/KqwJobWriter.h"
 #include "laser/galvo/OrvLibrary.h"
 
@@ -18,7 +19,7 @@ bool Protocol_KQWFiber::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteAr
 // library call.
 bool Protocol_KQWFiber::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray&, bool, const Point2& centre)
 {
-    const QString refusal = KqwJobWriter::refusal(cuts);
+    const QString refusal = LastJobStateUnknown() ? jobRefusedWhileStateUnknownText() : KqwJobWriter::refusal(cuts);
     if (!refusal.isEmpty()) {
         reportMessage(MsgControllerError, refusal);
         return false;

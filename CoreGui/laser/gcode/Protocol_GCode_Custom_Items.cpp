@@ -129,7 +129,7 @@ QList<ProtocolSettingItem> Protocol_GCode_Custom::GetSettingsItems()
               "AccessoryGroup"),
         check(MillingEdition, "HasCoolant", tr("Has Coolant"), tr("Machine has a coolant (mist or flood) option."),
               "AccessoryGroup"),
-        item(Item::Group, MillingEdition, "AbortAuxGroup", tr("When Cancelling (Stopping) a Job"),
+        item(Item::Group, MillingEdition, "AbortAuxGroup", tr("When Canceling (Stopping) a Job"),
              tr("Options to send vacuum and coolant stop commands when aborting a CNC job.")),
         check(MillingEdition, "AbortVacOff", tr("Stop Vacuum"), tr("Turn off vacuum when job is stopped by the user"),
               "AbortAuxGroup", "HasVacuum"),

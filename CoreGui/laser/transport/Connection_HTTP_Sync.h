@@ -74,7 +74,7 @@ public:
     using Clock = std::function<qint64()>;
     void setClock(Clock clock);
     // How long a transfer may go without data moving before it is aborted
-    // (1 s by default; a wall-clock wait of the toolkit); set before requests
+    // (1 s by default; a wall-clock wait of the reply); set before requests
     // are made.
     void setStallTimeout(int ms);
 

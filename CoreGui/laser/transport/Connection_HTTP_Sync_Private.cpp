@@ -3,10 +3,10 @@
 #include "base/HttpRequestLimits.h"
 #include "laser/transport/Connection_HTTP_Sync.h"
 
-#include <QHttpMultiPart>
+#include "base/BoundedHttpReply.h"
+
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QRandomGenerator>
 
 #include <chrono>
 
@@ -18,6 +18,16 @@ qint64 steadyMilliseconds()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A boundary the data does not hold.
+QByteArray multipartBoundary(const QByteArray& data)
+{
+    QByteArray boundary;
+    do
+        boundary = "boundary_.oOo._" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    while (data.contains(boundary));
+    return boundary;
 }
 } // namespace
 
@@ -45,13 +55,6 @@ HttpResult Connection_HTTP_Sync_Private::waitForResult()
     return m_result;
 }
 
-QNetworkAccessManager& Connection_HTTP_Sync_Private::manager()
-{
-    if (!m_manager)
-        m_manager = std::make_unique<QNetworkAccessManager>();
-    return *m_manager;
-}
-
 int Connection_HTTP_Sync_Private::deadlineMs(qint64 uploadBytes)
 {
     using Transport = Connection_HTTP_Sync;
@@ -61,7 +64,7 @@ int Connection_HTTP_Sync_Private::deadlineMs(qint64 uploadBytes)
 void Connection_HTTP_Sync_Private::getRequest(const QUrl& url)
 {
     m_request.setUrl(url);
-    setCurrentReply(manager().get(m_request));
+    setCurrentReply(new BoundedHttpReply(m_request, QByteArray(), this));
 }
 
 void Connection_HTTP_Sync_Private::postJson(const QUrl& url, const QJsonObject& object)
@@ -69,34 +72,31 @@ void Connection_HTTP_Sync_Private::postJson(const QUrl& url, const QJsonObject& 
     m_request.setUrl(url);
     m_request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    setCurrentReply(manager().post(m_request, body), body.size());
+    setCurrentReply(new BoundedHttpReply(m_request, "POST", body, this), body.size());
 }
 
+// A form-data body (RFC 7578) of one part, as the toolkit's multipart object writes it.
 void Connection_HTTP_Sync_Private::postFile(const QUrl& url, const QByteArray& fileName, const QByteArray& data)
 {
     m_request.setUrl(url);
-    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArray("form-data; name=\"data\"; filename=\"") + fileName + '"');
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
-    part.setBody(data);
-    multiPart->append(part);
-    QNetworkReply* reply = manager().post(m_request, multiPart);
-    multiPart->setParent(reply);
-    setCurrentReply(reply, data.size());
+    const QByteArray boundary = multipartBoundary(data);
+    const QByteArray body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"data\"; filename=\"" + fileName
+                            + "\"\r\nContent-Type: text/plain\r\n\r\n" + data + "\r\n--" + boundary + "--\r\n";
+    QNetworkRequest request = m_request;
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=\"" + boundary + '"');
+    setCurrentReply(new BoundedHttpReply(request, "POST", body, this), data.size());
 }
 
 void Connection_HTTP_Sync_Private::deleteResource(const QUrl& url)
 {
     m_request.setUrl(url);
-    setCurrentReply(manager().deleteResource(m_request));
+    setCurrentReply(new BoundedHttpReply(m_request, "DELETE", QByteArray(), this));
 }
 
 void Connection_HTTP_Sync_Private::getAside(const QUrl& url, const Done& done)
 {
     m_request.setUrl(url);
-    QNetworkReply* reply = manager().get(m_request);
+    QNetworkReply* reply = new BoundedHttpReply(m_request, QByteArray(), this);
     new HttpReplyCollector(*reply, deadlineMs(0), m_clock, [reply, done](HttpResult&& result) {
         reply->deleteLater();
         if (done)
@@ -131,10 +131,6 @@ void Connection_HTTP_Sync_Private::abort()
 
 void Connection_HTTP_Sync_Private::shutdown()
 {
-    if (m_currentReply) {
-        m_currentReply->abort();
-        delete m_currentReply;
-    }
-    // The manager's replies (those beside the current one) go with it.
-    m_manager.reset();
+    // Every reply, the current one and those beside it, closes its connection as it goes.
+    qDeleteAll(findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly));
 }

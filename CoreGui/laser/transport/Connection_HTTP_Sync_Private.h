@@ -11,14 +11,14 @@
 #include <QUrl>
 #include <QWaitCondition>
 
-#include <memory>
-
-class QNetworkAccessManager;
 class QNetworkReply;
 
 // The worker of the synchronous HTTP transport. It lives on the transport's
-// thread, where the network manager runs; its request slots are invoked from
-// there only. When a reply finishes it copies status, headers and body into a
+// thread, where its replies are read; its request slots are invoked from
+// there only. Each request is a BoundedHttpReply on a connection of its own
+// (the toolkit's manager reads a header without a bound and, flooded, holds
+// every request it serves), so a request beside a flooded one still goes
+// out. When a reply finishes it copies status, headers and body into a
 // result under its mutex and wakes the caller, so no caller ever touches a
 // reply. Requests keep base/HttpRequestLimits.h: redirects only on the
 // controller itself (a redirect elsewhere would take the body along), and a
@@ -53,16 +53,14 @@ public slots:
     // its result on this thread. Not aborted by abort().
     void getAside(const QUrl& url, const Done& done);
     void abort();
-    // Aborts and frees the replies and the manager (on the worker thread, before it ends).
+    // Aborts and frees the replies, closing their connections (on the worker thread, before it ends).
     void shutdown();
 
 private:
-    QNetworkAccessManager& manager();
     void setCurrentReply(QNetworkReply* reply, qint64 uploadBytes = 0);
     static int deadlineMs(qint64 uploadBytes);
     void store(QNetworkReply* reply, HttpResult&& result);
 
-    std::unique_ptr<QNetworkAccessManager> m_manager; // made on the worker thread
     QNetworkRequest m_request;                        // reused: a JSON content type stays on it
     QPointer<QNetworkReply> m_currentReply;
     Clock m_clock; // hook-default: a steady clock (the constructor's)

@@ -3,8 +3,8 @@
 #include "shapes/text/GlyphOutlineCache.h"
 
 #include <QFontDatabase>
-
 #include <QFontInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -17,6 +17,14 @@ TextFont TextFont::systemFont(const QString& fam)
     if (f.family.startsWith(QLatin1String("SLF-OPF")))
         f.flags |= SingleLine;
     return f;
+}
+
+TextFont TextFont::defaultSystemFont()
+{
+    const QFont font = QGuiApplication::font();
+    // The database's first choice for the font's style, a family it lists.
+    const QString drawn = font.defaultFamily();
+    return systemFont(drawn.isEmpty() || !QFontDatabase::hasFamily(drawn) ? font.family() : drawn);
 }
 
 TextFont TextFont::shxFont(const QString& baseName, const ShxFont& glyphs)

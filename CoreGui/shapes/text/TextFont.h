@@ -29,6 +29,11 @@ public:
     TextFont() = default;
     // A system font of that family (flags from the family name).
     static TextFont systemFont(const QString& family);
+    // The toolkit's default font under the family that draws it. The default
+    // font's own family is an alias of the font database ("Sans Serif") that
+    // no font list holds: a text stored under it would be missing at every
+    // reopen.
+    static TextFont defaultSystemFont();
 
     bool isShx() const { return flags & Shx; }
     bool isNull() const { return family.isNull(); }

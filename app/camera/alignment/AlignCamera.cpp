@@ -195,6 +195,26 @@ void AlignCamera::setZoneSize(double width, double height)
         camera->AlignmentLayout.setZoneSize(width, height);
 }
 
+void AlignCamera::setInvertTags(bool on)
+{
+    targetOptionA = on;
+    rules.setOutlinedTags(on);
+    const UserDevice* device = appContext ? appContext->currentDevice() : nullptr;
+    if (!on || !camera || !device || modeCode() != AlignmentPattern::CornerFiducialsWithTags)
+        return;
+    // The burned target and the one looked for are both the layout: it is
+    // fitted to the bed with the outlines, not only the shapes.
+    UserDeviceCameraAlignmentLayout& layout = camera->AlignmentLayout;
+    constexpr double slack = 1e-6; // mm
+    if (rules.drawnSpan(layout.ZoneSize.width(), layout.TagSize) <= device->Width + slack &&
+        rules.drawnSpan(layout.ZoneSize.height(), layout.TagSize) <= device->Height + slack)
+        return;
+    const PatternGeometry fitted = rules.clampPatternGeometry(
+        {layout.ZoneSize.width(), layout.ZoneSize.height(), layout.TagSize}, device->Width, device->Height);
+    layout.setZoneSize(fitted.width, fitted.height);
+    layout.setTagSize(float(fitted.tag));
+}
+
 std::shared_ptr<AlignmentPattern> AlignCamera::layoutPattern() const
 {
     if (!camera)

@@ -83,8 +83,9 @@ public:
     void setZoneOffset(double x, double y);
     void setZoneSize(double width, double height);
     // Options every target is built with: tags with an outline (inverted),
-    // text on the pattern and its font.
-    void setInvertTags(bool on) { targetOptionA = on; }
+    // text on the pattern and its font. Outlined tags refit the camera's
+    // layout where their drawing would leave the context's bed (the pattern rules).
+    void setInvertTags(bool on);
     void setTextEnabled(bool on) { targetOptionB = on; }
     void setTextFont(const QString& family) { targetText = family; }
     // The camera's layout as a target pattern (kind = LayoutType); none without a record.

@@ -21,6 +21,12 @@ class AlignmentPatternRules
 public:
     explicit AlignmentPatternRules(AlignProcedureKind kind) : kind(kind) {}
 
+    // Tags burned with a square outline, which reaches a quarter of a tag
+    // beyond the tag: every rule on a bed counts it (a head grid's outlines
+    // stay inside its square).
+    void setOutlinedTags(bool on) { outlined = on; }
+    bool outlinedTags() const { return outlined; }
+
     // The layout type the target is stored under: 2 head tag grid,
     // 1 overhead tags, 0 manual markers.
     int modeCode() const;
@@ -30,9 +36,12 @@ public:
     double defaultPatternHeight() const;
     double defaultTagSize() const;
     PatternGeometry defaultPatternGeometry() const;
-    // The default shrunk to fit the bed with a margin (at most 90 % of each
-    // side, as "Fit Entire Bed"), the tag following the smaller side: a
-    // target that does not fit would be burned cut short at the edge.
+    // The default shrunk to fit the bed with a margin (its drawing at most
+    // 90 % of each side, as "Fit Entire Bed"), the tag following the smaller side: a
+    // target that does not fit would be burned cut short at the edge. An
+    // overhead target grows with a larger bed to 70 % of each side, its tag
+    // with it: tags over a small part of the bed align the rest of it less
+    // exactly (TargetSpread).
     PatternGeometry defaultPatternGeometry(float bedWidth, float bedHeight) const;
     double tagSizeForPattern(double size) const;
     double patternSizeForTag(double tag) const;
@@ -44,10 +53,24 @@ public:
     // target on a bed too small for it, 90 % of the bed's smaller side.
     double minPatternSize(float bedWidth, float bedHeight) const;
     double maxPatternSize(float bedWidth, float bedHeight) const;
+    // How much of a bed side the target's drawing spans along a pattern
+    // side: an overhead tag target's reaches past its corners with outlines,
+    // and past the side when the corners' tags pass each other.
+    double drawnSpan(double side, double tag) const;
+    // Within the bed: for an overhead target its whole drawing, tags and
+    // their outlines included.
     PatternGeometry clampPatternGeometry(const PatternGeometry& geometry, float bedWidth, float bedHeight) const;
 
 private:
+    // The outline's reach beyond a tag, in tag sizes: 0 without outlines.
+    double outlineShare() const;
+    // The overhead target fitted so that its drawing spans at most spanWidth
+    // x spanHeight of a bed of that size.
+    PatternGeometry fitOverhead(const PatternGeometry& asked, double spanWidth, double spanHeight, float bedWidth,
+                                float bedHeight) const;
+
     bool isHead() const { return kind == AlignProcedureKind::AutoHead || kind == AlignProcedureKind::ManualHead; }
 
     AlignProcedureKind kind;
+    bool outlined = false;
 };

@@ -20,7 +20,9 @@ class TargetSpread
 {
 public:
     static constexpr double leastShare = 0.2;
-    static constexpr double fairShare = 0.4;
+    // 30 %: a target spanning 36 % of a 600 x 400 bed aligns it within 0.6 mm,
+    // one spanning 27 % of an 800 x 500 bed is out by 1.9 mm at its edges.
+    static constexpr double fairShare = 0.3;
 
     // The matched tags' centres and those of all the target's tags, in the
     // target's millimetres.

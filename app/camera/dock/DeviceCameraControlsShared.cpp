@@ -3,13 +3,16 @@
 // that file when the panel starts.
 #include "camera/dock/DeviceCameraControls.h"
 
+#include "camera/dock/MultiCameraWidget.h"
 #include "camera/dock/SharedCameraFile.h"
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
+#include "messages/MessageBoxes.h"
 
 #include "player/StreamPlayer.h"
 #include "widgets/AspectQLabel.h"
 
+#include "device/LensRecordCheck.h"
 #include "device/UserDeviceCamera.h"
 
 #include <QDebug>
@@ -98,7 +101,11 @@ void DeviceCameraControls::loadSharedCameraFile()
         return;
     QString path;
     const QJsonObject object = SharedCameraFile::read(currentDriver(), fileName, path);
-    if (SharedCameraFile::apply(*record, object, player->connectedResolution())) {
+    QStringList refused;
+    if (SharedCameraFile::apply(*record, object, player->connectedResolution(), &refused)) {
+        if (!refused.isEmpty())
+            showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false,
+                               owner ? owner->appContext().dialogParent() : nullptr);
         reloadCalibration();
         if (preview)
             preview->setToolTip(statusSummaryText());

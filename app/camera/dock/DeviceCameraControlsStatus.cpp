@@ -44,6 +44,19 @@ QString notConnectedText(const Vision::StreamPlayer* player)
     return DeviceCameraControls::tr("Not Connected");
 }
 
+// Why the overlay cannot be refreshed from a connected camera: a calibration
+// or an alignment that does not fit the mode says so in its own words.
+QString notReadyText(const Vision::StreamPlayer& player)
+{
+    if (const QString text = player.calibrationModeText(); !text.isEmpty())
+        return text;
+    if (const QString text = player.alignmentModeText(); !text.isEmpty())
+        return text;
+    if (player.hasSelectedAlignment() && !player.isCalibrated())
+        return DeviceCameraControls::tr("Camera is not calibrated");
+    return DeviceCameraControls::tr("Camera is not aligned");
+}
+
 QString calibratedSizeText(Vision::StreamPlayer& player)
 {
     const cv::Size size = player.lensModel().calibrationSize;
@@ -61,19 +74,21 @@ QString DeviceCameraControls::statusSummaryText() const
         return {};
     const bool calibrated = record->SelectedCalibrationValid;
     const bool aligned = record->SelectedAlignmentValid;
-    // A calibration of another aspect ratio than the mode's is not applied: the line says why.
+    // A calibration or an alignment of another aspect ratio than the mode's is not applied: the line says why.
     const QString notApplied = player->calibrationModeText();
     const QString calibratedLine =
         notApplied.isEmpty() ? tr("Calibrated") + QStringLiteral(": ") + calibratedSizeText(*player) : notApplied;
+    const QString notAligned = player->alignmentModeText();
+    const QString alignedLine = notAligned.isEmpty() ? tr("Aligned") : notAligned;
     if (connected(player.get())) {
         const QSize size = player->connectedResolution();
         QString text = tr("Resolution") + QStringLiteral(": %1x%2\n").arg(size.width()).arg(size.height());
         text += (calibrated || !notApplied.isEmpty() ? calibratedLine : tr("Not Calibrated")) + QLatin1Char('\n');
-        return text + (aligned ? tr("Aligned") : tr("Not Aligned"));
+        return text + (aligned ? alignedLine : tr("Not Aligned"));
     }
     if (calibrated)
-        return aligned ? calibratedLine + QLatin1Char('\n') + tr("Aligned") : calibratedLine;
-    return aligned ? tr("Aligned") : QString();
+        return aligned ? calibratedLine + QLatin1Char('\n') + alignedLine : calibratedLine;
+    return aligned ? alignedLine : QString();
 }
 
 void DeviceCameraControls::updateStatusIndicators()
@@ -82,7 +97,8 @@ void DeviceCameraControls::updateStatusIndicators()
         return;
     const bool available = player && player->isDeviceAvailable();
     const bool calibrated = player && player->isCalibrated();
-    const bool aligned = player && player->hasSelectedAlignment();
+    const QString notAligned = player ? player->alignmentModeText() : QString();
+    const bool aligned = player && player->hasSelectedAlignment() && notAligned.isEmpty();
     const auto show = [](QToolButton* button, bool good, const QString& goodTip, const QString& badTip) {
         button->setChecked(!good);
         button->setToolTip(good ? goodTip : badTip);
@@ -90,7 +106,7 @@ void DeviceCameraControls::updateStatusIndicators()
     show(indicators[0], available, tr("Connected"), notConnectedText(player.get()));
     const QString notApplied = player ? player->calibrationModeText() : QString();
     show(indicators[1], calibrated, tr("Calibrated"), notApplied.isEmpty() ? tr("Not Calibrated") : notApplied);
-    show(indicators[2], aligned, tr("Aligned"), tr("Not Aligned"));
+    show(indicators[2], aligned, tr("Aligned"), notAligned.isEmpty() ? tr("Not Aligned") : notAligned);
 }
 
 void DeviceCameraControls::updateStreamIndicator()
@@ -124,7 +140,7 @@ void DeviceCameraControls::updateControlsState()
         const bool lost = player && player->isStreamLost();
         refreshOverlay->setToolTip(ready         ? tr("Capture from camera and update the background overlay")
                                    : lost        ? player->connectionStateText()
-                                   : isConnected ? tr("Camera is not aligned")
+                                   : isConnected ? notReadyText(*player)
                                                  : tr("No camera source connected"));
     }
     emit overlayButtonsChanged();
@@ -172,7 +188,8 @@ void DeviceCameraControls::refreshPreviewRates()
     }
     if (resolution) {
         resolution->setText(tr("@ %1x%2").arg(size.width()).arg(size.height()));
-        resolution->setToolTip(player->calibrationModeText());
+        const QString notApplied = player->calibrationModeText();
+        resolution->setToolTip(notApplied.isEmpty() ? player->alignmentModeText() : notApplied);
     }
 }
 

@@ -67,7 +67,9 @@ void MultiCameraWidget::importCameraFile(const QString& path)
     std::shared_ptr<UserDeviceCamera> record = readCameraFile(path);
     if (!record)
         return;
-    // The file's lens calibrations are judged as the calibration wizard judges a fit.
+    // The file's lens calibrations are judged as the calibration wizard judges a
+    // fit; an older file's one lens is named first, as the import names it.
+    Vision::nameImportedCalibrations(*record);
     const QStringList refused = dropImplausibleCalibrations(*record);
     if (!refused.isEmpty())
         showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false, this);

@@ -5,6 +5,7 @@
 #include "device/UserDeviceCamera.h"
 #include "laser/framework/ControllerFileName.h"
 #include "laser/gcode/Protocol_Vexlar2Family.h"
+#include "player/StreamPlayer.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -92,7 +93,7 @@ QJsonObject read(Protocol* driver, const QString& fileName, QString& path)
     return QJsonDocument::fromJson(bytes).object();
 }
 
-bool apply(UserDeviceCamera& record, QJsonObject object, QSize streamSize)
+bool apply(UserDeviceCamera& record, QJsonObject object, QSize streamSize, QStringList* refused)
 {
     if (object.isEmpty())
         return false;
@@ -105,11 +106,16 @@ bool apply(UserDeviceCamera& record, QJsonObject object, QSize streamSize)
     const QList<std::shared_ptr<UserDeviceCameraCalibration>> held = record.LensCalibrations;
     if (!migrateLegacyCameraSettings(record, object, false, QSize()))
         return false;
-    // The controller's file comes from outside: a lens that cannot be is not taken.
-    const QStringList refused = dropImplausibleCalibrations(record.LensCalibrations, held);
-    if (!refused.isEmpty()) {
+    // The controller's file comes from outside: a lens that cannot be is not
+    // taken. An older file's one lens has no name yet: it gets the one an
+    // import gives, so that the user's note names it.
+    Vision::nameImportedCalibrations(record);
+    const QStringList lines = dropImplausibleCalibrations(record.LensCalibrations, held);
+    if (!lines.isEmpty()) {
         record.resolveSelectedCalibration();
-        qWarning().noquote() << "shared file: lens calibration refused:" << refused.join(QStringLiteral("; "));
+        qWarning().noquote() << "shared file: lens calibration refused:" << lines.join(QStringLiteral("; "));
+        if (refused)
+            *refused << lines;
     }
     for (const char* key : takenKeys) {
         const QJsonValue value = object.value(QLatin1String(key));

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class Protocol;
 class UserDeviceCamera;
@@ -33,7 +34,10 @@ WriteResult write(Protocol* driver, const QString& fileName, const QByteArray& b
 QJsonObject read(Protocol* driver, const QString& fileName, QString& path);
 // Takes the older calibration layout of the object into the record, adding
 // the running stream's size (empty when none) to a lens calibration that
-// lacks one. False when the object is empty or the record refuses it.
-bool apply(UserDeviceCamera& record, QJsonObject object, QSize streamSize);
+// lacks one, and naming an unnamed one as an import names it. A lens that
+// cannot be is left out, its line added to refused
+// (dropImplausibleCalibrations). False when the object is empty or the record
+// refuses it.
+bool apply(UserDeviceCamera& record, QJsonObject object, QSize streamSize, QStringList* refused = nullptr);
 
 } // namespace SharedCameraFile

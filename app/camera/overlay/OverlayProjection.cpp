@@ -116,6 +116,10 @@ int overlayDpmCap(int maxSize, QSizeF bed)
 std::optional<OverlayProjectionPlan> planOverlayProjection(const OverlayProjectionInput& input)
 {
     const OverlayAlignment& alignment = input.alignment;
+    if (alignment.kind == OverlayAlignmentKind::Refused) {
+        qWarning().noquote() << "OVERLAY: no projection:" << alignment.refusal;
+        return std::nullopt;
+    }
     const bool legacy = alignment.kind == OverlayAlignmentKind::LegacyMap;
     if (alignment.kind == OverlayAlignmentKind::None
         || (legacy ? alignment.legacyPerspective.empty() : alignment.projection.empty()))

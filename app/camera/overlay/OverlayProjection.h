@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
+#include <QString>
 
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
@@ -21,6 +22,7 @@ enum class OverlayAlignmentKind {
     None,      // no alignment: the image is delivered as it is
     Aligned,   // a workspace alignment
     LegacyMap, // an older overhead map
+    Refused,   // an alignment that does not describe the frames: nothing is delivered
 };
 
 // What maps a camera frame onto the bed.
@@ -35,6 +37,8 @@ struct OverlayAlignment {
     // scale relative to 5800 dots per metre on a 2592-pixel-wide frame.
     cv::Mat legacyPerspective;
     double mapScale = 1.0;
+    // Refused: why (alignmentModeText).
+    QString refusal;
 };
 
 struct OverlayProjectionInput {
@@ -80,7 +84,8 @@ cv::Scalar overlayBackgroundColour(bool darkBackground);
 int overlayDpmCap(int maxSize, QSizeF bed);
 
 // The projection of the input's frame; none when the raster would pass the
-// program's image allocation limit (the reason is logged).
+// program's image allocation limit, or the alignment was refused (the reason
+// is logged).
 std::optional<OverlayProjectionPlan> planOverlayProjection(const OverlayProjectionInput& input);
 
 // The image through the plan, its borders filled with fill. An empty

@@ -1,6 +1,7 @@
 #include "camera/overlay/OverlayProjectionAlignment.h"
 
 #include "device/AlignmentProjection.h"
+#include "device/CalibrationModeFit.h"
 #include "device/CameraMatrices.h"
 #include "device/CameraReproject.h"
 #include "device/CameraTypes.h"
@@ -16,14 +17,23 @@ QPointF headShift(const UserDeviceCamera& camera, QPointF headPosition)
     return camera.MountType == MountHead ? headPosition : QPointF();
 }
 
+OverlayAlignment refusedAlignment(const QString& why)
+{
+    OverlayAlignment alignment;
+    alignment.kind = OverlayAlignmentKind::Refused;
+    alignment.refusal = why.isEmpty() ? QStringLiteral("an alignment to blend does not describe the frames") : why;
+    return alignment;
+}
+
 OverlayAlignment interpolatedAlignment(const UserDeviceCamera& camera, QSize frameSize, QPointF headPosition)
 {
     OverlayAlignment alignment;
     alignment.kind = OverlayAlignmentKind::Aligned;
     cv::Mat projection;
     double dpm = 0.0;
-    CameraReproject::InterpolateAlignment(camera.ImageAlignments, cv::Size(frameSize.width(), frameSize.height()),
-                                          projection, dpm);
+    if (!CameraReproject::InterpolateAlignment(camera.ImageAlignments, cv::Size(frameSize.width(), frameSize.height()),
+                                               projection, dpm))
+        return {};
     qInfo().noquote() << "OVERLAY: ProjectionOverlayImage interpolated" << "z:" << currentCameraZOffset() << "DPM:" << dpm
                       << "frameSize:" << frameSize.width() << "x" << frameSize.height();
     alignment.projection = normalizeProjection(translateMatrix(projection, headShift(camera, headPosition)));
@@ -56,9 +66,16 @@ OverlayAlignment overlayAlignmentFor(const UserDeviceCamera& camera, const UserD
                                      const CameraReproject* lens, QSize frameSize, QPointF headPosition)
 {
     if (!camera.ImageAlignments.isEmpty() && current && current->valid) {
+        OverlayAlignment alignment;
         if (camera.json.value(QLatin1String("AlignmentInterpolateByHeight")).toBool(true))
-            return interpolatedAlignment(camera, frameSize, headPosition);
-        return streamAlignment(camera, *current, frameSize, headPosition);
+            alignment = interpolatedAlignment(camera, frameSize, headPosition);
+        else
+            alignment = streamAlignment(camera, *current, frameSize, headPosition);
+        const QString refusal =
+            alignmentModeText(QSize(current->imageWidth(), current->imageHeight()), frameSize);
+        if (!refusal.isEmpty() || alignment.projection.empty())
+            return refusedAlignment(refusal);
+        return alignment;
     }
     OverlayAlignment alignment;
     if (lens && lens->hasLegacyPerspective) {

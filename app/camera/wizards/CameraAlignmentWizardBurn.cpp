@@ -217,7 +217,7 @@ void CameraAlignmentWizard::burnTargets()
     document->MaterialHeight = float(ui->sbMatThickness->value()) / context.machine().controlUnits().distanceFactor;
     if (cutSelected)
         cutSelected->setChecked(false);
-    window.road->confirmStart();
+    window.road->confirmStart(this);
 }
 
 void CameraAlignmentWizard::on_pbStop_clicked()

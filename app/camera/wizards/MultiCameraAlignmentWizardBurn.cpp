@@ -374,7 +374,7 @@ void MultiCameraAlignmentWizard::runTargetJob(JobType type)
     const std::unique_ptr<AlignmentTargetSet> targets = buildTargetSet();
     if (!targets || !road.road || targets->shapes.isEmpty())
         return;
-    runAlignmentJob(*road.road, {targets->shapes, targets->bounds}, type);
+    runAlignmentJob(*road.road, {targets->shapes, targets->bounds, this}, type);
 }
 
 void MultiCameraAlignmentWizard::on_pbStart_clicked() { runTargetJob(JobType::Run); }

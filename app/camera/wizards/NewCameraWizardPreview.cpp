@@ -54,7 +54,7 @@ void NewCameraWizardPreview::finished(quint64 of, const Picture& result, QSize t
                                                               : QPixmap::fromImage(std::get<QImage>(result));
     if (label && !picture.isNull()) {
         if (!target.isEmpty() && target != picture.size())
-            picture = picture.scaled(target, Qt::KeepAspectRatio, Qt::FastTransformation);
+            picture = picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation); // keeps thin lines
         label->setScaledPixmap(picture);
     }
     if (!pending)

@@ -196,8 +196,11 @@ void NewCameraWizard::findSourceStatusChanged()
 
 QString NewCameraWizard::calibrationModeHtml() const
 {
-    const QString notApplied = player->calibrationModeText();
-    return notApplied.isEmpty() ? QString() : warningHtml(notApplied.toHtmlEscaped());
+    QString html;
+    for (const QString& notApplied : {player->calibrationModeText(), player->alignmentModeText()})
+        if (!notApplied.isEmpty())
+            html += warningHtml(notApplied.toHtmlEscaped());
+    return html;
 }
 
 void NewCameraWizard::updateFindSourceInfo()

@@ -3,6 +3,7 @@
 #include "calib/NumberPrefix.h"
 #include "calib/ReplaceFile.h"
 #include "executor/calib/StringHelpers.h"
+#include "utils/log/Logger.h"
 
 #include <iomanip>
 #include <iostream>
@@ -189,12 +190,10 @@ void IniFile::clear()
 
 void IniFile::dump() const
 {
-    std::cout << "mymap contains:\n";
-    for (const auto& [name, section] : sections_) {
-        std::cout << name << "=>\n";
+    // Through the kit's log, as every kit message goes.
+    for (const auto& [name, section] : sections_)
         for (const auto& [key, entry] : section->entries)
-            std::cout << "\t=>" << key << " := " << entry->value << "\n";
-    }
+            utils::Logger(utils::LogLevel::Debug, "Executor").write("IniFile [" + name + "] " + key + " := " + entry->value);
 }
 
 } // namespace executor

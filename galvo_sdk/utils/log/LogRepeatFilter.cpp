@@ -4,6 +4,25 @@
 
 namespace utils::_impl {
 
+namespace {
+
+// The text with each run of decimal digits as one '#': lines that differ only in their counters,
+// sequence numbers or addresses are one line to the filter.
+void appendFolded(std::string& key, const std::string& text)
+{
+    bool inNumber = false;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit)
+            key.push_back(c);
+        else if (!inNumber)
+            key.push_back('#');
+        inNumber = digit;
+    }
+}
+
+} // namespace
+
 bool LogRepeatFilter::admit(LogLevel level, const char* module, const std::string& text, std::vector<LeftOut>& ended)
 {
     const int64_t now = clock_ ? clock_() : TimeDate::getMonotonicTimestamp();
@@ -17,7 +36,8 @@ bool LogRepeatFilter::admit(LogLevel level, const char* module, const std::strin
     }
     const std::string tag = module ? module : "";
     std::string key(1, static_cast<char>(level));
-    key.append(tag).append(1, '\0').append(text);
+    key.append(tag).append(1, '\0');
+    appendFolded(key, text);
     const auto found = followed_.find(key);
     if (found == followed_.end()) {
         if (followed_.size() < kMaxTracked)

@@ -113,14 +113,18 @@ TEST(AlignmentInterpolation, ProjectionAndResolutionBlendedForTheFrame)
                                    alignmentAt(10, {3, 0, 0, 0, 3, 0, 20, 40, 1}, 2000, 640)};
     cv::Mat projection;
     double dpm = -1;
-    ASSERT_TRUE(CameraReproject::InterpolateAlignment(alignments, {1280, 480}, projection, dpm));
-    // Twice as wide a frame: column 0 halved (a pixel reaches where half its x did) and the DPM
-    // doubled before the blend; the offsets stay.
+    ASSERT_TRUE(CameraReproject::InterpolateAlignment(alignments, {1280, 960}, projection, dpm));
+    // Twice the size: both columns halved (a pixel reaches where half its x and y did, pixel
+    // centres on pixel centres: x / 2 - 0.25) and the DPM doubled before the blend.
     EXPECT_NEAR(projection.at<double>(0, 0), 1.0, 1e-12);
-    EXPECT_NEAR(projection.at<double>(0, 2), 10.0, 1e-12);
-    EXPECT_NEAR(projection.at<double>(1, 1), 2.0, 1e-12);
-    EXPECT_NEAR(projection.at<double>(1, 2), 20.0, 1e-12);
+    EXPECT_NEAR(projection.at<double>(0, 2), 10.0 - 0.25 * 2.0, 1e-12);
+    EXPECT_NEAR(projection.at<double>(1, 1), 1.0, 1e-12);
+    EXPECT_NEAR(projection.at<double>(1, 2), 20.0 - 0.25 * 2.0, 1e-12);
     EXPECT_NEAR(dpm, 3000, 1e-9);
+
+    // Twice as wide only: another part of the sensor, which the alignments do not describe.
+    EXPECT_FALSE(CameraReproject::InterpolateAlignment(alignments, {1280, 480}, projection, dpm));
+    EXPECT_EQ(dpm, 0);
 
     EXPECT_FALSE(CameraReproject::InterpolateAlignment({}, {640, 480}, projection, dpm));
     EXPECT_EQ(dpm, 0);
@@ -135,7 +139,7 @@ TEST(AlignmentInterpolation, AnAlignmentWithoutItsSizeLeavesTheOutputs)
     for (const auto& broken : {sizeless, shortList}) {
         cv::Mat projection;
         double dpm = -1;
-        EXPECT_TRUE(CameraReproject::InterpolateAlignment({broken}, {640, 480}, projection, dpm));
+        EXPECT_FALSE(CameraReproject::InterpolateAlignment({broken}, {640, 480}, projection, dpm));
         EXPECT_EQ(dpm, 0);
         EXPECT_TRUE(cv::checkRange(projection));
         EXPECT_EQ(cv::countNonZero(projection != cv::Mat::eye(3, 3, CV_64F)), 0);

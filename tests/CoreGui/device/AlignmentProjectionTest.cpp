@@ -54,10 +54,13 @@ TEST(CameraMatrices, RowOperationsLeaveTheArgument)
     expectNear(scaleMatrixRows(m, 2, -1), (cv::Mat_<double>(3, 3) << 4, -0.5, 80, -0.5, -3, -60, 0.001, 0.002, 1), 1e-12);
     expectNear(scaleMatrixRowsUniform(m, 2), scaleMatrixRows(m, 2, 2), 0);
     expectNear(divideProjectionRows(m, 2, 4), scaleMatrixRows(m, 0.5, 0.25), 1e-15);
-    // Frames twice as wide and four times as high: m * diag(1/2, 1/4, 1).
-    expectNear(projectionForFrameSize(m, {100, 50}, {200, 200}),
-               m * cv::Mat(cv::Matx33d(0.5, 0, 0, 0, 0.25, 0, 0, 0, 1)), 1e-15);
+    // Frames twice the size: m * S, S taking a frame pixel to the aligned one, pixel centres
+    // on pixel centres (x / 2 - 0.25).
+    expectNear(projectionForFrameSize(m, {100, 50}, {200, 100}),
+               m * cv::Mat(cv::Matx33d(0.5, 0, -0.25, 0, 0.5, -0.25, 0, 0, 1)), 1e-15);
     expectNear(projectionForFrameSize(m, {0, 50}, {200, 200}), m, 0);
+    // Frames of another aspect ratio show another part of the sensor: no projection.
+    EXPECT_TRUE(projectionForFrameSize(m, {100, 50}, {200, 200}).empty());
     // T(a, b) * M adds a (b) times row 2 to row 0 (row 1).
     const cv::Mat t = (cv::Mat_<double>(3, 3) << 1, 0, 5, 0, 1, -7, 0, 0, 1);
     const cv::Mat expected = t * m;
@@ -82,11 +85,13 @@ TEST(AlignmentProjection, RescaledToTheStreamThenMovedToTheHead)
 {
     const cv::Mat m = matrixFromList(sample);
     // A frame of two thirds the size sees the same bed: its pixels reach
-    // where their counterparts in the aligned frame reached.
+    // where their counterparts in the aligned frame reached, pixel centres
+    // on pixel centres (x + 0.5 = 2 / 3 (u + 0.5)).
     const StreamAlignment smaller = alignmentProjectionForStream(sample, 3000, 1920, 1080, QSize(1280, 720), MountOverhead, {});
     for (const cv::Point2d aligned : {cv::Point2d(0, 0), cv::Point2d(1920, 1080), cv::Point2d(300, 900)}) {
         const cv::Point2d expected = mapped(m, aligned);
-        const cv::Point2d actual = mapped(smaller.projection, aligned * (2.0 / 3.0));
+        const cv::Point2d half(0.5, 0.5);
+        const cv::Point2d actual = mapped(smaller.projection, (aligned + half) * (2.0 / 3.0) - half);
         EXPECT_NEAR(actual.x, expected.x, 1e-9) << aligned;
         EXPECT_NEAR(actual.y, expected.y, 1e-9) << aligned;
     }

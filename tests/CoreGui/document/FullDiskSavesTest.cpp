@@ -4,6 +4,7 @@
 #include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"
 
+#include "CoreGui/shapes/GroupFixtures.h"
 #include "FullDiskCheck.h"
 #include "GlobalStateFixture.h"
 
@@ -40,6 +41,30 @@ std::function<std::function<bool()>(const QString&)> projectSave(qsizetype newNo
             }
             return result.ok;
         };
+    };
+}
+
+// A project that grows by many shapes: the disk stops it while the stream
+// is written, at the flush of a full buffer, which the toolkit reports
+// without a reason of its own.
+std::function<bool()> growingProjectSave(const QString& path)
+{
+    auto doc = std::make_shared<ProjectDocument>();
+    const auto addSquare = [&doc = *doc](int i) {
+        PathShape* square = groupfix::square(12.0f * float(i), 0.0f, 10.0f);
+        square->cutSetting = layerSettingAt(0, false);
+        doc.AddShape(square, false);
+    };
+    addSquare(0);
+    EXPECT_TRUE(saveProjectFile(*doc, path, QString()).ok);
+    return [doc, path, addSquare] {
+        for (int i = doc->ShapeCount(); i < 300; ++i)
+            addSquare(i);
+        const ProjectFileResult result = saveProjectFile(*doc, path, QString());
+        if (!result.ok) {
+            EXPECT_EQ(result.error, "File too large");
+        }
+        return result.ok;
     };
 }
 
@@ -83,6 +108,7 @@ TEST_F(FullDiskSaves, AWriteCutShortReportsFailureAndKeepsTheOldFile)
     const CoreWriter writers[] = {
         {"project save", "job.qvpj2", projectSave(400)},
         {"large project save", "large.qvpj2", projectSave(200000)},
+        {"project save stopped in the stream", "shapes.qvpj2", growingProjectSave},
         {"cut library", "Woods.clb", cutLibrarySave},
         {"art library", "Art.qvart", artLibraryRewrite},
         {"JSON file", "profiles.json", jsonFileSave},

@@ -198,20 +198,24 @@ TEST_F(BundleImportDialogTest, ADevicesLensThatCannotBeIsLeftOutAndTheSummarySay
 }
 
 // More entries than an export writes: nothing is read, the tree stays empty
-// and a warning says why. The same for a manifest array that long.
+// and a warning says why. The same for a manifest array that long, and for
+// entries that state more than a bundle may hold together.
 TEST_F(BundleImportDialogTest, TooManyEntriesLeaveTheTreeEmptyWithAWarning)
 {
     const HostileBundles bundles = writeHostileBundles(path("hostile"), appVersionText());
     if (!bundles.missing.isEmpty())
         GTEST_SKIP() << bundles.missing.toStdString();
     ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
-    for (const char* name : {"many.qvzip", "long-manifest.qvzip"}) {
+    const QString tooMany = "This bundle is too large to be read: it holds more than 10,000 entries.";
+    const QString tooLarge = "This bundle is too large to be read: its entries come to more than 8 GiB.";
+    for (const auto& [name, warning] : {std::pair{"many.qvzip", tooMany}, std::pair{"long-manifest.qvzip", tooMany},
+                                        std::pair{"claims.qvzip", tooLarge}}) {
         SCOPED_TRACE(name);
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
         openImport(bundles.path(name));
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
-        EXPECT_EQ(boxes.seen()[0].text, "This bundle is too large to be read: it holds more than 10,000 entries.");
+        EXPECT_EQ(boxes.seen()[0].text, warning);
         EXPECT_EQ(importModel().rowCount(), 0);
         importer.reset();
     }
@@ -248,7 +252,15 @@ TEST_F(BundleImportDialogTest, HostileBundlesImportOnlyTheirGoodItems)
          {}},
         // Their Steel.clb is the one stored already ("done").
         {"link.qvzip", {"Linked.clb"}, {}, {}, {}},
-        {"bomb.qvzip", {}, {"Bomb.clb"}, {}, {}},
+        {"bomb.qvzip", {}, {"Bomb.clb: its entry inflates to another size than the bundle states"}, {}, {}},
+        // Each art library names why nothing of it was written.
+        {"overlap.qvzip",
+         {},
+         {"Art One: its entry shares its data with another entry", "Art Two: its entry shares its data with another entry",
+          "Art Three: its entry shares its data with another entry"},
+         {},
+         {}},
+        {"inflates.qvzip", {}, {"Big Art: its entry inflates to another size than the bundle states"}, {}, {}},
         {"settings.qvzip", {}, {}, {}, {"Bundle Laser"}},
         {"correction.qvzip", {}, {}, {"<3 correction files>"}, {"Hostile Galvo", "Autostart Galvo", "Good Galvo"}},
     };

@@ -103,3 +103,52 @@ TEST_F(HostileBundlesArchive, TooManyEntriesOrManifestElementsAreRecognised)
     EXPECT_LE(longManifest.entryCount(), bundle::maxArchiveEntries);
     EXPECT_GT(hostile_bundles_test::manifestOf(longManifest).size(), bundle::maxManifestEntries);
 }
+
+// Each check of the archive reader against the entry that trips it: what it
+// says of the entry before a read (entryFault), and the fault a read and an
+// extraction then give; a refused entry leaves no file, and the good library
+// of each bundle still extracts.
+TEST_F(HostileBundlesArchive, EachCheckOfTheReaderRefusesItsEntryAndWritesNothing)
+{
+    using Fault = ZipReader::EntryFault;
+    const struct Case {
+        const char* bundle;
+        const char* entry;
+        Fault before;
+        Fault read;
+    } cases[] = {
+        {"overlap.qvzip", "ArtOne.qvart", Fault::Overlapping, Fault::Overlapping},
+        {"overlap.qvzip", "ArtThree.qvart", Fault::Overlapping, Fault::Overlapping},
+        {"inflates.qvzip", "Big.qvart", Fault::None, Fault::SizeDiffers},
+        {"bomb.qvzip", "Bomb.clb", Fault::None, Fault::SizeDiffers},
+        {"inflates.qvzip", "Zeros.bin", Fault::TooCompressed, Fault::TooCompressed},
+        {"link.qvzip", "Linked.clb", Fault::NotRegularFile, Fault::NotRegularFile},
+        {"link.qvzip", "Absent.clb", Fault::Missing, Fault::Missing},
+        {"link.qvzip", "Steel.clb", Fault::None, Fault::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bundle) + " " + c.entry);
+        const ZipReader reader(bundles.path(c.bundle));
+        ASSERT_TRUE(reader.isOpen());
+        EXPECT_EQ(reader.entryFault(reader.entryIndex(c.entry)), c.before);
+        const QByteArray bytes = reader.readEntry(c.entry, bundle::artLibraryEntryLimit);
+        EXPECT_EQ(reader.lastFault(), c.read);
+        EXPECT_EQ(bytes.isEmpty(), c.read != Fault::None);
+        const QString destination = out() + "/" + c.entry;
+        EXPECT_EQ(reader.extractToFile(c.entry, destination, bundle::artLibraryEntryLimit), c.read == Fault::None);
+        EXPECT_EQ(reader.lastFault(), c.read);
+        EXPECT_EQ(QFileInfo::exists(destination), c.read == Fault::None);
+        if (c.read != Fault::None)
+            EXPECT_FALSE(ZipReader::faultText(c.read).isEmpty());
+        QFile::remove(destination);
+        EXPECT_TRUE(reader.extractToFile("Steel.clb", out() + "/Steel.clb", bundle::fileEntryLimit));
+        EXPECT_EQ(reader.lastFault(), Fault::None);
+        QFile::remove(out() + "/Steel.clb");
+    }
+    EXPECT_TRUE(written().isEmpty()) << written().join(", ").toStdString();
+
+    // A read under a lower limit than the entry states is refused before it begins.
+    const ZipReader link(bundles.path("link.qvzip"));
+    EXPECT_TRUE(link.readEntry("Steel.clb", 10).isEmpty());
+    EXPECT_EQ(link.lastFault(), Fault::TooLarge);
+}

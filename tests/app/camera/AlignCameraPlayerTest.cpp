@@ -319,3 +319,49 @@ TEST_F(LiveOverheadCamera, TheCommitDisplaySkipsFramesThatComeWhileOneIsAligned)
     ASSERT_TRUE(QTest::qWaitFor([&] { return player->stream()->isProcessingIdle(); }, waitMs));
     procedure.exitCommitDisplay();
 }
+
+// The program's own choice of overhead target, on beds small to large, each
+// seen whole by the camera above its middle: the tags span enough of the bed
+// that no spread warning comes, and the alignment is within a millimetre over
+// the bed.
+TEST_F(LiveOverheadCamera, TheDefaultTargetAlignsEveryBedWithoutASpreadWarning)
+{
+    for (const QSizeF bed : {QSizeF(300, 200), QSizeF(450, 300), QSizeF(600, 400), QSizeF(800, 500), QSizeF(900, 600)}) {
+        SCOPED_TRACE(testing::Message() << bed.width() << " x " << bed.height() << " mm");
+        device.Width = float(bed.width());
+        device.Height = float(bed.height());
+        scene = SyntheticCameraScene(SyntheticLens::standard(), cv::Size2d(bed.width(), bed.height()), 5.0);
+        // High enough that the bed fills most of the 1280 x 960 picture, a little tilted.
+        const double height = std::max(1.1 * bed.width() * 1000.0 / 1280.0, 1.1 * bed.height() * 1004.0 / 960.0);
+        scene.placeOverhead(cv::Point2d(bed.width() / 2, bed.height() / 2), height, 3.0);
+        AutoOverheadAlignCamera procedure;
+        procedure.imageWidget()->show();
+        QSignalSpy info(&procedure, &AlignCamera::infoChanged);
+        procedure.init(player);
+        const PatternGeometry target =
+            procedure.patternRules().defaultPatternGeometry(float(bed.width()), float(bed.height()));
+        procedure.setZoneSize(target.width, target.height);
+        procedure.setTagSize(float(target.tag));
+        burnTarget(scene, procedure);
+        procedure.setTargetFeatures(procedure.targetShapes());
+        procedure.setBedSize(bed);
+        cv::Mat frame;
+        cv::undistort(scene.render(), frame, scene.lens().cameraMatrix, scene.lens().coefficients);
+        procedure.processFrame(frame);
+        procedure.processFrame(frame);
+        ASSERT_TRUE(procedure.canAdvance()) << info.last().at(0).toString().toStdString();
+        EXPECT_EQ(info.last().at(0).toString(), QStringLiteral("%1 Tags Detected").arg(procedure.collectedTags()))
+            << "no spread warning";
+        procedure.next();
+        const std::shared_ptr<UserDeviceCameraAlignment> record = procedure.previewRecord();
+        ASSERT_TRUE(record && record->valid);
+        double worst = 0.0;
+        for (int i = 1; i <= 9; ++i)
+            for (int j = 1; j <= 9; ++j) {
+                const cv::Point2d onBed(bed.width() * i / 10.0, bed.height() * j / 10.0);
+                const cv::Point2d pixel = scene.bedToUndistortedPixel(onBed);
+                worst = std::max(worst, cv::norm(throughRecord(*record, pixel) - bedToWorkspace(scene, onBed)));
+            }
+        EXPECT_LT(worst, 1.0);
+    }
+}

@@ -8,11 +8,15 @@
 #include "player/StreamPlayer.h"
 #include "render/ShapeImageRenderer.h"
 #include "service/CameraCap.h"
+#include "targets/AlignmentPattern.h"
 #include "targets/AlignmentTargetSet.h"
 
 #include "GlobalStateFixture.h"
+#include "app/context/FakeAppContext.h"
 
 #include <QJsonArray>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -127,4 +131,70 @@ TEST_F(AlignTargets, ThePreviewIsFourHundredPixelsAndTagLayoutsGetTheirFills)
     same.dpi = int(400.0f / std::max(symbols->bounds.w, symbols->bounds.h) * 25.4f);
     same.colour = Qt::black;
     EXPECT_EQ(markers, renderShapesToImage(same, symbols->shapes));
+}
+
+// Outlined ("inverted") tags reach a quarter of a tag beyond an overhead
+// pattern's corners, and on a short side the two corners' tags pass each
+// other. On small beds, where the pattern takes 90 % of a side, that put them
+// out of the bed: the rules count the whole drawing, whether the tags are
+// outlined before the pattern is sized, after it (the burn page's box), or
+// the pattern is the largest the boxes allow.
+TEST_F(AlignTargets, OutlinedTagsStayOnSmallBeds)
+{
+    CutSetting line;
+    CutSetting fill;
+    const QSizeF beds[] = {{30, 30}, {60, 40}, {50, 40}, {80, 60}, {100, 70}, {150, 100}, {300, 200}};
+    const struct {
+        const char* road;
+        std::function<PatternGeometry(AlignmentPatternRules, float, float)> geometry;
+        bool outlinedFirst; // the tags outlined before the geometry is set
+    } roads[] = {
+        {"the default for outlined tags",
+         [](AlignmentPatternRules rules, float w, float h) {
+             rules.setOutlinedTags(true);
+             return rules.defaultPatternGeometry(w, h);
+         },
+         true},
+        {"the default, the outline ticked afterwards",
+         [](AlignmentPatternRules rules, float w, float h) { return rules.defaultPatternGeometry(w, h); }, false},
+        {"the largest pattern and tag, the outline ticked afterwards",
+         [](AlignmentPatternRules rules, float w, float h) { return rules.clampPatternGeometry({w, h, 1000}, w, h); },
+         false},
+    };
+    for (const QSizeF& bed : beds) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(testing::Message() << road.road << " on " << bed.width() << " x " << bed.height());
+            device.Width = float(bed.width());
+            device.Height = float(bed.height());
+            FakeAppContext context;
+            context.device = &device;
+            AutoOverheadAlignCamera procedure;
+            procedure.setContext(&context);
+            procedure.init(player);
+            if (road.outlinedFirst)
+                procedure.setInvertTags(true);
+            const PatternGeometry geometry = road.geometry(procedure.patternRules(), device.Width, device.Height);
+            procedure.setZoneOffset(0, 0);
+            procedure.setZoneSize(geometry.width, geometry.height);
+            procedure.setTagSize(float(geometry.tag));
+            procedure.setInvertTags(true);
+            const std::unique_ptr<AlignmentTargetSet> outlined = procedure.makeTargetRequest(&fill, &line);
+            procedure.addTargetShapes(*outlined, 0);
+            procedure.setInvertTags(false); // the same layout, without the outlines
+            const std::unique_ptr<AlignmentTargetSet> plain = procedure.makeTargetRequest(&fill, &line);
+            procedure.addTargetShapes(*plain, 0);
+            ASSERT_FALSE(outlined->shapes.isEmpty());
+            const Rect2 drawn = outlined->bounds;
+            EXPECT_GE(drawn.x, -1e-3);
+            EXPECT_GE(drawn.y, -1e-3);
+            EXPECT_LE(drawn.x + drawn.w, device.Width + 1e-3);
+            EXPECT_LE(drawn.y + drawn.h, device.Height + 1e-3);
+            // The outlines are drawn, past the tags.
+            EXPECT_GT(drawn.w * drawn.h, plain->bounds.w * plain->bounds.h + 1.0f);
+            if (road.outlinedFirst) {
+                EXPECT_LE(drawn.w, 0.9 * device.Width + 1e-3) << "the 90 % rule counts the outlines";
+                EXPECT_LE(drawn.h, 0.9 * device.Height + 1e-3);
+            }
+        }
+    }
 }

@@ -86,7 +86,9 @@ TEST(AlignmentPatternRules, TheDefaultPatternFitsTheBed)
     } cases[] = {
         {Kind::AutoOverhead, 300, 200, {220, 180, 180.0 * 20 / 220}},
         {Kind::ManualOverhead, 300, 200, {220, 180, 180.0 * 20 / 220}},
-        {Kind::AutoOverhead, 600, 400, {220, 220, 20}},
+        // A larger bed: the target grows to 70 % of each side, its tag with it.
+        {Kind::AutoOverhead, 600, 400, {420, 280, 280.0 * 20 / 220}},
+        {Kind::ManualOverhead, 900, 600, {630, 420, 420.0 * 20 / 220}},
         {Kind::AutoOverhead, 150, 100, {135, 90, 10}}, // the smallest tag
         {Kind::AutoOverhead, 60, 60, {54, 54, 10}},    // under the least pattern of 66.7 mm
         {Kind::ManualOverhead, 70, 50, {63, 45, 10}},

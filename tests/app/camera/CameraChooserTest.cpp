@@ -45,14 +45,21 @@ TEST(CameraChooser, TableFollowsTheWorkArea)
     ASSERT_TRUE(table && size);
     EXPECT_EQ(size->text(), "(23.6\" x 15.7\") - Aspect ratio: 1.500");
     ASSERT_EQ(table->topLevelItemCount(), 10);
-    EXPECT_EQ(rowTexts(table->topLevelItem(0)),
+    QStringList models;
+    for (int row = 0; row < table->topLevelItemCount(); ++row)
+        models.append(table->topLevelItem(row)->text(0));
+    QStringList sorted = models;
+    sorted.sort();
+    EXPECT_EQ(models, sorted) << "the models in the order of their names";
+    EXPECT_EQ(rowTexts(table->topLevelItem(1)),
               (QStringList{"Halden-B", "1.333", "600 mm x 450 mm", "577 mm / 22.71\""}));
-    EXPECT_EQ(table->topLevelItem(6)->text(2), "711 mm x 400 mm") << "a 16:9 camera covers the height";
+    EXPECT_EQ(table->topLevelItem(8)->text(0), "Halden-J");
+    EXPECT_EQ(table->topLevelItem(8)->text(2), "711 mm x 400 mm") << "a 16:9 camera covers the height";
     EXPECT_TRUE(saveScreenshot(chooser, "CameraChooser"));
 
-    table->itemDoubleClicked(table->topLevelItem(3), 0);
+    table->itemDoubleClicked(table->topLevelItem(4), 0);
     EXPECT_EQ(pages, QStringList{"CameraChooser_Halden-E"});
-    auto* child = new QTreeWidgetItem(table->topLevelItem(3));
+    auto* child = new QTreeWidgetItem(table->topLevelItem(4));
     table->itemDoubleClicked(child, 0);
     EXPECT_EQ(pages.size(), 1) << "a child item opens nothing";
 
@@ -62,7 +69,7 @@ TEST(CameraChooser, TableFollowsTheWorkArea)
     chooser.hide();
     chooser.show();
     EXPECT_EQ(width->value(), 800);
-    EXPECT_EQ(table->topLevelItem(0)->text(2), "800 mm x 600 mm");
+    EXPECT_EQ(table->topLevelItem(1)->text(2), "800 mm x 600 mm");
 }
 
 TEST(CameraChooser, WithoutADeviceTheTableStaysEmpty)

@@ -286,7 +286,9 @@ TEST(OverheadAlignCamera, ATargetSpanningLittleOfThePictureIsWarnedOrRefused)
     } cases[] = {
         {"the default target over most of the bed", {60, 140, 240, 320}, {40, 140, 240}, 20.0, true,
          u"12 Tags Detected"_s},
-        {"a smaller target in the middle", {130, 175, 220, 265}, {100, 150, 200}, 20.0, true,
+        {"a target spanning 36 % of the bed", {130, 175, 220, 265}, {100, 150, 200}, 20.0, true,
+         u"12 Tags Detected"_s},
+        {"a smaller target in the middle", {150, 180, 210, 240}, {110, 140, 170}, 20.0, true,
          u"12 Tags Detected\nThe target's tags span only"_s},
         {"a small target in a corner of the bed", {12, 36, 60}, {12, 36, 60}, 18.0, false,
          u"9 Tags Detected\nNext needs a larger target"_s},

@@ -162,6 +162,21 @@ TEST_F(CanvasScreenshot, FlashingLayerAlternatesAndEnds)
     EXPECT_GE(countIn(savedScreenshot(), square, colourOf(OutlineLayer).rgb()), 4 * 70);
 }
 
+// With "Reduce Motion" the flashed layer does not flicker: it stays black for
+// the flash, then takes its own colour again.
+TEST_F(CanvasScreenshot, WithReducedMotionTheFlashedLayerStaysBlack)
+{
+    prefs->ReduceMotion = true;
+    Rect2 square = outline->Bounds();
+    square.inflate(0.5f);
+    canvas->setFlashLayer(layerSettingAt(OutlineLayer, false), 2);
+    EXPECT_GE(countIn(savedScreenshot(), square, qRgb(0, 0, 0)), 4 * 70);
+    canvas->advanceFlash();
+    EXPECT_GE(countIn(savedScreenshot(), square, qRgb(0, 0, 0)), 4 * 70) << "no white step";
+    canvas->advanceFlash();
+    EXPECT_GE(countIn(savedScreenshot(), square, colourOf(OutlineLayer).rgb()), 4 * 70);
+}
+
 // While the selection is dragged the canvas paints the rest from a picture
 // kept for the drag. Every frame matches a full repaint pixel for pixel: after
 // a plain step, which reuses the picture, and after a change of whatever the

@@ -13,6 +13,11 @@
 #include <QTimer>
 #include <QApplication>
 #include <QDialog>
+#include <QPrintPreviewWidget>
+#include <QScopeGuard>
+#include <QTest>
+
+#include "prefs/Preferences.h"
 
 namespace {
 
@@ -150,3 +155,54 @@ TEST_F(PrintPreview, PrintCommandOpensThePreviewOfTheDrawing)
 }
 
 } // namespace
+
+namespace {
+
+// Dark pixels on the page a grabbed preview shows (the page's shadow beside it left out).
+int inkOnPage(const QImage& image)
+{
+    QRect page;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() >= 250)
+                page |= QRect(x, y, 1, 1);
+    page.adjust(3, 3, -3, -3);
+    int ink = 0;
+    for (int y = page.top(); y <= page.bottom(); ++y)
+        for (int x = page.left(); x <= page.right(); ++x)
+            ink += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    return ink;
+}
+
+} // namespace
+
+// The preview shows the page at its zoom, the printed line width with it: at
+// four times the zoom the outline is four times as long and as wide, about
+// sixteen times the ink, not four times (a width of the same screen pixels).
+TEST_F(PrintPreview, OutlinesAreAsWideAsOnThePageAtThePreviewsZoom)
+{
+    Preferences prefs;
+    prefs.PrintLineWidth = 1.0f;
+    setGlobalPreferences(&prefs);
+    const auto uninstall = qScopeGuard([] { setGlobalPreferences(nullptr); });
+    auto* create = new UndoCreateRect(&doc(), Point2(100, 100), Point2(50, 30), *layerColorAt(1), 0.0f);
+    Shape* rect = create->shape();
+    undoHistory().push(create);
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* target) {
+        printShapesTo(*target, {rect}, rect->Bounds(), 10.0f, 10.0f, PrintColours::BlackOnly);
+    });
+    preview.resize(1200, 1600);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const auto inkAt = [&](qreal zoom) {
+        preview.setZoomFactor(zoom);
+        QTest::qWait(50);
+        return inkOnPage(preview.grab().toImage());
+    };
+    const int small = inkAt(0.25);
+    const int large = inkAt(1.0);
+    ASSERT_GT(small, 0);
+    EXPECT_GT(large, 8 * small) << small << " dark pixels at zoom 0.25, " << large << " at zoom 1";
+}

@@ -287,19 +287,18 @@ TEST_F(GalvoDeviceSettingsTest, TheFieldIsShownInDesignUnitsAndStoredInMillimetr
     EXPECT_NEAR(record.Height, 110.0f, 0.01f);
 }
 
-TEST_F(GalvoDeviceSettingsTest, DesignUnitsReturnOnCancelAndUnitsAreStoredAsMetricOrImperial)
+// The design units are not chosen in this dialog: OK keeps every stored mode,
+// per-second speeds included (the hidden metric and imperial buttons once
+// turned 0 into 1 and 2, 4 or 5 into 3).
+TEST_F(GalvoDeviceSettingsTest, DesignUnitsReturnOnCancelAndOkKeepsTheStoredUnits)
 {
-    struct Case {
-        int stored;
-        int written;
-    };
-    for (const Case& c : {Case{0, 1}, Case{4, 3}, Case{2, 3}}) {
-        SCOPED_TRACE(c.stored);
+    for (const int stored : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(stored);
         UserDevice& record = makeDevice(u"KQWFiber"_s);
-        record.Settings.insert("Units"_L1, c.stored);
+        record.Settings.insert("Units"_L1, stored);
         open();
         accept();
-        EXPECT_EQ(record.Settings.value("Units"_L1).toInt(), c.written);
+        EXPECT_EQ(record.Settings.value("Units"_L1).toInt(), stored);
     }
     makeDevice(u"KQWFiber"_s);
     designUnits().setMode(1);

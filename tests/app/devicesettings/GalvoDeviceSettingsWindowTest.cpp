@@ -61,6 +61,11 @@ TEST_F(GalvoDeviceSettingsWindow, OkSetsTheWorkspaceAndTheFrequencyLimits)
     ASSERT_TRUE(pressF3([](DeviceSettingsDialog_Galvo& dialog) { okButton(dialog)->click(); }));
     EXPECT_DOUBLE_EQ(form().sbFrequency->minimum(), 30.0);
     EXPECT_DOUBLE_EQ(form().sbFrequency->maximum(), 60.0);
+
+    // A JCZ fibre board pulses no slower than 306 Hz, whatever the record allows.
+    marker.device.Settings.insert(QStringLiteral("Laser_MinFreq"), 0.01);
+    ASSERT_TRUE(pressF3([](DeviceSettingsDialog_Galvo& dialog) { okButton(dialog)->click(); }));
+    EXPECT_DOUBLE_EQ(form().sbFrequency->minimum(), 0.4) << "306 Hz rounded up to the box's one decimal";
 }
 
 TEST_F(GalvoDeviceSettingsWindow, OkIsRefusedWhileTheMarkerIsBusy)

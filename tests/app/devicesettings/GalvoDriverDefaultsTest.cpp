@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QJsonValue>
+#include <QStringList>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +34,26 @@ bool sameStoredValue(const QJsonValue& stored, const QJsonValue& expected)
 std::string shownValue(const QJsonValue& value)
 {
     return value.toVariant().toString().toStdString();
+}
+
+// The keys whose values differ between two records, the settings' own by their
+// names under "Settings/".
+QStringList changedRecordKeys(const QJsonObject& before, const QJsonObject& after, const QString& prefix = {})
+{
+    QStringList changed;
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    for (const QString& key : keys) {
+        const QJsonValue a = before.value(key), b = after.value(key);
+        if (a == b)
+            continue;
+        if (a.isObject() && b.isObject())
+            changed += changedRecordKeys(a.toObject(), b.toObject(), prefix + key + u'/');
+        else
+            changed << QStringLiteral("%1%2 %3 -> %4")
+                           .arg(prefix, key, QString::fromStdString(shownValue(a)), QString::fromStdString(shownValue(b)));
+    }
+    return changed;
 }
 
 } // namespace
@@ -121,6 +142,38 @@ TEST_F(GalvoDriverDefaultsTest, OkOnANewMarkerStoresWhatItsDriverWorksWith)
         JobTimeEstimator after;
         after.loadSettings(device);
         EXPECT_EQ(after.settings, before.settings) << "the time estimate models the same motion";
+        dialog.reset();
+        setCurrentProtocol(nullptr);
+        real.reset();
+    }
+}
+
+// Once a marker's record holds its keys, an untouched OK writes the whole
+// record back as it was: the device's fields, its cut lists and every key of
+// its settings, the design units among them (in every mode the program has,
+// though the dialog offers no choice of them).
+TEST_F(GalvoDriverDefaultsTest, OkOnAnUntouchedDialogLeavesTheWholeRecordAsItWas)
+{
+    const auto wholeRecord = [this] {
+        QJsonObject record;
+        device->WriteJson(record, false, {});
+        return record;
+    };
+    for (const char* kind : {"JCZFiber", "EZCad 3", "KQWFiber"}) {
+        SCOPED_TRACE(kind);
+        newMarker(QString::fromLatin1(kind));
+        openOnTheRealDriver();
+        accept(); // the record now holds every key the dialog owns
+        for (const int units : {0, 1, 2, 3, 4, 5}) {
+            SCOPED_TRACE(units);
+            device->Settings.insert("Units"_L1, units);
+            const QJsonObject before = wholeRecord();
+            openOnTheRealDriver();
+            accept();
+            const QJsonObject after = wholeRecord();
+            EXPECT_EQ(after, before) << changedRecordKeys(before, after).join(u'\n').toStdString();
+            EXPECT_EQ(device->Settings.value("Units"_L1).toInt(), units);
+        }
         dialog.reset();
         setCurrentProtocol(nullptr);
         real.reset();

@@ -196,3 +196,28 @@ TEST_F(GalvoLaserSourcePanelTest, AStoredModelOrTypeNoItemOffersIsKept)
         models << combo("cbFiberType")->itemText(index);
     EXPECT_EQ(models, (QStringList{u"RAYCUS"_s, u"JPT"_s, u"IPG_YLP"_s, u"IPG_YLPM"_s, u"QUANTEL_M20HF"_s}));
 }
+
+// A JCZ board's period code is one 16-bit word: the frequency boxes start at
+// its lowest for the chosen type (fibre 2·10^7/65535 Hz, the others half
+// that), other kinds' at the form's 0.01 kHz. A stored value below it is still
+// shown and stored as it was.
+TEST_F(GalvoLaserSourcePanelTest, TheFrequencyBoxesStartWhereTheBoardCanPulse)
+{
+    const struct {
+        const char* kind;
+        const char* type;
+        double lowest;
+    } cases[] = {{"JCZFiber", "Fiber", 0.306}, {"JCZFiber", "CO2", 0.153}, {"JCZFiber", "UV/YAG", 0.153},
+                 {"EZCad 3", "Fiber", 0.01},   {"KQWFiber", "Fiber", 0.01}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.type);
+        openWith(QString::fromLatin1(c.kind));
+        choose("cbLaserType", QString::fromLatin1(c.type));
+        for (const char* name : {"sbMinFreq", "sbMaxFreq"})
+            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(name)->minimum(), c.lowest) << name;
+        dialog.reset();
+    }
+    openWith(u"JCZFiber"_s, {{"Laser_Type", 1}, {"Laser_MinFreq", 0.1}});
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbMinFreq")->value(), 0.1) << "shown as stored";
+    EXPECT_DOUBLE_EQ(acceptAndReadBack().value("Laser_MinFreq").toDouble(), float(0.1));
+}

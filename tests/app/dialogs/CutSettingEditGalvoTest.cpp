@@ -230,6 +230,30 @@ TEST_F(CutSettingEditGalvoTest, TimingOverrideKeepsTypedValuesAndShowsDeviceDefa
     EXPECT_EQ(child<QSpinBox>("sbLaserOffTC")->minimum(), -30000);
 }
 
+// The frequency box of a JCZ marker starts where the board can pulse, even
+// when the device record allows less (its period code is one 16-bit word);
+// other kinds follow the record alone.
+TEST_F(CutSettingEditGalvoTest, TheFrequencyBoxOffersOnlyWhatTheBoardCanPulse)
+{
+    galvo.device.Settings.insert(QStringLiteral("Laser_MinFreq"), 0.01);
+    fill->Params().frequency = 100;
+    const struct {
+        const char* kind;
+        int laserType;
+        double lowest;
+    } cases[] = {{"JCZFiber", 1, 0.31}, {"JCZFiber", 0, 0.16}, {"EZCad 3", 1, 0.01}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.laserType));
+        galvo.answers.deviceName = QString::fromLatin1(c.kind);
+        galvo.device.Settings.insert(QStringLiteral("Laser_Type"), c.laserType);
+        open({fill});
+        auto* frequency = child<QDoubleSpinBox>("sbFrequency");
+        EXPECT_DOUBLE_EQ(frequency->minimum(), c.lowest);
+        EXPECT_GE(frequency->value(), c.lowest);
+        dialog.reset();
+    }
+}
+
 TEST_F(CutSettingEditGalvoTest, FormAsBuilt)
 {
     dialog = std::make_unique<CutSettingEditGalvo>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});

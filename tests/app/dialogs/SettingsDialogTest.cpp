@@ -47,7 +47,9 @@ struct FakeMainWindow : SettingsDialogHost {
     void setToolIconSize(int size) override { calls << QStringLiteral("icons %1").arg(size); }
     void reloadShxFonts() override { calls << QStringLiteral("reload shx"); }
     QString commandPortProblem() const override { return portProblem; }
+    bool canTellDisplayPower() const override { return displayPowerKnown; }
     QString portProblem;
+    bool displayPowerKnown = true;
 };
 
 class SettingsDialogTest : public PreferencesFixture
@@ -461,6 +463,43 @@ TEST_F(SettingsDialogTest, EditedValuesAreWrittenInTheirStoredForm)
     EXPECT_TRUE(prefs->WindowScaleIgnoreChecks);
     EXPECT_TRUE(prefs->UseExternalFileDialog);
     EXPECT_FALSE(prefs->BypassSystemDialogs);
+}
+
+// Controls whose setting nothing here can act on are not offered: the monitor
+// switch where the display's power cannot be read, the high-DPI drawing switch
+// always (the canvas draws at the screen's resolution). Their keys are kept.
+TEST_F(SettingsDialogTest, ControlsWithoutAReaderAreHidden)
+{
+    prefs->IgnoreStartIfMonitorOff = true;
+    host.displayPowerKnown = false;
+    const auto shown = [&](const char* name) {
+        QWidget* control = child(name);
+        showPageOf(control);
+        return control->isVisible();
+    };
+    open();
+    EXPECT_FALSE(shown("cbIgnoreStartIfMonitorOff"));
+    EXPECT_FALSE(shown("cbDPIDrawEnable"));
+    EXPECT_TRUE(shown("cbReduceMotion"));
+    okAndClose();
+    EXPECT_TRUE(prefs->IgnoreStartIfMonitorOff);
+    host.displayPowerKnown = true;
+    open();
+    EXPECT_TRUE(shown("cbIgnoreStartIfMonitorOff"));
+    cancelAndClose();
+}
+
+// OK with a changed camera value sends the camera-controls refresh, so the
+// cameras dock sets the camera device again; an untouched camera page does not.
+TEST_F(SettingsDialogTest, ACameraChangeRefreshesTheCameraControls)
+{
+    QSignalSpy untouched(&open(), &SettingsDialog::cameraSettingsChanged);
+    okAndClose();
+    EXPECT_EQ(untouched.size(), 0);
+    QSignalSpy refreshed(&open(), &SettingsDialog::cameraSettingsChanged);
+    keys("hsCameraPreviewQuality", Qt::Key_Right);
+    okAndClose();
+    EXPECT_EQ(refreshed.size(), 1);
 }
 
 TEST_F(SettingsDialogTest, CameraChangesAreAnnounced)

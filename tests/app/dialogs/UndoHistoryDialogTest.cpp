@@ -77,8 +77,8 @@ TEST_F(UndoHistoryDialogTest, ListsUndoneStepsOldestFirstThenCurrentThenRedo)
     EXPECT_EQ(rows->item(3)->text(), QStringLiteral("Current State"));
     EXPECT_EQ(rows->item(0)->text(), QStringLiteral("Add new shapes"));
     EXPECT_TRUE(rows->item(3)->isSelected());
-    EXPECT_EQ(rows->currentRow(), -1) << "filling moved nothing";
-    EXPECT_EQ(snap(), opening);
+    EXPECT_EQ(rows->currentRow(), 3) << "it opens on the current state";
+    EXPECT_EQ(snap(), opening) << "filling moved nothing";
 
     rows->setCurrentRow(0);
     EXPECT_EQ(dialog.position(), -3);
@@ -108,6 +108,24 @@ TEST_F(UndoHistoryDialogTest, EveryWayOfCancellingRestoresTheOpeningState)
         EXPECT_EQ(snap(), opening);
         EXPECT_EQ(dialog.position(), 0);
     }
+}
+
+// The list takes the focus as the dialog opens, as a user's window does;
+// OK on the row it opened on moves nothing.
+TEST_F(UndoHistoryDialogTest, OkWithoutAChoiceChangesNothing)
+{
+    buildHistory();
+    UndoHistoryDialog dialog(undoHistory(), prefs.get());
+    const int result = runWith(dialog, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        list(dialog)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(snap(), opening);
+        button(dialog, QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(dialog.position(), 0);
+    EXPECT_EQ(snap(), opening);
 }
 
 TEST_F(UndoHistoryDialogTest, OkAndDoubleClickKeepTheChosenPoint)
@@ -170,7 +188,8 @@ TEST_F(UndoHistoryDialogTest, StoresItsPlacementAndRestoresItOnTheNextShow)
 
     UndoHistoryDialog again(undoHistory(), prefs.get());
     again.show();
-    EXPECT_EQ(again.pos(), pos);
+    EXPECT_EQ(again.geometry().topLeft(), pos) << "the client area's place is stored";
+    EXPECT_EQ(again.pos(), QPoint(100, 120)) << "the window opens where it was, not a title bar higher";
     EXPECT_EQ(again.size(), size);
 
     // A position on no screen is ignored.

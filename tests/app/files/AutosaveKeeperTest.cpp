@@ -1,6 +1,7 @@
 #include "FilesFixture.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
+#include "MessageCapture.h"
 #include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 #include "app/context/FakeAppContext.h"
@@ -82,7 +83,7 @@ TEST_F(AutosaveKeeperTest, UntitledProjectIsCopiedOnTheFirstDueTickWithItsRecord
 
     EXPECT_EQ(keeper->restoreRecordPath(),
               path("settings/restore-%1.qv").arg(QCoreApplication::applicationPid()));
-    EXPECT_EQ(recordLines(), (QStringList{"<untitled>", copy, ""}));
+    EXPECT_EQ(recordLines(), (QStringList{"<untitled>", copy, "stamp none", ""}));
     // Still modified, the timer runs again, and the status said what happened.
     EXPECT_TRUE(document->modified);
     EXPECT_TRUE(keeper->isRunning());
@@ -161,9 +162,70 @@ TEST_F(AutosaveKeeperTest, AFailedCopyLeavesTheRecordAsItWasAndSaysSo)
     // A file where the copy folder should be: nothing can be written there.
     writeTestFile(path("blocked"), "not a folder");
     keeper->setFolders(path("blocked/autosave"), path("settings"));
-    EXPECT_FALSE(keeper->autosave());
+    {
+        MessageCapture log;
+        EXPECT_FALSE(keeper->autosave());
+        EXPECT_FALSE(log.messages().filter("Auto-save failed").isEmpty()) << log.messages().join('\n').toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(keeper->restoreRecordPath()));
     EXPECT_TRUE(keeper->isRunning()) << "the next attempt follows one interval later";
+    ASSERT_FALSE(context.messages.isEmpty());
+    EXPECT_EQ(context.messages.last().first, MsgStatus);
+    EXPECT_EQ(context.messages.last().second, "Auto-save failed: The folder '" + path("blocked/autosave") + "' cannot be made");
+
+    // A full disk names the system's reason on the status line.
+    keeper->setFolders(path("appdata/autosave"), path("settings"));
+    document->SetNotes(QString(100000, 'n'));
+    {
+        ScopedFileSizeLimit disk(4096);
+        ASSERT_TRUE(disk.isActive());
+        EXPECT_FALSE(keeper->autosave());
+    }
+    EXPECT_EQ(context.messages.last().second, "Auto-save failed: File too large");
+    EXPECT_TRUE(QDir(path("appdata/autosave")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The record keeps the project file as the work began from it, which the
+// first save after a restore compares with the file then on disk.
+TEST_F(AutosaveKeeperTest, TheRecordKeepsTheStampOfTheFileTheWorkBeganFrom)
+{
+    const QString project = path("work/sign.qvpj2");
+    writeTestFile(project, "the project as it was opened");
+    document->fileName = project;
+    document->fileStamp = FileStamp::ofPath(project);
+    modifyWithSquare();
+    ASSERT_TRUE(keeper->autosave());
+    EXPECT_EQ(recordLines().value(2), FileStamp::toLine(document->fileStamp));
+
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const QString left = path("settings/restore-%1.qv").arg(ended);
+    ASSERT_TRUE(QFile::copy(keeper->restoreRecordPath(), left));
+    const auto record = [&left] {
+        const QList<AutosaveKeeper::RestoreRecord> found = AutosaveKeeper::findRestoreRecords(QFileInfo(left).path());
+        for (const AutosaveKeeper::RestoreRecord& r : found)
+            if (r.recordPath == left)
+                return r;
+        return AutosaveKeeper::RestoreRecord{};
+    };
+    EXPECT_EQ(record().stampToCompare(), document->fileStamp);
+
+    // A record of an earlier version has no stamp: the file is taken as it
+    // is unless it changed after the copy was written.
+    const QByteArray twoLines = project.toUtf8() + "\n" + keeper->copyPath().toUtf8() + "\n";
+    writeTestFile(left, twoLines);
+    EXPECT_EQ(record().stampToCompare(), FileStamp::ofPath(project));
+    QFile::remove(project);
+    QFile copy(keeper->copyPath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    copy.close();
+    writeTestFile(project, "replaced by another program after the copy");
+    const std::optional<FileStamp> compared = record().stampToCompare();
+    ASSERT_TRUE(compared.has_value());
+    EXPECT_NE(*compared, *FileStamp::ofPath(project)) << "the first save asks";
 }
 
 TEST_F(AutosaveKeeperTest, KeptCopyOutlivesTheNextCloseAndLaterCopiesTakeNewNames)

@@ -6,14 +6,14 @@ namespace {
 
 const QString images = "*.bmp *.jpg *.jpeg *.png *.gif *.tif *.tiff *.tga *.webp";
 const QString registryVectors =
-    "*.ai *.pdf *.sc *.dxf *.dxf *.gc *.gcode *.nc *.hpgl *.plt *.rd *.scpro2 *.svg *.qvpj *.qvpj2 *.sorv *.qvt";
+    "*.ai *.pdf *.sc *.dxf *.gc *.gcode *.nc *.hpgl *.plt *.rd *.scpro2 *.svg *.qvpj *.qvpj2 *.sorv *.qvt";
 
 } // namespace
 
 TEST(FileFilters, FollowTheRegistry)
 {
     EXPECT_EQ(imageFilePatterns(), images);
-    EXPECT_EQ(vectorFilePatterns(), registryVectors) << "both DXF entries list their extension";
+    EXPECT_EQ(vectorFilePatterns(), registryVectors) << "the two DXF readers' extension once";
     EXPECT_EQ(importFileFilter(), QStringList({"All supported (" + registryVectors + " " + images + ")",
                                                "Image files (" + images + ")", "Vector files (" + registryVectors + ")"}));
     EXPECT_EQ(exportFileFilter(),

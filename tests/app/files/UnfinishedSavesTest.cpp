@@ -1,7 +1,9 @@
 // A save killed between linking its finished file under a temporary name and
 // renaming it into place: a child copy of the test program really dies at
 // that rename, and the next start of the window removes what it left in the
-// program's own folders and offers what it left beside a project.
+// program's own folders and offers what it left beside a project, wherever
+// that is; only what the program recorded as under way, never the user's
+// own files that look alike.
 #include "app/MainWindowFixture.h"
 
 #include "ChildTestEnvironment.h"
@@ -11,22 +13,26 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "dialogs/EULAViewer.h"
 #include "files/AutosaveKeeper.h"
-#include "files/UnfinishedSaves.h"
 #include "shell/SingleInstance.h"
+#include "widgets/FileDialog.h"
+
+#include "base/SaveInFlightRecord.h"
 
 #include "AppStartupRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 
 namespace {
 
-// Set in the child: the file it replaces, and how ("project", "preferences").
+// Set in the child: the file it replaces, how ("project", "preferences"),
+// the squares of the new project and where the program's records go.
 const char* const childFileVariable = "CORVANE_UNFINISHED_SAVE_FILE";
 const char* const childWriterVariable = "CORVANE_UNFINISHED_SAVE_WRITER";
+const char* const childSquaresVariable = "CORVANE_UNFINISHED_SAVE_SQUARES";
+const char* const childRecordsVariable = "CORVANE_UNFINISHED_SAVE_RECORDS";
 
 // The child's side: the program's own writer replaces the file, and the
 // process dies at the rename.
@@ -38,8 +44,9 @@ TEST_F(UnfinishedSaveChild, DiesAtTheRename)
     if (file.isEmpty())
         GTEST_SKIP() << "runs only as the child of the unfinished save tests";
     const QString writer = qEnvironmentVariable(childWriterVariable);
+    SaveInFlightRecord::setFolder(qEnvironmentVariable(childRecordsVariable));
     ProjectDocument document;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < qEnvironmentVariableIntValue(childSquaresVariable); ++i) {
         PathShape* square = groupfix::square(12.0f * float(i), 0.0f, 10.0f);
         square->cutSetting = layerSettingAt(0, false);
         document.AddShape(square, false);
@@ -68,60 +75,158 @@ protected:
     }
     void TearDown() override
     {
+        setFileDialogRunner({});
         setFirstInstance(wasFirst);
         MainWindowFixture::TearDown();
     }
 
-    // A child copy replaces the file with the writer and is killed at the rename.
-    void killWhileReplacing(const QString& file, const char* writer)
+    // A child copy replaces the file with the writer (a project of that many
+    // squares) and is killed at the rename.
+    void killWhileReplacing(const QString& file, const char* writer, int squares = 3)
     {
-        QProcessEnvironment environment = childTestEnvironment();
-        environment.insert(childFileVariable, file);
-        environment.insert(childWriterVariable, writer);
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=UnfinishedSaveChild.DiesAtTheRename")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << child.readAllStandardOutput().toStdString() << child.readAllStandardError().toStdString();
+        QProcessEnvironment variables;
+        variables.insert(childFileVariable, file);
+        variables.insert(childWriterVariable, writer);
+        variables.insert(childSquaresVariable, QString::number(squares));
+        variables.insert(childRecordsVariable, path("settings"));
+        const ChildCaseEnd end = runChildCase(QStringLiteral("UnfinishedSaveChild.DiesAtTheRename"), variables, 120000);
+        ASSERT_TRUE(end.ended);
+        ASSERT_EQ(end.status, QProcess::CrashExit) << end.output.toStdString();
     }
 
     QStringList filesIn(const QString& folder) const { return QDir(path(folder)).entryList(QDir::Files); }
+    // The copies beside a file: its name, a dot and six letters or digits.
+    static QStringList copiesBeside(const QString& file)
+    {
+        const QFileInfo info(file);
+        QStringList copies;
+        for (const QString& name : info.absoluteDir().entryList(QDir::Files | QDir::Hidden))
+            if (SaveInFlightRecord::isCopyName(name, info.fileName()))
+                copies.append(info.absoluteDir().filePath(name));
+        return copies;
+    }
+    // File > Open as the user does it, the file dialog answering with the file.
+    void openThroughTheMenu(const QString& file)
+    {
+        setFileDialogRunner([file](const FileDialogRequest&) -> std::optional<FileDialogAnswer> {
+            return FileDialogAnswer{{file}, 1};
+        });
+        form().action_Open->trigger();
+        setFileDialogRunner({});
+    }
 
     bool wasFirst = false;
 };
 
 } // namespace
 
-TEST_F(UnfinishedSaves, ACopyBesideARecentProjectIsOfferedAndEachAnswerIsKept)
+// Not in the recent list, and through a link: the copy lies beside the
+// link's target, and is found there all the same.
+TEST_F(UnfinishedSaves, ACopyOfAProjectIsOfferedWhereverItLiesAndNoLeavesIt)
 {
     struct Case {
         const char* button;
+        bool linked;    // the project is saved through a symbolic link
         int squaresAfter; // in the project file
     };
-    const Case cases[] = {{"&Yes", 3}, {"&No", 1}};
+    const Case cases[] = {{"&Yes", false, 3}, {"&No", false, 1}, {"&Yes", true, 3}};
+    int round = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        const QString project = path(QStringLiteral("work/%1/sign.qvpj2").arg(QString(c.button).mid(1)));
-        writeSquaresProject(project, 1);
-        const QByteArray before = readTestFile(project);
+        SCOPED_TRACE(std::string(c.button) + (c.linked ? " through a link" : ""));
+        const QString target = path(QStringLiteral("work/%1/sign.qvpj2").arg(++round));
+        writeSquaresProject(target, 1);
+        QString project = target;
+        if (c.linked) {
+            project = path(QStringLiteral("desk/%1/sign.qvpj2").arg(round));
+            QDir().mkpath(QFileInfo(project).absolutePath());
+            ASSERT_TRUE(QFile::link(target, project));
+        }
+        const QByteArray before = readTestFile(target);
         killWhileReplacing(project, "project");
-        EXPECT_EQ(readTestFile(project), before) << "the old file is whole";
-        const QStringList left = unfinishedSaveCopies(project);
-        ASSERT_EQ(left.size(), 1) << QDir(QFileInfo(project).path()).entryList(QDir::Files).join(", ").toStdString();
+        EXPECT_EQ(readTestFile(target), before) << "the old file is whole";
+        const QStringList left = copiesBeside(target);
+        ASSERT_EQ(left.size(), 1) << QDir(QFileInfo(target).path()).entryList(QDir::Files).join(", ").toStdString();
         EXPECT_EQ(squaresInProject(left.first()), 3) << "the copy is the new content, whole";
 
-        prefs->RecentFiles = {project};
+        prefs->RecentFiles.clear();
         MessageBoxDriver boxes({MessageBoxDriver::clickButton(c.button)});
         windowParts(*window).runStartupChecks();
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Unfinished Save Found");
         EXPECT_TRUE(boxes.seen()[0].text.contains(QFileInfo(left.first()).fileName()));
-        EXPECT_EQ(squaresInProject(project), c.squaresAfter);
-        EXPECT_EQ(QDir(QFileInfo(project).path()).entryList(QDir::Files), QStringList{"sign.qvpj2"});
+        EXPECT_EQ(squaresInProject(target), c.squaresAfter);
+        EXPECT_EQ(copiesBeside(target).size(), c.squaresAfter == 3 ? 0 : 1) << "No deletes nothing";
+        if (c.linked) {
+            EXPECT_TRUE(QFileInfo(project).isSymLink()) << "the link stays a link";
+        }
+
+        // Answered once, it is not asked again.
+        MessageBoxDriver none({MessageBoxDriver::clickButton("&Yes")});
+        windowParts(*window).runStartupChecks();
+        EXPECT_TRUE(none.seen().isEmpty());
     }
+}
+
+// The user's own copy, named as the toolkit names its temporary files, beside
+// a project whose save was killed: only the program's copy is offered, and
+// whatever the answer the user's file stays as it was.
+TEST_F(UnfinishedSaves, TheUsersOwnBackupIsNeitherOfferedNorDeleted)
+{
+    for (const char* button : {"&No", "&Yes"}) {
+        SCOPED_TRACE(button);
+        const QString project = path(QStringLiteral("work/%1/logo.qvpj2").arg(QString(button).mid(1)));
+        writeSquaresProject(project, 1);
+        const QString backup = project + ".backup";
+        ASSERT_TRUE(QFile::copy(project, backup));
+        prefs->RecentFiles = {project};
+
+        // Nothing was killed: nothing is asked.
+        {
+            MessageBoxDriver none({MessageBoxDriver::clickButton("&No")});
+            windowParts(*window).runStartupChecks();
+            EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
+        }
+        killWhileReplacing(project, "project");
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton(button)});
+        windowParts(*window).runStartupChecks();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_FALSE(boxes.seen()[0].text.contains("logo.qvpj2.backup")) << boxes.seen()[0].text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(backup));
+        EXPECT_EQ(squaresInProject(backup), 1);
+        EXPECT_EQ(squaresInProject(project), QString(button) == "&Yes" ? 3 : 1);
+    }
+}
+
+// The project is open (as the command line opens it before the start-up
+// questions) when its unfinished save is accepted: the window shows the
+// content the user chose to keep, unmodified, and the next save builds on it.
+TEST_F(UnfinishedSaves, AnAcceptedSaveShowsTheSavedContentAndTheNextSaveKeepsIt)
+{
+    const QString project = path("work/sign.qvpj2");
+    writeSquaresProject(project, 5);
+    killWhileReplacing(project, "project", 10);
+    openThroughTheMenu(project);
+    ASSERT_EQ(currentDocument()->ShapeCount(), 5);
+
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Yes")});
+    windowParts(*window).runStartupChecks();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Unfinished Save Found");
+    ASSERT_EQ(squaresInProject(project), 10);
+    ASSERT_NE(currentDocument(), nullptr);
+    EXPECT_EQ(currentDocument()->ShapeCount(), 10) << "the window shows what the file holds";
+    EXPECT_FALSE(currentDocument()->modified);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window->canvas(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window->canvas(), Qt::Key_Delete);
+    ASSERT_TRUE(currentDocument()->modified);
+    MessageBoxDriver noQuestion({MessageBoxDriver::clickButton("&Overwrite")});
+    QTest::keyClick(window->canvas(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(noQuestion.seen().isEmpty()) << "the file on disk is the one the window read";
+    EXPECT_EQ(squaresInProject(project), 0);
+    EXPECT_FALSE(currentDocument()->modified);
 }
 
 TEST_F(UnfinishedSaves, CopiesInTheProgramsOwnFoldersGoWithoutAQuestion)
@@ -130,7 +235,7 @@ TEST_F(UnfinishedSaves, CopiesInTheProgramsOwnFoldersGoWithoutAQuestion)
     // A damaged file is replaced without a ".old" copy: the first rename is its own.
     writeTestFile(preferences, "[]");
     killWhileReplacing(preferences, "preferences");
-    ASSERT_EQ(unfinishedSaveCopies(preferences).size(), 1) << filesIn("settings").join(", ").toStdString();
+    ASSERT_EQ(copiesBeside(preferences).size(), 1) << filesIn("settings").join(", ").toStdString();
     // A name that only looks alike beside a file of another folder stays.
     writeSquaresProject(path("work/sign.qvpj2"), 1);
     writeTestFile(path("work/sign.qvpj2.backup"), "the user's own");
@@ -138,7 +243,7 @@ TEST_F(UnfinishedSaves, CopiesInTheProgramsOwnFoldersGoWithoutAQuestion)
     MessageBoxDriver boxes({MessageBoxDriver::clickButton("&No")});
     windowParts(*window).runStartupChecks();
     EXPECT_TRUE(boxes.seen().isEmpty());
-    EXPECT_TRUE(unfinishedSaveCopies(preferences).isEmpty()) << filesIn("settings").join(", ").toStdString();
+    EXPECT_TRUE(copiesBeside(preferences).isEmpty()) << filesIn("settings").join(", ").toStdString();
     EXPECT_TRUE(QFileInfo::exists(preferences));
     EXPECT_EQ(filesIn("work"), (QStringList{"sign.qvpj2", "sign.qvpj2.backup"}));
 }

@@ -182,6 +182,45 @@ TEST_F(SvgHostile, AUseDoublingChainStopsAtTheShapeLimit)
     EXPECT_EQ(leaves(small.get()).size(), 16);
 }
 
+// A file of more drawing elements than shapes an import may make is refused
+// before any shape is built (the refusal is said with none alive); one of a
+// tenth of that or more is imported with a note of the memory it takes.
+TEST_F(SvgHostile, MoreElementsThanTheShapeLimitAreRefusedBeforeAnyShapeIsBuilt)
+{
+    const ImportLimits limits = ImportLimits::reduced();
+    const auto siblings = [](qint64 count) {
+        QByteArray paths;
+        for (qint64 i = 0; i < count; ++i)
+            paths += "<path stroke=\"red\" d=\"M0 0 L" + QByteArray::number(i % 97 + 1) + " 1\"/>";
+        return svg(kMillimetreRoot, paths);
+    };
+    const QByteArray tooMany = siblings(limits.maxShapes + 1);
+    int aliveAtRefusal = -1;
+    QString text;
+    const int before = Shape::liveCount();
+    setCriticalMessageHandler([&](const QString&, const QString& m) {
+        text = m;
+        aliveAtRefusal = Shape::liveCount() - before;
+    });
+    translator = std::make_unique<SVGTranslator>();
+    setUpAsTheProgram(*translator);
+    translator->limits = limits;
+    std::unique_ptr<Shape> refused(translator->Import(tooMany.constData(), tooMany.size()));
+    setCriticalMessageHandler({});
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_TRUE(text.contains(QStringLiteral("more than %1 shapes").arg(limits.maxShapes))) << text.toStdString();
+    EXPECT_EQ(aliveAtRefusal, 0) << "shapes were built before the refusal";
+
+    std::unique_ptr<Shape> large = importLimited(siblings(limits.maxShapes / 10));
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(leaves(large.get()).size(), limits.maxShapes / 10);
+    EXPECT_TRUE(translator->warnings.lines().join('\n').contains(QStringLiteral("a large drawing of %1 elements")
+                                                                  .arg(limits.maxShapes / 10)))
+        << translator->warnings.lines().join('\n').toStdString();
+    EXPECT_TRUE(importLimited(siblings(10))->Bounds().w > 0);
+    EXPECT_TRUE(translator->warnings.isEmpty());
+}
+
 TEST_F(SvgHostile, AddressesAreNeverFetched)
 {
     QTcpServer server;

@@ -250,9 +250,46 @@ TEST_F(ZipArchive, AnUnderstatedSizeStopsAtTheLimitAndLeavesNoFile)
     EXPECT_TRUE(reader.readEntry("zeros.bin", 4096).isEmpty());
     EXPECT_FALSE(reader.isSameAsFile(index, file("honest.zip")));
 
-    // The honest archive within its size reads whole.
+    EXPECT_EQ(reader.lastFault(), ZipReader::EntryFault::SizeDiffers);
+
+    // The honest archive states its size, but its zeros inflate a thousand
+    // times their packed size: refused unread. Up to the ratio's floor they read whole.
     ZipReader original(honest);
-    EXPECT_EQ(original.readEntry("zeros.bin", zeros.size()), zeros);
+    EXPECT_EQ(original.entryFault(original.entryIndex("zeros.bin")), ZipReader::EntryFault::TooCompressed);
+    EXPECT_TRUE(original.readEntry("zeros.bin", zeros.size()).isEmpty());
+    const QByteArray floor(qsizetype(ZipReader::inflateRatioFloorBytes), '\0');
+    const QString small = file("small.zip");
+    {
+        ZipWriter writer(small);
+        writer.addData("zeros.bin", floor);
+        ASSERT_TRUE(writer.close());
+    }
+    EXPECT_EQ(ZipReader(small).readEntry("zeros.bin", floor.size()), floor);
+}
+
+// An entry whose directory record points past the archive's data, into the
+// directory itself, is never read: libzip would take whatever lies there.
+TEST_F(ZipArchive, AnEntryOutsideTheArchivesDataIsNotRead)
+{
+    const QString honest = file("honest.zip");
+    {
+        ZipWriter writer(honest);
+        writer.addData("a.txt", "first entry");
+        writer.addData("b.txt", "second entry");
+        ASSERT_TRUE(writer.close());
+    }
+    QByteArray archive = readTestFile(honest);
+    const qsizetype central = archive.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    // The first record's local header offset, made the directory's own.
+    qToLittleEndian(quint32(central), archive.data() + central + 42);
+    const QString crafted = file("crafted.zip");
+    writeTestFile(crafted, archive);
+    ZipReader reader(crafted);
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_EQ(reader.entryFault(reader.entryIndex("a.txt")), ZipReader::EntryFault::Overlapping);
+    EXPECT_TRUE(reader.readEntry("a.txt", 1024).isEmpty());
+    EXPECT_EQ(reader.readEntry("b.txt", 1024), "second entry");
 }
 
 TEST_F(ZipArchive, CloseReportsAVanishedFolderAndLeavesNoFile)

@@ -142,6 +142,22 @@ TEST_F(LiveFramingRuns, AnOpenDoorRefusesTheStart)
     EXPECT_FALSE(dialog->isRunning());
 }
 
+// The dialog's own Start passes the window's Start gate: the device's
+// checklist asks, and No leaves the dialog framing with nothing marked.
+TEST_F(LiveFramingRuns, TheChecklistAnsweredNoKeepsFraming)
+{
+    marker.device.Settings.insert("Checklist", true);
+    marker.device.Checklist = QStringLiteral("Lid closed?");
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
+    click("pbStart");
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Confirm Start");
+    EXPECT_EQ(boxes.seen()[0].text, "Lid closed?");
+    EXPECT_EQ(boxes.seen()[0].parent, dialog.get()) << "asked over the dialog whose Start was pressed";
+    EXPECT_EQ(marker.count("GenerateCuts"), 0);
+    EXPECT_FALSE(dialog->isRunning());
+}
+
 TEST_F(LiveFramingRuns, AControllerStuckBusyGivesTheFramingBackAfterFiveSeconds)
 {
     marker.busy = true; // it would stay busy for ten seconds and more

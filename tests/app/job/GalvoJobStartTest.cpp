@@ -110,3 +110,28 @@ TEST_F(GalvoJobStart, RotaryAndSplitMarkingKeepShapesBeyondTheFieldInTheJob)
         EXPECT_NEAR(planRight, c.right, 0.01f) << "the plan";
     }
 }
+
+// While the marker may still run the last job (its end unseen, no abort
+// confirmed), Start is refused with a word and nothing reaches the driver;
+// once the state is settled, Start goes on.
+TEST_F(GalvoJobStart, StartIsRefusedAloudWhileTheLastJobsStateIsUnknown)
+{
+    addSquare(40, 40, 10);
+    marker.lastJobUnknown = true;
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::close()});
+        clickStart();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Job state unknown");
+        EXPECT_TRUE(boxes.seen()[0].text.endsWith(QStringLiteral("The job was not started.")))
+            << boxes.seen()[0].text.toStdString();
+    }
+    EXPECT_EQ(marker.count("GenerateCuts"), 0) << marker.ops().join(' ').toStdString();
+    EXPECT_EQ(marker.count("OutputCuts"), 0);
+
+    marker.lastJobUnknown = false;
+    MessageBoxDriver none({MessageBoxDriver::close()});
+    clickStart();
+    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_EQ(marker.count("GenerateCuts"), 1) << marker.ops().join(' ').toStdString();
+}

@@ -128,6 +128,44 @@ TEST_F(JobStart, TheTimeEstimateTakesTheRatesReadAgainAtStart)
     EXPECT_LT(driver->estimatedTime.load(), 100.0f) << "the estimate of the rates read at connect";
 }
 
+// "Ignore 'Start' Button if Monitor is Off / Asleep": a Start pressed while the
+// display was off, or by the key that woke it, is refused with the reason in
+// the status line; once the display has been lit a while, Start streams.
+TEST_F(JobStart, WithTheMonitorOffStartIsIgnoredUntilTheDisplayHasBeenAwakeAWhile)
+{
+    connectGrbl();
+    addSquare(10.0f, 10.0f, 20.0f);
+    DisplayState display = DisplayState::Off;
+    qint64 clock = 1000;
+    std::unique_ptr<DisplaySleepWatch>& watch = windowParts(*window).displaySleepWatch();
+    watch = std::make_unique<DisplaySleepWatch>([&] { return display; },
+                                                [&] { return prefs->IgnoreStartIfMonitorOff; }, [&] { return clock; });
+    const auto refusalShown = [&] {
+        const QString why = QStringLiteral("Start ignored: the monitor was off or asleep");
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == why; });
+    };
+
+    prefs->IgnoreStartIfMonitorOff = false;
+    MessageBoxDriver noBoxes({MessageBoxDriver::key(Qt::Key_Return)});
+    EXPECT_TRUE(windowParts(*window).jobPanel()->confirmStart()) << "the setting off: the display does not matter";
+    const qsizetype sent = streamedJob().size();
+
+    prefs->IgnoreStartIfMonitorOff = true;
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart()) << "pressed while the display was off";
+    EXPECT_TRUE(refusalShown());
+    display = DisplayState::On; // the press that woke it
+    clock += 300;
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
+    EXPECT_EQ(commands().size(), sent) << "nothing reached the controller";
+    EXPECT_TRUE(noBoxes.seen().isEmpty()) << "refused in the status line, without a box";
+
+    clock += DisplaySleepWatch::wakeGraceMs + 1;
+    EXPECT_TRUE(windowParts(*window).jobPanel()->confirmStart()) << "awake a while: Start goes on";
+    EXPECT_GT(streamedJob().size(), sent);
+    watch = std::make_unique<DisplaySleepWatch>(DisplaySleepWatch::Probe(), DisplaySleepWatch::Wanted());
+}
+
 TEST_F(JobStart, WithoutADriverStartSaysNoDeviceSelected)
 {
     addSquare(10.0f, 10.0f, 20.0f);

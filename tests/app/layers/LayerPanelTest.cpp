@@ -229,6 +229,7 @@ TEST_F(LayerPanelTest, WithNoLayerChosenTheQuickSettingsShowNoNumber)
     for (QDoubleSpinBox* box : numbers)
         EXPECT_EQ(box->text().trimmed().toStdString(), "") << box->objectName().toStdString();
     EXPECT_EQ(form.sbNumberOfPasses->text().trimmed().toStdString(), "");
+    EXPECT_EQ(form.sbInterval->text().trimmed().toStdString(), "") << "no interval of no layer";
 
     selectRowOf(vec(2));
     EXPECT_EQ(form.sbSpeed->text(), speed);

@@ -184,7 +184,7 @@ TEST_F(IndexedFileList, TheButtonsFollowTheSelection)
 }
 
 // The window's switch of the dock: the list and its buttons follow it, Run
-// and Upload stay usable (Run with no file selected does nothing).
+// and Upload stay usable (Run with no file selected asks for one).
 TEST_F(IndexedFileList, TheControlsSwitchTurnsTheListOffAndLeavesRunAndUpload)
 {
     dock()->updateLaserWindowControls(false);
@@ -195,7 +195,10 @@ TEST_F(IndexedFileList, TheControlsSwitchTurnsTheListOffAndLeavesRunAndUpload)
         EXPECT_TRUE(button(name)->isVisible()) << name;
         EXPECT_TRUE(button(name)->isEnabled()) << name;
     }
+    MessageBoxDriver boxes({MessageBoxDriver::close()});
     click("pbRun");
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Choose a file first");
     EXPECT_TRUE(driver.deleted.isEmpty());
     dock()->updateLaserWindowControls(true);
     EXPECT_TRUE(dock()->fileList()->isEnabled());

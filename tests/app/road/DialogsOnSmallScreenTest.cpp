@@ -783,7 +783,8 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
 // the user drags the docks' separator and picks a GRBL machine in the device
 // box, and after Window > Reset to Default Layout, no dock tab is cut short,
 // the laser panel stands alone below the tabs and the cameras dock is among
-// them, in the copy the test above starts.
+// them; Window > Art Library and then Window > File List leave the drawing a
+// third of the window and no tab cut short, in the copy the test above starts.
 TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
 {
     if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
@@ -830,6 +831,19 @@ TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
     EXPECT_TRUE(cameras->isVisibleTo(&window)) << "the cameras dock is kept";
     EXPECT_TRUE(window.tabifiedDockWidgets(form.dwCuts).contains(cameras));
     EXPECT_TRUE(saveScreenshot(window, QStringLiteral("docks-default-layout-1280x720")));
+
+    // Docks opened in turn from the Window menu leave the drawing a third of
+    // the window and every tab whole.
+    for (QDockWidget* dock : {MainWindowTestAccess(window).artBrowserDock(), MainWindowTestAccess(window).laserFilesDock()}) {
+        SCOPED_TRACE(dock->windowTitle().toStdString());
+        ASSERT_FALSE(dock->isVisible());
+        clickMenus(*window.menuBar(), {form.menuWindow}, *dock->toggleViewAction());
+        ASSERT_TRUE(QTest::qWaitFor([dock] { return dock->isVisible(); }, 5000));
+        EXPECT_EQ(sideDockFaults(window).join('\n').toStdString(), "");
+        EXPECT_GE(window.centralWidget()->width() * 3, window.width())
+            << "the drawing is " << window.centralWidget()->width() << " px of " << window.width();
+    }
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("docks-art-library-file-list-1280x720")));
     session.reset();
     freshProcessState();
 }

@@ -3,9 +3,11 @@
 // marker, clicked in its own window, says "No laser connected" there and does
 // nothing else: Live Framing does not open with nothing to trace. The
 // rubber-band Frame (its button and Alt+Shift+R), the Frame key (Alt+R),
-// Repeat Marking's Start, Frame, jogs and zero buttons, Rotary Setup's Test,
-// Material Test's Frame, and the lens calibration's Start and Frame, whose
-// wizard then stays on its marking page with Next disabled until a mark is made.
+// Repeat Marking's Start, Frame, jogs and zero buttons, its Setup's External
+// Axis Setup Test, Rotary Setup's Test, Material Test's Frame, and the lens
+// calibration's Start and Frame, whose wizard then stays on its marking page
+// with Next disabled until a mark is made; on an EZCad 3 marker with Z axis
+// control on, Device Settings' Z arrows and Home.
 #include "app/messages/MessageBoxDriver.h"
 #include "app/road/OneMachinePrefs.h"
 #include "app/road/RoadSteps.h"
@@ -14,6 +16,8 @@
 
 #include "app/MainWindowTestAccess.h"
 #include "application/ProgramSession.h"
+#include "devicesettings/DeviceSettingsDialog_Galvo.h"
+#include "devicesettings/ExternalAxisSetup_Galvo.h"
 #include "devicesettings/RotarySetupDialog_Galvo.h"
 #include "job/FrameAdvanced.h"
 #include "mainwindow/MainWindow.h"
@@ -24,8 +28,10 @@
 
 #include "laser/framework/Protocol.h"
 
+#include <QGroupBox>
 #include <QJsonObject>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -41,12 +47,15 @@ const QString noLaserTitle = QStringLiteral("No laser connected");
 class GalvoControlsWithoutBoardRoad : public ::testing::Test
 {
 protected:
+    // The marker of the case: a JCZ one.
+    virtual QJsonObject marker() const
+    {
+        return {{"Name", "JCZFiber"}, {"DisplayName", "Marker"}, {"Type", "LibUSB"}, {"GUID", "no-board-marker"},
+                {"Width", 110.0},     {"Height", 110.0},         {"Settings", QJsonObject{}}};
+    }
     void SetUp() override
     {
-        const QJsonObject marker{{"Name", "JCZFiber"}, {"DisplayName", "Marker"},     {"Type", "LibUSB"},
-                                 {"GUID", "no-board-marker"}, {"Width", 110.0}, {"Height", 110.0},
-                                 {"Settings", QJsonObject{}}};
-        writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), marker);
+        writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), marker());
         freshProcessState();
         session = startShownProgram();
         ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsGalvo(); }, 20000));
@@ -73,6 +82,32 @@ protected:
     FreshHome home;
     std::unique_ptr<ProgramSession> session;
 };
+
+// An EZCad 3 marker with Z axis control on.
+class Ez3ControlsWithoutBoardRoad : public GalvoControlsWithoutBoardRoad
+{
+protected:
+    QJsonObject marker() const override
+    {
+        QJsonObject ez3 = GalvoControlsWithoutBoardRoad::marker();
+        ez3.insert("Name", "EZCad 3");
+        ez3.insert("GUID", "no-board-ez3");
+        ez3.insert("Settings", QJsonObject{{"EnableZ", true}});
+        return ez3;
+    }
+};
+
+// Brings the pages that hold the widget forward in their tabs or stacks.
+void bringForward(QWidget& widget)
+{
+    for (QWidget* page = &widget; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget())) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+}
 
 // What a click showed: the boxes, and how often Live Framing opened (each closed at once).
 struct Answered {
@@ -141,6 +176,19 @@ TEST_F(GalvoControlsWithoutBoardRoad, EveryControlThatNeedsTheMarkerSaysNoLaserC
         openFromTheMenus({form().menuLaser_Tools}, *form().actionRepeat_Marking,
                          {Driver::on<RepeatMarking_Galvo>("press its marking and axis buttons", pressEach)});
     });
+    stage("Repeat Marking's Setup: External Axis Setup's Test", [&] {
+        const auto openSetup = [](RepeatMarking_Galvo& dialog) {
+            Driver setup({Driver::on<ExternalAxisSetup_Galvo>("press Test", [](ExternalAxisSetup_Galvo& axes) {
+                expectTheNotice(clickAndAnswer(child<QPushButton>(axes, "pbTest")), &axes, "pbTest");
+                axes.reject();
+            })});
+            click(child<QPushButton>(dialog, "pbSetup"));
+            EXPECT_TRUE(setup.finished()) << "External Axis Setup opened";
+            dialog.reject();
+        };
+        openFromTheMenus({form().menuLaser_Tools}, *form().actionRepeat_Marking,
+                         {Driver::on<RepeatMarking_Galvo>("open its Setup", openSetup)});
+    });
     stage("Rotary Setup's Test", [&] {
         const auto pressTest = [](RotarySetupDialog_Galvo& dialog) {
             expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, "pbTest")), &dialog, "pbTest");
@@ -175,4 +223,19 @@ TEST_F(GalvoControlsWithoutBoardRoad, EveryControlThatNeedsTheMarkerSaysNoLaserC
         openFromTheMenus({form().menuLaser_Tools, form().menuCalibrate_Galvo_Lens}, *form().action9_Point_Correction,
                          {Driver::on<GalvoCorrectionWizard>("press Start and Frame, then look at Next", pressAndLook)});
     });
+}
+
+TEST_F(Ez3ControlsWithoutBoardRoad, TheZAxisArrowsAndHomeSayNoLaserConnected)
+{
+    const auto pressZ = [](DeviceSettingsDialog_Galvo& dialog) {
+        auto* group = child<QGroupBox>(dialog, "grpZAxis");
+        ASSERT_NE(group, nullptr);
+        bringForward(*group);
+        ASSERT_TRUE(group->isVisible() && group->isChecked()) << "Enable Z Axis Control is on";
+        for (const char* name : {"pbZUp", "pbZDown", "pbHomeZ"})
+            expectTheNotice(clickAndAnswer(child<QPushButton>(dialog, name)), &dialog, name);
+        dialog.reject();
+    };
+    openFromTheMenus({form().menuLaser_Tools}, *form().actionDevice_Settings,
+                     {ModalDialogDriver::on<DeviceSettingsDialog_Galvo>("press the Z arrows and Home", pressZ)});
 }

@@ -250,6 +250,19 @@ protected:
         resetLayerTables();
     }
 
+    // In place of the drawing: one closed outline of this many points on the square's layer, a
+    // list of as many marks that goes to the card in many packets.
+    void writeProjectOfMarks(int points)
+    {
+        resetLayerTables();
+        ProjectDocument document;
+        PathShape* outline = pathfix::polyline(pathfix::regularPolygon(points, {55, 55}, 30), true).release();
+        outline->cutSetting = layer(kSquareLayer);
+        document.AddShape(outline, true);
+        ASSERT_TRUE(saveProjectFile(document, projectPath(), QStringLiteral("KQWFiber")).ok);
+        resetLayerTables();
+    }
+
     QString projectPath() const { return home.filePath("kqw-road.qvpj2"); }
 
     bool waitFor(const std::function<bool()>& condition) { return waitWhileRunning(condition); }
@@ -577,6 +590,33 @@ TEST_F(KqwKitRoad, AJobWhosePacketTheCardRefusesIsNeverCompleted)
     ASSERT_GE(data.size(), 2u) << "the job's second packet never went out";
     const auto later = std::count_if(data.begin() + 2, data.end(), [&](const auto& p) { return p != data[1]; });
     EXPECT_EQ(later, 0) << "packets went out after the refused one";
+}
+
+// A list of 1,200 marks whose link is lost for a stretch in its middle (every packet, commands and
+// data, goes unanswered), then comes back: the kit could not send the list whole, and the window
+// says the job's state is unknown, never that it completed.
+TEST_F(KqwKitRoad, AJobWhoseLinkIsLostForAWhileMidListIsNeverCompleted)
+{
+    ASSERT_NO_FATAL_FAILURE(writeProjectOfMarks(1200));
+    ASSERT_NO_FATAL_FAILURE(startConnected());
+    const size_t packetsBefore = card.receivedCount();
+    card.loseAllAfterData(2, 40);
+    shown.clear();
+    ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Start")));
+    EXPECT_TRUE(waitFor([&] {
+        look();
+        return windowSays(QStringLiteral("Job state unknown")) || windowSaid(QStringLiteral("Job completed"));
+    })) << shown.join('\n').toStdString() << "\n"
+        << kitLog().right(6000).toStdString();
+    EXPECT_GE(card.receivedData(packetsBefore).size(), 3u) << "the outage came before the list's middle";
+    // The card answers again: however often the program asks it on, nothing says the job completed.
+    EXPECT_TRUE(waitFor([&] {
+        look();
+        return cardAsksOn(40);
+    }));
+    EXPECT_FALSE(windowSaid(QStringLiteral("Job completed"))) << shown.join('\n').toStdString() << "\n"
+                                                              << kitLog().right(6000).toStdString();
+    EXPECT_TRUE(windowSays(QStringLiteral("Job state unknown"))) << windowTexts().join('\n').toStdString();
 }
 
 // Frame traces each shape's box with the aiming beam only: the card is told jumps round the

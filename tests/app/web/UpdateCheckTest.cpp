@@ -160,6 +160,11 @@ TEST_F(UpdateCheckFixture, FailedCheckSaysSo)
     QSignalSpy spy(failing.dialog()->downloader(), &Core_Downloader::complete);
     ASSERT_TRUE(spy.wait(20000));
     EXPECT_TRUE(failing.dialog()->statusText().startsWith("Unable to check for updates: "));
+    // The check has ended: Close, not Cancel, ends the dialog.
+    auto* buttons = failing.dialog()->findChild<QDialogButtonBox*>();
+    EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Close);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Close), Qt::LeftButton);
+    EXPECT_EQ(failing.dialog(), nullptr);
 }
 
 TEST_F(UpdateCheckFixture, CommandAlsoRefreshesDocumentationAndWebTools)
@@ -368,7 +373,7 @@ TEST_F(UpdateOfferFixture, DownloadOutsideTheReleaseHostIsRefused)
             EXPECT_EQ(dialog->isVisible(), !automatic) << download.constData();
             EXPECT_TRUE(dialog->statusText().startsWith("Unable to check for updates: "))
                 << download.constData() << " " << dialog->statusText().toStdString();
-            EXPECT_EQ(buttons(*dialog)->standardButtons(), QDialogButtonBox::Cancel) << "no offer";
+            EXPECT_EQ(buttons(*dialog)->standardButtons(), QDialogButtonBox::Close) << "no offer, nothing to cancel";
             dialog->reject();
         }
     }

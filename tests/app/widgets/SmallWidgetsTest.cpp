@@ -9,6 +9,7 @@
 #include "widgets/QDynamicComboBox.h"
 #include "widgets/QExpandingFrame.h"
 #include "widgets/ReusableWidgetTypes.h"
+#include "base/RenderPreferences.h"
 
 #include "RadioButtonClick.h"
 #include "Screenshots.h"
@@ -25,6 +26,7 @@
 #include <QParallelAnimationGroup>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -69,6 +71,22 @@ TEST(QExpandingFrame, InitialStateFollowsTheExpandedArgument)
     EXPECT_EQ(collapsed.titleButton()->text(), QStringLiteral(" Lens"));
     collapsed.addContentWidget(nullptr); // ignored
     EXPECT_EQ(collapsed.contentLayout()->count(), 0);
+}
+
+// "Reduce Motion": a section opens and folds at once, without sliding.
+TEST(QExpandingFrame, WithReducedMotionOpensAndFoldsAtOnce)
+{
+    setReducedMotion(true);
+    const auto restore = qScopeGuard([] { setReducedMotion(false); });
+    QExpandingFrame frame;
+    frame.addContentWidget(block(40));
+    frame.show();
+    QTest::mouseClick(frame.titleButton(), Qt::LeftButton);
+    EXPECT_EQ(frame.animationGroup()->state(), QAbstractAnimation::Stopped);
+    EXPECT_GE(frame.contentFrame()->maximumHeight(), 40) << "open at once";
+    QTest::mouseClick(frame.titleButton(), Qt::LeftButton);
+    EXPECT_EQ(frame.animationGroup()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(frame.contentFrame()->maximumHeight(), 0) << "folded at once";
 }
 
 TEST(QExpandingFrame, ExpandsToTheContentHeightAndCollapsesToZero)

@@ -1,4 +1,5 @@
 #include "GcodeParser.h"
+#include "support/CapturingLogSvc.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +97,11 @@ TEST(GcodeParser, LinesGiveTheirBlocks)
     }
 }
 
-// A refused letter says so on standard output and leaves its number to be read as the next chunk.
+// A refused letter says so in the kit's log, never on standard output, and leaves its number to
+// be read as the next chunk.
 TEST(GcodeParser, ARefusedLetterLeavesItsNumberAsTheNextChunk)
 {
+    kittest::CapturingLogSvc::Scope log;
     testing::internal::CaptureStdout();
     const ParsedBlock block = parsedLine("e5");
     const std::string printed = testing::internal::GetCapturedStdout();
@@ -106,7 +109,8 @@ TEST(GcodeParser, ARefusedLetterLeavesItsNumberAsTheNextChunk)
     EXPECT_EQ(block.chunks[0].kind, Chunk::Kind::WordAddress);
     EXPECT_EQ(block.chunks[0].word, 'e');
     EXPECT_EQ(block.chunks[1], isolated('5'));
-    EXPECT_EQ(printed, "Invalid c = e\nInvalid c as int = 101\nIs EOF? 0\n");
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(log->count("W Unknown: GcodeParser refused word letter 101"), 1u);
 }
 
 TEST(GcodeParser, EmptyLinesGiveNoBlockAndTheLastLineNeedsNoLineFeed)

@@ -8,7 +8,29 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class OrvRoadTest : public OrvNetworkCard {};
+class OrvRoadTest : public OrvNetworkCard
+{
+protected:
+    static constexpr int32_t kWriteFailed = 0x220003;
+
+    // List 1 of this many marks on a zigzag, closed.
+    void writeZigzag(int marks)
+    {
+        ASSERT_EQ(api.set_start_list(1), 0);
+        for (int i = 0; i < marks; ++i)
+            ASSERT_EQ(api.mark_abs(i % 2 == 0 ? 10 : 0, i % 4 < 2 ? 0 : 10), 0);
+        ASSERT_EQ(api.set_end_of_list(), 0);
+    }
+    // Every data packet after the one of this index is that packet sent again.
+    void expectNothingSentAfter(size_t lost)
+    {
+        const std::vector<Bytes> packets = card.receivedData();
+        ASSERT_GT(packets.size(), lost) << "the lost packet was sent";
+        const auto later = std::count_if(packets.begin() + long(lost) + 1, packets.end(),
+                                         [&](const Bytes& p) { return p != packets[lost]; });
+        EXPECT_EQ(later, 0) << "data packets went out after the lost one";
+    }
+};
 
 // A list built through the interface arrives at the card as its jump and line records: one jump
 // to the start, then one line a 2 mm piece at 1000 mm/s, the corner delay at (10, 0) and the
@@ -76,20 +98,13 @@ TEST_F(OrvRoadTest, AFailedFlushAtTheEndLeavesItsError)
 // run starts without the old error.
 TEST_F(OrvRoadTest, ARefusedPacketEndsTheRunAndNothingAfterItIsSent)
 {
-    constexpr int32_t kWriteFailed = 0x220003;
     constexpr uint16_t kRunControlCode = 0xAA10;
     startWithCard();
-    ASSERT_EQ(api.set_start_list(1), 0);
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(api.mark_abs(i % 2 == 0 ? 10 : 0, i % 4 < 2 ? 0 : 10), 0);
-    ASSERT_EQ(api.set_end_of_list(), 0);
+    ASSERT_NO_FATAL_FAILURE(writeZigzag(100));
     card.refuseDataAfter(1);
     runList1();
     EXPECT_EQ(api.get_last_error(), kWriteFailed);
-    const std::vector<Bytes> packets = card.receivedData();
-    ASSERT_GE(packets.size(), 2u) << "the refused packet was sent";
-    const auto later = std::count_if(packets.begin() + 2, packets.end(), [&](const Bytes& p) { return p != packets[1]; });
-    EXPECT_EQ(later, 0) << "data packets went out after the refused one";
+    expectNothingSentAfter(1);
     const auto codes = board.commands();
     const auto bytes = board.commandBytes();
     bool reset = false;
@@ -103,6 +118,20 @@ TEST_F(OrvRoadTest, ARefusedPacketEndsTheRunAndNothingAfterItIsSent)
     ASSERT_EQ(api.set_end_of_list(), 0);
     runList1();
     EXPECT_EQ(api.get_last_error(), 0) << "a new run keeps the last one's error";
+}
+
+// A list of many packets whose link is lost for a stretch in its middle, from one of its data
+// packets on (every packet, commands and data, unanswered), then back: the run does not end as if
+// complete. Its last error names the failed send, and nothing of the list went out after the gap
+// but the lost packet again.
+TEST_F(OrvRoadTest, AnOutageMidListEndsTheRunWithItsError)
+{
+    startWithCard();
+    ASSERT_NO_FATAL_FAILURE(writeZigzag(1200));
+    card.loseAllAfterData(2, 40);
+    runList1();
+    EXPECT_EQ(api.get_last_error(), kWriteFailed);
+    expectNothingSentAfter(2);
 }
 
 } // namespace

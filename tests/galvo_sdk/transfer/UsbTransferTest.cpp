@@ -1,11 +1,18 @@
 #include "fakecard/FakeCard.h"
 #include "fakecard/FakeUsbBackend.h"
 #include "support/StartedKit.h"
+#include "support/TempFolder.h"
 #include "transfer/Transfer.h"
 #include "transfer/UsbTransfer.h"
+#include "utils/log/LogTxtFile.h"
+#include "utils/log/Logger.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -105,3 +112,46 @@ TEST(UsbTransferTest, CommandAndDataExchangesWithTheFakeCard)
 }
 
 } // namespace
+
+// A card that never answers, polled as fast as the link lets the kit for a
+// minute of the log's clock (a poll a millisecond): every failed exchange's
+// lines carry counters (the send sequence, the failures so far), yet the
+// day's log stays under a megabyte, the repeats counted.
+TEST(UsbTransferTest, ASilentCardPolledForAMinuteLeavesALogUnderAMegabyte)
+{
+    using utils::_impl::TestAccess;
+    constexpr int polls = 60000;
+    constexpr uint64_t megabyte = 1000 * 1000;
+    std::atomic<int64_t> now{0};
+    const utils::_impl::ScopedLogRepeatClock clock([&now] { return now.load(); });
+    kittest::StartedKit kit;
+    kittest::TempFolder folder;
+    const auto log = std::static_pointer_cast<utils::LogTxtFile>(TestAccess::createLogService(
+        utils::LogType::TxtFile, R"({"realtimeWrite":true,"directory":")" + folder.path().string() + R"("})"));
+    ASSERT_TRUE(log);
+    ASSERT_EQ(TestAccess::setLogService(log), SdkError::Success);
+    kittest::FakeUsbBackend usb;
+    usb.addDevice(device(0x7580, 0x0101, true, "usb:1-4"));
+    auto link = usbLink(0);
+    ASSERT_TRUE(link->openDev());
+    for (int poll = 0; poll < polls; ++poll, ++now) {
+        const uint8_t data[] = {0x00, 0x05};
+        uint8_t reply[16];
+        int replyLen = sizeof reply;
+        ASSERT_FALSE(link->writeAndReadCmd(const_cast<uint8_t*>(data), 2, reply, replyLen, true));
+    }
+    EXPECT_EQ(link->getErrCount(), polls);
+    now += utils::_impl::LogRepeatFilter::kWindowMs;
+    utils::Logger(utils::LogLevel::Error, "Transfer").write("the card is gone");
+    ASSERT_EQ(TestAccess::setLogService(nullptr), SdkError::Success);
+
+    uint64_t total = 0;
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        total += entry.file_size();
+        all += folder.read(entry.path().filename().string());
+    }
+    EXPECT_LT(total, megabyte);
+    EXPECT_NE(all.find("(left out "), std::string::npos) << "the repeats are counted";
+    EXPECT_NE(all.find("Transfer WriteAndReadCmd error 0005: send seq="), std::string::npos);
+}

@@ -25,8 +25,8 @@ TEST(V4l2CaptureBackend, FoldersWithoutCamerasGiveNone)
     plain.close();
     EXPECT_TRUE(backend.devices().isEmpty()) << "a regular file named video0";
     EXPECT_THROW(backend.modes(folder.filePath("video0")), CaptureError);
-    EXPECT_THROW(backend.open(folder.filePath("video0"), 0, {}), CaptureError);
-    EXPECT_THROW(backend.open(folder.filePath("video9"), 0, {}), CaptureError) << "no such node";
+    EXPECT_THROW(backend.open(folder.filePath("video0"), 0, {}, {}), CaptureError);
+    EXPECT_THROW(backend.open(folder.filePath("video9"), 0, {}, {}), CaptureError) << "no such node";
 }
 
 TEST(V4l2CaptureBackend, ObserversStopOnceAndTellOfASecondStop)

@@ -366,13 +366,13 @@ TEST_F(StreamPlayerCamera, ConnectingAppliesTheSelectedAlignment)
                                                   {"MountType", "head"},
                                                   {"CalibrationName", "Lens"},
                                                   {"ImageProjection", QJsonArray{1, 0, 0, 0, 1, 0, 0, 0, 1}},
-                                                  {"ImageSizeX", 8},
-                                                  {"ImageSizeY", 8},
+                                                  {"ImageSizeX", 64},
+                                                  {"ImageSizeY", 48},
                                                   {"ImageDPM", 1000}});
     ASSERT_TRUE(aligned->valid);
     auto record = usbRecord("usb-front");
     record->ImageAlignments = {aligned};
-    record->LensCalibrations = {calibration("Lens")};
+    record->LensCalibrations = {calibration("Lens")}; // made at 64 x 48, as the alignment
     record->setSelectedAlignmentName("Bed");
     record->setSelectedCalibrationName("Lens");
     {

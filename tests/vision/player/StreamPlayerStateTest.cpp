@@ -49,6 +49,16 @@ struct UsbPlayer {
     StreamPlayer player;
 };
 
+// The fixture's camera connected, with a live frame in.
+bool connectLive(UsbPlayer& fixture, PlayerWatch& watch)
+{
+    fixture.player.requestSourceChange(usbTarget("usb-front"));
+    if (!waitForState(fixture.player, ConnectionState::Connected))
+        return false;
+    const int liveBefore = watch.live;
+    return QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs) && !fixture.player.isStreamLost();
+}
+
 } // namespace
 
 TEST(StreamPlayerStates, ConnectsServesOneFrameRequestAndReconnectsAfterUnplug)
@@ -115,30 +125,73 @@ TEST(StreamPlayerStates, ConnectsServesOneFrameRequestAndReconnectsAfterUnplug)
 
 // A USB camera whose stream stalls with the camera still plugged in (the
 // system says nothing) is lost after the stall wait, as a network camera is:
-// the same "Stream lost" state, and live again with its next frame.
-TEST(StreamPlayerStates, AStalledUsbCameraIsLostUntilItsFramesComeBack)
+// the same "Stream lost" state, its capture stopped and started again after
+// each wait (a growing pause, never above a second) while it stays silent,
+// and live again from the stream last started once its frames come back.
+// The camera comes back at the third restart, however late a busy machine
+// makes it: what is seen follows from the events alone.
+TEST(StreamPlayerStates, AStalledUsbCameraIsStartedAgainUntilItsFramesComeBack)
 {
     UsbPlayer fixture{{smallCamera("usb-front")}};
     StreamPlayer& player = fixture.player;
     MessageCapture messages;
     PlayerWatch watch(player);
-    player.requestSourceChange(usbTarget("usb-front"));
-    ASSERT_TRUE(waitForState(player, ConnectionState::Connected));
-    const int liveBefore = watch.live;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.live > liveBefore; }, playerWaitMs));
-    EXPECT_FALSE(player.isStreamLost());
+    ASSERT_TRUE(connectLive(fixture, watch));
+    const int openedBefore = fixture.rig.backend->counts().opened;
 
-    fixture.rig.backend->stall("usb-front", true);
+    // Silent for three stall waits, some ten seconds: started again after each.
+    fixture.rig.backend->stallUntilOpened("usb-front", 3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.isStreamLost(); }, playerWaitMs));
     EXPECT_TRUE(messages.messages().join('\n').contains("VISION_WINRT: no frame for 3000 ms, the stream is lost"));
     EXPECT_EQ(player.connectionStateText(), "Stream lost, retrying");
     EXPECT_EQ(player.state(), ConnectionState::Connected);
 
-    fixture.rig.backend->stall("usb-front", false);
+    // Frames again from the third restart's capture, with no further restart.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isStreamLost(); }, 3 * playerWaitMs));
+    EXPECT_EQ(player.connectionStateText(), "Connected");
+    const int liveAgain = watch.live;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveAgain + 3; }, playerWaitMs));
+    const auto counts = fixture.rig.backend->counts();
+    EXPECT_EQ(counts.opened, openedBefore + 3);
+    EXPECT_EQ(counts.opened - counts.stopped, 1) << "each stalled capture was stopped before the next";
+    QStringList pauses;
+    for (const QString& line : messages.messages())
+        if (line.contains("VISION_WINRT: the stream stalled - starting mode 0 again in "))
+            pauses << line.section(' ', -2, -2);
+    EXPECT_EQ(pauses, (QStringList{"250", "500", "1000"}));
+}
+
+// A capture that ends on an error of the camera's (a dequeue error) is lost
+// and started again; while every start fails so, the pause grows to a second
+// and stays there, so the camera is live within a second of working again.
+TEST(StreamPlayerStates, AUsbCaptureEndingOnAnErrorIsStartedAgain)
+{
+    UsbPlayer fixture{{smallCamera("usb-front")}};
+    StreamPlayer& player = fixture.player;
+    MessageCapture messages;
+    PlayerWatch watch(player);
+    ASSERT_TRUE(connectLive(fixture, watch));
+    const int openedBefore = fixture.rig.backend->counts().opened;
+
+    fixture.rig.backend->failCapture("usb-front", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.isStreamLost(); }, playerWaitMs));
+    EXPECT_EQ(player.connectionStateText(), "Stream lost, retrying");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.rig.backend->counts().opened >= openedBefore + 4; }, playerWaitMs));
+    const QStringList lines = messages.messages();
+    EXPECT_GE(countOf(lines, "VISION_WINRT: capture of usb-front 0 ended: Input/output error"), 4);
+    const QString restarting = "VISION_WINRT: the capture ended - starting mode 0 again in %1 ms";
+    EXPECT_EQ(countOf(lines, restarting.arg(250)), 1);
+    EXPECT_EQ(countOf(lines, restarting.arg(500)), 1);
+    EXPECT_GE(countOf(lines, restarting.arg(1000)), 2) << "the pause stays at a second";
+    EXPECT_EQ(countOf(lines, restarting.arg(2000)), 0);
+    EXPECT_TRUE(player.isStreamLost());
+
+    fixture.rig.backend->failCapture("usb-front", false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isStreamLost(); }, playerWaitMs));
     EXPECT_EQ(player.connectionStateText(), "Connected");
     const int liveAgain = watch.live;
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.live > liveAgain; }, playerWaitMs));
+    EXPECT_FALSE(messages.messages().join('\n').contains(restarting.arg(2000)));
 }
 
 TEST(StreamPlayerStates, WaitsForACameraNotYetPluggedIn)

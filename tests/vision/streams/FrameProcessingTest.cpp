@@ -1,5 +1,6 @@
 #include "streams/CalibratedStream.h"
 #include "streams/CanvasProjection.h"
+#include "streams/FrameProcessing.h"
 
 #include "device/CameraReproject.h"
 #include "device/UserDeviceCameraAlignment.h"
@@ -192,12 +193,11 @@ TEST(CanvasProjection, ProjectionEntriesAreReadAsStored)
             expectedThird /= last.value;
         EXPECT_LT(cv::norm(warp.row(2), expectedThird, cv::NORM_INF), 1e-12);
     }
-    // An image twice the stored size sees the same bed: its pixel (2x, 2y) is placed where the
-    // stored size's (x, y) was, so the first two columns are halved before the placement.
+    // An image twice the stored size sees the same bed: its pixel (2x + 0.5, 2y + 0.5) is placed
+    // where the stored size's (x, y) was (pixel centres on pixel centres), so the projection takes
+    // the pixel halved, less a quarter, before the placement.
     const cv::Mat twice(960, 1280, CV_8UC1, cv::Scalar(0));
-    cv::Mat halved = base.clone();
-    halved.col(0) /= 2;
-    halved.col(1) /= 2;
+    const cv::Mat halved = base * cv::Mat(cv::Matx33d(0.5, 0, -0.25, 0, 0.5, -0.25, 0, 0, 1));
     EXPECT_LT(cv::norm(warpOf(base, 640, 480, twice), warpOf(halved, 0, 0, twice), cv::NORM_INF), 1e-9);
     EXPECT_LT(cv::norm(warpOf(base, 640, 480, image), reference, cv::NORM_INF), 1e-12);
     // The stored size of an image of that size changes nothing.
@@ -627,7 +627,7 @@ TEST(FrameJobs, PreviewsAndPlaceholders)
         QImage expected;
     };
     const Case cases[] = {
-        {cameraFrame(wide), QSize(320, 320), wide.scaled(320, 180, Qt::KeepAspectRatio, Qt::FastTransformation)},
+        {cameraFrame(wide), QSize(320, 320), wide.scaled(320, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation)},
         {placeholderFrame(wide), QSize(320, 320), wide.scaled(320, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation)},
         {cameraFrame(wide), QSize(), wide},
         {cameraFrame(wide), QSize(1280, 720), wide},
@@ -642,7 +642,22 @@ TEST(FrameJobs, PreviewsAndPlaceholders)
         EXPECT_EQ(results[i].size(), cases[i].expected.size());
         EXPECT_EQ(results[i], cases[i].expected);
     }
-    EXPECT_NE(results[0], results[1]); // fast against smooth
+
+    // Every line of a grid one pixel wide leaves its trace in a preview a third of the size.
+    QImage grid(300, 300, QImage::Format_RGB32);
+    grid.fill(Qt::white);
+    for (int line = 2; line < 300; line += 30)
+        for (int along = 0; along < 300; ++along) {
+            grid.setPixel(line, along, qRgb(0, 0, 0));
+            grid.setPixel(along, line, qRgb(0, 0, 0));
+        }
+    const std::optional<QImage> small = FrameProcessing::preview(cameraFrame(grid), QSize(100, 100));
+    ASSERT_TRUE(small && small->size() == QSize(100, 100));
+    for (int line = 2; line < 300; line += 30) {
+        SCOPED_TRACE(line);
+        EXPECT_LT(qGray(small->pixel(line / 3, 50)), 200) << "a column of the grid vanished";
+        EXPECT_LT(qGray(small->pixel(50, line / 3)), 200) << "a row of the grid vanished";
+    }
 
     // A placeholder is neither undistorted nor aligned.
     const QImage status = numberedSquares(QSize(640, 480), 8);

@@ -213,7 +213,8 @@ void FakeCameraServer::readRequest(QTcpSocket* socket)
         const QByteArray login = offeredLogin(head, state->login);
         record.requests.append(FakeMjpegCamera::nowMs());
         record.logins.append(login);
-        if (!state->login.isEmpty() && login != state->login) {
+        const bool ntlmMessage = state->loginScheme == FakeMjpegCamera::LoginScheme::Ntlm && login == "ntlm";
+        if (!state->login.isEmpty() && login != state->login && !ntlmMessage) {
             ++record.refusals;
             lock.unlock();
             answerLoginRequired(socket, path);

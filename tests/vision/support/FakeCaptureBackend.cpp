@@ -27,6 +27,8 @@ struct FakeCaptureBackend::Shared {
     QStringList writes;
     QMap<QString, std::shared_ptr<std::atomic<bool>>> present; // per camera id, read by its streams
     QMap<QString, std::shared_ptr<std::atomic<bool>>> stalled;
+    QMap<QString, std::shared_ptr<std::atomic<bool>>> failed;
+    QMap<QString, int> stalledOpens; // per camera id: the streams to open until its stall ends
 
     static std::shared_ptr<std::atomic<bool>> flagOf(QMap<QString, std::shared_ptr<std::atomic<bool>>>& flags,
                                                      const QString& id)
@@ -38,6 +40,7 @@ struct FakeCaptureBackend::Shared {
     }
     std::shared_ptr<std::atomic<bool>> presence(const QString& id) { return flagOf(present, id); }
     std::shared_ptr<std::atomic<bool>> stalling(const QString& id) { return flagOf(stalled, id); }
+    std::shared_ptr<std::atomic<bool>> failing(const QString& id) { return flagOf(failed, id); }
 };
 
 namespace {
@@ -98,9 +101,11 @@ QString keyOf(CameraControl control)
 class FakeStream : public CaptureStream
 {
 public:
-    FakeStream(std::shared_ptr<Shared> shared_, QString id_, const CaptureMode& mode_, CaptureFrameSink sink_)
-        : shared(std::move(shared_)), id(std::move(id_)), mode(mode_), sink(std::move(sink_)),
-          present(shared->presence(id)), stalled(shared->stalling(id)), unmapped(std::make_shared<std::atomic<bool>>(false))
+    FakeStream(std::shared_ptr<Shared> shared_, QString id_, const CaptureMode& mode_, CaptureFrameSink sink_,
+               CaptureEndSink ended_)
+        : shared(std::move(shared_)), id(std::move(id_)), mode(mode_), sink(std::move(sink_)), ended(std::move(ended_)),
+          present(shared->presence(id)), stalled(shared->stalling(id)), failed(shared->failing(id)),
+          unmapped(std::make_shared<std::atomic<bool>>(false))
     {
         std::vector<std::unique_ptr<std::vector<uchar>>> memory;
         for (int i = 0; i < 4; ++i)
@@ -187,6 +192,12 @@ private:
         // Paced by the clock, not by sleeps after the work, so the rate is the mode's.
         auto due = std::chrono::steady_clock::now();
         while (!wake.wait_until(lock, due += interval, [this] { return stopping; })) {
+            if (failed->load()) {
+                lock.unlock();
+                if (ended)
+                    ended(QStringLiteral("Input/output error"));
+                return; // like a dequeue error: the capture thread ends
+            }
             if (!present->load() || stalled->load())
                 continue; // unplugged or stalled: the driver delivers nothing more
             // Like V4L2, the next buffer in turn that no holder has is filled.
@@ -224,8 +235,10 @@ private:
     QString id;
     CaptureMode mode;
     CaptureFrameSink sink;
+    CaptureEndSink ended;
     std::shared_ptr<std::atomic<bool>> present;
     std::shared_ptr<std::atomic<bool>> stalled;
+    std::shared_ptr<std::atomic<bool>> failed;
     std::shared_ptr<std::atomic<bool>> unmapped;
     std::shared_ptr<CaptureBufferPool> pool;
     std::mutex wakeMutex;
@@ -300,7 +313,21 @@ void FakeCaptureBackend::unplug(const QString& id)
 void FakeCaptureBackend::stall(const QString& id, bool on)
 {
     QMutexLocker lock(&shared->mutex);
+    shared->stalledOpens.remove(id);
     shared->stalling(id)->store(on);
+}
+
+void FakeCaptureBackend::stallUntilOpened(const QString& id, int opens)
+{
+    QMutexLocker lock(&shared->mutex);
+    shared->stalledOpens.insert(id, opens);
+    shared->stalling(id)->store(opens > 0);
+}
+
+void FakeCaptureBackend::failCapture(const QString& id, bool on)
+{
+    QMutexLocker lock(&shared->mutex);
+    shared->failing(id)->store(on);
 }
 
 void FakeCaptureBackend::tell(const QString& id, bool present)
@@ -368,7 +395,8 @@ std::unique_ptr<CaptureObserver> FakeCaptureBackend::watchDevices(DeviceEvent on
     return std::make_unique<FakeObserver>(shared, number);
 }
 
-std::shared_ptr<CaptureStream> FakeCaptureBackend::open(const QString& id, int modeIndex, CaptureFrameSink sink)
+std::shared_ptr<CaptureStream> FakeCaptureBackend::open(const QString& id, int modeIndex, CaptureFrameSink sink,
+                                                        CaptureEndSink ended)
 {
     const QList<CaptureMode> list = modes(id);
     {
@@ -382,6 +410,11 @@ std::shared_ptr<CaptureStream> FakeCaptureBackend::open(const QString& id, int m
     {
         QMutexLocker lock(&shared->mutex);
         ++shared->counts.opened;
+        // Let go before the stream's thread starts, so its first frame is delivered.
+        if (auto left = shared->stalledOpens.find(id); left != shared->stalledOpens.end() && --*left <= 0) {
+            shared->stalledOpens.erase(left);
+            shared->stalling(id)->store(false);
+        }
     }
-    return std::make_shared<FakeStream>(shared, id, list[modeIndex], std::move(sink));
+    return std::make_shared<FakeStream>(shared, id, list[modeIndex], std::move(sink), std::move(ended));
 }

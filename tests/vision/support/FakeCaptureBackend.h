@@ -18,7 +18,9 @@
 // rate (a buffer still with a holder is not filled again), NV12 in one
 // buffer that becomes two planes, every other type one plane of the bytes
 // used; a camera unplugged while streaming delivers nothing more, and so
-// does one stalled on request (still plugged in, its stream open). It plugs
+// does one stalled on request (still plugged in, its stream open); one
+// failing on request ends its streams' capture with an error, as a dequeue
+// error ends V4L2's, and every stream opened while it fails too. It plugs
 // and unplugs cameras from a thread of its own, like udev.
 //
 // It counts every frame holder it made and freed, holders freed twice or
@@ -63,6 +65,12 @@ public:
     void unplug(const QString& id);
     // A camera that keeps its stream open and fills no buffer until it is let go again.
     void stall(const QString& id, bool on);
+    // Stalled from now until the opens-th stream of the camera opened from
+    // now, which delivers again: a camera whose frames come back at a restart,
+    // whenever that restart comes.
+    void stallUntilOpened(const QString& id, int opens);
+    // Capture of the camera ends with an error ("Input/output error") at its next frame, until let go again.
+    void failCapture(const QString& id, bool on);
     void setFrameMaker(FrameMaker maker);
     Counts counts() const;
     QStringList controlWrites() const;
@@ -77,7 +85,8 @@ public:
     QList<CaptureDevice> devices() override;
     QList<CaptureMode> modes(const QString& id) override;
     std::unique_ptr<CaptureObserver> watchDevices(DeviceEvent onEvent) override;
-    std::shared_ptr<CaptureStream> open(const QString& id, int modeIndex, CaptureFrameSink sink) override;
+    std::shared_ptr<CaptureStream> open(const QString& id, int modeIndex, CaptureFrameSink sink,
+                                        CaptureEndSink ended) override;
 
     struct Shared; // what streams, holders and observers share with the fake
 

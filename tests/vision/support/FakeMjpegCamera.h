@@ -37,8 +37,9 @@ class FakeCameraServer;
 // closed, every connection cut) and come back on the same port.
 // With a login set, every path asks for it (Basic authentication, or Digest
 // with qop "auth" and MD5, its answer checked as a camera checks it, or
-// NTLM, whose answers are only recorded): a request without that login is
-// answered 401 with that scheme's challenge.
+// NTLM, whose answers are only recorded and then taken, so that the path's
+// script answers every request that brings one): a request without that
+// login is answered 401 with that scheme's challenge.
 // Every request's arrival and every reply's time are recorded per path
 // (steady milliseconds, nowMs), and so is each connection the client closed.
 // With Tls the camera speaks https with a self-signed certificate made by

@@ -52,3 +52,20 @@ cv::Matx33d truthProjection(const SyntheticCameraScene& scene, ToWorkspace toWor
     }
     return cv::Matx33d(cv::findHomography(pixels, workspace));
 }
+
+// The lens of a camera mode that first cuts `cut` pixels off the left and the
+// top of the lens's picture, then resamples it by `scale` (pixel centres kept
+// on pixel centres, as a camera's scaler keeps them): another mode of the same
+// sensor.
+inline SyntheticLens modeLens(const SyntheticLens& made, cv::Size size, double scale, cv::Point2d cut)
+{
+    SyntheticLens lens = made;
+    lens.size = size;
+    cv::Mat k = made.cameraMatrix.clone();
+    k.at<double>(0, 0) *= scale;
+    k.at<double>(1, 1) *= scale;
+    k.at<double>(0, 2) = (k.at<double>(0, 2) - cut.x + 0.5) * scale - 0.5;
+    k.at<double>(1, 2) = (k.at<double>(1, 2) - cut.y + 0.5) * scale - 0.5;
+    lens.cameraMatrix = k;
+    return lens;
+}

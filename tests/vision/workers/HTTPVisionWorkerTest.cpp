@@ -1,7 +1,7 @@
 #include "cameras/VisionDevice.h"
 #include "modes/ModeList.h"
 #include "workers/HTTPVisionWorker.h"
-#include "workers/HttpReplyReader.h"
+#include "base/HttpReplyReader.h"
 
 #include "FakeMjpegCamera.h"
 #include "HttpCameraRig.h"
@@ -487,21 +487,28 @@ TEST(HTTPVisionWorker, ACameraThatAsksForADigestLoginGetsTheOneInItsAddress)
     }
 }
 
-// A camera that asks for a login by a scheme the worker's own reader does
-// not answer (NTLM) is handed to the toolkit, which answers it with the
-// address's login (this camera goes no further than asking).
-TEST(HTTPVisionWorker, ACameraThatAsksForAnotherLoginSchemeIsAnsweredByTheToolkit)
+// A camera that asks for a login by NTLM (an exchange on one kept connection,
+// which the bounded reader does not hold) and whose every later reply is an
+// endless header: it is refused at once, said so, and never handed to the
+// toolkit's reader, so it is asked no more and no byte of its flood is read.
+TEST(HTTPVisionWorker, ACameraThatAsksForAnNtlmLoginIsRefusedAndNeverReadWithoutABound)
 {
     FakeMjpegCamera camera;
-    camera.setSnapshot("/snap", {});
+    camera.setEndlessHeader("/snap", FakeMjpegCamera::EndlessHeader::FloodedLine);
     camera.setLogin("viewer:s3cret", FakeMjpegCamera::LoginScheme::Ntlm);
     MessageCapture messages;
     HttpCameraRig rig(withLogin(camera, "/snap", "viewer:s3cret"), 4);
-    rig.device->start({});
+    bool started = false;
+    rig.device->start([&](ModeList*) { started = true; });
     EXPECT_TRUE(logged(messages, "VISION_HTTP: the camera asks for a ntlm login"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return camera.logins("/snap").contains("ntlm"); }, cameraWaitMs))
-        << "the toolkit sends its NTLM message";
-    EXPECT_TRUE(camera.logins("/snap").first().isEmpty()) << "the first request offers no login";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::LoginUnsupported; }, cameraWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->state() == VisionDevice::State::Idle; }, cameraWaitMs));
+    EXPECT_TRUE(logged(messages, "VISION_HTTP: only Basic and Digest logins are supported, stopping camera"));
+    QTest::qWait(2 * HTTPVisionWorker::minimumStartRetryMs); // a retry would come within one interval
+    EXPECT_EQ(camera.requestCount("/snap"), 1);
+    EXPECT_FALSE(camera.logins("/snap").contains("ntlm")) << "the toolkit answered the login";
+    EXPECT_EQ(camera.endlessBytesSent("/snap"), 0);
+    EXPECT_FALSE(started);
     EXPECT_TRUE(rig.release());
 }
 

@@ -4,6 +4,9 @@
 // (the fakes mark until an abort reaches them) and no "Job completed" is said.
 #include "CoreGui/laser/galvo/Ez3BoardFixture.h"
 #include "CoreGui/laser/galvo/KqwCardFixture.h"
+#include "laser/framework/JobOutcome.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,11 @@ public:
     virtual bool marking() const = 0;
     virtual QStringList messages() const = 0;
     virtual Protocol& driver() = 0;
+    // Another marking job handed to the driver as Start hands it; true when taken.
+    virtual bool startAnotherJob() = 0;
+    // Anything of a job waits for the board: lists queued, a start asked, a
+    // list begun in the library.
+    virtual bool jobWaiting() const = 0;
     // What the main window's timer does while the test waits.
     virtual void poll() {}
 };
@@ -124,6 +132,19 @@ public:
     bool marking() const override { return fake.executing(); }
     QStringList messages() const override { return run->messages.all(); }
     Protocol& driver() override { return run->kqw(); }
+    bool startAnotherJob() override
+    {
+        listsBegun = int(fake.names().count(QStringLiteral("set_start_list")));
+        JczPlan another;
+        another.add(pathfix::square(40, 40, 10), true, layer);
+        QByteArray unused;
+        return run->kqw().GenerateCuts(another.cuts, another.job, unused, false);
+    }
+    bool jobWaiting() const override
+    {
+        return run->kqw().workerThread()->startRequest.load()
+            || fake.names().count(QStringLiteral("set_start_list")) > listsBegun;
+    }
     // The window's timer probes the card, which finds a card that came back.
     void poll() override
     {
@@ -140,6 +161,7 @@ private:
 
     KqwFake fake;
     std::unique_ptr<KqwCardRun> run;
+    qsizetype listsBegun = 0;
     JczLayer layer{QStringLiteral("C00")};
     JczPlan plan;
 };
@@ -150,7 +172,8 @@ template <typename Run>
 class UsbBoardStopRig : public StopRig
 {
 public:
-    explicit UsbBoardStopRig(quint16 statusQuery) : statusQuery(statusQuery) {}
+    using Request = std::remove_cvref_t<decltype(std::declval<Run&>().worker().request.load())>;
+    UsbBoardStopRig(quint16 statusQuery, Request startRequest) : statusQuery(statusQuery), startRequest(startRequest) {}
 
     bool startLongJob() override
     {
@@ -200,6 +223,18 @@ public:
     bool marking() const override { return run.board->executing(); }
     QStringList messages() const override { return run.messages.all(); }
     Protocol& driver() override { return run.driver; }
+    bool startAnotherJob() override
+    {
+        JczPlan another;
+        another.add(pathfix::square(40, 40, 10), true, layer);
+        QByteArray unused;
+        return run.driver.GenerateCuts(another.cuts, another.job, unused, false);
+    }
+    bool jobWaiting() const override
+    {
+        auto& worker = *run.driver.workerThread();
+        return worker.list.queuedCount() > 0 || worker.request.load() == startRequest;
+    }
 
 private:
     bool driverReportedAnError() const
@@ -208,6 +243,7 @@ private:
     }
 
     quint16 statusQuery;
+    Request startRequest;
     Run run;
     JczLayer layer{QStringLiteral("C00")};
     JczPlan plan;
@@ -218,8 +254,8 @@ std::unique_ptr<StopRig> makeRig(const QString& kind)
     if (kind == QLatin1String("KQWFiber"))
         return std::make_unique<KqwStopRig>();
     if (kind == QLatin1String("JCZFiber"))
-        return std::make_unique<UsbBoardStopRig<JczBoardRun>>(0x0007);
-    return std::make_unique<UsbBoardStopRig<Ez3BoardRun>>(0x0051);
+        return std::make_unique<UsbBoardStopRig<JczBoardRun>>(0x0007, JczRequest::JobQueued);
+    return std::make_unique<UsbBoardStopRig<Ez3BoardRun>>(0x0051, Ez3Request::StartJob);
 }
 
 // Whether the text was said twice with none of the board's news (found
@@ -388,6 +424,98 @@ TEST(GalvoStopFaults, TheStatusLineEndsOnTheJobsOutcome)
         EXPECT_EQ(said.last(), row.outcome) << said.join(QLatin1Char('\n')).toStdString();
         EXPECT_LE(said.count(lost), 1) << said.join(QLatin1Char('\n')).toStdString();
     });
+}
+
+// A board that stopped answering while it marked, then Stop: the last job's
+// state is unknown, and another job is refused with a word, nothing of it
+// queued. Once the board answers again and the abort is confirmed, a job is
+// taken again.
+TEST(GalvoStopFaults, AJobIsRefusedWhileTheLastOnesStateIsUnknown)
+{
+    const QString refused = QStringLiteral("2: ") + jobRefusedWhileStateUnknownText();
+    const struct Row {
+        const char* what;
+        LinkFault fault;
+    } rows[] = {{"a board that stopped answering, then Stop", LinkFault::Silent}};
+    onEveryDriver(rows, [&](const Row&, std::unique_ptr<StopRig>& rig) {
+        EXPECT_TRUE(rig->driver().Stop());
+        ASSERT_TRUE(waitUntil([&] {
+            rig->poll();
+            return rig->messages().contains(kUnknown);
+        }, kSetUpMs)) << rig->messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(rig->driver().LastJobStateUnknown());
+        EXPECT_FALSE(rig->startAnotherJob());
+        EXPECT_EQ(rig->messages().last(), refused) << rig->messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(rig->jobWaiting()) << "the refused job was queued";
+
+        rig->answerAgain();
+        ASSERT_TRUE(waitUntil([&] {
+            rig->poll();
+            return rig->messages().contains(kStopped) && !rig->driver().IsBusy();
+        }, kSetUpMs)) << rig->messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(rig->driver().LastJobStateUnknown());
+        EXPECT_TRUE(rig->startAnotherJob()) << rig->messages().join(QLatin1Char('\n')).toStdString();
+    });
+}
+
+std::string hexOps(const QList<GalvoBoardRecord>& records)
+{
+    QStringList ops;
+    for (const GalvoBoardRecord& r : records)
+        ops << QString::number(r.op, 16);
+    return ops.join(QLatin1Char(' ')).toStdString();
+}
+
+// A Stop pressed while the job's first list is on its way to the board (a
+// slow link holds the transfer): the list is never started. Between its
+// transfer and the abort the board gets no execute (JCZ) or start (EZCad 3)
+// command, and it marks nothing.
+template <typename Run>
+void stopDuringTheFirstListWrite(quint16 markOp, quint16 startCommand, quint16 abortCommand)
+{
+    Run run;
+    ASSERT_TRUE(run.connectAndWaitReady(kSetUpMs));
+    run.board->holdNextListWith(markOp);
+    const auto release = qScopeGuard([&] { run.board->releaseListWrite(); });
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    plan.add(pathfix::square(10, 10, 20), true, layer);
+    QByteArray unused;
+    ASSERT_TRUE(run.driver.GenerateCuts(plan.cuts, plan.job, unused, false));
+    ASSERT_TRUE(waitUntil([&] { return run.board->listWriteHeld(); }, kSetUpMs)) << "no list was written";
+    ASSERT_TRUE(run.driver.Stop());
+    run.board->releaseListWrite();
+    ASSERT_TRUE(run.waitIdle(kSetUpMs)) << run.messages.all().join(QLatin1Char('\n')).toStdString();
+    // The job's list among the transfers: the first with a mark.
+    const QList<QList<GalvoBoardRecord>> lists = run.board->lists();
+    const qsizetype job = std::find_if(lists.begin(), lists.end(), [&](const QList<GalvoBoardRecord>& l) {
+        return std::any_of(l.begin(), l.end(), [&](const GalvoBoardRecord& r) { return r.op == markOp; });
+    }) - lists.begin();
+    ASSERT_LT(job, lists.size());
+    const QList<GalvoBoardRecord> traffic = run.board->traffic();
+    auto list = traffic.begin();
+    for (qsizetype seen = -1; list != traffic.end(); ++list)
+        if (list->op == FakeGalvoBoard::listMarker && ++seen == job)
+            break;
+    ASSERT_NE(list, traffic.end());
+    const auto abort =
+        std::find_if(list, traffic.end(), [&](const GalvoBoardRecord& r) { return r.op == abortCommand; });
+    ASSERT_NE(abort, traffic.end()) << "no abort after Stop";
+    EXPECT_EQ(std::count_if(list, abort, [&](const GalvoBoardRecord& r) { return r.op == startCommand; }), 0)
+        << "the list was started after Stop: " << hexOps(QList<GalvoBoardRecord>(list, abort + 1));
+    EXPECT_FALSE(run.messages.has(kCompleted));
+}
+
+TEST(GalvoStopFaults, AStopDuringTheFirstListsTransferKeepsTheListFromStarting)
+{
+    {
+        SCOPED_TRACE("JCZFiber");
+        stopDuringTheFirstListWrite<JczBoardRun>(0x8005, 0x0005, 0x001F);
+    }
+    {
+        SCOPED_TRACE("EZCad 3");
+        stopDuringTheFirstListWrite<Ez3BoardRun>(0x8061, 0x0003, 0x0004);
+    }
 }
 
 } // namespace galvostopfaults

@@ -221,6 +221,12 @@ TEST(JczJobOutput, OneListJobExecutesAfterItsOnlyList)
     EXPECT_EQ(listOps[2].p[0], 1);
 }
 
+SubLayer& overrideTimings(JczLayer& layer)
+{
+    layer.params().OverrideGalvoTimings = true;
+    return layer.params();
+}
+
 TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
 {
     struct Case {
@@ -239,6 +245,22 @@ TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
          },
          "grayscale interval of 0"},
         {"dot-mode line layer", [](JczLayer& l) { l.params().dotMode = true; }, "dot mode"},
+        // Values beyond the 16-bit words of the list (a 100 mm field: 78,248 mm/s at most).
+        {"frequency below the board's", [](JczLayer& l) { l.params().frequency = 100; }, "(306 Hz)"},
+        {"jump speed", [](JczLayer& l) { overrideTimings(l).JumpSpeed = 80000.0f; }, "jump speed of 80000 mm/s"},
+        {"image speed", [](JczLayer& l) {
+             l.params().type = CutType_Image;
+             l.params().speed = 90000.0f;
+         }, "speed of 90000 mm/s"},
+        {"laser on delay", [](JczLayer& l) { overrideTimings(l).LaserOn_TC = -40000; }, "laser on delay of 40000"},
+        {"laser off delay", [](JczLayer& l) { overrideTimings(l).LaserOff_TC = 33000; }, "laser off delay"},
+        {"polygon delay", [](JczLayer& l) { overrideTimings(l).Polygon_TC = 700000; }, "polygon delay"},
+        {"jump delay", [](JczLayer& l) { overrideTimings(l).MaxJumpDelay = 700000; }, "maximum jump delay"},
+        {"dot time", [](JczLayer& l) {
+             l.params().type = CutType_Image;
+             l.setting.ditherMode = 11;
+             l.params().endDelay = 400.0f;
+         }, "dot end time of 400000"},
     };
     JczBoardRun run;
     ASSERT_TRUE(run.connectAndWaitReady());
@@ -257,6 +279,105 @@ TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
     }
     QThread::msleep(50);
     EXPECT_TRUE(run.board->lists().isEmpty()) << "the board received no list";
+}
+
+// The layer's frequency reaches the board as a period code in one 16-bit
+// word (fibre 2·10^7/f, the others 10^7/f), and a CO2 source times its pulse
+// within that period in 50 ns ticks of another. Every frequency the board
+// can take decodes back from the wire to the layer's own, the CO2 pulse to
+// the layer's share of it; a frequency below the board's lowest, or a pulse
+// longer than its word, is refused with the range and nothing is sent.
+TEST(JczJobOutput, EveryFrequencyReachesTheBoardAsItsOwnOrIsRefusedWithTheRange)
+{
+    struct Row {
+        int hz;
+        float power;
+        const char* refusal; // null: taken
+    };
+    struct Source {
+        const char* name;
+        int laserType;
+        quint16 periodOp;
+        double codeHz;
+        QList<Row> rows;
+    };
+    const char* fibreLow = "below what this board can pulse (306 Hz)";
+    const char* co2Low = "below what this board can pulse (153 Hz)";
+    const QList<Source> sources = {
+        {"fibre", 1, 0x801B, 2e7,
+         {{20, 50, fibreLow}, {100, 50, fibreLow}, {300, 50, fibreLow}, {305, 50, fibreLow}, {306, 50, nullptr},
+          {1000, 50, nullptr}, {20000, 50, nullptr}, {80000, 50, nullptr}, {600000, 50, nullptr}}},
+        {"CO2", 0, 0x800A, 1e7,
+         {{20, 50, co2Low}, {100, 50, co2Low}, {152, 50, co2Low}, {153, 50, nullptr}, {200, 80, "pulse length"},
+          {1000, 100, nullptr}, {5000, 50, nullptr}, {20000, 30, nullptr}, {200000, 50, nullptr}}},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        JczBoardRun run({{QStringLiteral("Laser_Type"), source.laserType}});
+        ASSERT_TRUE(run.connectAndWaitReady());
+        for (const Row& row : source.rows) {
+            SCOPED_TRACE(row.hz);
+            JczLayer layer(QStringLiteral("Pulsed"), row.power);
+            layer.params().frequency = row.hz;
+            JczPlan plan;
+            plan.add(pathfix::square(10, 10, 20), true, layer);
+            const qsizetype before = run.board->lists().size();
+            if (row.refusal) {
+                QByteArray unused;
+                EXPECT_FALSE(run.driver.GenerateCuts(plan.cuts, plan.job, unused, false));
+                const QString said = run.messages.all().last();
+                EXPECT_TRUE(said.startsWith(QStringLiteral("2: Layer Pulsed")) && said.contains(QLatin1String(row.refusal)))
+                    << said.toStdString();
+                EXPECT_EQ(run.worker().list.queuedCount(), 0);
+                EXPECT_EQ(run.board->lists().size(), before) << "a list went out";
+                continue;
+            }
+            ASSERT_TRUE(runJob(run, plan));
+            QList<GalvoBoardRecord> periods, pulses;
+            for (const QList<GalvoBoardRecord>& list : run.board->lists().mid(before))
+                for (const GalvoBoardRecord& r : list) {
+                    if (r.op == source.periodOp)
+                        periods << r;
+                    if (r.op == 0x800B)
+                        pulses << r;
+                }
+            ASSERT_EQ(periods.size(), 1);
+            const double code = periods[0].p[0];
+            ASSERT_GE(code, 1.0);
+            // The nearest code: the board's period within half a code of the layer's.
+            EXPECT_NEAR(source.codeHz / code, row.hz, row.hz * 0.5 / code) << "sent as " << source.codeHz / code << " Hz";
+            if (source.laserType == 0) {
+                ASSERT_FALSE(pulses.isEmpty());
+                EXPECT_NEAR(pulses.last().p[0] * 0.05, 1e6 / row.hz * row.power / 100.0, 0.05) << "µs of pulse";
+            }
+        }
+    }
+}
+
+// A MOPA source's Q pulse width goes out in one word of nanoseconds: one
+// beyond it is refused, one within it reaches the board as it is.
+TEST(JczJobOutput, AQPulseWidthBeyondItsWordIsRefused)
+{
+    JczBoardRun run({{QStringLiteral("Laser_FiberType"), 1}, {QStringLiteral("Laser_QPulseWidthEnabled"), true}});
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer wide(QStringLiteral("Wide"));
+    wide.params().QPulseWidth = 70000.0f;
+    JczPlan refused;
+    refused.add(pathfix::square(10, 10, 20), true, wide);
+    QByteArray unused;
+    EXPECT_FALSE(run.driver.GenerateCuts(refused.cuts, refused.job, unused, false));
+    EXPECT_TRUE(run.messages.all().last().contains(QStringLiteral("Q pulse width of 70000 ns")))
+        << run.messages.all().last().toStdString();
+    EXPECT_EQ(run.worker().list.queuedCount(), 0);
+
+    JczLayer fits(QStringLiteral("Fits"));
+    fits.params().QPulseWidth = 65000.0f;
+    JczPlan taken;
+    taken.add(pathfix::square(10, 10, 20), true, fits);
+    ASSERT_TRUE(runJob(run, taken));
+    const QList<GalvoBoardRecord> widths = run.board->listRecords(0x8026);
+    ASSERT_EQ(widths.size(), 1);
+    EXPECT_EQ(widths[0].p[1], 65000);
 }
 
 } // namespace jczjobtest

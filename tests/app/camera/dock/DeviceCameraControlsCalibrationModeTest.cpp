@@ -5,6 +5,7 @@
 #include "CameraPanelRig.h"
 
 #include "SyntheticBoardCamera.h"
+#include "SyntheticTruthRecords.h"
 
 #include "device/CameraReproject.h"
 
@@ -21,22 +22,6 @@ SyntheticLens madeLens()
     lens.size = cv::Size(1280, 720);
     lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 900, 0, 642, 0, 903, 358, 0, 0, 1);
     lens.coefficients = (cv::Mat_<double>(5, 1) << -0.28, 0.09, 0.001, -0.0005, 0.0);
-    return lens;
-}
-
-// The lens of a mode that first cuts `cut` pixels off the left and the top of
-// the calibrated picture, then resamples it by `scale` (pixel centres kept on
-// pixel centres, as a camera's scaler keeps them).
-SyntheticLens modeLens(const SyntheticLens& made, cv::Size size, double scale, cv::Point2d cut)
-{
-    SyntheticLens lens = made;
-    lens.size = size;
-    cv::Mat k = made.cameraMatrix.clone();
-    k.at<double>(0, 0) *= scale;
-    k.at<double>(1, 1) *= scale;
-    k.at<double>(0, 2) = (k.at<double>(0, 2) - cut.x + 0.5) * scale - 0.5;
-    k.at<double>(1, 2) = (k.at<double>(1, 2) - cut.y + 0.5) * scale - 0.5;
-    lens.cameraMatrix = k;
     return lens;
 }
 

@@ -2,18 +2,17 @@
 // Vexlar 2 driver connected to the fake controller over a pty pair.
 #include "CameraPanelRig.h"
 
-#include "FakeGcodeController.h"
+#include "app/camera/CameraMessageBoxes.h"
+
 #include "MessageCapture.h"
-#include "WaitUntil.h"
+#include "Vexlar2Connection.h"
 
 #include "window/MachinePoller.h"
 
 #include "laser/framework/Protocol_Dummy.h"
-#include "laser/gcode/Protocol_Vexlar2.h"
-#include "laser/transport/Connection_Serial_Async.h"
-#include "OwnedDriver.h"
 
 #include "device/LensAcceptance.h"
+#include "device/LensRecordCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,20 +57,7 @@ protected:
     }
     void connectVexlar2()
     {
-        device.PositionTimerEnable = false;
-        device.HomeOnStartup = false;
-        device.Settings.insert("EnableDTR", true);
-        auto* made = new Protocol_Vexlar2;
-        driver.reset(made);
-        GCodeTiming timing;
-        timing.commandPollMs = 20;
-        made->setTiming(timing);
-        made->ApplySettings(&device);
-        serial.setPortSpec(fake.devicePath());
-        made->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(made->Connect());
-        ASSERT_TRUE(waitUntil([&] { return made->IsIdle(); }, 5000));
-        setCurrentProtocol(made);
+        ASSERT_TRUE(::connectVexlar2(device, fake, serial, driver));
         fake.clearRecord();
     }
     MachinePoller& poller() { return *windowParts(*window).machinePanel()->poller(); }
@@ -179,8 +165,9 @@ TEST_F(DeviceCameraControlsSharedFileTest, TheStartTakesTheControllersOlderCalib
 }
 
 // The controller's file comes from outside: a lens it holds that cannot be
-// (negative focal lengths) is not taken, the log saying why in the
-// calibration wizard's words.
+// (negative focal lengths) is not taken, the user told why in the
+// calibration wizard's words, the older file's one lens named as an import
+// names it.
 TEST_F(DeviceCameraControlsSharedFileTest, TheControllersLensThatCannotBeIsNotTaken)
 {
     QJsonObject file = QJsonDocument::fromJson(olderLayoutFile()).object();
@@ -189,13 +176,16 @@ TEST_F(DeviceCameraControlsSharedFileTest, TheControllersLensThatCannotBeIsNotTa
     DeviceCameraControls& panel = addPanel(usbCamera);
     ASSERT_TRUE(waitConnected(panel));
     MessageCapture log;
+    CameraMessageBoxes boxes;
     connectVexlar2();
     ASSERT_TRUE(idleJobsDone());
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(log, "shared file load success: /sd/lensdata.txt"); }, waitMs))
         << log.messages().join('\n').toStdString();
     EXPECT_TRUE(log.messages().join('\n').contains("shared file: lens calibration refused:"))
         << log.messages().join('\n').toStdString();
-    EXPECT_TRUE(log.messages().join('\n').contains(lensRefusalText(LensRefusal::FocalLength)));
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("Lens Calibration Refused | ")
+                                       + refusedCalibrationsNote({QStringLiteral("Imported Calibration 1: ")
+                                                                  + lensRefusalText(LensRefusal::FocalLength)})});
     EXPECT_TRUE(usbCamera->LensCalibrations.isEmpty()) << "the lens calibration was not taken";
     EXPECT_FALSE(panel.streamPlayer()->isCalibrated());
 }

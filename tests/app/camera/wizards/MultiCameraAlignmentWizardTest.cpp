@@ -357,8 +357,8 @@ TEST_F(AlignmentWizardPage, AStoredLayoutIsShownWithoutApplyingItsPreset)
     const Case cases[] = {
         {"zone 300 x 200 at (10, -5), left half", true, true, 300, 3},
         {"zone without a preset code", true, false, 300, 0},
-        {"no zone: the procedure's default", false, false,
-         AlignmentPatternRules(AlignProcedureKind::AutoOverhead).defaultPatternGeometry().width, 0},
+        {"no zone: the procedure's default for the 600 x 400 bed", false, false,
+         AlignmentPatternRules(AlignProcedureKind::AutoOverhead).defaultPatternGeometry(600, 400).width, 0},
     };
     for (const Case& c : cases) {
         camera->AlignmentLayout.reset();

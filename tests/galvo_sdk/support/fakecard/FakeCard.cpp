@@ -151,6 +151,15 @@ bool FakeCard::takeFault(std::atomic<int>& counter)
     return left > 0;
 }
 
+void FakeCard::dataTaken()
+{
+    int left = dataBeforeOutage_.load();
+    while (left > 0 && !dataBeforeOutage_.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 1)
+        outageArmed_ = true;
+}
+
 bool FakeCard::refusesData()
 {
     int left = dataBeforeRefusal_.load();
@@ -220,6 +229,10 @@ std::vector<uint8_t> FakeCard::answerRequest(const std::vector<uint8_t>& request
         return found.empty() ? found : CardFrame::encode(found, control, 0, false);
     }
     const bool isCommand = raw_ || (control & 0x80);
+    if (!isCommand && outageArmed_.exchange(false)) {
+        drop_ = outageLength_.load() - 1;
+        return {};
+    }
     std::vector<uint8_t> reply;
     if (isCommand && board7On_ && !raw_) {
         reply = board7_.answerCommand(payload);
@@ -238,6 +251,7 @@ std::vector<uint8_t> FakeCard::answerRequest(const std::vector<uint8_t>& request
     } else {
         if (board7On_)
             board7_.takeData(payload);
+        dataTaken();
         reply = enlarge_ ? std::vector<uint8_t>{0xFA, 0x01} : std::vector<uint8_t>(12, 0xFB);
     }
     if (reply.size() < 12)

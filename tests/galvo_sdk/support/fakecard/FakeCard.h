@@ -78,6 +78,14 @@ public:
     // After this many more data packets taken, every data packet is refused (neither taken nor
     // answered) until called again; -1 takes them all.
     void refuseDataAfter(int taken) { dataBeforeRefusal_ = taken; }
+    // After this many more data packets taken, the link loses `lost` packets of any kind from the
+    // next data packet on (commands and data, unanswered and not taken), then carries them again:
+    // an outage mid-list that strikes a packet of the list first.
+    void loseAllAfterData(int taken, int lost)
+    {
+        outageLength_ = lost;
+        dataBeforeOutage_ = taken;
+    }
     void emptyDatagramFirst() { emptyFirst_ = true; }
     // The next reply is preceded by a copy sent from another loopback address.
     void strangerFirst() { strangerFirst_ = true; }
@@ -109,6 +117,8 @@ private:
     void serveTcp();
     bool takeFault(std::atomic<int>& counter);
     bool refusesData();
+    // A data packet was taken: the outage begins when its count runs out.
+    void dataTaken();
     std::vector<uint8_t> answerRequest(const std::vector<uint8_t>& request, Channel channel);
     std::vector<uint8_t> answerBoard5(const std::vector<uint8_t>& request, Channel channel);
 
@@ -124,6 +134,8 @@ private:
     std::atomic<bool> emptyFirst_ = false, strangerFirst_ = false;
     std::atomic<int> splitPauseMs_ = 0;
     std::atomic<int> dataBeforeRefusal_ = -1;
+    std::atomic<int> dataBeforeOutage_ = -1, outageLength_ = 0;
+    std::atomic<bool> outageArmed_ = false;
     std::atomic<int> floodCopies_ = 0;
     std::atomic<bool> board7On_ = false;
     FakeBoard7 board7_;

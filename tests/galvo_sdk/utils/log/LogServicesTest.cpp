@@ -14,12 +14,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,10 +100,40 @@ TEST(KitLogTxtFile, TheListCommandConfigurationWritesTodaysFileUnderTheWorkingDi
     }
 }
 
+namespace {
+
+// The folder beside the program is one for every process of it, and the whole run starts this
+// case twice at once (its suite's entry and the program's shuffled run): one at a time.
+class BesideTheProgram {
+public:
+    BesideTheProgram()
+        : folder(std::filesystem::read_symlink("/proc/self/exe").parent_path()),
+          lock(::open((folder / ".logs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX);
+    }
+    ~BesideTheProgram()
+    {
+        if (lock >= 0)
+            ::close(lock); // lets the lock go
+    }
+    BesideTheProgram(const BesideTheProgram&) = delete;
+    BesideTheProgram& operator=(const BesideTheProgram&) = delete;
+
+    const std::filesystem::path folder;
+
+private:
+    const int lock;
+};
+
+} // namespace
+
 TEST(KitLogTxtFile, DefaultParametersLogBesideTheExecutableAfterWarningOnTheConsole)
 {
     InTempFolder here;
-    const auto logs = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "logs";
+    const BesideTheProgram program;
+    const auto logs = program.folder / "logs";
     std::error_code ignored;
     std::filesystem::remove_all(logs, ignored);
     ASSERT_EQ(TestAccess::setLogService(std::make_shared<utils::LogConsole>()), SdkError::Success);
@@ -166,6 +200,11 @@ TEST(KitLogTxtFile, ADaysFileIsCutAtItsCapAndOnlyThePartBeforeItIsKept)
 {
     constexpr uint64_t cap = 4096;
     constexpr size_t longestLine = 128;
+    // Every line a window of the filter of repeats of its own: the lines differ only in their
+    // numbers, which the filter folds.
+    std::atomic<int64_t> now{0};
+    const utils::_impl::ScopedLogRepeatClock clock(
+        [&now] { return now += utils::_impl::LogRepeatFilter::kWindowMs; });
     for (const bool realtime : {true, false}) {
         SCOPED_TRACE(realtime ? "realtime" : "kept open");
         kittest::TempFolder folder;

@@ -81,6 +81,9 @@ TEST(KitLogger, AGuardWritesItsPairOfLines)
 
 TEST(KitLogger, TwoThreadsWriteWholeLines)
 {
+    // Every line a window of the filter of repeats of its own: the lines differ only in their numbers.
+    std::atomic<int64_t> now{0};
+    const utils::_impl::ScopedLogRepeatClock clock([&now] { return now += utils::_impl::LogRepeatFilter::kWindowMs; });
     kittest::CapturingLogSvc::Scope log;
     auto writer = [](const char* name) {
         for (int i = 0; i < 1000; ++i)
@@ -110,7 +113,7 @@ TEST(KitLogger, ARepeatedLineGoesOutAFewTimesAWindowAndTheRestAreCounted)
     kittest::CapturingLogSvc::Scope log;
     for (int i = 0; i < burst + 40; ++i) {
         Logger(LogLevel::Error, "Transfer").write("TransferPackage isPackageLenOK fail");
-        Logger(LogLevel::Error, "Transfer").printf("other %d", i);
+        Logger(LogLevel::Error, "Transfer").printf("other %c%c", 'a' + i / 26, 'a' + i % 26);
     }
     Logger(LogLevel::Warning, "Transfer").write("TransferPackage isPackageLenOK fail");
     EXPECT_EQ(log->count("isPackageLenOK fail"), size_t(burst + 1));
@@ -131,6 +134,25 @@ TEST(KitLogger, ARepeatedLineGoesOutAFewTimesAWindowAndTheRestAreCounted)
     ASSERT_EQ(utils::_impl::TestAccess::setLogService(next), SdkError::Success);
     EXPECT_EQ(log->lines().back(), left(10));
     EXPECT_TRUE(next->lines().empty());
+}
+
+// Lines that differ only in their numbers (a card's failure counter, a sequence number) are one line
+// to the filter; its count names the window's first.
+TEST(KitLogger, LinesThatDifferOnlyInTheirNumbersAreOneRepeatedLine)
+{
+    using Filter = utils::_impl::LogRepeatFilter;
+    std::atomic<int64_t> now{1000};
+    const utils::_impl::ScopedLogRepeatClock clock([&now] { return now.load(); });
+    constexpr int burst = int(Filter::kBurst);
+    kittest::CapturingLogSvc::Scope log;
+    for (int i = 0; i < burst + 5; ++i)
+        Logger(LogLevel::Error, "Transfer").printf("error 0005: send seq=%d errCount=%d", i % 16, i);
+    Logger(LogLevel::Error, "Transfer").write("error 0005: send seq=X");
+    EXPECT_EQ(log->count("errCount="), size_t(burst));
+    EXPECT_EQ(log->count("seq=X"), 1u) << "letters are not folded";
+    now += Filter::kWindowMs;
+    Logger(LogLevel::Error, "Transfer").write("next");
+    EXPECT_EQ(log->count("E Transfer: (left out 5 more times) error 0005: send seq=0 errCount=0"), 1u);
 }
 
 namespace {

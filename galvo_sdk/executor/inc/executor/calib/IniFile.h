@@ -56,7 +56,7 @@ public:
     bool save(const std::string& name) const;
     bool save(const std::wstring& name) const;
     void clear();
-    // The store on standard output, for diagnosis.
+    // The store in the kit's log at the debug level, for diagnosis.
     void dump() const;
 
 private:

@@ -1,4 +1,4 @@
-#include "workers/HttpReplyReader.h"
+#include "base/HttpReplyReader.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "workers/CameraHttpReply.h"
+#include "base/BoundedHttpReply.h"
 
 #include <QSslSocket>
 #include <QTimer>
@@ -75,10 +75,37 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
     return a.scheme() == b.scheme() && a.host() == b.host() && portOf(a) == portOf(b);
 }
 
+QNetworkAccessManager::Operation operationOf(const QByteArray& verb)
+{
+    if (verb == "GET")
+        return QNetworkAccessManager::GetOperation;
+    if (verb == "POST")
+        return QNetworkAccessManager::PostOperation;
+    if (verb == "PUT")
+        return QNetworkAccessManager::PutOperation;
+    if (verb == "DELETE")
+        return QNetworkAccessManager::DeleteOperation;
+    if (verb == "HEAD")
+        return QNetworkAccessManager::HeadOperation;
+    return QNetworkAccessManager::CustomOperation;
+}
+
 } // namespace
 
-CameraHttpReply::CameraHttpReply(const QNetworkRequest& request, const QByteArray& knownChallenge, QObject* parent)
-    : QNetworkReply(parent), idle(new QTimer(this))
+BoundedHttpReply::BoundedHttpReply(const QNetworkRequest& request, const QByteArray& knownChallenge, QObject* parent)
+    : BoundedHttpReply(request, "GET", QByteArray(), knownChallenge, parent)
+{
+}
+
+BoundedHttpReply::BoundedHttpReply(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body,
+                                   QObject* parent)
+    : BoundedHttpReply(request, verb, body, QByteArray(), parent)
+{
+}
+
+BoundedHttpReply::BoundedHttpReply(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body,
+                                   const QByteArray& knownChallenge, QObject* parent)
+    : QNetworkReply(parent), idle(new QTimer(this)), method(verb), payload(body)
 {
     const QUrl address = request.url();
     if (!knownChallenge.isEmpty() && !address.userName().isEmpty()) {
@@ -86,7 +113,7 @@ CameraHttpReply::CameraHttpReply(const QNetworkRequest& request, const QByteArra
         challenge = knownChallenge;
     }
     setRequest(request);
-    setOperation(QNetworkAccessManager::GetOperation);
+    setOperation(operationOf(verb));
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     idle->setSingleShot(true);
     connect(idle, &QTimer::timeout, this, [this] { fail(OperationCanceledError, tr("Operation canceled")); });
@@ -94,12 +121,12 @@ CameraHttpReply::CameraHttpReply(const QNetworkRequest& request, const QByteArra
     QMetaObject::invokeMethod(this, [this, target = request.url()] { send(target); }, Qt::QueuedConnection);
 }
 
-CameraHttpReply::~CameraHttpReply()
+BoundedHttpReply::~BoundedHttpReply()
 {
     dropSocket();
 }
 
-void CameraHttpReply::send(const QUrl& target)
+void BoundedHttpReply::send(const QUrl& target)
 {
     if (done)
         return;
@@ -115,12 +142,17 @@ void CameraHttpReply::send(const QUrl& target)
         // The request's configuration (the default one unless a caller set
         // another) and its certificate checks, none of them ignored.
         tls->setSslConfiguration(request().sslConfiguration());
-        connect(tls, &QSslSocket::encrypted, this, &CameraHttpReply::writeRequest);
+        connect(tls, &QSslSocket::encrypted, this, &BoundedHttpReply::writeRequest);
     } else {
-        connect(socket, &QTcpSocket::connected, this, &CameraHttpReply::writeRequest);
+        connect(socket, &QTcpSocket::connected, this, &BoundedHttpReply::writeRequest);
     }
-    connect(socket, &QTcpSocket::readyRead, this, &CameraHttpReply::pump);
-    connect(socket, &QTcpSocket::disconnected, this, &CameraHttpReply::socketDisconnected);
+    connect(socket, &QTcpSocket::readyRead, this, &BoundedHttpReply::pump);
+    // A body going out is activity too: a slow upload is not a stall.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (request().transferTimeout() > 0)
+            idle->start(request().transferTimeout());
+    });
+    connect(socket, &QTcpSocket::disconnected, this, &BoundedHttpReply::socketDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError || !socket)
             return;
@@ -138,7 +170,7 @@ void CameraHttpReply::send(const QUrl& target)
         socket->connectToHost(target.host(), quint16(portOf(target)));
 }
 
-void CameraHttpReply::writeRequest()
+void BoundedHttpReply::writeRequest()
 {
     const QUrl target = url();
     QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
@@ -151,19 +183,25 @@ void CameraHttpReply::writeRequest()
         host = '[' + host + ']';
     if (target.port() != -1)
         host += ':' + QByteArray::number(target.port());
-    QByteArray head = "GET " + path + " HTTP/1.1\r\nHost: " + host
+    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: " + host
                       + "\r\nConnection: close\r\nUser-Agent: Mozilla/5.0\r\nAccept: */*\r\n";
     if (login && login->answerable())
-        head += "Authorization: " + login->authorization("GET", path) + "\r\n";
-    socket->write(head + "\r\n");
+        head += "Authorization: " + login->authorization(method, path) + "\r\n";
+    if (!payload.isEmpty() || method == "POST" || method == "PUT") {
+        const QByteArray type = request().header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        if (!type.isEmpty())
+            head += "Content-Type: " + type + "\r\n";
+        head += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n";
+    }
+    socket->write(head + "\r\n" + payload);
 }
 
-void CameraHttpReply::pump()
+void BoundedHttpReply::pump()
 {
-    const QPointer<CameraHttpReply> alive(this);
+    const QPointer<BoundedHttpReply> alive(this);
     bool arrived = false;
     // Taken only while the reader holds less than its read buffer; the rest
-    // stays with the socket (and past its buffer, with the camera).
+    // stays with the socket (and past its buffer, with the peer).
     while (socket && !done && socket->bytesAvailable() > 0
            && (readBufferSize() <= 0 || body.size() < readBufferSize())
            && (reader.state() == HttpReplyReader::State::Header || reader.state() == HttpReplyReader::State::Body)) {
@@ -204,7 +242,7 @@ void CameraHttpReply::pump()
         finish();
 }
 
-void CameraHttpReply::takeHeader()
+void BoundedHttpReply::takeHeader()
 {
     if (reader.state() == HttpReplyReader::State::HeaderTooLong)
         return; // held as it is: the worker's deadline drops it
@@ -235,12 +273,14 @@ void CameraHttpReply::takeHeader()
                  tr("Error transferring %1 - server replied: %2").arg(transferError(), QString::fromLatin1(reader.reason())));
 }
 
-bool CameraHttpReply::followRedirect()
+bool BoundedHttpReply::followRedirect()
 {
     QUrl next = url().resolved(QUrl::fromEncoded(reader.field("location")));
     if (next.userInfo().isEmpty())
         next.setUserInfo(url().userInfo());
     if (!sameOrigin(next, url())) {
+        // The caller may name where it was sent.
+        setRawHeader("Location", reader.field("location"));
         fail(InsecureRedirectError, tr("Insecure redirect"));
         return false;
     }
@@ -248,12 +288,19 @@ bool CameraHttpReply::followRedirect()
         fail(TooManyRedirectsError, tr("Too many redirects"));
         return false;
     }
+    // As browsers and the toolkit do: a 303, or a POST moved by 301 or 302, goes on as a GET.
+    const int status = reader.status();
+    if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
+        method = "GET";
+        payload.clear();
+        setOperation(QNetworkAccessManager::GetOperation);
+    }
     QMetaObject::invokeMethod(this, [this, next] { send(next); }, Qt::QueuedConnection);
     dropSocket();
     return true;
 }
 
-bool CameraHttpReply::answerLogin()
+bool BoundedHttpReply::answerLogin()
 {
     // Offered once a challenge: a refused login is not sent again.
     if (loginFresh || url().userName().isEmpty())
@@ -273,7 +320,7 @@ bool CameraHttpReply::answerLogin()
     return true;
 }
 
-void CameraHttpReply::socketDisconnected()
+void BoundedHttpReply::socketDisconnected()
 {
     if (done || !socket)
         return;
@@ -283,7 +330,7 @@ void CameraHttpReply::socketDisconnected()
     if (reader.state() == HttpReplyReader::State::Header || reader.state() == HttpReplyReader::State::Body)
         reader.read(rest.constData(), rest.size(), body);
     if (!headerTaken && reader.state() != HttpReplyReader::State::Header) {
-        const QPointer<CameraHttpReply> alive(this);
+        const QPointer<BoundedHttpReply> alive(this);
         takeHeader();
         if (!alive)
             return;
@@ -303,32 +350,32 @@ void CameraHttpReply::socketDisconnected()
         fail(RemoteHostClosedError, tr("Connection closed"));
         return;
     }
-    const QPointer<CameraHttpReply> alive(this);
+    const QPointer<BoundedHttpReply> alive(this);
     if (body.size() > before)
         emit readyRead();
     if (alive && !done)
         finish();
 }
 
-void CameraHttpReply::fail(NetworkError code, const QString& text)
+void BoundedHttpReply::fail(NetworkError code, const QString& text)
 {
     if (done)
         return;
     setError(code, text);
     errorEmitted = true;
-    const QPointer<CameraHttpReply> alive(this);
+    const QPointer<BoundedHttpReply> alive(this);
     emit errorOccurred(code);
     if (alive && !done)
         finish();
 }
 
-void CameraHttpReply::finish()
+void BoundedHttpReply::finish()
 {
     if (done)
         return;
     if (error() != NoError && !errorEmitted) {
         errorEmitted = true;
-        const QPointer<CameraHttpReply> alive(this);
+        const QPointer<BoundedHttpReply> alive(this);
         emit errorOccurred(error());
         if (!alive || done)
             return;
@@ -340,7 +387,7 @@ void CameraHttpReply::finish()
     emit finished();
 }
 
-void CameraHttpReply::abort()
+void BoundedHttpReply::abort()
 {
     if (done)
         return;
@@ -348,7 +395,7 @@ void CameraHttpReply::abort()
     fail(OperationCanceledError, tr("Operation canceled"));
 }
 
-void CameraHttpReply::dropSocket()
+void BoundedHttpReply::dropSocket()
 {
     if (!socket)
         return;
@@ -359,35 +406,35 @@ void CameraHttpReply::dropSocket()
     old->deleteLater();
 }
 
-qint64 CameraHttpReply::bytesAvailable() const
+qint64 BoundedHttpReply::bytesAvailable() const
 {
     return body.size() + QNetworkReply::bytesAvailable();
 }
 
-void CameraHttpReply::setReadBufferSize(qint64 size)
+void BoundedHttpReply::setReadBufferSize(qint64 size)
 {
     QNetworkReply::setReadBufferSize(size);
     boundSocketBuffer();
 }
 
-void CameraHttpReply::boundSocketBuffer()
+void BoundedHttpReply::boundSocketBuffer()
 {
     // Never unlimited: a flood past the reader would fill the socket's buffer.
     if (socket)
         socket->setReadBufferSize(readBufferSize() > 0 ? readBufferSize() : readPieceBytes);
 }
 
-void CameraHttpReply::failUnreadable()
+void BoundedHttpReply::failUnreadable()
 {
-    fail(ProtocolFailure, tr("Error transferring %1 - the camera's reply cannot be read").arg(transferError()));
+    fail(ProtocolFailure, tr("Error transferring %1 - the reply cannot be read").arg(transferError()));
 }
 
-qsizetype CameraHttpReply::heldHeaderBytes() const
+qsizetype BoundedHttpReply::heldHeaderBytes() const
 {
     return reader.heldHeaderBytes();
 }
 
-qint64 CameraHttpReply::readData(char* data, qint64 maxSize)
+qint64 BoundedHttpReply::readData(char* data, qint64 maxSize)
 {
     const qint64 n = std::min<qint64>(maxSize, body.size());
     if (n == 0)
@@ -396,11 +443,11 @@ qint64 CameraHttpReply::readData(char* data, qint64 maxSize)
     body.remove(0, n);
     // Room again: what waits in the socket is taken from the event loop.
     if (socket && socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &CameraHttpReply::pump, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &BoundedHttpReply::pump, Qt::QueuedConnection);
     return n;
 }
 
-QString CameraHttpReply::transferError() const
+QString BoundedHttpReply::transferError() const
 {
     return url().toString(QUrl::RemoveUserInfo);
 }

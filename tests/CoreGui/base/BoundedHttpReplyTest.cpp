@@ -1,4 +1,4 @@
-#include "workers/CameraHttpReply.h"
+#include "base/BoundedHttpReply.h"
 
 #include "HttpEchoServer.h"
 #include "SelfSignedCertificate.h"
@@ -110,7 +110,7 @@ Outcome fetch(const QString& address, int maxRedirects = 5)
     QNetworkRequest request{QUrl(address)};
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setTransferTimeout(kEventWaitMs);
-    auto reply = std::make_unique<CameraHttpReply>(request, QByteArray());
+    auto reply = std::make_unique<BoundedHttpReply>(request, QByteArray());
     Outcome outcome;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { outcome.body += reply->readAll(); });
     QObject::connect(reply.get(), &QNetworkReply::finished, [&] { ++outcome.finishes; });
@@ -127,7 +127,7 @@ Outcome fetch(const QString& address, int maxRedirects = 5)
 
 // What the camera answers, and what the reply makes of it: the body, the
 // toolkit's error for it, and the requests that went out.
-TEST(CameraHttpReply, EachAnswerEndsTheReplyAsTheToolkitWould)
+TEST(BoundedHttpReply, EachAnswerEndsTheReplyAsTheToolkitWould)
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); // loopback only
     using E = QNetworkReply::NetworkError;
@@ -178,7 +178,7 @@ TEST(CameraHttpReply, EachAnswerEndsTheReplyAsTheToolkitWould)
 // system trusts gives the picture whole and may redirect on the same
 // camera; one it does not trust ends the reply with the toolkit's handshake
 // error before a request goes out; a redirect to http is another origin.
-TEST(CameraHttpReply, AnHttpsCameraIsReadOverTlsWithItsCertificateChecked)
+TEST(BoundedHttpReply, AnHttpsCameraIsReadOverTlsWithItsCertificateChecked)
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     using E = QNetworkReply::NetworkError;
@@ -228,7 +228,7 @@ TEST(CameraHttpReply, AnHttpsCameraIsReadOverTlsWithItsCertificateChecked)
 // The request names the camera, asks it to close the connection, and offers
 // the address's login only once the camera asked for it; a scheme the
 // reply does not answer is named for the toolkit.
-TEST(CameraHttpReply, TheLoginGoesOnlyWhereItWasAskedFor)
+TEST(BoundedHttpReply, TheLoginGoesOnlyWhereItWasAskedFor)
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     ScriptedHttpServer camera;
@@ -248,13 +248,13 @@ TEST(CameraHttpReply, TheLoginGoesOnlyWhereItWasAskedFor)
     EXPECT_EQ(camera.heads.size(), 1);
 }
 
-TEST(CameraHttpReply, AnAbortEndsTheReplyOnce)
+TEST(BoundedHttpReply, AnAbortEndsTheReplyOnce)
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     ScriptedHttpServer camera;
     camera.answers["/a"] = {"HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=f\r\n\r\n--f\r\n", true};
     QNetworkRequest request{QUrl(camera.url("/a"))};
-    CameraHttpReply reply(request, QByteArray());
+    BoundedHttpReply reply(request, QByteArray());
     int finishes = 0;
     QObject::connect(&reply, &QNetworkReply::finished, [&] { ++finishes; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return reply.bytesAvailable() > 0; }, kEventWaitMs));

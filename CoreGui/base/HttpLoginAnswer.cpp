@@ -1,4 +1,4 @@
-#include "workers/HttpLoginAnswer.h"
+#include "base/HttpLoginAnswer.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
