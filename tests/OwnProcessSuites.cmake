@@ -29,6 +29,8 @@ set(corvane_own_process_suites
   GrblFirmwareText GrblFirmwareStop
   # Stop and the ways out under faults: SIGTERM to this process among them.
   Rows/StopReachesTheMachine
+  # Commands after every Stop, on Grbl's own firmware.
+  Rows/CommandsAfterStop
   # Child processes: copies of the test program or the program itself, virtual displays.
   ApplicationRestart AutosaveKeeperTest BundleImportDialogTest ContextHelp ContextHelpUnderXvfb
   DevicesDialogTest DevicesDialogUnderXvfb IconPlugin IconPluginChild LaserShutdownChild

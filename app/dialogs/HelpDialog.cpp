@@ -82,6 +82,8 @@ const Credit credits[] = {
     {"libusb", "Copyright (C) the libusb authors; GNU LGPL version 2.1 or later"},
     {"libftdi1", "Copyright (C) Intra2net AG and the libftdi authors; GNU LGPL version 2"},
     {"libudev", "Copyright (C) the systemd authors; GNU LGPL version 2.1 or later"},
+    {"X11 client libraries (libX11, libXext, libXss)", "Copyright (C) The X.Org Foundation and others; MIT/X11 "
+                                                       "license"},
     {"QtKeychain", "Copyright (C) Frank Osterfeld and the QtKeychain authors; 2-clause and 3-clause BSD license"},
     {"muParser", "Copyright (C) Ingo Berg; 2-clause BSD license"},
     {"libglvnd (libOpenGL, libGLX)", "Copyright (C) NVIDIA Corporation and the Khronos Group Inc.; MIT license"},

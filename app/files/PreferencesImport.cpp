@@ -69,7 +69,7 @@ QString choosePreferencesImportFile(QWidget* parent, const ProjectDocument* docu
     return path;
 }
 
-PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent,
+PreferencesImportResult importPreferencesFile(Preferences* prefs, const QString& path, QWidget* parent,
                                               FirmwarePaths firmware)
 {
     if (path.isEmpty())

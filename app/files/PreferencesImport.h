@@ -31,5 +31,5 @@ enum class PreferencesImportResult {
 // with a message shown over parent. A file from elsewhere loses its devices'
 // firmware paths (Drop), and a message over parent names them; the program's
 // own backups come back whole (Keep).
-PreferencesImportResult importPreferencesFile(const Preferences* prefs, const QString& path, QWidget* parent,
+PreferencesImportResult importPreferencesFile(Preferences* prefs, const QString& path, QWidget* parent,
                                               FirmwarePaths firmware = FirmwarePaths::Drop);

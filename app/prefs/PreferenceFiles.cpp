@@ -2,7 +2,9 @@
 
 #include "prefs/ImportedFirmwarePaths.h"
 #include "prefs/Preferences.h"
+#include "prefs/PreferencesDocument.h"
 #include "prefs/PrefsBackupHandler.h"
+#include "prefs/SharedPreferenceLists.h"
 #include "theme/SettingsFolder.h"
 
 #include "AppStartupRecord.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 
 namespace {
 
@@ -66,6 +69,45 @@ void setAsideFailedFile(const QString& path)
         qWarning().noquote() << "Unable to move aside the preferences file that failed to load:" << path;
 }
 
+// Another running copy of the program may write "prefs.ini" too: one writer
+// at a time. A save takes milliseconds, and a lock whose holder died is
+// taken over; a lock still not had after the wait leaves the write unlocked
+// (as it was before there was a lock) rather than the preferences unsaved.
+class PreferencesWriteLock
+{
+public:
+    explicit PreferencesWriteLock(const QString& path) : lock(path + QStringLiteral(".lock"))
+    {
+        constexpr int waitMs = 5000;
+        if (!lock.tryLock(waitMs))
+            qWarning().noquote() << "Writing the preferences without their lock:" << path << "error" << lock.error();
+    }
+
+private:
+    QLockFile lock;
+};
+
+// Saves the record, merged with what another copy wrote to the shared lists
+// since this record last read or wrote them; a single copy writes its own
+// document as it stands.
+bool saveMergingSharedLists(Preferences& record, const QString& path)
+{
+    const QByteArray text = preferencesDocumentText(record);
+    const QJsonObject mine = QJsonDocument::fromJson(text).object();
+    const std::optional<std::pair<QByteArray, QJsonObject>> current = readPreferencesDocument(path);
+    const bool othersWrote = current && sharedPreferenceLists(current->second) != record.sharedListsSeen;
+    const bool saved = othersWrote
+        ? writePreferencesText(path, QJsonDocument(mergeSharedPreferenceLists(record.sharedListsSeen, mine,
+                                                                              current->second))
+                                         .toJson(QJsonDocument::Indented))
+        : writePreferencesText(path, text);
+    // The record's own lists, not the merged ones: what the other copy added
+    // stays its addition at the next save.
+    if (saved)
+        record.sharedListsSeen = sharedPreferenceLists(mine);
+    return saved;
+}
+
 } // namespace
 
 QString preferencesFilePath()
@@ -76,9 +118,11 @@ QString preferencesFilePath()
 bool loadPreferenceFiles(Preferences& record, const QString& programFolder)
 {
     Preferences scratch;
-    if (scratch.load(preferencesFilePath()) != Preferences::Loaded)
+    QJsonObject document;
+    if (scratch.load(preferencesFilePath(), &document) != Preferences::Loaded)
         return false;
     record = scratch;
+    record.sharedListsSeen = sharedPreferenceLists(document);
     applyOverlay(scratch, record, settingsFolder() + QStringLiteral("/defaultprefs.ini"));
     applyOverlay(scratch, record, programFolder + QStringLiteral("/defaultprefs.ini"));
     // The main window selects a device again afterwards.
@@ -109,9 +153,10 @@ bool loadPreferencesWithBackup(Preferences& record, const QString& programFolder
     return false;
 }
 
-bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now)
+bool savePreferencesWithBackup(Preferences& record, const QDateTime& now)
 {
     const QString path = preferencesFilePath();
+    const PreferencesWriteLock lock(path);
     if (QFileInfo::exists(path)) {
         const PrefsBackupHandler handler;
         handler.pruneForNewBackup();
@@ -120,7 +165,7 @@ bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now)
         if (!QFileInfo::exists(backup) && !copyPreferencesFile(path, backup))
             qWarning().noquote() << "No backup of the preferences was taken:" << backup;
     }
-    return record.save(path);
+    return saveMergingSharedLists(record, path);
 }
 
 bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped,
@@ -144,6 +189,7 @@ bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStri
         *dropped << lines;
     if (refusedLenses)
         *refusedLenses << lenses;
+    const PreferencesWriteLock lock(preferencesFilePath());
     return replaceFileContents(preferencesFilePath(), bytes, ownerOnly);
 }
 

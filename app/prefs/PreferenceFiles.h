@@ -18,6 +18,7 @@ QString preferencesFilePath();
 
 // Loads "prefs.ini" (or its ".old" copy) into the record, then the two
 // overlays; no device is selected afterwards. True when "prefs.ini" loaded.
+// The record keeps the shared lists it read (sharedListsSeen).
 bool loadPreferenceFiles(Preferences& record, const QString& programFolder = QCoreApplication::applicationDirPath());
 
 // loadPreferenceFiles; when that fails, a "prefs.ini" that is there is kept as
@@ -26,10 +27,13 @@ bool loadPreferenceFiles(Preferences& record, const QString& programFolder = QCo
 bool loadPreferencesWithBackup(Preferences& record,
                                const QString& programFolder = QCoreApplication::applicationDirPath());
 
-// Takes a dated backup of the existing "prefs.ini" (after pruning the oldest,
-// so at most 250 remain; none when a backup of that second exists), then
-// saves the record. The result of the save.
-bool savePreferencesWithBackup(const Preferences& record, const QDateTime& now = QDateTime::currentDateTime());
+// Under the lock "prefs.ini.lock" that another running copy of the program
+// takes too: takes a dated backup of the existing "prefs.ini" (after pruning
+// the oldest, so at most 250 remain; none when a backup of that second
+// exists), then saves the record, its recent lists and device profiles
+// merged with what another copy wrote there since this record last read or
+// wrote the file (SharedPreferenceLists.h). The result of the save.
+bool savePreferencesWithBackup(Preferences& record, const QDateTime& now = QDateTime::currentDateTime());
 
 // What a restore does with the firmware path keys of the file's devices
 // (ImportedFirmwarePaths.h): a file from elsewhere (File > Import Preferences)

@@ -84,8 +84,9 @@ public:
     // Files (PreferencesFile.cpp).
     enum LoadResult { Loaded = 0, NoFile = 1, Unreadable = 2 };
     // Reads a preferences file into this record, or its ".old" copy when the
-    // file is missing or unreadable. The record is not reset first.
-    LoadResult load(const QString& path);
+    // file is missing or unreadable. The record is not reset first. The
+    // document read goes to document when one is given.
+    LoadResult load(const QString& path, QJsonObject* document = nullptr);
     // Writes the document by write-and-rename with owner-only access, keeping
     // the file it replaces as path + ".old". False, with the files as they
     // were, on any failure.
@@ -128,6 +129,10 @@ public:
     // it added for a lens that cannot be ("<camera>: <calibration>: <why>",
     // dropImplausibleCalibrations), gathered until the import's summary takes them.
     QStringList importedCalibrationsRefused;
+    // Run time: the shared lists (SharedPreferenceLists.h) of "prefs.ini" as
+    // this record last loaded or saved them, so that a save keeps what another
+    // running copy of the program added there since.
+    QJsonObject sharedListsSeen;
 
     // Device-linked accessors (PreferencesAccessors.cpp): a read takes the
     // current device's value when it holds one of the right kind, a write
@@ -508,7 +513,7 @@ private:
     void readLists(const QJsonObject& object);
     void readDevices(const QJsonObject& object);
     void migrateLibraryPaths();
-    LoadResult loadFile(const QString& path);
+    LoadResult loadFile(const QString& path, QJsonObject* read);
 
     std::unique_ptr<SerialPortExclusions> exclusions;
     std::unique_ptr<PreferencesProjectStore> projectStore;

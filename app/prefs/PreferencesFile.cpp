@@ -73,11 +73,11 @@ void setPreferencesFileWriter(PreferencesFileWriter writer)
     fileWriter() = writer ? std::move(writer) : PreferencesFileWriter(plainWrite);
 }
 
-Preferences::LoadResult Preferences::load(const QString& path)
+Preferences::LoadResult Preferences::load(const QString& path, QJsonObject* document)
 {
-    LoadResult result = loadFile(path);
+    LoadResult result = loadFile(path, document);
     const QString previous = previousCopyPath(path);
-    if (result != Loaded && QFileInfo::exists(previous) && loadFile(previous) == Loaded) {
+    if (result != Loaded && QFileInfo::exists(previous) && loadFile(previous, document) == Loaded) {
         qCWarning(lcPreferencesFile) << "Preferences read from the previous copy" << previous;
         result = Loaded;
     }
@@ -88,7 +88,7 @@ Preferences::LoadResult Preferences::load(const QString& path)
 
 // One file, no retries: on this system a file that cannot be opened now will
 // not open after waiting either.
-Preferences::LoadResult Preferences::loadFile(const QString& path)
+Preferences::LoadResult Preferences::loadFile(const QString& path, QJsonObject* read)
 {
     if (!QFileInfo::exists(path)) {
         qCWarning(lcPreferencesFile) << "No preferences file found" << path;
@@ -107,17 +107,24 @@ Preferences::LoadResult Preferences::loadFile(const QString& path)
                                    << "at offset" << error.offset;
         return Unreadable;
     }
-    return fromJson(document.isObject() ? document.object() : QJsonObject()) ? Loaded : Unreadable;
+    const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
+    if (read)
+        *read = object;
+    return fromJson(object) ? Loaded : Unreadable;
 }
 
 bool Preferences::save(const QString& path) const
+{
+    return writePreferencesText(path, preferencesDocumentText(*this));
+}
+
+bool writePreferencesText(const QString& path, const QByteArray& text)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         qCWarning(lcPreferencesFile) << "Couldn't create the preferences folder" << folder;
         return false;
     }
-    const QByteArray text = preferencesDocumentText(*this);
     // The file being replaced stays as ".old", as a copy: the current file is
     // never moved away before the new one is in place. A file that is no
     // preferences document (damaged) never replaces a good ".old".

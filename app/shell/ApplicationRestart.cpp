@@ -73,7 +73,7 @@ QStringList restartArguments(const QStringList& arguments)
     return result;
 }
 
-bool restartApplication(const Preferences* prefs, bool ask, bool force, const QStringList& arguments)
+bool restartApplication(Preferences* prefs, bool ask, bool force, const QStringList& arguments)
 {
     if (ask && !userWantsRestart())
         return false;

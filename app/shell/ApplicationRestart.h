@@ -36,7 +36,7 @@ void setRestartProjectCloser(std::function<bool()> closer);
 // preferences (when given) with a backup, notes the restart and ends the event loop. True
 // when the restart is under way. The new copy gets these arguments (this
 // copy's own by default, the program first) with "--forcenew".
-bool restartApplication(const Preferences* prefs, bool ask, bool force,
+bool restartApplication(Preferences* prefs, bool ask, bool force,
                         const QStringList& arguments = QCoreApplication::arguments());
 
 // Starts the copy a restart noted, if any; main calls it last of all.

@@ -36,9 +36,9 @@ public:
     bool wasAsleep();
 
 private:
-    Probe probe;
-    Wanted wanted;
-    Clock clock;
+    Probe probe;   // hook-default: none, the platform cannot tell (the display is never asleep)
+    Wanted wanted; // hook-given: by the window (MainWindow::createDisplaySleepWatch)
+    Clock clock;   // hook-default: a steady clock
     QTimer timer;
     std::optional<qint64> lastSeenOff;
 };

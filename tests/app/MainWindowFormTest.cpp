@@ -37,7 +37,9 @@ TEST_F(MainWindowLayout, MenuBarHoldsTheFourteenMenusInOrder)
     EXPECT_EQ(titles, QStringList({"&File", "&Edit", "Tools", "&Arrange", "Laser Tools", "Web Tools", "&Window",
                                    "Vexlar", "Vexlar Pro", "Language", "Tanvik", "Profiles", "VendorInfo", "&Help"}));
     EXPECT_TRUE(form().menuWeb_Tools->actions().isEmpty());
-    EXPECT_TRUE(form().menuLanguage->actions().isEmpty());
+    // The Language menu always offers the built-in English (MainWindowLanguageTest has the rest).
+    ASSERT_FALSE(form().menuLanguage->actions().isEmpty());
+    EXPECT_EQ(form().menuLanguage->actions().first()->text(), "English");
     // An action shown in two menus is one object: disabling it disables both entries.
     EXPECT_TRUE(form().menuSetup->actions().contains(form().actionCamera_Calibrate));
     EXPECT_TRUE(form().menuLaser_Tools->actions().contains(form().actionCamera_Calibrate));

@@ -22,10 +22,11 @@ void ReplyFaults::garbleNext(int count)
     garbles += count;
 }
 
-void ReplyFaults::repeatNext(int count)
+void ReplyFaults::repeatNext(int count, int copies)
 {
     QMutexLocker lock(&mutex);
     repeats += count;
+    repeatCopies = copies;
 }
 
 void ReplyFaults::precedeNext(const QByteArray& bytes)
@@ -105,7 +106,8 @@ ReplyFaults::Delivery ReplyFaults::take(const QByteArray& reply)
     if (repeats > 0) {
         --repeats;
         ++added;
-        out.bytes += reply;
+        for (int copy = 0; copy < repeatCopies; ++copy)
+            out.bytes += reply;
     }
     if (!precede.isEmpty()) {
         ++added;

@@ -33,9 +33,10 @@ public:
     void dropNext(int count = 1);
     void cutNext(int count = 1);
     void garbleNext(int count = 1);
-    // The next `count` replies that match come twice (a controller that
-    // answers one line twice, a line split in two by noise).
-    void repeatNext(int count = 1);
+    // The next `count` replies that match come twice, or with `copies`
+    // copies after them (a controller that answers one line twice or more, a
+    // line split in two by noise).
+    void repeatNext(int count = 1, int copies = 1);
     // The next reply that matches comes after these bytes: a greeting of a
     // controller that restarted, a reply longer than the program's buffer,
     // noise without a line end.
@@ -76,6 +77,7 @@ private:
     int cuts = 0;
     int garbles = 0;
     int repeats = 0;
+    int repeatCopies = 1;
     QByteArray precede;
     int delayMs = 0;
     bool silent = false;

@@ -160,6 +160,7 @@ void Protocol_KQWFiber::LoadConnectionSettings(Connection* transport)
 bool Protocol_KQWFiber::Connect()
 {
     always(QStringLiteral("KQW Fiber Init"));
+    foundUnanswered.store(false);
     if (libraryLoaded && worker)
         return probeCard(false); // connected again: the binding stands
     QString error;
@@ -226,7 +227,11 @@ bool Protocol_KQWFiber::findCards(bool searchingAllowed)
         traceCall(QStringLiteral("orv_select_card(0);"));
         // Said before the card counts as acquired: a lost list's end, which the worker says once it
         // sees the card acquired, then comes after it; an outcome said before stands after it.
-        announceCard(kqwText("Found KQW Device"));
+        // A card found again that has not answered since it was announced
+        // (its replies time out, so it is released and found at every poll)
+        // is not announced again.
+        if (!foundUnanswered.exchange(true))
+            announceCard(kqwText("Found KQW Device"));
         cardAcquired = true;
         greetFoundCard();
     }
@@ -262,6 +267,8 @@ void Protocol_KQWFiber::greetFoundCard()
 bool Protocol_KQWFiber::searchDue()
 {
     const qint64 now = searchLimit().now();
+    if (now < settledAtMs.load())
+        return false;
     if (lastSearchMs >= 0 && now - lastSearchMs < kPollIntervalMs)
         return false;
     lastSearchMs = now;
@@ -292,6 +299,7 @@ bool Protocol_KQWFiber::readCardStatus(int32_t& status)
     const int32_t code = orvCall(&OrvEntryPoints::get_status, &status, &position);
     if (code == OrvOk) {
         noteStatusBase(status);
+        foundUnanswered.store(false);
         return true;
     }
     if (isLinkLost(code))
@@ -326,7 +334,9 @@ void Protocol_KQWFiber::releaseCards()
     const int32_t n = cardSearch().count();
     for (int32_t i = 0; i < n; ++i)
         orvCall(&OrvEntryPoints::remove_card, i);
-    workerSleep.ms(kReleaseSettleMs);
+    // The library needs a moment before its next search; the caller, often
+    // the window's poll, does not wait for it: searches wait instead.
+    settledAtMs.store(searchLimit().now() + kReleaseSettleMs);
     cardAcquired = false;
 }
 

@@ -156,6 +156,10 @@ private:
     std::atomic<bool> cardAcquired{false};
     std::atomic<int32_t> statusBase{0};
     qint64 lastSearchMs = -1;
+    // On the search clock: no search before the library settled after a release.
+    std::atomic<qint64> settledAtMs{0};
+    // "Found KQW Device" was said and the card has not answered a status read since.
+    std::atomic<bool> foundUnanswered{false};
     // The debug lines of the card search, one per change of what it found.
     struct SearchTrace {
         enum Call { Counted, Searched };

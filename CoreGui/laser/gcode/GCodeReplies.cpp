@@ -38,7 +38,13 @@ bool isResponseLine(const QByteArray& line, bool m100Device)
 
 bool isGrblWelcome(const QByteArray& line)
 {
-    return line.startsWith("Grbl ") && line.endsWith("['$' for help]");
+    // Grbl and Grbl_ESP32 "Grbl 1.1h ['$' for help]", grblHAL "GrblHAL 1.1f
+    // ['$' or '$HELP' for help]", FluidNC "Grbl 3.7 [FluidNC v3.7.8 (wifi) '$'
+    // for help]": the name, a version, and a bracketed help hint at the end.
+    if (!line.startsWith("Grbl ") && !line.startsWith("GrblHAL "))
+        return false;
+    const qsizetype hint = line.indexOf(" [");
+    return hint > 0 && line.endsWith(" for help]");
 }
 
 void stripReplyPrefix(QByteArray& line)

@@ -13,7 +13,8 @@ bool isAcknowledgement(const QByteArray& line);
 // Lines that end the wait for a command: acknowledgements, an M100 reply ("M"
 // and a digit) from an M100-dialect controller, and the GRBL welcome line.
 bool isResponseLine(const QByteArray& line, bool m100Device);
-// GRBL's greeting after a start or reset ("Grbl 1.1h ['$' for help]").
+// The greeting of a Grbl-family firmware after a start or reset (Grbl,
+// grblHAL, FluidNC: "Grbl 1.1h ['$' for help]").
 bool isGrblWelcome(const QByteArray& line);
 // Removes a leading "{...}" block (some firmwares prefix replies with it).
 void stripReplyPrefix(QByteArray& line);

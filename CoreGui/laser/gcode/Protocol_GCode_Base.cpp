@@ -252,6 +252,13 @@ void Protocol_GCode_Base::finishCommand()
         done.store(true);
 }
 
+void Protocol_GCode_Base::jobStreamEnded()
+{
+    QMutexLocker lock(&handOverMutex);
+    if (!commandPending.load())
+        pendingIsJob.store(false);
+}
+
 QByteArray Protocol_GCode_Base::pendingText() const
 {
     QMutexLocker lock(&sharedMutex);

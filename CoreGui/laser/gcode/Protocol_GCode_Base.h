@@ -248,6 +248,10 @@ public:
     // read meanwhile (a greeting, an extra "ok", the answer to a start-up
     // query) must never let the next hand-over overwrite that item.
     void finishCommand();
+    // The thread's side at a job's end: the job it took is no longer handed
+    // over, so that a Stop after it finds nothing running (a job handed over
+    // since keeps its flag).
+    void jobStreamEnded();
     QByteArray pendingText() const;
     void setPendingText(const QByteArray& text);
     // What the verbose echo shows of the pending text: the text itself unless

@@ -26,6 +26,8 @@ constexpr int kChunk = 256;
 constexpr int kWakeUpAnswerMs = 1000;
 // How long the thread's end waits for its last bytes (an abort) to leave.
 constexpr int kExitDrainMs = 500;
+// A board greets within this long of a soft reset.
+constexpr int kGreetingAfterResetMs = 1000;
 // A drop of received bytes that finds no line end (noise, a wrong baud rate)
 // is told once this long, not once per buffer.
 constexpr int kDropNoticeMs = 1000;
@@ -418,6 +420,7 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
     if (responded) {
         wakeUpsSent = 0;
         wakeUpAnswers = 0;
+        greetingOwed = false; // a board reset by the port's opening has greeted by now
         setState(Ready);
         portFailureReported = false;
         // A Stop whose machine was not seen at rest: the board that answers
@@ -569,6 +572,7 @@ void Protocol_GCode_Thread::runJob(bool polling)
     synchronousMode.store(owner->synchronousTransfer.load());
     errorHalt.store(false);
     StreamJob();
+    owner->jobStreamEnded();
     if (userAbort.load())
         userAbortSequence();
     if (polling)
@@ -579,8 +583,9 @@ void Protocol_GCode_Thread::runJob(bool polling)
 // until both are written, so that StopPending holds until then.
 void Protocol_GCode_Thread::userAbortSequence()
 {
-    owner->commandPending.store(false);
-    owner->pendingIsJob.store(false);
+    // What was handed over before the Stop, the Stop dropped or the stream
+    // ended; a command or job handed over since is the user's next one: it
+    // goes after the sequence, and only its own answer frees the driver.
     owner->done.store(false);
     debugLog(QStringLiteral("User abort"));
     // An abort byte went out when Stop was pressed (at the latest here); an
@@ -732,7 +737,7 @@ bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
         if (*entry & RealtimeCycleResume)
             paused.store(false);
         if (*entry & RealtimeSoftReset) {
-            softResetSent = true; // its greeting is no restart of the controller's own
+            greetingOwed = true; // its greeting is no restart of the controller's own
             // The controller drops what it was doing: no answer comes for it.
             if (state() == AwaitingReply)
                 setState(Ready);
@@ -873,6 +878,8 @@ void Protocol_GCode_Thread::ReadReplies()
             continue;
         if (!identified)
             identify(line);
+        if (state() != Connecting && unaskedGreeting(line))
+            noteRestartOutsideStream(line);
         if (wakeUpAnswer) {
             responded = true; // the controller answers; no command waits for it
             continue;
@@ -898,6 +905,25 @@ void Protocol_GCode_Thread::ReadReplies()
     }
     if (!any)
         msleep(5);
+}
+
+bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
+{
+    if (!isGrblWelcome(line))
+        return false;
+    if (std::exchange(greetingOwed, false))
+        return false;
+    // An owed abort goes again until the board is seen at rest, and two soft
+    // resets close together may each earn a greeting.
+    return !(abortOwed.load() && abortWritten.isValid() && abortWritten.elapsed() < kGreetingAfterResetMs);
+}
+
+void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)
+{
+    debugLog(QStringLiteral("The controller restarted: ") + QString::fromLatin1(line));
+    positionMayBeLost.store(true);
+    report(MsgError, QCoreApplication::translate("gcode_thread", "The controller restarted; its position and work "
+                                                                 "offsets may be lost."));
 }
 
 void Protocol_GCode_Thread::attachTransport()

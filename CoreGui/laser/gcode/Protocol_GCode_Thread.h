@@ -3,6 +3,7 @@
 #include "laser/framework/StatusWaiter.h"
 #include "laser/gcode/CustomGCodeDialects.h"
 #include "laser/gcode/StopOutcomeWait.h"
+#include "laser/gcode/StreamCountDoubt.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -162,6 +163,9 @@ protected:
         // An acknowledgement came with no line in flight: what the
         // controller ran no longer follows from the count.
         bool outOfStep = false;
+        // Lines answered together beyond what the margin absorbs: no line
+        // goes until the count is proven (StreamCountDoubt).
+        StreamCountDoubt doubt;
         int held() const { return inFlight.isEmpty() ? 0 : bytesInFlight + lastReleased; }
     };
     // Character counting: keeps the controller's receive buffer filled up to
@@ -253,8 +257,10 @@ private:
     // board takes one), and whether the answers it waits for are lost (a
     // silent controller, or an idle one with answers owed).
     bool streamAnswersLost(bool allSent);
-    // A user job's end is confirmed by a report of an idle board.
+    // A user job's end is confirmed: by a report of an idle board where the
+    // stream polls, else by the reply limit passing with no answer too many.
     bool endNeedsConfirming() const;
+    bool awaitLateAnswers(const std::function<void()>& turn);
     // Whether the stream's end stands confirmed: not when answers were lost;
     // a user job whose every line was answered once an idle report came
     // (turn reads and keeps the stream going meanwhile).
@@ -270,6 +276,13 @@ private:
     // stream's own: the controller restarted, lost the lines it held, its
     // modal state and maybe its position; the stream halts (true).
     bool takeRestart(const QByteArray& line);
+    // A Grbl-family greeting that no reset of the program's, and no connect,
+    // explains (the owed one is taken).
+    bool unaskedGreeting(const QByteArray& line);
+    // Outside a stream, or after it halted: a controller that restarted on
+    // its own (power, its reset button) lost its position and work offsets;
+    // the next start asks.
+    void noteRestartOutsideStream(const QByteArray& line);
     // How the stream ended, through the family-independent job outcome.
     void reportStreamEnd(int end, bool linkLost, float seconds) const;
     void turnDisconnected();
@@ -339,7 +352,11 @@ private:
     int replyLimitMs = 5000;
     bool answersLost = false; // of the present stream, as streamAnswersLost found
     QElapsedTimer droppingSince; // stream thread only: a drop without line end goes on
-    bool softResetSent = false;  // during the present stream: a greeting follows it
+    // Stream thread only: a soft reset the program sent (Stop, a way out, the
+    // controller's own request) is followed by a greeting, which is no restart
+    // of the controller's own; cleared by that greeting, the connect's end and
+    // a stream's start.
+    bool greetingOwed = false;
     bool homingSent = false;     // a homing command awaits its acknowledgement
     mutable QMutex dataMutex; // guards the settings table and the capture buffer
     QMap<int, float> settingsTable;

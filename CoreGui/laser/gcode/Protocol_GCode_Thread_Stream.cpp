@@ -145,7 +145,7 @@ void Protocol_GCode_Thread::beginStream()
     progress.store(totalBytes > 0 ? float(bytesBefore) / float(totalBytes) : 0.0f);
     // The waits of this stream count from its start.
     answersLost = false;
-    softResetSent = false;
+    greetingOwed = false;
     lastHeard.restart();
     lastProbe.invalidate();
     idleSince.invalidate();
@@ -285,6 +285,7 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
     const auto writeCounted = [&](const QByteArray& line) {
         writeStreamLine(line);
         counters.inFlight.append(int(line.size()));
+        counters.doubt.lineWritten();
         counters.bytesInFlight += int(line.size());
         ++counters.linesSent;
     };
@@ -300,7 +301,8 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
         FlushRealtimeQueue();
 
         bool sent = false;
-        if (!paused.load() && counters.held() < limit) {
+        const bool counted = !counters.doubt.holds(!counters.inFlight.isEmpty());
+        if (!paused.load() && counters.held() < limit && counted) {
             qsizetype end = 0;
             const QByteArray line = nextLine(text, pos, end);
             const int size = int(line.size()) + 1;
@@ -323,10 +325,12 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
                         // buffer and gets its own acknowledgement, "$"
                         // commands and control lines included.
                         counters.inFlight.append(size);
+                        counters.doubt.lineWritten();
                         counters.bytesInFlight += size;
                     }
                     if (answeredTwice(line)) {
                         counters.inFlight.append(0); // acknowledged twice
+                        counters.doubt.lineWritten();
                         ++counters.linesSent;
                     }
                     if (debugLogFlag())
@@ -394,12 +398,26 @@ bool Protocol_GCode_Thread::endConfirmed(bool allAnswered, const std::function<v
         return false;
     if (!allAnswered || !endNeedsConfirming())
         return true;
-    return confirmJobEnd(turn);
+    return probesStatus() ? confirmJobEnd(turn) : awaitLateAnswers(turn);
 }
 
 bool Protocol_GCode_Thread::endNeedsConfirming() const
 {
-    return owner->isUserJob.load() && probesStatus() && !streamStopped() && linkUp();
+    return owner->isUserJob.load() && !streamStopped() && linkUp();
+}
+
+bool Protocol_GCode_Thread::awaitLateAnswers(const std::function<void()>& turn)
+{
+    // With no report to say the board is idle, a stray "ok" may have stood in
+    // for the last line's, which then comes later: the reply limit gives it
+    // the time a command's answer has, and turn() finds it out of step.
+    QElapsedTimer wait;
+    wait.start();
+    while (linkUp() && !streamStopped() && wait.elapsed() < replyLimitMs) {
+        turn();
+        QThread::msleep(1);
+    }
+    return linkUp() && !streamStopped();
 }
 
 bool Protocol_GCode_Thread::confirmJobEnd(const std::function<void()>& turn)
@@ -450,6 +468,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
             return;
         }
         const int size = counters.inFlight.takeFirst();
+        counters.doubt.lineAnswered();
         counters.bytesInFlight -= size;
         counters.lastReleased = size;
         if (debugLogFlag())
@@ -460,6 +479,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
                       .arg(counters.acknowledgements));
     };
     QByteArray line;
+    int answered = 0; // lines released by plain acknowledgements in this read
     while (readReplyLine(line)) {
         HandleReplyLine(line, false, true);
         if (line.isEmpty())
@@ -470,6 +490,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
             if (plain) {
                 ++counters.acknowledgements;
                 ++counters.okCount;
+                answered += counters.inFlight.isEmpty() ? 0 : 1;
             }
             release(plain);
         } else if (line.startsWith("error") || (cannotRunIsError && line.startsWith("Cannot run"))) {
@@ -488,6 +509,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
             report(MsgError, QCoreApplication::translate("gcode_thread", "On or near line %1:").arg(counters.okCount + 1));
         }
     }
+    counters.doubt.noteAnswers(answered);
 }
 
 // --- Synchronous streaming ---
@@ -585,8 +607,12 @@ bool Protocol_GCode_Thread::takeUnaskedAnswers(bool& outOfStep)
 
 bool Protocol_GCode_Thread::takeRestart(const QByteArray& line)
 {
-    if (!isGrblWelcome(line) || streamStopped() || softResetSent || abortOwed.load())
+    if (!unaskedGreeting(line))
         return false;
+    if (streamStopped()) { // halted already: the doubt stays
+        noteRestartOutsideStream(line);
+        return false;
+    }
     report(MsgControllerError, QCoreApplication::translate("gcode_thread", "The controller restarted during the job; "
                                                                            "the job was stopped and its position may be lost."));
     positionMayBeLost.store(true);

@@ -60,7 +60,7 @@ TEST(HelpDialog, AboutPageNamesEveryLibraryTheProgramLinks)
         {"libfreetype.", "FreeType"}, {"libzint.", "Zint"},       {"libpolyclipping.", "Clipper"},
         {"libusb-1.0.", "libusb"},  {"libftdi1.", "libftdi1"},    {"libudev.", "libudev"},
         {"libqt6keychain.", "QtKeychain"}, {"libmuparser.", "muParser"}, {"libGLX.", "libglvnd"},
-        {"libOpenGL.", "libglvnd"}};
+        {"libOpenGL.", "libglvnd"}, {"libX11.", "libX11"}, {"libXext.", "libXext"}, {"libXss.", "libXss"}};
     const QStringList runtime = {"libc.", "libm.", "libstdc++.", "libgcc_s.", "ld-linux", "libasan.", "libubsan."};
 
     QProcess objdump;

@@ -123,6 +123,7 @@ public:
     }
     // Fewer bytes in flight than the buffer holds, by character counting.
     int streamingLinesPerBuffer() const override { return (kGrblReceiveBuffer - 1) / kStreamingLineBytes; }
+    QList<QByteArray> controllerLines() const override { return firmware.sentLines(); }
 
 private:
     static constexpr int kJobLines = 30; // 1 mm each at 5 mm/s

@@ -274,3 +274,41 @@ TEST_F(GrblFirmwareStop, AfterAResetInMotionStartAsksAboutThePositionFirst)
             EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("$H")) << "the homing cycle only for Home";
     }
 }
+
+// The board restarted while idle, not by the program's doing (its reset
+// button, a power cycle): it greets again with its position and work offsets
+// gone. The program says so, and the next Start asks first, as after an alarm
+// that lost the position. The greeting after the program's own Stop (its soft
+// reset, idle: nothing was lost) asks nothing.
+TEST_F(GrblFirmwareStop, ARestartWhileIdleMakesTheNextStartAsk)
+{
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_TRUE(driver.SendCommand("$32=1\n", true)) << "laser mode on: the job starts without that question";
+    ASSERT_TRUE(driver.SendCommand("G1 X20 Y20 F3000\n", true));
+    ASSERT_TRUE(waitUntil([&] { return link.askControllerState().startsWith("Idle") && driver.IsIdle(); },
+                          kFirmwareWaitMs)) << "the move never ended";
+    ASSERT_TRUE(driver.SendCommand("G92 X0 Y0\n", true));
+    QStringList asked;
+    setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
+        asked << title;
+        return 2; // Cancel
+    });
+    ASSERT_TRUE(driver.Stop());
+    ASSERT_TRUE(waitUntil([&] { return !link.abortArrivals().isEmpty(); }, kFirmwareWaitMs));
+    // A report showed the board at rest after it: a greeting from now on is not the Stop's.
+    ASSERT_TRUE(waitUntil([&] { return !driver.streamThread()->restOwed(); }, kFirmwareWaitMs));
+    // Answered after the reset's greeting, which the program has read by then.
+    ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kFirmwareWaitMs));
+    ASSERT_TRUE(driver.SendCommand("G4 P0\n", true));
+    EXPECT_EQ(driver.PrepareJobStart(), TransferOk);
+    EXPECT_TRUE(asked.isEmpty()) << "the program's own Stop made Start ask";
+
+    const QString restarted = QStringLiteral("The controller restarted; its position and work offsets may be lost.");
+    link.sendToController(QByteArray(1, '\x18')); // as the board's own reset
+    ASSERT_TRUE(waitUntil([&] { return shownAt(MsgError).contains(restarted); }, kFirmwareWaitMs))
+        << "the program said nothing of the restart";
+    ASSERT_TRUE(waitUntil([&] { return driver.IsIdle(); }, kFirmwareWaitMs));
+    EXPECT_EQ(driver.PrepareJobStart(), TransferNothingDone);
+    EXPECT_EQ(asked, QStringList{positionMayBeLostTitle()}) << "Start did not ask once";
+    setThreeWayQuestionHandler(nullptr);
+}

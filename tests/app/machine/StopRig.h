@@ -4,6 +4,8 @@
 
 #include "device/UserDevice.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -76,6 +78,9 @@ public:
     // its buffer holds.
     virtual int linesAfterAddition() const { return -1; }
     virtual int streamingLinesPerBuffer() const { return -1; }
+    // The lines the controller took so far, realtime bytes aside (none
+    // where the family's rig does not keep them).
+    virtual QList<QByteArray> controllerLines() const { return {}; }
 };
 
 using StopRigMaker = std::function<std::unique_ptr<StopRig>()>;

@@ -50,6 +50,11 @@ enum class StopFault {
     ExtraOk,
     WelcomeMidStream,
     AlarmWhileConnected,
+    // One line answered four times: three stray acknowledgements at once.
+    ThreeExtraOks,
+    // The greetings of the other Grbl-family firmwares the program drives.
+    GrblHalWelcomeMidStream,
+    FluidNcWelcomeMidStream,
 };
 enum class StopWay { StopPressed, Quit, Sigterm, DeviceChange };
 
@@ -69,6 +74,8 @@ constexpr qsizetype kFloodBytes = 40000;
 // Lines the controller answers after one extra "ok": the stream has refilled
 // its buffer more than once meanwhile.
 constexpr int kLinesAfterExtraOk = 4;
+// Lines the board answers, one a move, before three stray answers come.
+constexpr int kLinesAtPace = 8;
 
 bool isOk(const QByteArray& reply) { return reply.startsWith("ok"); }
 // What the program says when an answer comes with no line in flight.
@@ -77,7 +84,26 @@ QString outOfStepText()
     return QStringLiteral("The controller acknowledged more lines than it was sent: which of them it ran is not known.");
 }
 
-bool streamsWhileFaulted(StopFault fault) { return fault == StopFault::ExtraOk || fault == StopFault::WelcomeMidStream; }
+bool isWelcome(StopFault fault)
+{
+    return fault == StopFault::WelcomeMidStream || fault == StopFault::GrblHalWelcomeMidStream ||
+           fault == StopFault::FluidNcWelcomeMidStream;
+}
+bool streamsWhileFaulted(StopFault fault)
+{
+    return fault == StopFault::ExtraOk || fault == StopFault::ThreeExtraOks || isWelcome(fault);
+}
+QByteArray welcomeOf(StopFault fault)
+{
+    switch (fault) {
+    case StopFault::GrblHalWelcomeMidStream:
+        return "GrblHAL 1.1f ['$' or '$HELP' for help]\r\n";
+    case StopFault::FluidNcWelcomeMidStream:
+        return "Grbl 3.7 [FluidNC v3.7.8 (wifi) '$' for help]\r\n";
+    default:
+        return "Grbl 1.1h ['$' for help]\r\n";
+    }
+}
 bool floods(StopFault fault)
 {
     return fault == StopFault::ReplyLongerThanTheBuffer || fault == StopFault::NoiseWithoutLineEnds;
@@ -104,9 +130,11 @@ protected:
         GlobalStateFixture::TearDown();
     }
 
-    void run(const StopRow& row)
+    // The rig's controller up and the program's driver connected to it
+    // through the device selection, ready for commands (null: skipped).
+    void bringUp(const StopRigMaker& maker, Protocol*& driver)
     {
-        rig = row.rig();
+        rig = maker();
         QString why;
         if (!rig->start(why))
             GTEST_SKIP() << "Skipped: " << why.toStdString();
@@ -114,8 +142,16 @@ protected:
         ASSERT_TRUE(selection.create(&rig->device()));
         rig->aim(selection);
         ASSERT_TRUE(selection.connect());
-        Protocol* driver = selection.protocol();
+        driver = selection.protocol();
         ASSERT_TRUE(rig->ready(*driver)) << "the driver connects and takes commands";
+    }
+
+    void run(const StopRow& row)
+    {
+        Protocol* driver = nullptr;
+        ASSERT_NO_FATAL_FAILURE(bringUp(row.rig, driver));
+        if (IsSkipped() || !driver)
+            return;
         if (streamsWhileFaulted(row.fault))
             ASSERT_TRUE(rig->startStreamingJob(*driver)) << "the controller runs the job while it streams";
         else
@@ -186,7 +222,8 @@ protected:
                        text.section(QLatin1Char(' '), 1, 1).toLongLong() >= kFloodBytes;
             })) << said();
             break;
-        case StopFault::ExtraOk: {
+        case StopFault::ExtraOk:
+        case StopFault::ThreeExtraOks: {
             // The firmware moves on its own clock, which a busy machine
             // slows: these waits end on what it does, the guard only on a hang.
             ASSERT_TRUE(waitUntil([&] { return timesStruck(fault) > struckBefore; }, kHangGuardMs)) << "no ok came twice";
@@ -201,6 +238,11 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return outOfStep() || rig->answeredLines() >= answered + kLinesAfterExtraOk; },
                                   kHangGuardMs))
                 << "the job neither went on nor stopped out of step after the extra ok: " << said();
+            // Answers that come together put the count in doubt: out of step
+            // before the job's end, whatever their number.
+            if (fault == StopFault::ThreeExtraOks) {
+                EXPECT_TRUE(outOfStep()) << "the stream went on after three stray answers: " << said();
+            }
             if (outOfStep()) {
                 // Only lines under way as the extra ok came, which the count
                 // let go before it; and no end the program could vouch for.
@@ -211,6 +253,8 @@ protected:
             break;
         }
         case StopFault::WelcomeMidStream:
+        case StopFault::GrblHalWelcomeMidStream:
+        case StopFault::FluidNcWelcomeMidStream:
             ASSERT_TRUE(shows([](const QString& text) {
                 return text == QLatin1String("The controller restarted during the job; the job was stopped and its "
                                              "position may be lost.");
@@ -308,9 +352,20 @@ protected:
             faults.onlyReplies(&isOk);
             faults.repeatNext();
             break;
-        case StopFault::WelcomeMidStream:
+        case StopFault::ThreeExtraOks: {
+            // Once the board answers at the pace of its moves: the stream's
+            // wait for a stray's late answer follows that pace.
+            const int answered = rig->answeredLines();
+            ASSERT_TRUE(waitUntil([&] { return rig->answeredLines() >= answered + kLinesAtPace; }, kHangGuardMs));
             faults.onlyReplies(&isOk);
-            faults.precedeNext("Grbl 1.1h ['$' for help]\r\n");
+            faults.repeatNext(1, 3);
+            break;
+        }
+        case StopFault::WelcomeMidStream:
+        case StopFault::GrblHalWelcomeMidStream:
+        case StopFault::FluidNcWelcomeMidStream:
+            faults.onlyReplies(&isOk);
+            faults.precedeNext(welcomeOf(fault));
             break;
         case StopFault::AlarmWhileConnected:
             ASSERT_TRUE(rig->raiseAlarm()) << "the controller raised no alarm";
@@ -334,6 +389,9 @@ protected:
         case StopFault::NoiseWithoutLineEnds:
         case StopFault::ExtraOk:
         case StopFault::WelcomeMidStream:
+        case StopFault::ThreeExtraOks:
+        case StopFault::GrblHalWelcomeMidStream:
+        case StopFault::FluidNcWelcomeMidStream:
             return rig->faults().addedCount();
         case StopFault::AlarmWhileConnected:
             break; // raised by the rig, which says whether it came
@@ -425,7 +483,8 @@ QList<StopRow> stopRows()
     };
     const QList<StopFault> lineFaults = {StopFault::ReplyLongerThanTheBuffer, StopFault::NoiseWithoutLineEnds,
                                          StopFault::ExtraOk, StopFault::WelcomeMidStream,
-                                         StopFault::AlarmWhileConnected};
+                                         StopFault::AlarmWhileConnected, StopFault::ThreeExtraOks,
+                                         StopFault::GrblHalWelcomeMidStream, StopFault::FluidNcWelcomeMidStream};
     for (const auto& [family, maker] : lineFamilies)
         for (const StopFault fault : lineFaults)
             rows.append({family, maker, fault, StopWay::StopPressed});
@@ -458,7 +517,10 @@ std::string stopRowName(const ::testing::TestParamInfo<int>& info)
                                              "NoiseWithoutLineEnds",
                                              "ExtraOk",
                                              "WelcomeMidStream",
-                                             "AlarmWhileConnected"};
+                                             "AlarmWhileConnected",
+                                             "ThreeExtraOks",
+                                             "GrblHalWelcomeMidStream",
+                                             "FluidNcWelcomeMidStream"};
     const StopRow row = stopRows().at(info.param);
     return (QString::fromLatin1(row.family) + QLatin1Char('_') + QLatin1String(faultNames[int(row.fault)]) + QLatin1String(ways[int(row.way)]))
         .toStdString();
@@ -466,3 +528,86 @@ std::string stopRowName(const ::testing::TestParamInfo<int>& info)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Rows, StopReachesTheMachine, ::testing::Range(0, int(stopRows().size())), stopRowName);
+
+// After every Stop the machine takes the user's next commands as given: Home
+// and a console line reach Grbl's own firmware, each answered by its own
+// reply. A Stop with nothing running (also just after a job completed) sends
+// its abort at once and leaves nothing pending that a later command would
+// set off in its place.
+namespace {
+enum class StopMoment { MidJob, AfterACompletedJob, WithNothingRun };
+
+struct AfterStopRow {
+    const char* family;
+    StopRigMaker rig;
+    StopMoment moment;
+};
+
+QList<AfterStopRow> afterStopRows()
+{
+    QList<AfterStopRow> rows;
+    for (const auto& [family, maker] : QList<QPair<const char*, StopRigMaker>>{
+             {"GrblFirmware", &makeGrblFirmwareStopRig}, {"GrblFirmwareTcp", &makeGrblFirmwareTcpStopRig}})
+        for (const StopMoment moment : {StopMoment::MidJob, StopMoment::AfterACompletedJob, StopMoment::WithNothingRun})
+            rows.append({family, maker, moment});
+    return rows;
+}
+
+std::string afterStopRowName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const moments[] = {"MidJob", "AfterACompletedJob", "WithNothingRun"};
+    const AfterStopRow row = afterStopRows().at(info.param);
+    return std::string(row.family) + '_' + moments[int(row.moment)];
+}
+} // namespace
+
+class CommandsAfterStop : public StopUnderFaults, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The controller's lines from `from` on.
+    QList<QByteArray> linesFrom(qsizetype from) const { return rig->controllerLines().mid(from); }
+};
+
+TEST_P(CommandsAfterStop, HomeAndTheConsoleReachTheMachineAsGiven)
+{
+    const AfterStopRow row = afterStopRows().at(GetParam());
+    Protocol* driver = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bringUp(row.rig, driver));
+    if (IsSkipped() || !driver)
+        return;
+    const auto said = [&] { return shown.join(QLatin1String(" | ")).toStdString(); };
+    if (row.moment != StopMoment::WithNothingRun) {
+        ASSERT_TRUE(rig->startJob(*driver)) << "the controller runs the job";
+    }
+    if (row.moment == StopMoment::AfterACompletedJob) {
+        ASSERT_TRUE(waitUntil([&] {
+            takeShown();
+            return !shown.filter(QStringLiteral("Stream completed")).isEmpty() && driver->IsIdle();
+        }, kHangGuardMs)) << said();
+    }
+    const qint64 from = rig->now();
+    ASSERT_TRUE(driver->Stop());
+    ASSERT_TRUE(waitUntil([&] { return rig->firstAbortFrom(from) >= 0; }, kRestWaitMs)) << "the controller got no abort";
+    EXPECT_LE(rig->firstAbortFrom(from) - from, kAbortWithinMs) << "the abort came late";
+    ASSERT_TRUE(waitUntil([&] { return !driver->StopPending() && driver->IsIdle(); }, kHangGuardMs))
+        << "the Stop never ended";
+    // From the line still open (what follows the last line end) on.
+    const qsizetype before = std::max<qsizetype>(0, rig->controllerLines().size() - 1);
+
+    ASSERT_TRUE(driver->Home(0.0f));
+    EXPECT_TRUE(waitUntil([&] { return linesFrom(before).contains("$H"); }, kHangGuardMs))
+        << "Home never reached the controller";
+    // The stock board has no homing cycle ($22=0) and refuses it: that answer is $H's own.
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kHangGuardMs));
+    EXPECT_TRUE(driver->SendCommand("G4 P0\n", true)) << "the console's line was not answered";
+    EXPECT_TRUE(linesFrom(before).contains("G4 P0")) << "the console's line never reached the controller";
+    if (row.moment != StopMoment::MidJob) {
+        EXPECT_FALSE(linesFrom(before).contains("M5")) << "a laser-off went out in place of a command";
+    }
+    if (row.moment == StopMoment::MidJob) {
+        takeShown();
+        EXPECT_TRUE(shown.filter(QStringLiteral("completed"), Qt::CaseInsensitive).isEmpty()) << said();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandsAfterStop, ::testing::Range(0, int(afterStopRows().size())), afterStopRowName);

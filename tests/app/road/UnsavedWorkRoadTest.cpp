@@ -1,7 +1,7 @@
 // A user's work on the roads where it was lost: Undo History opened and
 // left with OK, the Variable Text panel and a job's advance of its sequence
 // (marked, autosaved, kept by Quit's Save and by a kill after the autosave),
-// a recovered project saved over a file another program replaced, and a save
+// Feeder Setup's OK and a Start From choice the project keeps, a recovered project saved over a file another program replaced, and a save
 // onto a disk that fills up inside the stream. Through the real window: its
 // menus, panels, keys and buttons.
 #include "app/MainWindowFixture.h"
@@ -11,10 +11,12 @@
 #include "app/files/SquaresProjectFile.h"
 #include "ChildTestEnvironment.h"
 #include "NextModalDialog.h"
+#include "RadioButtonClick.h"
 #include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 
 #include "canvas/EditWindow.h"
+#include "devicesettings/FeederOptions.h"
 #include "dialogs/EULAViewer.h"
 #include "dialogs/UndoHistoryDialog.h"
 #include "files/AutosaveKeeper.h"
@@ -24,10 +26,14 @@
 
 #include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"
+#include "job/JobSettings.h"
+#include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
 #include "shapes/text/VariableText.h"
 #include "undo/UndoHistory.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMenuBar>
 #include <QPushButton>
@@ -250,6 +256,110 @@ TEST_F(UnsavedWorkRoad, ASaveOntoAFullDiskNamesTheReasonAndKeepsTheProjectUnsave
     EXPECT_TRUE(currentDocument()->modified);
     EXPECT_TRUE(hands().titleShowsModified());
     currentDocument()->modified = false;
+}
+
+namespace {
+
+// The window on a Ruida machine, not connected: the Laser Tools menu offers
+// Feeder Setup and the Start From box the three start modes.
+class UnsavedSetupRoad : public UnsavedWorkRoad
+{
+protected:
+    void SetUp() override
+    {
+        UnsavedWorkRoad::SetUp();
+        UserDevice* machine = selectNewDevice();
+        machine->Name = QStringLiteral("Ruida");
+        machine->ConnectionKind = connectionKindNumber(ConnectionKind::Serial);
+        windowParts(*window).devices().selectDevice(machine, QString(), false);
+        ASSERT_NE(windowParts(*window).protocol(), nullptr);
+    }
+
+    // Laser Tools > Feeder Setup, the window answered by the hands given.
+    void feederSetup(const std::function<void(FeederOptions&)>& answer)
+    {
+        bool opened = false;
+        onNextModalDialog<FeederOptions>([&](FeederOptions& dialog) {
+            opened = true;
+            answer(dialog);
+        });
+        clickMenus(*window->menuBar(), {form().menuLaser_Tools}, *form().actionFeeder_Setup);
+        ASSERT_TRUE(opened) << "Feeder Setup did not open";
+    }
+
+    // Quit, Save in its question: false when Quit did not ask.
+    bool quitAndSave()
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Save")});
+        clickMenus(*window->menuBar(), {form().menu_File}, *form().actionExit);
+        return boxes.seen().size() == 1 && boxes.seen()[0].title == "Save Project?";
+    }
+
+    void expectMarked(bool marked, const char* what)
+    {
+        EXPECT_EQ(currentDocument()->modified, marked) << what;
+        EXPECT_EQ(hands().titleShowsModified(), marked) << what << ": " << window->windowTitle().toStdString();
+        EXPECT_EQ(window->autosave()->isRunning(), marked) << what;
+    }
+};
+
+} // namespace
+
+// The project file keeps the auto-feed block: OK marks the project, Cancel
+// does not.
+TEST_F(UnsavedSetupRoad, FeederSetupOkMarksTheProjectAndQuitSavesTheBlock)
+{
+    const QString project = path("work/feed.qvpj2");
+    writeSquaresProject(project, 2);
+    hands().open(project);
+    ASSERT_FALSE(currentDocument()->autoFeed.Feeder_Enable);
+    expectMarked(false, "opened");
+
+    ASSERT_NO_FATAL_FAILURE(feederSetup([](FeederOptions& dialog) {
+        clickCheckIndicator(child<QCheckBox>(dialog, "cbEnableFeeding"));
+        clickDialogButton(dialog, QDialogButtonBox::Cancel);
+    }));
+    expectMarked(false, "Cancel");
+    ASSERT_NO_FATAL_FAILURE(feederSetup([](FeederOptions& dialog) {
+        clickCheckIndicator(child<QCheckBox>(dialog, "cbEnableFeeding"));
+        // The Enter that leaves the box is the window's OK.
+        enterNumber(child<QSpinBox>(dialog, "sbRepeatCount"), QStringLiteral("3"));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }));
+    expectMarked(true, "OK with feeding switched on");
+
+    ASSERT_TRUE(quitAndSave()) << "Quit left without asking";
+    ProjectDocument saved;
+    ASSERT_TRUE(loadProjectFile(saved, project).ok);
+    EXPECT_TRUE(saved.autoFeed.Feeder_Enable);
+    EXPECT_EQ(saved.autoFeed.Feeder_RepeatCount, 3);
+}
+
+// With "SaveJobOriginPrefsToProject" the project keeps the start mode: a
+// choice in the box marks it; without, the file keeps none and nothing is marked.
+TEST_F(UnsavedSetupRoad, AStartFromChoiceTheProjectKeepsMarksItAndQuitSavesIt)
+{
+    const QString project = path("work/origin.qvpj2");
+    writeSquaresProject(project, 2);
+    QComboBox* box = form().cbCutOrigin;
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept);
+        prefs->SaveJobOriginPrefsToProject = kept;
+        hands().open(project);
+        ASSERT_GE(box->findData(JobSettings::UserOrigin), 0);
+        const QString other = box->itemText(box->findData(
+                box->currentData().toInt() == JobSettings::UserOrigin ? JobSettings::CurrentPosition : JobSettings::UserOrigin));
+        expectMarked(false, "opened");
+        ASSERT_NO_FATAL_FAILURE(chooseByKeys(box, other));
+        expectMarked(kept, "a start mode chosen");
+        if (!kept)
+            continue;
+        const int chosen = box->currentData().toInt();
+        ASSERT_TRUE(quitAndSave()) << "Quit left without asking";
+        ProjectDocument saved;
+        ASSERT_TRUE(loadProjectFile(saved, project).ok);
+        EXPECT_EQ(saved.uiPrefs.cutOrigin(), chosen);
+    }
 }
 
 namespace {

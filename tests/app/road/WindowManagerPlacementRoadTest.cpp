@@ -3,7 +3,7 @@
 // title bar included, lies on the screen, and so does the job preview's
 // (its Start, Send, Save and Close row is the bottom of its client area),
 // a galvo marker's Device Settings', which the user can resize, and the New
-// Camera wizard's.
+// Camera wizard's; Undo History reopens where it was closed.
 // The frame is the client's place and size read with xwininfo, grown by the
 // frame extents openbox publishes (_NET_FRAME_EXTENTS).
 #include "OneMachinePrefs.h"
@@ -49,7 +49,7 @@ protected:
         writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), device);
         writeTestFile(home.filePath(QStringLiteral("settings/hotkeys.json")),
                       R"({"actionPreview": "Ctrl+Alt+7", "actionDevice_Settings": "Ctrl+Alt+8",
-                          "actionCameraDevice_Management": "Ctrl+Alt+9"})");
+                          "actionCameraDevice_Management": "Ctrl+Alt+9", "actionUndo_History": "Ctrl+Alt+6"})");
     }
 
     void TearDown() override
@@ -214,4 +214,29 @@ TEST_F(WindowManagerPlacementRoad, TheNewCameraWizardLiesOnTheScreen)
     ASSERT_FALSE(wizard.isEmpty());
     ASSERT_TRUE(press(wizard, QStringLiteral("Escape")));
     EXPECT_TRUE(gone(QStringLiteral("^New Camera")));
+}
+
+// Undo History keeps the place it was closed at: opened and closed three
+// times, it comes back where it first opened (each reopening under a title
+// bar once moved it up by the bar's height).
+TEST_F(WindowManagerPlacementRoad, UndoHistoryReopensWhereItWasClosed)
+{
+    ASSERT_TRUE(startProgram());
+    const QString main = windowNamed(QStringLiteral("^<untitled>"));
+    ASSERT_FALSE(main.isEmpty()) << windowTree().toStdString();
+    ASSERT_FALSE(frameOnTheScreen(main).isEmpty());
+    const QString title = QStringLiteral("^Undo History");
+    QRect first;
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        // Undo History, by its key from hotkeys.json.
+        const QString history = openedOnTheScreen(main, QStringLiteral("ctrl+alt+6"), title);
+        ASSERT_FALSE(history.isEmpty());
+        const QRect client = clientOf(history);
+        if (opening == 1)
+            first = client;
+        EXPECT_EQ(client.topLeft(), first.topLeft()) << "opened at " << shown(client) << ", first at " << shown(first);
+        ASSERT_TRUE(press(history, QStringLiteral("Escape")));
+        ASSERT_TRUE(gone(title));
+    }
 }

@@ -7,7 +7,11 @@
 #include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtEndian>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -539,4 +543,53 @@ TEST(KqwCardHandling, StopReachesANetworkCardWhoseRepliesAreLost)
         return run.messages.has(QStringLiteral("-1: Job stopped")) && !run.kqw().IsBusy();
     })) << run.messages.all().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(fake.executing());
+}
+
+// A card on USB whose replies time out is released and found again at every
+// window poll (IsReady and IsBusy on the window's thread). The window's thread
+// never waits on the card: the library's settling after a release delays the
+// next search instead of a sleep. "Found KQW Device" is said when the card
+// that answered is found again, not at every finding of a card that has not
+// answered since.
+TEST(KqwCardHandling, AUsbCardWhoseRepliesTimeOutHoldsNoWindowPollAndIsFoundOnce)
+{
+    KqwFake fake;
+    ASSERT_TRUE(fake.loaded());
+    KqwCardRun run;
+    const Qt::HANDLE window = QThread::currentThreadId();
+    std::atomic<int> windowSleeps{0};
+    run.kqw().setWorkerSleep(GalvoWorkerSleep([&](qint64 us) {
+        if (QThread::currentThreadId() == window)
+            ++windowSleeps;
+        QThread::usleep(static_cast<unsigned long>(us));
+    }));
+    ASSERT_TRUE(run.kqw().Connect());
+    const QString found = QStringLiteral("0: Found KQW Device");
+    ASSERT_EQ(run.messages.count(found), 1);
+    windowSleeps = 0;
+    const qsizetype acquired = fake.named("acquire_card").size();
+    fake.script("status_error", 0x200001); // the library's reply time-out
+    fake.script("status_error_calls", -1);
+    for (int poll = 0; poll < 12; ++poll) { // 3 s of the window's polls
+        run.clockMs += 250;
+        run.kqw().IsReady();
+        run.kqw().IsBusy();
+    }
+    EXPECT_GE(fake.named("acquire_card").size(), acquired + 2) << "the card was not found again";
+    EXPECT_EQ(windowSleeps.load(), 0) << "the window's polls waited on the card";
+    EXPECT_EQ(run.messages.count(found), 2) << run.messages.all().join(QLatin1Char('\n')).toStdString();
+
+    // Answering again, and then lost and found, it is announced again.
+    fake.script("status_error_calls", 0);
+    ASSERT_TRUE(waitUntil([&] {
+        run.clockMs += 250;
+        return run.kqw().IsReady();
+    }));
+    fake.script("status_error_calls", 1);
+    EXPECT_FALSE(run.kqw().IsReady());
+    ASSERT_TRUE(waitUntil([&] {
+        run.clockMs += 250;
+        return run.kqw().IsReady();
+    }));
+    EXPECT_EQ(run.messages.count(found), 3);
 }

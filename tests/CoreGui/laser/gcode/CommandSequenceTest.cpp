@@ -47,8 +47,8 @@ TEST_F(CommandSequence, RefusedAtOnceWhileAJobStreams)
     // Its "ok" is the job's only once the line is out: the driver sets busy
     // before it writes, and an answer ahead of the line is no answer to it.
     ASSERT_TRUE(fake.waitForLine("G4 P9", kEventWaitMs));
-    fake.sendLines({"ok"}); // the job ends
-    EXPECT_TRUE(waitForIdle());
+    fake.sendLines({"ok"}); // the job ends, once the reply limit shows no answer comes too many
+    EXPECT_TRUE(waitForIdle(kEventWaitMs));
 }
 
 TEST_F(CommandSequence, FailsWhenTheLinkDropsWhileItWaits)

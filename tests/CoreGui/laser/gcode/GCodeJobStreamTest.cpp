@@ -1,4 +1,5 @@
 #include "CoreGui/laser/framework/ConnectedDriverFixture.h"
+#include "base/UserQuestions.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/gcode/Protocol_GRBL.h"
@@ -213,6 +214,8 @@ struct OutOfStepCase {
     const char* outcome;          // on the status line
     bool stopsSending;            // the rest of the job stays unsent
     bool lineByLine = false;      // streamed synchronously, not by character counting
+    bool pollsOff = false;        // the device's position query off: no report tells the board idle
+    bool unaskedOk = false;       // one more "ok", on its own, while the job streams
 };
 
 void PrintTo(const OutOfStepCase& c, std::ostream* out) { *out << c.name; }
@@ -230,7 +233,7 @@ TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
     const OutOfStepCase& c = GetParam();
     if (c.lineByLine)
         record.Settings.insert("TransferMode", 1);
-    connect(true);
+    connect(!c.pollsOff);
     ASSERT_TRUE(waitForIdle());
     // At work until every line was taken: only a report after the last
     // answer may confirm the end.
@@ -238,6 +241,8 @@ TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
     const QList<QByteArray> lines = jobLines(60);
     fake.setReply(lines.at(c.line), c.answer);
     ASSERT_TRUE(startJob(lines, 5, c.line));
+    if (c.unaskedOk)
+        fake.sendLines({"ok"});
     ASSERT_TRUE(waitUntil([&] { return driver->done.load() || fake.lines().contains(lines.last()); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return fake.bufferedLines() == 0; }, 20000));
     fake.setStatusReport("<Idle|MPos:1.000,1.000,0.000|FS:0,0>");
@@ -268,8 +273,86 @@ INSTANTIATE_TEST_SUITE_P(
                       "Job halted after", true},
         OutOfStepCase{"OneLineAnsweredTwiceLineByLine", 7, {"ok", "ok"},
                       "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
-                      "Job state unknown", true, true}),
+                      "Job state unknown", true, true},
+        // Answers read together put the count in doubt: the lines in flight
+        // are answered before more go, and an answer after them is out of step.
+        OutOfStepCase{"OneLineAnsweredThreeTimes", 7, {"ok", "ok", "ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", true},
+        OutOfStepCase{"AGrblHalGreetingMidJob", 20, {"ok", "GrblHAL 1.1f ['$' or '$HELP' for help]"},
+                      "The controller restarted during the job; the job was stopped and its position may be lost.",
+                      "Job halted after", true},
+        OutOfStepCase{"AFluidNcGreetingMidJob", 20, {"ok", "Grbl 3.7 [FluidNC v3.7.8 (wifi) '$' for help]"},
+                      "The controller restarted during the job; the job was stopped and its position may be lost.",
+                      "Job halted after", true},
+        // Without polls the end waits the reply limit for the answer the
+        // stray stood in for.
+        OutOfStepCase{"AnUnaskedOkWithoutPolls", 7, {"ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", false, false, true, true},
+        OutOfStepCase{"AnUnaskedOkWithoutPollsLineByLine", 7, {"ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", false, true, true, true}),
     [](const ::testing::TestParamInfo<OutOfStepCase>& info) { return std::string(info.param.name); });
+
+// A Stop pressed once the job has completed finds nothing running: its soft
+// reset goes at once and nothing stays pending, so the commands after it
+// reach the controller as given, each freed by its own answer, never by a
+// laser-off sent in its place.
+TEST_F(GrblJob, AStopAfterACompletedJobTakesNoLaterCommand)
+{
+    connectIdle();
+    ASSERT_EQ(driver->SendJob(jobText(jobLines(10)), 0, false), TransferOk);
+    ASSERT_TRUE(waitForJobEnd());
+    ASSERT_TRUE(waitForIdle());
+    fake.clearRecord();
+    EXPECT_TRUE(driver->Stop());
+    ASSERT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return !driver->StopPending(); }, kEventWaitMs)) << "the Stop stayed pending";
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_TRUE(driver->Home(0.0f));
+    EXPECT_TRUE(fake.waitForLine("$H", kEventWaitMs)) << "Home never reached the controller";
+    ASSERT_TRUE(waitForIdle());
+    fake.setReply("G4 P0", {"error:24"}); // an answer of its own
+    EXPECT_FALSE(driver->SendCommand("G4 P0\n", true)) << "the console's wait ended on another line's answer";
+    EXPECT_TRUE(fake.lines().contains("G4 P0"));
+    EXPECT_FALSE(fake.lines().contains("M5")) << "a laser-off went out in place of a command";
+}
+
+// A greeting nobody asked for (the board's reset button, its power) comes
+// from a controller that restarted: its position and work offsets are gone,
+// the program says so, and the next Start asks first. The greeting after
+// the program's own soft reset (Stop) asks nothing.
+TEST_F(GrblJob, AGreetingWhileIdleMakesTheNextStartAskAboutThePosition)
+{
+    connect(true); // the reports that show the board at rest after the Stop
+    ASSERT_TRUE(waitForIdle());
+    QStringList asked;
+    enum Answer { HomeFirst, StartAnyway, Cancel };
+    setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
+        asked << title;
+        return int(StartAnyway);
+    });
+    EXPECT_TRUE(driver->Stop());
+    ASSERT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return !driver->streamThread()->restOwed(); }, kEventWaitMs));
+    // Answered after the greeting of the reset, which has been read by then.
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(driver->SendCommand("G4 P0\n", true));
+    EXPECT_EQ(driver->PrepareJobStart(), TransferOk);
+    EXPECT_TRUE(asked.isEmpty()) << "the program's own reset made Start ask";
+    const QString restarted = "The controller restarted; its position and work offsets may be lost.";
+    for (const QByteArray& greeting : {QByteArray("Grbl 1.1h ['$' for help]"), QByteArray("GrblHAL 1.1f ['$' or '$HELP' for help]")}) {
+        SCOPED_TRACE(greeting.constData());
+        const qsizetype told = messagesAt(MsgError).count(restarted);
+        const qsizetype askedBefore = asked.size();
+        fake.sendLines({greeting});
+        ASSERT_TRUE(waitUntil([&] { return messagesAt(MsgError).count(restarted) > told; }, kEventWaitMs));
+        EXPECT_EQ(driver->PrepareJobStart(), TransferOk); // Start Anyway
+        EXPECT_EQ(asked.size(), askedBefore + 1) << "Start did not ask once";
+    }
+    setThreeWayQuestionHandler(nullptr);
+}
 
 TEST_F(GrblJob, AnErrorReplyHaltsTheJobAndNamesTheLine)
 {

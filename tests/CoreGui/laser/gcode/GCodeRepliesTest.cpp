@@ -47,7 +47,12 @@ TEST(GCodeReplies, ClassifiesReplyLines)
         {"error:20", true, true, true},
         {"ALARM:1", true, true, true},
         {"Grbl 1.1h ['$' for help]", false, true, true},
+        // The greetings of grblHAL and FluidNC, of the Grbl family too.
+        {"GrblHAL 1.1f ['$' or '$HELP' for help]", false, true, true},
+        {"Grbl 3.7 [FluidNC v3.7.8 (wifi) '$' for help]", false, true, true},
         {"Grbl 1.1h", false, false, false},
+        {"GrblHAL 1.1f", false, false, false},
+        {"[MSG:Grbl 1.1h ['$' for help]]", false, false, false},
         {"M100 \"xTool S1\"", false, false, true},
         {"M1", false, false, true},
         {"<Idle|MPos:0.000,0.000,0.000>", false, false, false},
