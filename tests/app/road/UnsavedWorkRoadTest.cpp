@@ -425,6 +425,13 @@ TEST_F(UnsavedJobRoad, KilledAfterItsAutosave)
     clock += 10;
     window->autosave()->tick();
     ASSERT_TRUE(QFileInfo::exists(window->autosave()->restoreRecordPath()));
+    // The kill is the program's crash, not the test's: the port, its lock file and the fake
+    // controller's process go first, so that nothing of the child outlives it.
+    setCurrentProtocol(nullptr);
+    appStartupRecord().device = nullptr;
+    driver.reset();
+    serial.ClosePort();
+    fake.stop();
     std::raise(SIGKILL);
 }
 
