@@ -42,9 +42,11 @@ QList<Shape*> CutPlanSlices::sliceImage(LayerGroup& group, qsizetype slot, Bitma
     const float interval = layer->dpi > 0.0f ? 25.4f / layer->dpi : 0.0f;
 
     // The clean-up pass: every C slices, with its own sub-layer's settings.
+    // A switched-off clean-up ("Enable Clean-Up Pass" unticked) keeps its
+    // sub-layer, disabled: it makes no pass.
     CutSetting* cleanupSetting = nullptr;
     SubLayer cleanup;
-    if (layer->subLayers.size() >= 2) {
+    if (layer->subLayers.size() >= 2 && layer->subLayers.at(1).suboutput) {
         if (debugLogFlag())
             qDebug("Clean!");
         cleanup = layer->subLayers.at(1);

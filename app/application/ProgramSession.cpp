@@ -62,7 +62,7 @@ ProgramSession::~ProgramSession()
 void ProgramSession::show()
 {
     mainWindow->show();
-    mainWindow->scheduleFirstShow();
+    mainWindow->scheduleFirstShow(!preferencesSession->loadedFromFile());
 }
 
 ProjectFiles& ProgramSession::projectFiles()

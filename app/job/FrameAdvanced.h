@@ -111,7 +111,8 @@ private:
     // Start's steps once the driver is free; false when it went back to framing.
     bool waitWhileBusy();
     bool buildJob();
-    void runBuiltJob();
+    // False when there is no job or the driver refused it.
+    bool runBuiltJob();
     void tickRunning();
     void runEnded();
     void backToFraming();

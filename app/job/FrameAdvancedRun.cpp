@@ -120,7 +120,8 @@ void FrameAdvanced::on_pbStart_clicked()
         accept();
         return;
     }
-    if (!road.checkStart(this)) {
+    // A start given here has been framed: the gate's other checks, no second framing.
+    if (!road.framingBeforeStart.startFramed([this] { return road.checkStart(this); })) {
         startFraming();
         return;
     }
@@ -129,7 +130,12 @@ void FrameAdvanced::on_pbStart_clicked()
     qCDebug(lcFraming) << "Starting job";
     stopRequested = false;
     running = true;
-    runBuiltJob();
+    // A job the driver refused did not run: nothing is counted or moved on.
+    if (!runBuiltJob()) {
+        running = false;
+        startFraming();
+        return;
+    }
     pbPause->setEnabled(true);
     pbStop->setEnabled(true);
     qCDebug(lcFraming) << "Job start ended";
@@ -137,10 +143,9 @@ void FrameAdvanced::on_pbStart_clicked()
     QThread::msleep(settleMs);
 }
 
-void FrameAdvanced::runBuiltJob()
+bool FrameAdvanced::runBuiltJob()
 {
-    if (builtJob)
-        road.generateBuiltJob(*builtJob);
+    return builtJob && road.generateBuiltJob(*builtJob);
 }
 
 void FrameAdvanced::on_pbPause_clicked()
@@ -210,13 +215,16 @@ void FrameAdvanced::runEnded()
     ++frameRepeatCount;
     updateCounter();
     postLaserEvent(LE_JobFinished);
+    // Every completed run moves the serial numbers and rotating fills on once,
+    // as a job from the window's Start does; a stopped run never gets here.
+    const bool changed = road.advanceAfterJob();
     const bool again = (cbRepeat->isChecked() && frameRepeatCount < sbRepeatCount->value()) ||
                        cbContinuous->isChecked();
     if (!again) {
         running = false;
         return;
     }
-    if (advanceAutoRotateLayers()) {
+    if (changed) {
         dropBuiltJob();
         builtJob = std::make_unique<CutBuilder>();
         if (!road.runJob(JobRoad::BuildOnly, builtJob.get(), QString())) {
@@ -226,11 +234,8 @@ void FrameAdvanced::runEnded()
                 accept();
         }
     }
-    if (!builtJob) {
+    if (!builtJob || !runBuiltJob())
         running = false;
-        return;
-    }
-    runBuiltJob();
 }
 
 void FrameAdvanced::backToFraming()

@@ -53,6 +53,7 @@ JobPanel::JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextS
     buttonClicks->watch(ui.send);
     connectCommands();
     setUpPrintAndCutTargets();
+    jobRoad->framingBeforeStart.setFraming([this] { liveFrameJob(); });
     // The output buttons offer what the project now holds.
     for (auto change : {&ProjectSession::projectReplaced, &ProjectSession::shapesAddedRemoved,
                         &ProjectSession::shapesChanged})
@@ -169,7 +170,7 @@ void JobPanel::sendJob()
         emit context.machine().deviceChanged(); // a confirmed link is kept in the device record
         return;
     }
-    if (!jobRoad->checkStart())
+    if (!jobRoad->checkStart(nullptr, JobRoad::Framing::WindowJob))
         return;
     JobRequest job = jobRoad->request(JobRoad::Send);
     job.modifiers = held;
@@ -194,7 +195,7 @@ void JobPanel::liveFrameJob()
     // The window's Start runs the job once the dialog has gone (rotary and
     // split marking have their own run tools).
     if (jobFrame->frameWithDialog().startAfterClose)
-        QTimer::singleShot(1, this, [this] { confirmStart(); });
+        QTimer::singleShot(1, this, [this] { jobRoad->framingBeforeStart.startFramed([this] { return confirmStart(); }); });
 }
 
 bool JobPanel::noLaserToFrame() const

@@ -2,30 +2,33 @@
 
 #include "job/JobSettings.h"
 
+#include <QList>
 #include <QString>
 #include <Qt>
 
+#include <utility>
+
 class CutBuilder;
 class Preferences;
+class UIPrefs;
 class QWidget;
 
 // What a job does with its plan.
 enum class JobType { BuildOnly, Run, Send, Save, Preview };
 
-// The cut optimisation a plan is built with: off, or on with these choices
-// (the document's own, inner to outer and the overlap distance, come with
-// the document).
+// The cut optimisation a plan is built with: off, or on with the user's
+// cut priority choice. The project's own choices (the order, inner to outer,
+// travel, entry point, direction changes, reversing, overlap removal and its
+// distance) come with the document.
 struct JobOptimisation {
     bool on = false;
     bool cutPriority = false;
-    bool reduceTravel = false;
-    bool optimalEntryPoint = false;
-    bool reduceDirChanges = false;
-    bool allowReverse = false;
-    bool removeOverlaps = false;
 
     // The user's choices; off without preferences.
     static JobOptimisation fromPreferences(const Preferences* prefs);
+    // The plan's option bits and their states: on, with the project's own
+    // choices (none without a project); off clears the optimisation alone.
+    QList<std::pair<quint32, bool>> planOptions(const UIPrefs* project) const;
 };
 
 // Everything a job run by the job road depends on beyond the document and

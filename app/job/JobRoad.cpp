@@ -23,6 +23,7 @@
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
 #include "device/GalvoRotaryConfig.h"
+#include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/VariableTextOutput.h"
@@ -47,6 +48,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -202,7 +204,7 @@ Rect2 JobRoad::workRect(Protocol& driver) const
 
 bool JobRoad::confirmStart(QWidget* askOver)
 {
-    if (!checkStart(askOver))
+    if (!checkStart(askOver, Framing::WindowJob))
         return false;
     if (!context.machine().initialised()) {
         resetOriginMarker(false);
@@ -221,7 +223,7 @@ bool JobRoad::confirmChecklist(QWidget* where)
                            where ? where : context.dialogParent());
 }
 
-bool JobRoad::checkStart(QWidget* where)
+bool JobRoad::checkStart(QWidget* where, Framing framing)
 {
     if (!where)
         where = context.dialogParent();
@@ -232,9 +234,11 @@ bool JobRoad::checkStart(QWidget* where)
     Protocol* driver = context.machine().driver();
     if (refusedWhileDisplayOff(context) || noLaserConnected(driver, where) || unknownJobStateRefused(driver, where))
         return false;
+    UserDevice* device = context.currentDevice();
+    if (framing == Framing::WindowJob && framingBeforeStart.framesInstead(driver, device))
+        return false;
     if (!confirmChecklist(where))
         return false;
-    UserDevice* device = context.currentDevice();
     if (driver && !driver->CanSend()) {
         if (!isDevicePresent(driver)) {
             showCriticalMessage(tr("No device found"),
@@ -307,6 +311,7 @@ bool JobRoad::run(const JobRequest& job)
     logBounds("Cut Bounds : ", bounds);
     const Point2 bed = context.project().workspace().activeSize;
     logBounds("Page Bounds : ", Rect2(0.0f, 0.0f, bed.x, bed.y));
+    const QScopedValueRollback ownJob(windowJob, true);
     return processJob(shapes, bounds, job);
 }
 
@@ -415,7 +420,6 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
 
 void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, const JobRequest& job) const
 {
-    const JobOptimisation& optimise = job.optimisation;
     ProjectDocument* document = context.document();
     if (document) {
         cuts.orderSettings = CutOrderSettings::fromPrefs(document->uiPrefs);
@@ -423,22 +427,8 @@ void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& devic
     }
     const Point2 bed = context.project().workspace().activeSize;
     cuts.workArea = bed;
-    if (optimise.on) {
-        const std::pair<quint32, bool> bits[] = {
-            {CutPlan::OptimizeCuts, true},
-            {CutPlan::InnerToOuter, document && document->uiPrefs.Optimize_InnerToOuter},
-            {0x004, optimise.cutPriority},
-            {0x008, optimise.reduceTravel},
-            {0x020, optimise.optimalEntryPoint},
-            {0x010, optimise.reduceDirChanges},
-            {0x040, optimise.allowReverse},
-            {CutPlan::RemoveOverlaps, optimise.removeOverlaps},
-        };
-        for (const auto& [bit, on] : bits)
-            cuts.setOption(bit, on);
-    } else {
-        cuts.setOption(CutPlan::OptimizeCuts, false);
-    }
+    for (const auto& [bit, on] : job.optimisation.planOptions(document ? &document->uiPrefs : nullptr))
+        cuts.setOption(bit, on);
     if (job.type == Preview)
         cuts.setOption(CutPlan::NoReverseInterval, true);
     if (!driver.HasInstantPause() && readJsonOr(device.Settings, "FastPausing"_L1, true))
@@ -563,7 +553,8 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     if (!driver || !device)
         return false;
     // A job for the machine passes the Start gate before anything is built.
-    if ((type == Run || type == Send) && !job.startChecked && !checkStart(job.askOver))
+    if ((type == Run || type == Send) && !job.startChecked &&
+        !checkStart(job.askOver, windowJob ? Framing::WindowJob : Framing::OtherJob))
         return false;
     // The start-at choice of the preview holds for this one job.
     const auto clearStartAt = qScopeGuard([this] { startAtPending = false; });
@@ -635,7 +626,8 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     busy = false;
     if (!generated || !deliver(job, data))
         return false;
-    advanceVariableText();
+    // A job run from a point the preview chose is a resumed one: the fills stay.
+    advanceAfterJob(startAtPending);
     return true;
 }
 
@@ -741,13 +733,32 @@ void JobRoad::logJob(const QString& sentFile) const
                                  sentFile);
 }
 
-void JobRoad::advanceVariableText() const
+bool JobRoad::advanceAfterJob(bool resumed) const
+{
+    const bool text = advanceVariableText();
+    Protocol* driver = context.machine().driver();
+    const bool fills = !resumed && driver && driver->IsGalvo() && advanceRotatingFills();
+    return text || fills;
+}
+
+bool JobRoad::advanceVariableText() const
 {
     ProjectDocument* document = context.document();
-    if (document && document->HasActiveVariableShapes() && variableText().autoAdvance) {
-        variableText().advance();
-        // The project keeps the sequence: saved and autosaved, a number is never used twice.
-        emit context.project().projectDataChanged();
-        emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
-    }
+    if (!document || !document->HasActiveVariableShapes() || !variableText().autoAdvance)
+        return false;
+    variableText().advance();
+    // The project keeps the sequence: saved and autosaved, a number is never used twice.
+    emit context.project().projectDataChanged();
+    emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
+    return true;
+}
+
+bool JobRoad::advanceRotatingFills() const
+{
+    if (!advanceAutoRotateLayers())
+        return false;
+    // Marked and autosaved as the layers' own edits are: the next job goes on from this angle.
+    emit context.project().projectDataChanged();
+    emit context.project().cutSettingChanged(nullptr);
+    return true;
 }

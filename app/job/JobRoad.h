@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/FramingBeforeStart.h"
 #include "job/JobRequest.h"
 #include "job/PrintAndCut.h"
 
@@ -70,8 +71,12 @@ public:
     // disk, the command port): the same checks with the same words in the
     // same order, over the window whose command asked (the main window when
     // null). True to go on. processJob asks it for a Run or Send request that
-    // has not passed it yet.
-    bool checkStart(QWidget* where = nullptr);
+    // has not passed it yet. "Require Framing Before Start" frames only the
+    // window's own job (the design live framing traces): its Start and Send
+    // and the jobs of run; a tool's own job (a test pattern, a lens
+    // calibration, a stored file, the repeat series) is not framed here.
+    enum class Framing { WindowJob, OtherJob };
+    bool checkStart(QWidget* where = nullptr, Framing framing = Framing::OtherJob);
     // The device's start checklist ("Confirm Start") alone, for a job that
     // leaves for the companion receiver on another computer rather than this
     // machine; checkStart asks it for every other job. True to go on.
@@ -92,10 +97,19 @@ public:
     // the build kept in it, then the driver generates (a galvo marks) it.
     bool generateBuiltJob(CutBuilder& cuts);
 
+    // The end-of-job steps, once for every job that completed on the machine
+    // (this road's, a run from live framing, a run tool's run): the variable
+    // text moves on and, on a galvo marker, the rotating fills too, unless the
+    // job was resumed part-way. The project is marked changed and autosaved.
+    // True when the next job's plan differs from the one just marked.
+    bool advanceAfterJob(bool resumed = false) const;
     // The end-of-job step of variable text: with auto-advance on and variable
-    // shapes on output layers, the sequence moves on (a run tool that marks
-    // a job itself runs it after a completed run).
-    void advanceVariableText() const;
+    // shapes on output layers, the sequence moves on; true when it did.
+    bool advanceVariableText() const;
+    // The end-of-job step of a galvo marker's rotating fills: each used,
+    // output layer's auto-rotating fill starts further on in the next job;
+    // true when one did.
+    bool advanceRotatingFills() const;
 
     // The shapes a job outputs (only the selection when selectionOnly); when
     // there are none it says why (and may switch "Cut Selected" off) and
@@ -117,12 +131,15 @@ public:
 
     // Print and cut: the targets and the alignment they give.
     PrintAndCut printAndCut;
+    // A galvo marker's Start that frames first (the window installs its framing).
+    FramingBeforeStart framingBeforeStart;
     // Recomputes the marker transform from the targets and the align actions.
     void applyPrintAndCutAlignment();
     void resetOriginMarker(bool mirrored);
 
     XForm jobOriginMarkerXform; // applied to the design when it is output and measured
     bool busy = false;          // set while a plan is built, generated or delivered
+    bool windowJob = false;     // set while run delivers the window's own job
 
 private:
     // With cylinder correction on and a design the cylinder cannot take, asks

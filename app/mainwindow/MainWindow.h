@@ -118,8 +118,9 @@ public:
     // The web tools' window factory: imports a tool's download at the view centre.
     WebToolWindow* createWebTool(const WebToolInfo& tool, QWidget* parent);
     // Runs the first-show work 10 ms after the event loop starts; the
-    // program calls it once the window is shown.
-    void scheduleFirstShow();
+    // program calls it once the window is shown. firstRun: no preferences
+    // could be loaded, so Help and Notes opens on its notes first.
+    void scheduleFirstShow(bool firstRun = false);
     // The hooks of the window and its services that are empty, by name; the
     // program installs every one (the start-up check's window half).
     QStringList emptyHooks();

@@ -22,6 +22,7 @@
 #include "layers/LayerPanel.h"
 #include "machine/MachinePanel.h"
 #include "messages/MessageBoxes.h"
+#include "window/TextFontsController.h"
 #include "prefs/Preferences.h"
 #include "profiles/ProgramCopies.h"
 #include "shell/SingleInstance.h"
@@ -102,8 +103,10 @@ LaserShutdown* MainWindow::laserShutdown() const
     return filesController ? &filesController->laserShutdown() : nullptr;
 }
 
-void MainWindow::scheduleFirstShow()
+void MainWindow::scheduleFirstShow(bool firstRun)
 {
+    if (firstRun)
+        preferencesController->noteFirstRun();
     QTimer::singleShot(firstShowDelayMs, this, &MainWindow::main_first_shown);
 }
 
@@ -121,6 +124,10 @@ void MainWindow::main_first_shown()
     commandLineFileWaits = prefs && prefs->DeviceList.isEmpty();
     if (!commandLineFileWaits)
         filesController->openCommandLineFile();
+    preferencesController->showFirstRunNotes();
+    if (textFonts->shxFolderMissing() && prefs)
+        showCriticalMessage(tr("SHX Font Load"), tr("SHX Font directory unavailable or does not exist: ") + prefs->SHXPath,
+                            false, false, this);
     QTimer::singleShot(0, this, &MainWindow::runStartupChecks);
     if (debugLogFlag())
         qDebug("Show window complete");
@@ -150,6 +157,9 @@ void MainWindow::runStartupChecks()
             device->ConnectionKind = connectionKindNumber(ConnectionKind::None);
             prefs->DeviceList.append(device);
             prefs->SimpleMode = false;
+            // Speeds per minute: the placeholder machine shows the drawing in millimetres.
+            prefs->setUnits(1);
+            prefs->setDefaultUnits(1);
             emit machineSession->deviceChanged();
             emit machineSession->deviceProfilesChanged();
             break;
@@ -167,7 +177,7 @@ void MainWindow::runStartupChecks()
     }
     if (std::exchange(commandLineFileWaits, false))
         filesController->openCommandLineFile();
-    WebFileChecks::of(*this).scheduleStartupChecks(preferencesController->notesDueOnFirstShow());
+    WebFileChecks::of(*this).scheduleStartupChecks(preferencesController->firstRun());
 }
 
 void MainWindow::showEvent(QShowEvent* event)

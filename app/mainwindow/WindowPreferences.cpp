@@ -131,7 +131,7 @@ void WindowPreferences::loadPreferences(bool skipLoad)
     if (!prefs)
         return;
     if (!skipLoad && !loadPreferencesWithBackup(*prefs)) {
-        showNotesOnFirstShow = true;
+        noteFirstRun();
         return;
     }
     const Point2 workspace = context.project().workspace().activeSize;
@@ -664,6 +664,20 @@ void WindowPreferences::on_actionLoad_Prefs_Backup_triggered()
         loadPreferences(false);
         postPrefsSetup();
     }
+}
+
+void WindowPreferences::noteFirstRun()
+{
+    showNotesOnFirstShow = true;
+    firstRunStart = true;
+}
+
+void WindowPreferences::showFirstRunNotes()
+{
+    if (!showNotesOnFirstShow)
+        return;
+    on_actionHelp_and_Notes_triggered();
+    showNotesOnFirstShow = false;
 }
 
 void WindowPreferences::on_actionHelp_and_Notes_triggered()

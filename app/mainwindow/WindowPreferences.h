@@ -64,6 +64,11 @@ public:
     // Whether the help shows its usage notes on first show (the preferences
     // did not load).
     bool notesDueOnFirstShow() const { return showNotesOnFirstShow; }
+    // No preferences could be loaded at this start: the notes are due on first show.
+    void noteFirstRun();
+    bool firstRun() const { return firstRunStart; }
+    // The first show's notes: Help and Notes on its notes, once.
+    void showFirstRunNotes();
 
     void applyDisplayFontSize(float size) override;
     void setToolIconSize(int step) override;
@@ -128,6 +133,7 @@ private:
     // The window's event signals: the camera controls' refresh after the settings.
     LaserEventSignals* events = nullptr;
     bool showNotesOnFirstShow = false;
+    bool firstRunStart = false; // kept once the notes were shown (no update check on a first run)
     float baseFontPixelSize = 0.0f;
     QString baseStyleSheet;
     bool baseStyleSheetTaken = false;

@@ -13,7 +13,8 @@ PreferencesSession::PreferencesSession() : record(std::make_unique<Preferences>(
 {
     setGlobalPreferences(record.get());
     record->portExclusions().setSettingsFolder(settingsFolder());
-    if (!loadPreferencesWithBackup(*record))
+    loaded = loadPreferencesWithBackup(*record);
+    if (!loaded)
         qInfo("Starting with default preferences");
     moveLegacyBackups();
 }

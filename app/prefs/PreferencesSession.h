@@ -17,10 +17,13 @@ public:
     PreferencesSession& operator=(const PreferencesSession&) = delete;
 
     Preferences& preferences() { return *record; }
+    // Whether a preferences file (or a backup) was read: false on a first run.
+    bool loadedFromFile() const { return loaded; }
     // The record the program runs with (a session's, or a test's); null
     // while none is installed. For code outside every context only.
     static Preferences* installed();
 
 private:
     std::unique_ptr<Preferences> record;
+    bool loaded = false;
 };

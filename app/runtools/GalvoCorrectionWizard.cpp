@@ -311,7 +311,12 @@ void GalvoCorrectionWizard::on_pbFrame_clicked()
         framing.exec();
         startRequested = framing.startRequested;
     }
-    // The job starts once the framing dialog has gone.
+    // The job starts once the framing dialog has gone, and the gate does not frame it again.
     if (startRequested)
-        QTimer::singleShot(1, this, &GalvoCorrectionWizard::on_pbStart_clicked);
+        QTimer::singleShot(1, this, [this] {
+            road.framingBeforeStart.startFramed([this] {
+                on_pbStart_clicked();
+                return true;
+            });
+        });
 }

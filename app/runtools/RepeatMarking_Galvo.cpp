@@ -222,8 +222,12 @@ void RepeatMarking_Galvo::on_pbFrame_clicked()
         return;
     JobFrame::LiveFrameOptions options;
     options.showRepeatControls = false;
-    if (frame->openAdvancedFrame(options).startRequested)
-        on_pbStart_clicked();
+    // A start asked for in the framing dialog has been framed: the gate does not frame it again.
+    if (frame->openAdvancedFrame(options).startRequested && road)
+        road->framingBeforeStart.startFramed([this] {
+            on_pbStart_clicked();
+            return true;
+        });
 }
 
 void RepeatMarking_Galvo::on_pbCalc_clicked()

@@ -201,7 +201,9 @@ void RotaryRunner_Galvo::runEnded(bool stopped)
 
 void RotaryRunner_Galvo::keepOrDropBuiltJob()
 {
-    road.advanceVariableText();
+    // The job road's end-of-job steps, as after a job of its own: the
+    // serial numbers and the rotating fills move on.
+    road.advanceAfterJob();
     // Variable text and rotating fills change from run to run.
     const ProjectDocument* document = road.appContext().document();
     jobBuilt = !(document && document->HasActiveVariableShapes()) && !hasAutoRotateLayers();

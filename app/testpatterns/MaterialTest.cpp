@@ -372,8 +372,12 @@ void MaterialTest::on_pbFrame_clicked()
         form->sbXCenter->setValue(form->sbXCenter->value() + double(framed.nudge.x));
         form->sbYCenter->setValue(form->sbYCenter->value() + double(framed.nudge.y));
     }
-    if (framed.startRequested)
-        buildAndRun(JobRoad::Run);
+    // A start asked for in the framing dialog has been framed: the gate does not frame it again.
+    if (framed.startRequested && jobs.road)
+        jobs.road->framingBeforeStart.startFramed([this] {
+            buildAndRun(JobRoad::Run);
+            return true;
+        });
 }
 
 void MaterialTest::on_pbStart_clicked()

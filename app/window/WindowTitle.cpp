@@ -28,6 +28,8 @@ WindowTitle::WindowTitle(AppContext& context, QWidget& window) : context(context
                       &ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged,
                       &ProjectSession::projectDataChanged})
         QObject::connect(project, edit, &follower, [this] { update(false); });
+    // So do changes of layer settings made outside the history (a job's fill rotation).
+    QObject::connect(project, &ProjectSession::cutSettingChanged, &follower, [this] { update(false); });
 }
 
 void WindowTitle::update(bool force)

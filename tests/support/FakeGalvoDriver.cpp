@@ -17,6 +17,9 @@ FakeGalvoDriver::FakeGalvoDriver()
     galvo = true;
     device.Width = fieldSize;
     device.Height = fieldSize;
+    // The window's Start runs the job at once; a test of framing before
+    // Start switches it on.
+    device.Settings.insert(QStringLiteral("RequireFrameBeforeStart"), false);
     ApplySettings(&device);
 }
 
@@ -211,6 +214,8 @@ void FakeGalvoDriver::startJobBusy()
 bool FakeGalvoDriver::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray&, bool toFile)
 {
     log(QStringLiteral("GenerateCuts"), {cuts.output.size(), toFile});
+    if (!generateAccepted)
+        return false;
     if (onGenerateCuts)
         onGenerateCuts(cuts, job);
     startJobBusy();

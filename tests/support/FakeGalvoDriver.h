@@ -14,8 +14,8 @@
 // what the device can do and drive its red pointer and its runs: the galvo
 // flag, busy, pause, the start and frame inputs and the door come from
 // ScriptedWindowDriver; this adds the device name, the capability answers
-// (set by the test), an attached device record (a 110 mm field) whose
-// settings the test fills, a stop input, a log of every operation it is
+// (set by the test), an attached device record (a 110 mm field, framing
+// before Start off) whose settings the test fills, a stop input, a log of every operation it is
 // asked for, a busy period after each job it is handed, and the last
 // red-pointer outline with its offset. The external inputs are latched as a
 // controller latches them: reading one that fired clears it. It sends
@@ -85,6 +85,8 @@ public:
     bool autoSelectLaser2 = false;
     // Called inside GenerateCuts with the job it was handed (the plan as built).
     std::function<void(CutBuilder&, JobSettings&)> onGenerateCuts;
+    // Whether GenerateCuts takes the job; a refused one (logged) never runs.
+    bool generateAccepted = true;
     // Split marking: whether the driver offers it, and whether its split
     // settings can be read (the axis record always can).
     bool splitMarkingSupported = false;

@@ -7,6 +7,8 @@
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "cutsettings/CutSetting.h"
+#include "cutsettings/CutType.h"
 #include "cutsettings/LayerTables.h"
 #include "devices/DeviceSwitchSteps.h"
 #include "device/WorkspaceExtents.h"
@@ -58,6 +60,17 @@ protected:
     PathShape* addSquare(float x, float y, float size, int layer = 0)
     {
         return addPath(pathfix::polyline(pathfix::square(x, y, size), true), layer);
+    }
+    // The first colour layer as a fill 1 mm apart whose angle turns by anglePerPass a pass.
+    SubLayer& makeRotatingFill(int passes, float anglePerPass)
+    {
+        SubLayer& fill = layerSettings()[0]->Params();
+        fill.type = CutType_Scan;
+        fill.interval = 1.0f;
+        fill.numPasses = passes;
+        fill.autoRotate = true;
+        fill.anglePerPass = anglePerPass;
+        return fill;
     }
 
     // The dialog as a caller sets it up, shown modally over the window, its

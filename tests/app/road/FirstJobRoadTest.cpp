@@ -178,6 +178,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         ASSERT_EQ(form().cbDeviceList->count(), 0) << "a new user has no machine yet";
         using Driver = ModalDialogDriver;
         Driver steps({
+            closeFirstRunNotes(),
             Driver::on<EULAViewer>("accept the agreement",
                                    [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
             Driver::on<DevicesDialog>(

@@ -93,7 +93,9 @@ protected:
     {
         writeOneMachinePrefs(home.filePath("settings"),
                              {{"Name", row().kind}, {"DisplayName", "Marker"}, {"Type", "LibUSB"}, {"GUID", "galvo-road"},
-                              {"Width", 110.0}, {"Height", 110.0}, {"Settings", QJsonObject{}}});
+                              {"Width", 110.0}, {"Height", 110.0},
+                              // The laser panel's Start runs the square at once, framing first aside.
+                              {"Settings", QJsonObject{{"RequireFrameBeforeStart", false}}}});
     }
 
     void writeProject()

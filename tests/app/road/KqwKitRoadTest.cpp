@@ -212,7 +212,9 @@ protected:
     void writeSettings()
     {
         const QJsonObject keys{{"Laser_Type", 1},        {"Laser_FiberType", 0},  {"MaxSpeed", 5000.0},
-                               {"FieldOffsetX", kOffsetX}, {"FieldOffsetY", kOffsetY}, {"Galvo_2_Sign", -1.0}};
+                               {"FieldOffsetX", kOffsetX}, {"FieldOffsetY", kOffsetY}, {"Galvo_2_Sign", -1.0},
+                               // The laser panel's Start marks at once, framing first aside.
+                               {"RequireFrameBeforeStart", false}};
         const QJsonObject device{{"Name", "KQWFiber"},  {"DisplayName", "Marker"},
                                  {"Type", "UDP"},       {"Info", QString::fromStdString(card.address())},
                                  {"GUID", "kqw-road"},  {"Width", kField},

@@ -1,8 +1,9 @@
 // The Corvane program itself on a fresh machine, seen from outside as `./run`
 // starts it without a display (under Xvfb): with a temporary settings folder,
-// home and runtime folder it opens its main window and asks the first start's
-// questions, the agreement first and, once that is accepted, for a machine;
-// closed through its window (keys typed by xdotool) it ends well.
+// home and runtime folder it opens its main window, shows its usage notes (no
+// preferences could be loaded) and asks the first start's questions, the
+// agreement first and, once that is accepted, for a machine; closed through
+// its window (keys typed by xdotool) it ends well.
 #include "dialogs/EULAViewer.h"
 #include "TestPaths.h"
 
@@ -108,9 +109,12 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramFirstStart, AFreshStartShowsTheWindowAndAsksForTheAgreement)
+TEST_F(ProgramFirstStart, AFreshStartShowsItsNotesThenAsksForTheAgreement)
 {
     start();
+    ASSERT_TRUE(windowShows(QStringLiteral("Help and Notes"))) << windowTree().toStdString();
+    EXPECT_FALSE(windowTree().contains(QStringLiteral("End User License Agreement"))) << "the notes come first";
+    ASSERT_TRUE(pressInWindow(QStringLiteral("^Help and Notes"), {"Escape"}));
     EXPECT_TRUE(windowShows(QStringLiteral("End User License Agreement"))) << windowTree().toStdString();
     EXPECT_TRUE(windowShows(QStringLiteral("<untitled>"))) << "the main window with an empty project\n"
                                                           << windowTree().toStdString();

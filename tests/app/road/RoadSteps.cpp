@@ -5,6 +5,7 @@
 #include "devices/DevicesDialog.h"
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/EULAViewer.h"
+#include "dialogs/HelpDialog.h"
 #include "dialogs/NewDeviceWizard.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
@@ -170,7 +171,14 @@ void walk(ModalDialogDriver& steps)
         << QApplication::activeModalWidget()->windowTitle().toStdString();
 }
 
-QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm)
+ModalDialogDriver::Step closeFirstRunNotes()
+{
+    return ModalDialogDriver::on<HelpDialog>(
+        "close the first run's notes", [](HelpDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); },
+        [](HelpDialog& d) { return d.currentPage() == HelpDialog::UsagePage; });
+}
+
+QList<ModalDialogDriver::Step> agreementAndEmptyDeviceList()
 {
     using Driver = ModalDialogDriver;
     return {
@@ -178,6 +186,13 @@ QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, in
                                [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
         Driver::on<DevicesDialog>("close the empty device list",
                                   [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
+    };
+}
+
+QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm)
+{
+    using Driver = ModalDialogDriver;
+    return QList<Driver::Step>{closeFirstRunNotes()} + agreementAndEmptyDeviceList() + QList<Driver::Step>{
         Driver::on<InitialDeviceDialog>("go back to create a device",
                                         [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbGoBack")); }),
         Driver::on<DevicesDialog>("create a device manually",

@@ -70,9 +70,18 @@ void addGrblMachine(NewDeviceWizard& wizard, const QString& name, int widthMm, i
 // is open; fails naming the step still waited for.
 void walk(ModalDialogDriver& steps);
 
+// A first run's (no preferences could be loaded) first window: Help and
+// Notes on its usage notes, closed.
+ModalDialogDriver::Step closeFirstRunNotes();
+
+// The first start's questions up to the device set-up question: the agreement
+// accepted, the empty device list closed.
+QList<ModalDialogDriver::Step> agreementAndEmptyDeviceList();
+
 // The first start's windows on a new user's road to a GRBL machine: the
-// agreement accepted, the empty device list, back to create a device, the
-// wizard with that name and work area, the device list kept.
+// first run's notes closed, the agreement accepted, the empty device list,
+// back to create a device, the wizard with that name and work area, the
+// device list kept.
 QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm);
 
 // Clicks through the menu bar: the first menu's title in the bar, each

@@ -1,7 +1,9 @@
 // A rotary marking run on the fake galvo marker: what the driver is asked
 // for slice by slice, the closing job, the turn back and the end of the run;
-// a run with nothing to mark, and the rebuild of a job with variable text.
+// a run with nothing to mark, the rebuild of a job with variable text, and
+// the rotating fills a completed run moves on.
 #include "RotaryRunnerFixture.h"
+
 
 class RotaryRun : public RotaryRunnerFixture
 {
@@ -135,6 +137,43 @@ TEST_F(RotaryRun, ASecondStartRebuildsTheJobOnlyWhenVariableTextChangesIt)
         ASSERT_TRUE(runEnds());
         EXPECT_EQ(builder->warnings.contains("built before"), !variable);
         EXPECT_EQ(marker.count("OutputCuts"), sent + 2) << "the slice and the closing job again";
+        runner.reset();
+    }
+}
+
+// A completed run moves the rotating fill on once, as a job of the road's own
+// does, and marks the project; a stopped run moves nothing on.
+TEST_F(RotaryRun, ACompletedRunMovesTheRotatingFillOnOnceAndAStoppedOneDoesNot)
+{
+    SubLayer& fill = makeRotatingFill(3, 10.0f);
+    // Nothing for the layer check to say: shapes one by one, a slant across the cylinder.
+    fill.scanOpt = ScanOptimisation::Individual;
+    fill.angle = 45.0f;
+    layerSettings()[0]->priority = 0;
+    struct Case {
+        const char* name;
+        bool stopped;
+        float offset;
+    };
+    for (const Case& c : {Case{"completed", false, 30.0f}, Case{"stopped", true, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        fill.passAngleOffset = 0.0f;
+        shapes.clear();
+        builder = std::make_unique<CutBuilder>();
+        shapes << addSquare(50, 50, 10);
+        builder->build(shapes, Point2(), &marker, XForm());
+        currentDocument()->markSaved();
+        marker.jobBusyMs = c.stopped ? 60000 : 0; // a stopped run marks until Stop
+        open();
+        click("pbStart");
+        if (c.stopped) {
+            ASSERT_TRUE(outputs(1));
+            click("pbStop");
+        }
+        ASSERT_TRUE(runEnds());
+        EXPECT_FLOAT_EQ(fill.passAngleOffset, c.offset);
+        EXPECT_EQ(currentDocument()->modified, !c.stopped);
+        EXPECT_EQ(runner->isJobBuilt(), c.stopped) << "the next start marks at the new angle";
         runner.reset();
     }
 }
