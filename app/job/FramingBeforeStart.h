@@ -26,6 +26,6 @@ public:
     bool startFramed(const std::function<bool()>& start);
 
 private:
-    std::function<void()> framing;
+    std::function<void()> framing; // hook-given: by the job panel, its live framing (JobPanel)
     bool framed = false;
 };
