@@ -165,8 +165,11 @@ int DockTabsFit::narrowColumns(const QDockWidget* keep, int wanted)
 void DockTabsFit::fitBar(QTabBar& bar)
 {
     // Tabs that still find no room keep their whole titles: the bar scrolls.
-    bar.setElideMode(Qt::ElideNone);
-    bar.setUsesScrollButtons(true);
+    // Set once: each setting relays the bar out, and so asks for another fit.
+    if (bar.elideMode() != Qt::ElideNone)
+        bar.setElideMode(Qt::ElideNone);
+    if (!bar.usesScrollButtons())
+        bar.setUsesScrollButtons(true);
     const QStringList tabs = tabTexts(bar);
     if (seenTabs.value(&bar) != tabs) {
         seenTabs.insert(&bar, tabs);

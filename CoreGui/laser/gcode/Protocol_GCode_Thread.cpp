@@ -765,6 +765,11 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
         return false;
     lastHeard.restart();
     stripReplyPrefix(line);
+    // An answer shows the board still taking lines: an Idle report before it
+    // says nothing of the lines after (a board may report Idle while it
+    // parses what waits in its buffer).
+    if (line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL"))
+        idleSince.invalidate();
     if (line.startsWith("ok")) {
         owner->lastReplyOk.store(true);
         if (okEcho)

@@ -323,7 +323,8 @@ private:
     void checkReplyWait();
     // True when the board said nothing at all for replyLimitMs although polled.
     bool fellSilent() const;
-    // True when every report for replyLimitMs has said Idle.
+    // True when every report for replyLimitMs has said Idle, with no answer
+    // to a line meanwhile.
     bool idleForReplyLimit() const;
     // After a user job's last acknowledgement: waits for a report that the
     // board is idle. False when the controller fell silent, the link went or
@@ -344,7 +345,7 @@ private:
     StopOutcomeWait stopOutcome; // stream thread only
     // Stream thread only: the last line heard, the last "?" probe, the start
     // of a command's wait (or of its last sign of work), the first of the
-    // present run of Idle reports.
+    // present run of Idle reports since the last answer to a line.
     QElapsedTimer lastHeard;
     QElapsedTimer lastProbe;
     QElapsedTimer replyWait;

@@ -174,13 +174,15 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
     QString savedContent;
 
     ASSERT_TRUE(stage("first start", [&] {
-        startProgram();
-        ASSERT_EQ(form().cbDeviceList->count(), 0) << "a new user has no machine yet";
+        // Ready before the window shows: its first questions may come before it is seen exposed.
         using Driver = ModalDialogDriver;
         Driver steps({
             closeFirstRunNotes(),
             Driver::on<EULAViewer>("accept the agreement",
-                                   [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
+                                   [this](EULAViewer& d) {
+                                       EXPECT_EQ(form().cbDeviceList->count(), 0) << "a new user has no machine yet";
+                                       clickDialogButton(d, QDialogButtonBox::Ok);
+                                   }),
             Driver::on<DevicesDialog>(
                 "close the empty device list", [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); },
                 [](DevicesDialog& d) { return d.devices().empty(); }),
@@ -195,6 +197,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
                 "keep the new device", [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); },
                 [](DevicesDialog& d) { return d.devices().size() == 1; }),
         });
+        startProgram();
         walk(steps);
         ASSERT_EQ(preferences().DeviceList.size(), 1);
         machine = preferences().DeviceList.first();

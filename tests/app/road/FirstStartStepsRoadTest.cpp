@@ -41,6 +41,8 @@ protected:
         freshProcessState();
     }
 
+    // The questions of the first show may come before the window is seen
+    // exposed: a test's steps wait for them from before the start.
     void start()
     {
         session = startShownProgram();
@@ -62,7 +64,6 @@ protected:
 TEST_F(FirstStartStepsRoad, AFirstRunShowsTheNotesFirstAndNoMachineTakesMillimetresPerMinute)
 {
     using Driver = ModalDialogDriver;
-    start();
     int notesShown = 0;
     Driver steps(QList<Driver::Step>{Driver::on<HelpDialog>("the usage notes, before any question",
                                                             [&](HelpDialog& d) {
@@ -71,6 +72,7 @@ TEST_F(FirstStartStepsRoad, AFirstRunShowsTheNotesFirstAndNoMachineTakesMillimet
                                                                 clickDialogButton(d, QDialogButtonBox::Ok);
                                                             })} +
                  agreementAndEmptyDeviceList() + QList<Driver::Step>{noDeviceYet()});
+    start();
     walk(steps);
     ASSERT_EQ(notesShown, 1);
     Preferences& prefs = session->preferences();
@@ -92,7 +94,6 @@ TEST_F(FirstStartStepsRoad, AMissingShxFontFolderIsReportedOnceTheWindowShows)
                                             {"AutoCheckForUpdates", false},
                                             {"SHXPath", missing}})
                       .toJson());
-    start();
     QString text;
     Driver steps({
         Driver::on<QMessageBox>(
@@ -107,6 +108,7 @@ TEST_F(FirstStartStepsRoad, AMissingShxFontFolderIsReportedOnceTheWindowShows)
                                   [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
         noDeviceYet(),
     });
+    start();
     walk(steps);
     EXPECT_EQ(text, QStringLiteral("SHX Font directory unavailable or does not exist: ") + missing);
 }

@@ -167,8 +167,9 @@ protected:
     // The first start's road to a GRBL machine of 300 x 200 mm; its record.
     UserDevice* firstStartWithA300x200Machine()
     {
-        startProgram();
+        // Ready before the window shows: its first questions may come before it is seen exposed.
         ModalDialogDriver steps(firstStartWithGrblMachine(machineName, 300, 200));
+        startProgram();
         walk(steps);
         EXPECT_EQ(session->preferences().DeviceList.size(), 1);
         if (session->preferences().DeviceList.isEmpty())

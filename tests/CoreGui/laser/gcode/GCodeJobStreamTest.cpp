@@ -204,6 +204,29 @@ TEST_F(GrblJob, AUserJobCompletesOnlyOnceTheControllerReportsIdle)
     EXPECT_TRUE(driver->lastReplyOk.load());
 }
 
+// A board may report Idle while it still parses the lines in its buffer. Its
+// answers keep coming: the idle reports before them lose no answer, however
+// much longer than the reply limit the job streams.
+TEST_F(GrblJob, IdleReportsWhileTheAnswersStillComeLoseNothing)
+{
+    connect(true, [](Protocol_GRBL& grbl) {
+        GCodeTiming timing = grbl.commandTiming();
+        timing.replyLimitMs = 1000;
+        timing.statusPollMs = 20;
+        grbl.setTiming(timing);
+    });
+    ASSERT_TRUE(waitForIdle());
+    fake.clearRecord();
+    fake.setStatusReport("<Idle|MPos:0.000,0.000,0.000|FS:0,0>");
+    const QList<QByteArray> lines = jobLines(60);
+    ASSERT_TRUE(startJob(lines, 40, 0)); // 2.4 s of lines
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(jobLinesReceived(), lines);
+    EXPECT_EQ(messagesAt(MsgStatus).filter("Stream completed in 0:").size(), 1) << messagesAt(MsgStatus).join('|').toStdString();
+    EXPECT_TRUE(messagesAt(MsgControllerError).isEmpty()) << messagesAt(MsgControllerError).join('|').toStdString();
+    EXPECT_TRUE(driver->lastReplyOk.load());
+}
+
 namespace {
 // A controller whose answers no longer follow the lines it was sent.
 struct OutOfStepCase {
