@@ -73,13 +73,14 @@ void MeasureTool::hover(const Point2& point)
     const ProjectDocument* doc = canvas.document();
     if (!doc)
         return;
+    const float reach = tolerance();
     QList<Shape*> hits;
-    doc->ShapesAtPoint(point, tolerance(), hits, false, false);
+    doc->ShapesAtPoint(point, reach, hits, false, false);
     for (Shape* shape : std::as_const(hits)) {
         const PathPick pick(shape);
         if (!pick.valid())
             continue;
-        const int segment = pick.primitiveNear(point, tolerance()).prim;
+        const int segment = pick.primitiveNear(point, reach).prim;
         if (segment < 0)
             continue;
         if (shape != lastShape || segment != lastSegment) {

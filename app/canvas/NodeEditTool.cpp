@@ -88,6 +88,11 @@ double NodeEditTool::nodeSized(double normalPixels)
     return normalPixels * CanvasSettings::current().nodeScale();
 }
 
+float NodeEditTool::nodeReach() const
+{
+    return pixels(nodeSized(NodePixels));
+}
+
 void NodeEditTool::readSelection()
 {
     PathShape* found = nullptr;
@@ -166,7 +171,7 @@ void NodeEditTool::mousePress(const CanvasMouse& m)
 
 void NodeEditTool::pressOnPath(const CanvasMouse& m)
 {
-    const int v = path ? pick().vertexNear(m.point(), pixels(nodeSized(NodePixels))) : -1;
+    const int v = path ? pick().vertexNear(m.point(), nodeReach()) : -1;
     if (v >= 0) {
         if (m.shift()) {
             if (!nodes.removeOne(v))
@@ -288,7 +293,7 @@ void NodeEditTool::mouseDoubleClick(const CanvasMouse& m)
     if (m.button != Qt::LeftButton || !path || drag != Drag::None)
         return;
     last = m;
-    if (pick().vertexNear(m.point(), pixels(nodeSized(NodePixels))) >= 0)
+    if (pick().vertexNear(m.point(), nodeReach()) >= 0)
         return;
     insertNode(segmentUnderPointer());
 }
@@ -322,7 +327,7 @@ bool NodeEditTool::openEndNear(const Point2& point, int exceptVertex, PathShape*
 {
     other = nullptr;
     vertex = -1;
-    float best = pixels(nodeSized(NodePixels));
+    float best = nodeReach();
     const auto consider = [&](PathShape* p, int v) {
         if (openEndOf(*p, v).prim < 0)
             return;
@@ -583,8 +588,9 @@ void NodeEditTool::paint(QPainter& painter)
     if (!path)
         return;
     const PathPick p = pick();
-    const double dot = nodeSized(HandleDotPixels);
-    const double side = nodeSized(NodeBoxPixels);
+    const double scale = CanvasSettings::current().nodeScale();
+    const double dot = HandleDotPixels * scale;
+    const double side = NodeBoxPixels * scale;
     painter.save();
     painter.setBrush(Qt::NoBrush);
     for (int v : std::as_const(nodes)) {
@@ -620,7 +626,7 @@ QCursor NodeEditTool::cursorAt(const QPointF& widgetPoint) const
     if (handleAt(widgetPoint).vertex >= 0)
         return Qt::PointingHandCursor;
     const QPointF doc = canvas.mapToDocument(widgetPoint);
-    if (pick().vertexNear({float(doc.x()), float(doc.y())}, pixels(nodeSized(NodePixels))) >= 0)
+    if (pick().vertexNear({float(doc.x()), float(doc.y())}, nodeReach()) >= 0)
         return Qt::SizeAllCursor;
     return Qt::ArrowCursor;
 }

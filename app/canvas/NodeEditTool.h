@@ -57,6 +57,8 @@ private:
     float pixels(double count) const;
     // A handle's size or reach in widget pixels at the node size preference.
     static double nodeSized(double normalPixels);
+    // How near the pointer picks a node, in document units.
+    float nodeReach() const;
     Handle handleAt(const QPointF& widgetPoint) const;
     bool hasCurve(int vertex, PathPick::Control which) const;
     void pressOnPath(const CanvasMouse& m);

@@ -30,6 +30,7 @@ enum class PreferencesImportResult {
 // nothing; a file that is no preferences document (a JSON object) is refused
 // with a message shown over parent. A file from elsewhere loses its devices'
 // firmware paths (Drop), and a message over parent names them; the program's
-// own backups come back whole (Keep).
+// own backups keep theirs (Keep). Either way lens calibrations that cannot be
+// are dropped.
 PreferencesImportResult importPreferencesFile(Preferences* prefs, const QString& path, QWidget* parent,
                                               FirmwarePaths firmware = FirmwarePaths::Drop);

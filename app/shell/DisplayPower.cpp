@@ -28,13 +28,11 @@ bool dpmsOff(Display* display)
 {
     CARD16 level = DPMSModeOn;
     BOOL enabled = False;
-    return hasDpms(display) && DPMSInfo(display, &level, &enabled) && enabled && level != DPMSModeOn;
+    return DPMSInfo(display, &level, &enabled) && enabled && level != DPMSModeOn;
 }
 
 bool screenBlanked(Display* display)
 {
-    if (!hasScreenSaver(display))
-        return false;
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
     if (!info)
         return false;
@@ -59,10 +57,20 @@ std::unique_ptr<DisplayPower> DisplayPower::forApplication()
 
 DisplayPower::DisplayPower(const QByteArray& displayName) : display(XOpenDisplay(displayName.constData())), owned(true)
 {
+    learnExtensions();
 }
 
 DisplayPower::DisplayPower(_XDisplay* shared) : display(shared)
 {
+    learnExtensions();
+}
+
+// A server's extensions do not change while the connection lasts: asked once,
+// not on every poll.
+void DisplayPower::learnExtensions()
+{
+    dpms = display && hasDpms(display);
+    screenSaver = display && hasScreenSaver(display);
 }
 
 DisplayPower::~DisplayPower()
@@ -73,12 +81,13 @@ DisplayPower::~DisplayPower()
 
 bool DisplayPower::canTell() const
 {
-    return display && (hasDpms(display) || hasScreenSaver(display));
+    return dpms || screenSaver;
 }
 
 DisplayState DisplayPower::state() const
 {
     if (!canTell())
         return DisplayState::Unknown;
-    return dpmsOff(display) || screenBlanked(display) ? DisplayState::Off : DisplayState::On;
+    return (dpms && dpmsOff(display)) || (screenSaver && screenBlanked(display)) ? DisplayState::Off
+                                                                                 : DisplayState::On;
 }

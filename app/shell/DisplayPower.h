@@ -31,7 +31,10 @@ public:
 
 private:
     explicit DisplayPower(_XDisplay* shared);
+    void learnExtensions();
 
     _XDisplay* display = nullptr;
     bool owned = false;
+    bool dpms = false;        // the server has DPMS and the display takes it
+    bool screenSaver = false; // the server has the screen-saver extension
 };

@@ -768,9 +768,8 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
     // An answer shows the board still taking lines: an Idle report before it
     // says nothing of the lines after (a board may report Idle while it
     // parses what waits in its buffer).
-    if (line.startsWith("ok") || line.startsWith("er") || line.startsWith("AL"))
-        idleSince.invalidate();
     if (line.startsWith("ok")) {
+        idleSince.invalidate();
         owner->lastReplyOk.store(true);
         if (okEcho)
             echo(MsgEchoAck, line);
@@ -785,6 +784,7 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
         return true;
     }
     if (line.startsWith("er") || line.startsWith("AL")) {
+        idleSince.invalidate();
         owner->lastReplyOk.store(false);
         if (state() == Connecting && line == "error:9")
             return true; // the wake-up line while the controller is locked
