@@ -105,8 +105,8 @@ public:
     QString restoreRecordPath() const;
     qint64 lastAutosaveSecs = 0;
 
-    // The records that ended runs left in the folder; records of processes
-    // that still run are not listed.
+    // The records that ended runs left in the folder; records of runs that
+    // still run are not listed (a later process with a run's id does not count).
     static QList<RestoreRecord> findRestoreRecords(const QString& folder);
 
 private:
