@@ -97,8 +97,9 @@ bool commitSaveFile(QSaveFile& file)
     // The toolkit writes through a symbolic link: the rename is in the target's folder.
     const QString target = saveTargetOf(file.fileName());
     {
-        // A start after a kill between the link and the rename knows the copy for this program's own.
-        const SaveInFlightRecord inFlight(target);
+        // A start after a kill between the link and the rename knows the copy
+        // for this program's own: the record names the finished file by its stamp.
+        const SaveInFlightRecord inFlight(target, FileStamp::ofOpenFile(file));
         if (!file.commit())
             return false;
     }

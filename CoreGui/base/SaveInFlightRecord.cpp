@@ -60,41 +60,81 @@ bool writeWhole(int descriptor, const QByteArray& bytes)
     return true;
 }
 
-SaveInFlightRecord::Left readLeft(const QString& path)
+// What a record says: the file replaced, then the run that wrote it, the new
+// file's stamp and the names alike already there (a name alike is never a
+// "run" or "stamp" line, which hold no dot), then "end".
+struct RecordLines {
+    QString target;
+    std::optional<ProcessStart> run;
+    bool stampRecorded = false;
+    std::optional<FileStamp> replacement;
+    QStringList before;
+    bool whole = false;
+};
+
+RecordLines readRecordLines(const QString& path)
 {
-    SaveInFlightRecord::Left left;
-    left.recordPath = path;
+    RecordLines record;
     QFile file(path);
     // A few lines of names; anything larger is not ours.
     constexpr qint64 maxRecordBytes = 1 << 20;
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxRecordBytes)
-        return left;
+        return record;
+    // The lines that end in a newline; what follows the last one was cut short.
     QList<QByteArray> lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.size() < 2 || lines.last() != endLine)
-        return left; // cut short: nothing in it can be trusted
-    left.target = QString::fromUtf8(lines.first());
-    QStringList before;
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
-        before.append(QString::fromUtf8(lines.at(i)));
-    const QFileInfo target(left.target);
+    lines.removeLast();
+    // Cut short (a kill or a power cut during its write), a record names no
+    // copy, but the run that wrote it is still known once its line is whole.
+    record.whole = lines.size() >= 2 && lines.last() == endLine;
+    const QString targetName = QFileInfo(QString::fromUtf8(lines.value(0))).fileName();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const QString name = QString::fromUtf8(line);
+        if (SaveInFlightRecord::isCopyName(name, targetName)) {
+            record.before.append(name);
+        } else if (FileStamp::isLine(line)) {
+            record.stampRecorded = true;
+            record.replacement = FileStamp::fromLine(line);
+        } else if (const std::optional<ProcessStart> run = ProcessStart::fromLine(line)) {
+            record.run = run;
+        }
+    }
+    if (record.whole)
+        record.target = QString::fromUtf8(lines.first());
+    return record;
+}
+
+// The copies the record names beside its target.
+QStringList copiesNamedBy(const RecordLines& record, const QString& recordPath)
+{
+    const QFileInfo target(record.target);
     QFileInfoList copies;
     for (const QString& name : copyNamesBeside(target)) {
         const QFileInfo copy(target.absoluteDir().filePath(name));
-        if (!before.contains(name) && copy.isFile() && !copy.isSymLink())
+        if (record.before.contains(name) || !copy.isFile() || copy.isSymLink())
+            continue;
+        // The new file itself, not a copy of it, nor anything else named alike.
+        if (record.stampRecorded) {
+            if (record.replacement && FileStamp::ofPath(copy.absoluteFilePath()) == record.replacement)
+                return {copy.absoluteFilePath()};
+            continue;
+        }
+        // Without a stamp, its data were written before the record: a file
+        // made after the crash is newer.
+        if (copy.lastModified() <= QFileInfo(recordPath).lastModified())
             copies.append(copy);
     }
     std::sort(copies.begin(), copies.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    QStringList paths;
     for (const QFileInfo& copy : copies)
-        left.copies.append(copy.absoluteFilePath());
-    return left;
+        paths.append(copy.absoluteFilePath());
+    return paths;
 }
 
 } // namespace
 
-SaveInFlightRecord::SaveInFlightRecord(const QString& target)
+SaveInFlightRecord::SaveInFlightRecord(const QString& target, const std::optional<FileStamp>& replacement)
 {
     const QString records = folder();
     if (records.isEmpty())
@@ -104,6 +144,10 @@ SaveInFlightRecord::SaveInFlightRecord(const QString& target)
                              .arg(recordCount.fetch_add(1, std::memory_order_relaxed));
     const QString recordPath = records + QLatin1Char('/') + name;
     QByteArray lines = QFile::encodeName(target) + '\n';
+    if (const std::optional<ProcessStart> run = ProcessStart::ofThisProcess())
+        lines += run->toLine() + '\n';
+    // "stamp none" names no copy: a start then offers none rather than guess.
+    lines += FileStamp::toLine(replacement) + '\n';
     for (const QString& existing : copyNamesBeside(QFileInfo(target)))
         lines += QFile::encodeName(existing) + '\n';
     lines += endLine + '\n';
@@ -150,8 +194,16 @@ QList<SaveInFlightRecord::Left> SaveInFlightRecord::leftByEndedRuns(const QStrin
     const QStringList names = QDir(folderPath).entryList({QStringLiteral("saving-*.qv")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = recordName.match(name);
-        if (match.hasMatch() && !processRuns(match.captured(1).toLongLong()))
-            found.append(readLeft(folderPath + QLatin1Char('/') + name));
+        if (!match.hasMatch())
+            continue;
+        const QString path = folderPath + QLatin1Char('/') + name;
+        const RecordLines record = readRecordLines(path);
+        if (processRuns(match.captured(1).toLongLong(), record.run))
+            continue;
+        Left left{path, record.target, {}};
+        if (record.whole)
+            left.copies = copiesNamedBy(record, path);
+        found.append(left);
     }
     return found;
 }

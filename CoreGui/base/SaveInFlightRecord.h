@@ -1,22 +1,31 @@
 #pragma once
 
+#include "base/FileStamp.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The record of one write-and-rename under way. The toolkit's save file
 // links its finished new file beside the old one as "<name>.XXXXXX" (six
 // letters and digits) and then renames it over "<name>": killed in between,
 // it leaves that copy beside the old file, which is still whole. The record,
 // written before the link and removed after the rename, names the file
-// replaced and the names alike that were already there (the user's own
-// "logo.qvpj2.backup"), so the next start tells the copies this program left
-// from files that only look alike, and finds them wherever they are.
+// replaced and the new file itself by its stamp (the toolkit picks the
+// copy's name inside the commit, after the record is written; the stamp
+// names one file, which a copy of it never has), so the next start tells
+// the copy this program left from the user's files that only look alike
+// ("logo.qvpj2.backup", made before or after), and finds it wherever it is.
+// The names alike that were already there are listed too, for records
+// without a stamp (earlier versions).
 //
 // Records go into one folder of the program's (none set: nothing is
-// recorded), named after the process that writes them, so a start looks only
-// at those of ended runs. A record is written directly, never by rename: it
-// must not need a record of its own. Any thread.
+// recorded), named after the process that writes them and holding its start,
+// so a start looks only at those of ended runs, even when another process has
+// the id by then. A record is written directly, never by rename: it must not
+// need a record of its own. Any thread.
 class SaveInFlightRecord
 {
 public:
@@ -24,11 +33,15 @@ public:
     struct Left {
         QString recordPath;
         QString target;     // the file being replaced (a link's target)
-        QStringList copies; // new "<name>.XXXXXX" files beside it, newest first
+        // The "<name>.XXXXXX" file beside it that the record names; for a
+        // record without a stamp, the new ones no newer than the record,
+        // newest first.
+        QStringList copies;
     };
 
-    // Records the replacement of target (already resolved: saveTargetOf).
-    explicit SaveInFlightRecord(const QString& target);
+    // Records the replacement of target (already resolved: saveTargetOf) by
+    // the finished new file of that stamp (none: not known).
+    SaveInFlightRecord(const QString& target, const std::optional<FileStamp>& replacement);
     // The rename is over, done or not: the record goes.
     ~SaveInFlightRecord();
     SaveInFlightRecord(const SaveInFlightRecord&) = delete;

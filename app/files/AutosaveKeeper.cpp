@@ -52,6 +52,7 @@ AutosaveKeeper::RestoreRecord readRecord(const QString& path)
     const QByteArray stamp = file.readLine(maxLineBytes);
     record.stampRecorded = FileStamp::isLine(stamp);
     record.projectStamp = FileStamp::fromLine(stamp);
+    record.run = ProcessStart::fromLine(file.readLine(maxLineBytes));
     return record;
 }
 
@@ -200,8 +201,12 @@ QString AutosaveKeeper::writeRecord(const ProjectDocument& document, const QStri
     const bool untitled = document.fileName.isEmpty() || document.fileName == untitledName;
     const QString name = untitled ? untitledName : document.fileName;
     // Line 3: the project file as the work began from it, which the first
-    // save after a restore compares with the file then on disk.
-    const QByteArray lines = name.toUtf8() + '\n' + currentCopy.toUtf8() + '\n' + FileStamp::toLine(document.fileStamp) + '\n';
+    // save after a restore compares with the file then on disk. Line 4: this
+    // run's start, so that a later process with the same id does not keep
+    // the record from being offered.
+    QByteArray lines = name.toUtf8() + '\n' + currentCopy.toUtf8() + '\n' + FileStamp::toLine(document.fileStamp) + '\n';
+    if (const std::optional<ProcessStart> run = ProcessStart::ofThisProcess())
+        lines += run->toLine() + '\n';
     if (file.write(lines) != lines.size() || !commitSaveFile(file))
         return file.errorString();
     return {};
@@ -288,9 +293,11 @@ QList<AutosaveKeeper::RestoreRecord> AutosaveKeeper::findRestoreRecords(const QS
     const QStringList names = QDir(folder).entryList({QStringLiteral("restore-*.qv")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = recordName.match(name);
-        if (!match.hasMatch() || processRuns(match.captured(1).toLongLong()))
+        if (!match.hasMatch())
             continue;
-        found.append(readRecord(folder + QLatin1Char('/') + name));
+        const RestoreRecord record = readRecord(folder + QLatin1Char('/') + name);
+        if (!processRuns(match.captured(1).toLongLong(), record.run))
+            found.append(record);
     }
     return found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FileStamp.h"
+#include "base/RunningProcess.h"
 
 #include <QList>
 #include <QObject>
@@ -21,7 +22,7 @@ class ProjectDocument;
 // path and the process; each process writes its own record
 // "restore-<pid>.qv" in the settings folder (line 1 the project's file name
 // or "<untitled>", line 2 the copy's path, line 3 the stamp of the project
-// file the work began from). Both are written by
+// file the work began from, line 4 the run's start). Both are written by
 // write-and-rename, so a crash mid-write never leaves a broken copy on
 // offer. Only copies this run wrote, or took over from an ended run whose
 // project it brought back, are ever deleted. GUI thread only.
@@ -44,6 +45,9 @@ public:
         // or never read); records of earlier versions have no such line.
         bool stampRecorded = false;
         std::optional<FileStamp> projectStamp;
+        // Line 4, when the run that wrote the record began (none in records
+        // of earlier versions: the process id alone tells whether it runs).
+        std::optional<ProcessStart> run;
 
         // What the first save after a restore compares the project file
         // with: the recorded stamp. Without one, a file there now was made or
@@ -101,8 +105,8 @@ public:
     QString restoreRecordPath() const;
     qint64 lastAutosaveSecs = 0;
 
-    // The records that ended runs left in the folder; records of processes
-    // that still run are not listed.
+    // The records that ended runs left in the folder; records of runs that
+    // still run are not listed (a later process with a run's id does not count).
     static QList<RestoreRecord> findRestoreRecords(const QString& folder);
 
 private:

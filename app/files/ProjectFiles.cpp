@@ -40,6 +40,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
@@ -82,6 +83,15 @@ bool isImportableDownload(const QString& path)
     return std::unique_ptr<Translator>(createTranslatorForExtension(extension, TranslatorImport)) != nullptr;
 }
 
+// What a save would write for the document.
+QByteArray projectFileContent(ProjectDocument& document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    document.WriteProject(buffer);
+    return buffer.data();
+}
+
 } // namespace
 
 // ---- Construction ----------------------------------------------------------
@@ -91,6 +101,7 @@ ProjectFiles::ProjectFiles(AppContext& context, const Form& form, Core_MachineCo
     : QObject(parent), context(context), deviceList(form.deviceList)
 {
     createProject();
+    noteUntitledStart();
     recent = std::make_unique<RecentMenus>(context, form.fileMenu, form.openAction, context.dialogParent(),
                                            [this](const QString& path) { openFile(path, true, true, false); });
     recent->refresh();
@@ -199,7 +210,7 @@ bool ProjectFiles::closeProject()
         canvas->cancelTool();
     emit closingProject();
     if (ProjectDocument* document = context.document()) {
-        if (document->modified && document->ShapeCount() > 0) {
+        if (document->modified && hasWorkToLose(*document)) {
             const int answer = askWarningThreeWay(
                 windowTr("Save Project?"),
                 windowTr("Your project has been modified\n\nWould you like to save before closing?"),
@@ -238,7 +249,24 @@ void ProjectFiles::newProject()
     }
     context.undo().markSaved();
     leaveProjectState();
+    noteUntitledStart();
     emit context.project().projectReplaced();
+}
+
+bool ProjectFiles::hasWorkToLose(ProjectDocument& document) const
+{
+    if (!document.fileName.isEmpty() || document.ShapeCount() > 0)
+        return true;
+    // Without shapes the file still keeps the layers, the Variable Text
+    // sequence, the notes and the job settings: only an untitled drawing that
+    // would be written as it began has nothing to lose.
+    return projectFileContent(document) != untitledStart;
+}
+
+void ProjectFiles::noteUntitledStart()
+{
+    if (ownDocument && ownDocument->fileName.isEmpty())
+        untitledStart = projectFileContent(*ownDocument);
 }
 
 void ProjectFiles::leaveProjectState()
@@ -287,6 +315,9 @@ bool ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
         if (!isTemplate)
             ownDocument->fileStamp = FileStamp::ofOpenFile(file);
         opened = readProjectFile(file, path, remember, switchDeviceSilently);
+        // A template begins an untitled project: what it holds is no work yet.
+        if (opened && isTemplate)
+            noteUntitledStart();
     }
     if (Preferences* prefs = context.preferences()) {
         if (isTemplate)

@@ -142,6 +142,11 @@ private:
     void createProject();
     void discardDocument();
     void leaveProjectState();
+    // Whether giving up the modified project loses work: it has a file,
+    // shapes, or anything else its file would keep that differs from what
+    // the untitled project was at its start.
+    bool hasWorkToLose(ProjectDocument& document) const;
+    void noteUntitledStart();
     bool readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
     void offerToSwitchDevice(const QString& deviceName, bool silently);
     void offerUnfinishedSave(const QString& project, const QString& copy);
@@ -174,6 +179,9 @@ private:
     // The name an opened art file gave its new project; its first save asks
     // for a name when a file of that name exists.
     QString derivedProjectName;
+    // The file an untitled project would have been written as when it began
+    // (new, or read from a template).
+    QByteArray untitledStart;
     bool closeWasAccepted = false;
     bool shuttingDown = false;
 };

@@ -16,6 +16,8 @@ struct UnfinishedSave {
 
 // The records ended runs left in recordFolder. Copies beside files of the
 // program's own folders are removed at once (nothing else is named so
-// there); beside any other file, the newest copy no older than that file is
-// offered and the rest are left where they are.
+// there); beside any other file, the copy the record names is offered when
+// it is no older than that file (a record of an earlier version names no
+// copy by its stamp: its newest is offered and the rest are left where they
+// are).
 QList<UnfinishedSave> collectUnfinishedSaves(const QString& recordFolder, const QStringList& ownFolders);

@@ -140,6 +140,8 @@ TEST_F(ProjectNotes, OkWritesTheBoxAsZeroOrOneWhateverTheFileHeld)
         EXPECT_EQ(currentDocument()->ShowOnLoad, c.afterOk);
         EXPECT_EQ(currentDocument()->Notes, "kept");
         EXPECT_TRUE(currentDocument()->modified);
+        // Given up unsaved: the next row's open asks nothing.
+        currentDocument()->modified = false;
     }
 }
 

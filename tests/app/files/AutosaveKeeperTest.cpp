@@ -9,6 +9,8 @@
 #include "document/ProjectFile.h"
 #include "files/AutosaveKeeper.h"
 
+#include "base/RunningProcess.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -83,7 +85,9 @@ TEST_F(AutosaveKeeperTest, UntitledProjectIsCopiedOnTheFirstDueTickWithItsRecord
 
     EXPECT_EQ(keeper->restoreRecordPath(),
               path("settings/restore-%1.qv").arg(QCoreApplication::applicationPid()));
-    EXPECT_EQ(recordLines(), (QStringList{"<untitled>", copy, "stamp none", ""}));
+    const std::optional<ProcessStart> run = ProcessStart::ofThisProcess();
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(recordLines(), (QStringList{"<untitled>", copy, "stamp none", QString::fromUtf8(run->toLine()), ""}));
     // Still modified, the timer runs again, and the status said what happened.
     EXPECT_TRUE(document->modified);
     EXPECT_TRUE(keeper->isRunning());
@@ -294,12 +298,21 @@ TEST_F(AutosaveKeeperTest, FindsTheRecordsOfEndedRunsOnly)
         bool listed;
         bool offerable;
     };
+    const QByteArray lines = "sign.qvpj2\n" + path("copy.qvpj2").toUtf8() + "\nstamp none\n";
+    const std::optional<ProcessStart> parentStart = ProcessStart::of(getppid());
+    ASSERT_TRUE(parentStart.has_value());
+    // A run under the same id in an earlier boot.
+    const ProcessStart otherStart{"earlier-boot", parentStart->ticks};
     const Case cases[] = {
         {QString("restore-%1.qv").arg(child), "sign.qvpj2\n" + path("copy.qvpj2").toUtf8() + "\n", true, true},
         {QString("restore-%1-2.qv").arg(child), "<untitled>\n" + path("gone.qvpj2").toUtf8() + "\n", true, false},
         {QString("restore-%1-3.qv").arg(child), "\n" + path("copy.qvpj2").toUtf8() + "\n", true, false},
-        // The running test program's parent still runs: its record is live.
+        // The running test program's parent still runs: its record is live,
+        // without its start (an earlier version's) or with it.
         {QString("restore-%1.qv").arg(getppid()), "sign.qvpj2\n" + path("copy.qvpj2").toUtf8() + "\n", false, false},
+        {QString("restore-%1-1.qv").arg(getppid()), lines + parentStart->toLine() + "\n", false, false},
+        // Its id came round to a process that runs: the record is still the ended run's.
+        {QString("restore-%1-2.qv").arg(getppid()), lines + otherStart.toLine() + "\n", true, true},
         {"restore.qv", "sign.qvpj2\n" + path("copy.qvpj2").toUtf8() + "\n", false, false},
     };
     for (const Case& c : cases)

@@ -25,6 +25,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 // Set in the child: the file it replaces, how ("project", "preferences"),
@@ -168,33 +170,74 @@ TEST_F(UnfinishedSaves, ACopyOfAProjectIsOfferedWhereverItLiesAndNoLeavesIt)
 }
 
 // The user's own copy, named as the toolkit names its temporary files, beside
-// a project whose save was killed: only the program's copy is offered, and
-// whatever the answer the user's file stays as it was.
-TEST_F(UnfinishedSaves, TheUsersOwnBackupIsNeitherOfferedNorDeleted)
+// a project whose save was killed, made before that save or after the crash
+// (and then newer than the program's copy): only the program's copy is
+// offered, and whatever the answer the user's file stays as it was.
+TEST_F(UnfinishedSaves, TheUsersOwnBackupIsNeitherOfferedNorTouched)
 {
-    for (const char* button : {"&No", "&Yes"}) {
-        SCOPED_TRACE(button);
-        const QString project = path(QStringLiteral("work/%1/logo.qvpj2").arg(QString(button).mid(1)));
-        writeSquaresProject(project, 1);
+    struct Case {
+        const char* button;
+        bool afterTheCrash; // else before the save
+    };
+    const Case cases[] = {{"&No", false}, {"&Yes", false}, {"&No", true}, {"&Yes", true}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.afterTheCrash ? ", copied after the crash" : ", copied before"));
+        const QString project = path(QStringLiteral("work/%1/logo.qvpj2").arg(++round));
+        writeSquaresProject(project, 4);
         const QString backup = project + ".backup";
-        ASSERT_TRUE(QFile::copy(project, backup));
         prefs->RecentFiles = {project};
-
-        // Nothing was killed: nothing is asked.
-        {
+        if (!c.afterTheCrash) {
+            ASSERT_TRUE(QFile::copy(project, backup));
+            // Nothing was killed: nothing is asked.
             MessageBoxDriver none({MessageBoxDriver::clickButton("&No")});
             windowParts(*window).runStartupChecks();
             EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
         }
-        killWhileReplacing(project, "project");
-        MessageBoxDriver boxes({MessageBoxDriver::clickButton(button)});
+        killWhileReplacing(project, "project", 10);
+        QStringList left = copiesBeside(project);
+        left.removeAll(backup);
+        ASSERT_EQ(left.size(), 1);
+        const QString programs = QFileInfo(left.first()).fileName();
+        if (c.afterTheCrash) {
+            ASSERT_TRUE(QFile::copy(project, backup));
+            QFile copy(backup);
+            ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(copy.setFileTime(QFileInfo(left.first()).lastModified().addSecs(60),
+                                         QFileDevice::FileModificationTime));
+        }
+        const QByteArray users = readTestFile(backup);
+
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton(c.button)});
         windowParts(*window).runStartupChecks();
         ASSERT_EQ(boxes.seen().size(), 1);
-        EXPECT_FALSE(boxes.seen()[0].text.contains("logo.qvpj2.backup")) << boxes.seen()[0].text.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(backup));
-        EXPECT_EQ(squaresInProject(backup), 1);
-        EXPECT_EQ(squaresInProject(project), QString(button) == "&Yes" ? 3 : 1);
+        EXPECT_TRUE(boxes.seen()[0].text.contains(programs)) << boxes.seen()[0].text.toStdString();
+        EXPECT_FALSE(boxes.seen()[0].text.contains("logo.qvpj2.backup"));
+        EXPECT_EQ(readTestFile(backup), users) << "the user's file is as it was";
+        EXPECT_EQ(squaresInProject(project), QString(c.button) == "&Yes" ? 10 : 4);
     }
+}
+
+// The ended run's process id belongs to a live process at the next start
+// (ids come round, after every reboot too): the record is still the ended
+// run's, offered once and then gone.
+TEST_F(UnfinishedSaves, ARecordWhoseProcessIdRunsAgainIsStillOffered)
+{
+    const QString project = path("work/sign.qvpj2");
+    writeSquaresProject(project, 1);
+    killWhileReplacing(project, "project");
+    const QStringList records = QDir(path("settings")).entryList({"saving-*.qv"}, QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    // The id is now this test program's parent's, which runs.
+    const QString reused = path(QStringLiteral("settings/saving-%1-0.qv").arg(getppid()));
+    ASSERT_TRUE(QFile::rename(path("settings/" + records.first()), reused));
+
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Yes")});
+    windowParts(*window).runStartupChecks();
+    ASSERT_EQ(boxes.seen().size(), 1) << "the record was taken for a live run's";
+    EXPECT_EQ(boxes.seen()[0].title, "Unfinished Save Found");
+    EXPECT_EQ(squaresInProject(project), 3);
+    EXPECT_FALSE(QFileInfo::exists(reused));
 }
 
 // The project is open (as the command line opens it before the start-up

@@ -1,7 +1,8 @@
 // The program with a Ruida machine and no controller: the Laser Tools
 // command "Feeder Setup" (reached by the key a user gave it) shows the
 // auto-feed window, Enter accepts it unchanged, and the record the program
-// saves at its end holds all eight feeder keys.
+// saves at its end holds all eight feeder keys. The project now holds the
+// auto-feed block Enter stored, which its file keeps: Quit asks first.
 #include "GalvoProgramRun.h"
 
 #include "DebianTool.h"
@@ -37,6 +38,9 @@ TEST_F(FeederSetupRoad, EnterStoresTheEightFeederKeys)
     xdo({"windowfocus", "--sync", dialog, "key", "--clearmodifiers", "Return"});
     EXPECT_TRUE(goneWithin(title, 10000)) << "Enter left the window open";
     xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
+    const QString question = windowNamed(QStringLiteral("^Save Project"), kWindowTimeoutMs);
+    ASSERT_FALSE(question.isEmpty()) << "Quit left the changed project without a question";
+    xdo({"windowfocus", "--sync", question, "key", "--clearmodifiers", "alt+d"});
     ASSERT_TRUE(program.waitForFinished(kExitLimitMs + 5000)) << "the program did not end";
     EXPECT_EQ(program.exitCode(), 0);
 

@@ -1,9 +1,11 @@
 // A user's work on the roads where it was lost: Undo History opened and
 // left with OK, the Variable Text panel and a job's advance of its sequence
 // (marked, autosaved, kept by Quit's Save and by a kill after the autosave),
-// Feeder Setup's OK and a Start From choice the project keeps, a recovered project saved over a file another program replaced, and a save
-// onto a disk that fills up inside the stream. Through the real window: its
-// menus, panels, keys and buttons.
+// Feeder Setup's OK and a Start From choice the project keeps, a recovered
+// project saved over a file another program replaced, a save onto a disk
+// that fills up inside the stream, and projects left with no shapes (all
+// deleted, or only a sequence changed) by New, Open or Exit. Through the real
+// window: its menus, panels, keys and buttons.
 #include "app/MainWindowFixture.h"
 #include "app/job/JobWindowFixture.h"
 #include "app/messages/MessageBoxDriver.h"
@@ -83,6 +85,9 @@ std::pair<int, int> sequenceInProject(const QString& file)
     return {variableText().end, variableText().current};
 }
 
+// The ways a project is given up: File > New, File > Open and Exit.
+enum class Leave { New, Open, Exit };
+
 // What the user's hands do in the window, on any of the fixtures below.
 struct WindowHands {
     MainWindow& window;
@@ -118,7 +123,39 @@ struct WindowHands {
     }
 
     bool titleShowsModified() const { return window.windowTitle().contains(QLatin1String(" *")); }
+
+    // Ctrl+R and a drag on the canvas draw a rectangle; Ctrl+A and Delete
+    // take it away again.
+    void drawAndDeleteARectangle()
+    {
+        QWidget* canvas = window.canvas();
+        QTest::keyClick(canvas, Qt::Key_R, Qt::ControlModifier);
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+        QTest::mouseMove(canvas, QPoint(260, 240));
+        QTest::mouseMove(canvas, QPoint(320, 280));
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(320, 280));
+        EXPECT_EQ(currentDocument()->ShapeCount(), 1) << "a rectangle was drawn";
+        QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(canvas, Qt::Key_Delete);
+    }
+
+    // Leaves the project through the File menu: New, Open of `other`, or
+    // Exit. A Save As on the way (an untitled project) is answered with saveAs.
+    void leave(Leave way, const QString& other, const QString& saveAs)
+    {
+        setFileDialogRunner([&](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+            return FileDialogAnswer{{request.mode == SaveFile ? saveAs : other}, 1};
+        });
+        QAction* command = way == Leave::New ? form.action_New : way == Leave::Open ? form.action_Open : form.actionExit;
+        clickMenus(*window.menuBar(), {form.menu_File}, *command);
+        setFileDialogRunner({});
+    }
 };
+
+const char* nameOf(Leave way)
+{
+    return way == Leave::New ? "New" : way == Leave::Open ? "Open" : "Exit";
+}
 
 class UnsavedWorkRoad : public MainWindowFixture
 {
@@ -222,6 +259,83 @@ TEST_F(UnsavedWorkRoad, AVariableTextChangeMarksTheProjectAndQuitSavesIt)
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Save Project?");
     EXPECT_EQ(sequenceInProject(project), std::make_pair(50, 2));
+}
+
+// Every shape of a saved project deleted: New, Open and Exit ask, and Save
+// writes the empty project over the file.
+TEST_F(UnsavedWorkRoad, AProjectWhoseShapesWereAllDeletedAsksAndSaveWritesItEmpty)
+{
+    const QString other = path("work/other.qvpj2");
+    writeSquaresProject(other, 2);
+    for (const Leave way : {Leave::New, Leave::Open, Leave::Exit}) {
+        SCOPED_TRACE(nameOf(way));
+        const QString project = path("work/sign.qvpj2");
+        writeSquaresProject(project, 5);
+        hands().open(project);
+        ASSERT_EQ(currentDocument()->ShapeCount(), 5);
+        ASSERT_NO_FATAL_FAILURE(focusCanvas());
+        QTest::keyClick(window->canvas(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window->canvas(), Qt::Key_Delete);
+        ASSERT_EQ(currentDocument()->ShapeCount(), 0);
+        ASSERT_TRUE(hands().titleShowsModified()) << window->windowTitle().toStdString();
+
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Save")});
+        hands().leave(way, other, QString());
+        ASSERT_EQ(boxes.seen().size(), 1) << "the project went without a question";
+        EXPECT_EQ(boxes.seen()[0].title, "Save Project?");
+        EXPECT_EQ(squaresInProject(project), 0) << "Save writes the empty project";
+        EXPECT_EQ(squaresInProject(other), 2);
+        if (way == Leave::Open) {
+            EXPECT_EQ(currentDocument()->fileName, other);
+        }
+    }
+}
+
+// An untitled project without shapes: a sequence changed on the Variable
+// Text panel is kept by the file, so New, Open and Exit ask and Save writes
+// it; a drawing whose one rectangle was deleted again has nothing the file
+// would keep and goes in silence.
+TEST_F(UnsavedWorkRoad, AnEmptyProjectAsksWhenItsFileWouldKeepSomething)
+{
+    const QString other = path("work/other.qvpj2");
+    writeSquaresProject(other, 2);
+    struct Case {
+        Leave way;
+        bool sequenceChanged; // else a rectangle drawn and deleted
+    };
+    const Case cases[] = {{Leave::New, true}, {Leave::Open, true}, {Leave::New, false}, {Leave::Open, false},
+                          {Leave::Exit, true}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.way)) + (c.sequenceChanged ? ", the sequence changed" : ", a shape deleted"));
+        // A new project; the one before is unmodified.
+        {
+            MessageBoxDriver none({});
+            clickMenus(*window->menuBar(), {form().menu_File}, *form().action_New);
+            ASSERT_TRUE(none.seen().isEmpty());
+        }
+        ASSERT_TRUE(currentDocument()->fileName.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(focusCanvas());
+        if (c.sequenceChanged)
+            hands().changeTheSequence();
+        else
+            hands().drawAndDeleteARectangle();
+        ASSERT_EQ(currentDocument()->ShapeCount(), 0);
+        ASSERT_TRUE(currentDocument()->modified);
+
+        const QString saved = path(QStringLiteral("work/serial-%1.qvpj2").arg(++round));
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Save")});
+        hands().leave(c.way, other, saved);
+        if (!c.sequenceChanged) {
+            EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().value(0).title.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(saved));
+            continue;
+        }
+        ASSERT_EQ(boxes.seen().size(), 1) << "the project went without a question";
+        EXPECT_EQ(boxes.seen()[0].title, "Save Project?");
+        EXPECT_EQ(sequenceInProject(saved), std::make_pair(50, 2)) << "Save writes the sequence";
+        EXPECT_EQ(squaresInProject(saved), 0);
+    }
 }
 
 // Another program filled the disk: the save names the system's reason,
