@@ -9,6 +9,7 @@
 #include "devicesettings/GalvoSettingField.h"
 #include "devicesettings/GalvoZAxisPanel.h"
 #include "devicesettings/SimulationSettingsTab.h"
+#include "widgets/StoredValue.h"
 
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
@@ -43,12 +44,17 @@ void DeviceSettingsDialog_Galvo::on_DeviceSettingsDialog_Galvo_accepted()
             storeGalvoField(*this, settings, field);
 }
 
+// A box that still shows the stored size writes nothing back: its value is
+// the size rounded to its decimals in the design units (4.331 in for 110 mm
+// would scale every later job by 67 ppm).
 void DeviceSettingsDialog_Galvo::commitField()
 {
     if (!ProtocolDescriptor::sizeEditable(scope.kind))
         return;
-    device->Width = float(ui->sbPageWidth->value() / scope.design->distanceFactor);
-    device->Height = float(ui->sbPageHeight->value() / scope.design->distanceFactor);
+    if (!stillShowsStoredValue(*ui->sbPageWidth))
+        device->Width = float(ui->sbPageWidth->value() / scope.design->distanceFactor);
+    if (!stillShowsStoredValue(*ui->sbPageHeight))
+        device->Height = float(ui->sbPageHeight->value() / scope.design->distanceFactor);
 }
 
 void DeviceSettingsDialog_Galvo::commitCorrection()

@@ -142,6 +142,38 @@ int FakeGalvoBoard::garbledRepliesTaken() const
     return garbledTaken;
 }
 
+void FakeGalvoBoard::failListWrites(int after, int count, ListWriteFault how)
+{
+    const std::lock_guard guard(record.lock);
+    listWritesBeforeFault = after;
+    listWritesToFail = count;
+    listWriteFault = how;
+}
+
+int FakeGalvoBoard::failedListWrites() const
+{
+    const std::lock_guard guard(record.lock);
+    return listWritesFailed;
+}
+
+bool FakeGalvoBoard::takesBulkWrite(const QByteArray& bytes, int& status, int& taken)
+{
+    if (bytes.size() != kList || listWritesToFail == 0)
+        return true;
+    if (listWritesBeforeFault > 0) {
+        --listWritesBeforeFault;
+        return true;
+    }
+    if (listWritesToFail > 0)
+        --listWritesToFail;
+    ++listWritesFailed;
+    ordered << GalvoBoardRecord{failedListMarker, {}};
+    const bool cut = listWriteFault == ListWriteFault::Short;
+    status = cut ? UsbSuccess : UsbTimeout;
+    taken = cut ? kList / 2 : 0;
+    return false;
+}
+
 void FakeGalvoBoard::setSilent(bool on)
 {
     const std::lock_guard guard(record.lock);

@@ -93,6 +93,14 @@ public:
     void holdNextListWith(quint16 op);
     bool listWriteHeld() const { return listHold.load() == ListHold::Holding; }
     void releaseListWrite();
+    // How a list transfer fails: timed out with nothing taken, or cut short
+    // (half of it taken, the transfer reporting success with fewer bytes).
+    enum class ListWriteFault { TimedOut, Short };
+    // The list transfers after the next `after` fail, `count` of them (all
+    // from there on when negative), as a stalled link fails them; nothing of
+    // a failed list reaches the board's list memory.
+    void failListWrites(int after, int count, ListWriteFault how = ListWriteFault::TimedOut);
+    int failedListWrites() const;
     // Faults over every reply, as the other fake controllers take them (after
     // the per-opcode ones above); a cut reply keeps its first half.
     ReplyFaults& replyFaults() { return sharedFaults; }
@@ -111,9 +119,11 @@ public:
     // When each of commands() arrived, on the board's clock.
     QList<qint64> arrivals() const;
     // Commands and list transfers in the order they came, a list as its
-    // first record with op listMarker.
+    // first record with op listMarker, a failed list transfer as a record of
+    // op failedListMarker.
     QList<GalvoBoardRecord> traffic() const;
     static constexpr quint16 listMarker = 0xFFFF;
+    static constexpr quint16 failedListMarker = 0xFFFE;
     QList<quint16> opcodes() const;
     int count(quint16 op) const;
     QList<QList<GalvoBoardRecord>> lists() const;
@@ -122,6 +132,7 @@ public:
     bool executing() const;
 
     void bulkWritten(const QByteArray& bytes) override;
+    bool takesBulkWrite(const QByteArray& bytes, int& status, int& taken) override;
     QByteArray takeReply(int maxLength) override;
     void controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index,
                          const QByteArray& data) override;
@@ -164,6 +175,10 @@ private:
     QList<qint64> receivedAt; // the arrival of each of `received`
     bool silent = false;
     int garbledTaken = 0;
+    int listWritesBeforeFault = 0;
+    int listWritesToFail = 0; // negative: all
+    ListWriteFault listWriteFault = ListWriteFault::TimedOut;
+    int listWritesFailed = 0;
     quint8 signature[2] = {0x02, 0x4C};
     quint8 boardByte = 0;
     quint16 inputs = 0;

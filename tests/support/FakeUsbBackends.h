@@ -15,6 +15,9 @@ class FakeUsbDevice
 public:
     virtual ~FakeUsbDevice() = default;
     virtual void bulkWritten(const QByteArray& bytes) = 0;
+    // Whether the device takes a bulk write whole. One that fails it sets the
+    // transfer's status and the bytes it took, and bulkWritten is not called.
+    virtual bool takesBulkWrite(const QByteArray& /*bytes*/, int& /*status*/, int& /*taken*/) { return true; }
     virtual QByteArray takeReply(int maxLength) = 0;
     // A control transfer with its data bytes; ignored unless the device overrides it.
     virtual void controlTransfer(quint8 /*requestType*/, quint8 /*request*/, quint16 /*value*/, quint16 /*index*/,
@@ -128,7 +131,11 @@ private:
             return transferred > 0 ? UsbSuccess : UsbTimeout;
         }
         m_record->writeSizes.append(length);
-        m_record->device->bulkWritten(QByteArray(reinterpret_cast<const char*>(data), length));
+        const QByteArray bytes(reinterpret_cast<const char*>(data), length);
+        int status = UsbSuccess;
+        if (!m_record->device->takesBulkWrite(bytes, status, transferred))
+            return status;
+        m_record->device->bulkWritten(bytes);
         transferred = length;
         return UsbSuccess;
     }

@@ -34,8 +34,15 @@ QString refusalText(const char* text)
     return QCoreApplication::translate("jcz_fiber_thread", text);
 }
 
-// The refusal of one layer; empty when the board can mark it.
-QString layerRefusal(const CutSetting& setting, const GalvoDeviceSettings& galvo)
+// Whether the path's vertices carry different power factors (a NaN differs).
+bool powerVaries(const PathShape& path)
+{
+    const float s0 = path.verts.at(0).c0x;
+    return std::any_of(path.verts.begin(), path.verts.end(), [s0](const PathVert& v) { return !(v.c0x == s0); });
+}
+
+// The refusal of one layer's path; empty when the board can mark it.
+QString layerRefusal(const CutSetting& setting, const GalvoDeviceSettings& galvo, bool variesPower)
 {
     const SubLayer& p = setting.ConstParams();
     if (p.dotMode && setting.HasLine() && !isDotImage(setting))
@@ -43,7 +50,7 @@ QString layerRefusal(const CutSetting& setting, const GalvoDeviceSettings& galvo
                   "layer. The job was not started.")
             .arg(setting.name);
     const QString value = galvoLayerValueRefusal(setting, "jcz_fiber_thread");
-    return value.isEmpty() ? jczLayerWordRefusal(setting, galvo) : value;
+    return value.isEmpty() ? jczLayerWordRefusal(setting, galvo, variesPower) : value;
 }
 
 } // namespace
@@ -60,7 +67,7 @@ QString JczJobWriter::refusal(CutBuilder& cuts, const GalvoDeviceSettings& setti
     for (Shape* shape : cuts.output) {
         const PathShape* path = galvoOutputPath(shape);
         if (path && path->cutSetting) {
-            const QString why = layerRefusal(*path->cutSetting, settings);
+            const QString why = layerRefusal(*path->cutSetting, settings, !path->verts.isEmpty() && powerVaries(*path));
             if (!why.isEmpty())
                 return why;
         }
@@ -99,8 +106,7 @@ void JczJobWriter::write(CutBuilder& cuts, const JobSettings& job)
 void JczJobWriter::writePath(PathShape& path, int index, const JobSettings& job)
 {
     const float s0 = path.verts.at(0).c0x;
-    const bool varies = std::any_of(path.verts.begin(), path.verts.end(),
-                                    [s0](const PathVert& v) { return !(v.c0x == s0); });
+    const bool varies = powerVaries(path);
     const CutSetting& setting = *path.cutSetting;
     if (&setting != previous) {
         changeLayer(setting, s0);

@@ -270,6 +270,17 @@ void Protocol_JCZFiber_Thread::ReadReply(QByteArray& reply)
         statusLine.boardAnswered();
 }
 
+bool Protocol_JCZFiber_Thread::writeList(const QByteArray& bytes)
+{
+    if (linkError.load() || !transport)
+        return false;
+    QMutexLocker lock(&exchangeMutex);
+    if (transport->Send(bytes) == bytes.size())
+        return true;
+    linkError.store(true);
+    return false;
+}
+
 void Protocol_JCZFiber_Thread::applyStatus(const QByteArray& reply)
 {
     if (reply.size() < 7)

@@ -94,6 +94,9 @@ public:
     // --- The immediate channel (one exchange at a time) ---
     void SendCommand(JczCommand op, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0, int p5 = 0);
     void ReadReply(QByteArray& reply);
+    // One 3072-byte list on the bulk link; false, with the link error set,
+    // when the board did not take all of it (a time-out or a short write).
+    bool writeList(const QByteArray& bytes);
     void SendQuery(QByteArray& reply, JczCommand op, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0, int p5 = 0);
     void query(JczCommand op, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0, int p5 = 0);
     void ReadStatus();

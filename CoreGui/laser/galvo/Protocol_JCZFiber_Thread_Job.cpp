@@ -101,9 +101,12 @@ void Protocol_JCZFiber_Thread::StreamJobStep()
     std::optional<JczPendingList> next = list.takeOldest();
     if (!next)
         return;
-    if (!linkError.load()) {
-        QMutexLocker lock(&exchangeMutex);
-        transport->Send(next->bytes);
+    // Nothing after a list the board did not take whole may run: the board
+    // is told to stop the lists it has, the link is reset after the pass and
+    // the job's end is not known (loseJob).
+    if (!writeList(next->bytes)) {
+        sendAbort();
+        return;
     }
     // A list transfer takes a while on a slow link: a Stop taken meanwhile
     // ends the job before the board is told to run anything.

@@ -406,10 +406,8 @@ void Protocol_JCZFiber_Thread::sendParkList(int jumpSpeed, int jumpDelay, int le
     appendCommandRecord(park, quint16(JczListOp::JumpTo), jczBoardCentre, jczBoardCentre, 0, lengthParam);
     while (park.size() < jczListSize)
         appendCommandRecord(park, quint16(JczListOp::EndOfList));
-    if (!linkError.load()) {
-        QMutexLocker lock(&exchangeMutex);
-        transport->Send(park);
-    }
+    if (!writeList(park))
+        return; // nothing is executed of a list the board did not take whole
     query(JczCommand::ListSent, 1);
     query(JczCommand::ExecuteList);
     query(JczCommand::SetLastList, 1);

@@ -11,6 +11,7 @@
 #include "laser/galvo/Protocol_Galvo.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QJsonValue>
@@ -151,7 +152,9 @@ TEST_F(GalvoDriverDefaultsTest, OkOnANewMarkerStoresWhatItsDriverWorksWith)
 // Once a marker's record holds its keys, an untouched OK writes the whole
 // record back as it was: the device's fields, its cut lists and every key of
 // its settings, the design units among them (in every mode the program has,
-// though the dialog offers no choice of them).
+// though the dialog offers no choice of them). The dialog shows the field
+// size in those units: in inches its boxes round it (110 mm shows as
+// 4.331 in), and the size stays as stored all the same.
 TEST_F(GalvoDriverDefaultsTest, OkOnAnUntouchedDialogLeavesTheWholeRecordAsItWas)
 {
     const auto wholeRecord = [this] {
@@ -159,14 +162,18 @@ TEST_F(GalvoDriverDefaultsTest, OkOnAnUntouchedDialogLeavesTheWholeRecordAsItWas
         device->WriteJson(record, false, {});
         return record;
     };
+    const int shownUnits = designUnits().mode;
+    const auto restoreUnits = qScopeGuard([shownUnits] { designUnits().setMode(shownUnits); });
     for (const char* kind : {"JCZFiber", "EZCad 3", "KQWFiber"}) {
         SCOPED_TRACE(kind);
         newMarker(QString::fromLatin1(kind));
+        device->Width = device->Height = 110.0f; // no whole number of thousandths of an inch
         openOnTheRealDriver();
         accept(); // the record now holds every key the dialog owns
         for (const int units : {0, 1, 2, 3, 4, 5}) {
             SCOPED_TRACE(units);
             device->Settings.insert("Units"_L1, units);
+            designUnits().setMode(units); // as the program shows this machine's designs
             const QJsonObject before = wholeRecord();
             openOnTheRealDriver();
             accept();

@@ -1,5 +1,7 @@
 #include "CoreGui/laser/galvo/JczJobFixture.h"
 
+#include "laser/framework/JobOutcome.h"
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,88 @@ TEST(JczJobControl, RedLightLoopBlanksItsJumpsAndAnOutlineOfOnePointEndsItsTopUp
     EXPECT_GT(run.worker().list.bufferedBytes(), 0);
     run.driver.StopMarking();
     EXPECT_TRUE(run.waitIdle());
+}
+
+std::string opsAfter(const QList<GalvoBoardRecord>& traffic, qsizetype from)
+{
+    QStringList ops;
+    for (qsizetype i = from; i < traffic.size(); ++i)
+        ops << QString::number(traffic[i].op, 16);
+    return ops.join(QLatin1Char(' ')).toStdString();
+}
+
+// A list the board did not take whole (the link timed out on it, or took
+// part of it) ends the job there: no list, execute or last-list command
+// follows it, the board is told to stop the lists it already runs, and the
+// job's state is said to be unknown, once, never completed; the driver stays
+// busy until Stop's abort resolves it.
+TEST(JczJobControl, AListTheBoardDidNotTakeWholeEndsTheJobThere)
+{
+    using enum FakeGalvoBoard::ListWriteFault;
+    const QString unknown = QStringLiteral("-1: ") + jobStateUnknownText();
+    const QString stopped = QStringLiteral("-1: ") + jobStoppedText();
+    const QString lost = QStringLiteral("0: Error encountered - Disconnected");
+    struct Row {
+        const char* what;
+        int points;  // of the job's one outline: one list, or several
+        int after;   // list transfers that go through first
+        int count;   // that fail then (-1: every one from there on)
+        FakeGalvoBoard::ListWriteFault how;
+    };
+    const Row rows[] = {
+        {"the only list times out", 4, 0, 1, TimedOut},
+        {"the third of several times out", 1500, 2, 1, TimedOut},
+        {"every list from the third on times out", 1500, 2, -1, TimedOut},
+        {"the third of several is cut short", 1500, 2, 1, Short},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        JczBoardRun run;
+        ASSERT_TRUE(run.connectAndWaitReady());
+        run.board->holdLists(true); // what the board runs, it runs until an abort
+        run.board->failListWrites(row.after, row.count, row.how);
+        JczLayer layer(QStringLiteral("C00"));
+        JczPlan plan;
+        plan.add(row.points == 4 ? pathfix::square(10, 10, 20) : pathfix::regularPolygon(row.points, {50, 50}, 30),
+                 true, layer);
+        QByteArray unused;
+        ASSERT_TRUE(run.driver.GenerateCuts(plan.cuts, plan.job, unused, false));
+        ASSERT_TRUE(waitUntil([&] { return run.messages.has(unknown); }, kEventCeilingMs))
+            << run.messages.all().join(QLatin1Char('\n')).toStdString();
+        // The driver goes on asking the board; nothing of the job follows.
+        const qsizetype asked = run.board->commands().size();
+        ASSERT_TRUE(waitUntil([&] { return run.board->commands().size() >= asked + 20; }, kEventCeilingMs));
+
+        EXPECT_EQ(run.board->failedListWrites(), 1) << "the job was given up at its first failed list";
+        const QList<GalvoBoardRecord> traffic = run.board->traffic();
+        const qsizetype failed = std::find_if(traffic.begin(), traffic.end(), [](const GalvoBoardRecord& r) {
+            return r.op == FakeGalvoBoard::failedListMarker;
+        }) - traffic.begin();
+        ASSERT_LT(failed, traffic.size());
+        const auto sentAfter = [&](quint16 op) {
+            return std::any_of(traffic.begin() + failed, traffic.end(), [op](const GalvoBoardRecord& r) { return r.op == op; });
+        };
+        EXPECT_FALSE(sentAfter(FakeGalvoBoard::listMarker)) << opsAfter(traffic, failed);
+        EXPECT_FALSE(sentAfter(0x0005)) << "executed after the failed list: " << opsAfter(traffic, failed);
+        EXPECT_FALSE(sentAfter(0x0016)) << "last list set after the failed list: " << opsAfter(traffic, failed);
+        if (row.after > 0) {
+            EXPECT_TRUE(sentAfter(0x001F)) << "the lists the board had were not aborted: " << opsAfter(traffic, failed);
+        }
+        EXPECT_FALSE(run.board->executing());
+
+        const QStringList said = run.messages.all();
+        EXPECT_EQ(said.count(unknown), 1) << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(said.count(lost), 1) << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")))
+            << said.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.driver.LastJobStateUnknown());
+        EXPECT_TRUE(run.driver.IsBusy()) << "Stop stays offered";
+
+        run.board->holdLists(false); // the park list after Stop ends
+        ASSERT_TRUE(run.driver.Stop());
+        EXPECT_TRUE(waitUntil([&] { return run.messages.has(stopped) && !run.driver.IsBusy(); }, kEventCeilingMs))
+            << run.messages.all().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST(JczZAxis, JogScalesByTheModifiersOnceAndRefusesWithoutAPosition)

@@ -3,7 +3,13 @@
 #include "AppStartupRecord.h"
 #include "EventRecorder.h"
 
+#include "cutsettings/LayerTables.h"
+#include "document/ProjectDocument.h"
+#include "document/ProjectFile.h"
+
 #include <QCoreApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +239,7 @@ TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
         const char* name;
         std::function<void(JczLayer&)> set;
         const char* words;
+        bool varyingPower = false; // the square's power factors differ
     };
     const QList<Case> cases = {
         {"wobble step 0", [](JczLayer& l) { l.params().wobbleEnable = true; l.params().wobbleStep = 0; }, "wobble step of 0"},
@@ -252,7 +259,7 @@ TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
              l.params().type = CutType_Image;
              l.params().speed = 90000.0f;
          }, "speed of 90000 mm/s"},
-        {"laser on delay", [](JczLayer& l) { overrideTimings(l).LaserOn_TC = -40000; }, "laser on delay of 40000"},
+        {"laser on delay", [](JczLayer& l) { overrideTimings(l).LaserOn_TC = -40000; }, "laser on delay of -40000"},
         {"laser off delay", [](JczLayer& l) { overrideTimings(l).LaserOff_TC = 33000; }, "laser off delay"},
         {"polygon delay", [](JczLayer& l) { overrideTimings(l).Polygon_TC = 700000; }, "polygon delay"},
         {"jump delay", [](JczLayer& l) { overrideTimings(l).MaxJumpDelay = 700000; }, "maximum jump delay"},
@@ -261,6 +268,14 @@ TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
              l.setting.ditherMode = 11;
              l.params().endDelay = 400.0f;
          }, "dot end time of 400000"},
+        {"dot time below 0", [](JczLayer& l) {
+             l.params().type = CutType_Image;
+             l.setting.ditherMode = 11;
+             l.params().startDelay = -1.0f;
+         }, "dot start time of -1000 µs, below"},
+        // A line whose power varies jumps at the layer's own speed, not capped by the device's.
+        {"varying power at the layer's speed", [](JczLayer& l) { l.params().speed = 90000.0f; },
+         "speed of 90000 mm/s", true},
     };
     JczBoardRun run;
     ASSERT_TRUE(run.connectAndWaitReady());
@@ -268,11 +283,13 @@ TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
         JczLayer layer(QStringLiteral("Refused"));
         c.set(layer);
         JczPlan plan;
-        plan.add(pathfix::square(10, 10, 20), true, layer);
+        PathShape* square = plan.add(pathfix::square(10, 10, 20), true, layer);
+        if (c.varyingPower)
+            square->verts.edit()[0].c0x = 0.5f;
         QByteArray unused;
         EXPECT_FALSE(run.driver.GenerateCuts(plan.cuts, plan.job, unused, false)) << c.name;
         const QStringList lines = run.messages.all();
-        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("2: Layer Refused")) && lines.last().contains(c.words))
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("2: Layer Refused")) && lines.last().contains(QString::fromUtf8(c.words)))
             << c.name << ": " << lines.last().toStdString();
         EXPECT_EQ(run.worker().list.queuedCount(), 0) << c.name;
         EXPECT_EQ(run.worker().request.load(), JczRequest::Idle) << c.name;
@@ -352,6 +369,78 @@ TEST(JczJobOutput, EveryFrequencyReachesTheBoardAsItsOwnOrIsRefusedWithTheRange)
             }
         }
     }
+}
+
+// A project file (an edited one, one of another version, a cut library's
+// layer) can carry what no layer box offers: values below what their words
+// hold, which wrapped round to the word's top (a polygon delay of -10 µs
+// waited 655 ms at every corner, a jump speed of -100 mm/s ran at 86,000)
+// or, for a Q pulse width of 0, were never sent, the board keeping the last
+// job's. Each is refused with its range before anything is queued.
+TEST(JczJobOutput, ValuesBelowTheirWordsFromAProjectFileAreRefusedWithTheRange)
+{
+    struct Row {
+        const char* what;
+        std::function<void(SubLayer&)> set;
+        const char* refusal;
+    };
+    const auto timings = [](SubLayer& p) -> SubLayer& {
+        p.OverrideGalvoTimings = true;
+        return p;
+    };
+    const Row rows[] = {
+        {"negative Q pulse width", [](SubLayer& p) { p.QPulseWidth = -200.0f; },
+         "Q pulse width of -200 ns, below what this board can take (1 to 65535 ns)"},
+        {"Q pulse width 0", [](SubLayer& p) { p.QPulseWidth = 0.0f; },
+         "Q pulse width of 0 ns, below what this board can take (1 to 65535 ns)"},
+        {"negative polygon delay", [&](SubLayer& p) { timings(p).Polygon_TC = -10; },
+         "polygon delay of -10 µs, below what this board can take (0 to 655350 µs)"},
+        {"negative minimum jump delay", [&](SubLayer& p) { timings(p).MinJumpDelay = -10; },
+         "minimum jump delay of -10 µs, below what this board can take (0 to 655350 µs)"},
+        {"negative maximum jump delay", [&](SubLayer& p) { timings(p).MaxJumpDelay = -10; },
+         "maximum jump delay of -10 µs, below what this board can take (0 to 655350 µs)"},
+        {"laser on delay beyond its sign word", [&](SubLayer& p) { timings(p).LaserOn_TC = -40000; },
+         "laser on delay of -40000 µs, below what this board can take (-32767 to 32767 µs)"},
+        {"negative jump speed", [&](SubLayer& p) { timings(p).JumpSpeed = -100.0f; },
+         "jump speed of -100 mm/s, below what this board can take (0.597 to 78247.26 mm/s)"},
+        {"jump speed 0", [&](SubLayer& p) { timings(p).JumpSpeed = 0.0f; },
+         "jump speed of 0 mm/s, below what this board can take (0.597 to 78247.26 mm/s)"},
+        {"negative power", [](SubLayer& p) { p.maxPower = -10.0f; },
+         "power of -10 %, below what this board can take (0 to 1600.36 %)"},
+    };
+    const auto reset = qScopeGuard([] { resetLayerTables(); });
+    QTemporaryDir folder;
+    JczBoardRun run({{QStringLiteral("Laser_FiberType"), 1}, {QStringLiteral("Laser_QPulseWidthEnabled"), true}});
+    ASSERT_TRUE(run.connectAndWaitReady());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString file = folder.filePath(QStringLiteral("edited.qvpj2"));
+        {
+            resetLayerTables();
+            ProjectDocument written;
+            row.set(layerSettingAt(0, false)->Params());
+            PathShape* square = pathfix::polyline(pathfix::square(10, 10, 20), true).release();
+            square->cutSetting = layerSettingAt(0, false);
+            written.AddShape(square, true);
+            ASSERT_TRUE(saveProjectFile(written, file, QStringLiteral("JCZFiber")).ok);
+        }
+        resetLayerTables(); // the values come from the file alone
+        ProjectDocument document;
+        ASSERT_TRUE(loadProjectFile(document, file).ok);
+        CutBuilder cuts;
+        cuts.build(document.AllShapes(false), Point2(), &run.driver, XForm());
+        ASSERT_FALSE(cuts.output.isEmpty());
+        JobSettings job;
+        QByteArray unused;
+        EXPECT_FALSE(run.driver.GenerateCuts(cuts, job, unused, false));
+        const QString said = run.messages.all().last();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("2: Layer ")) && said.contains(QString::fromUtf8(row.refusal)))
+            << said.toStdString();
+        EXPECT_EQ(run.worker().list.queuedCount(), 0);
+        EXPECT_EQ(run.worker().request.load(), JczRequest::Idle);
+    }
+    QThread::msleep(50);
+    EXPECT_TRUE(run.board->lists().isEmpty()) << "the board received no list";
 }
 
 // A MOPA source's Q pulse width goes out in one word of nanoseconds: one
