@@ -1,3 +1,4 @@
+#include "FakeCubiioServer.h"
 #include "HttpEchoServer.h"
 #include "base/Core_Downloader.h"
 #include "base/HttpRequestLimits.h"
@@ -10,9 +11,10 @@ namespace {
 
 // Runs one download to its end and counts the complete signals.
 struct DownloadRun {
-    explicit DownloadRun(const QString& url, bool ownSiteOnly = false)
+    explicit DownloadRun(const QString& url, bool ownSiteOnly = false, int deadlineMs = httpReplyDeadlineMs)
     {
         downloader.setOwnSiteOnly(ownSiteOnly);
+        downloader.setReplyDeadline(deadlineMs);
         QSignalSpy spy(&downloader, &Core_Downloader::complete);
         downloader.start(url);
         finished = spy.wait(20000);
@@ -231,4 +233,44 @@ TEST(Core_Downloader, OwnSiteOnlyTakesHttpsFromTheSameSiteWithinTheCap)
         ASSERT_TRUE(run.finished);
         EXPECT_TRUE(run.downloader.success()) << "a web service's download may still move to another host";
     }
+}
+
+// A server that floods its reply's header, or drips its header or body,
+// byte by byte, ends the download on its own, with its reason: the header at
+// its limit, the drip at the reply's deadline; the connection is closed then,
+// having taken no more than the sockets' buffers hold. A download deleted
+// while its reply drips closes its connection too.
+TEST(Core_Downloader, AFloodingOrDrippingServerEndsTheDownloadAndItsConnection)
+{
+    constexpr qint64 socketBuffersBytes = qint64(37) << 20; // as Core_NetworkRequest's case says
+    using Drip = FakeCubiioServer::Drip;
+    FakeCubiioServer server;
+    server.setFlood("flood");
+    server.setDrip("head", Drip::Head);
+    server.setDrip("body", Drip::Body);
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {{"flood", "header is longer than 64 KiB"}, {"head", "no whole reply within 0.3 s"},
+                 {"body", "no whole reply within 0.3 s"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        DownloadRun run("http://" + server.address() + "/" + c.path, false, 300);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.completions, 1);
+        EXPECT_FALSE(run.downloader.success());
+        EXPECT_TRUE(run.downloader.error().contains(c.reason)) << run.downloader.error().toStdString();
+        EXPECT_TRUE(run.downloader.data().isEmpty());
+        EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the ended download keeps its connection";
+    }
+    EXPECT_LT(server.floodedBytes(), socketBuffersBytes);
+
+    auto dripping = std::make_unique<Core_Downloader>();
+    dripping->start("http://" + server.address() + "/body");
+    const qint64 before = server.drippedBytes();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.drippedBytes() >= before + 3; }, 20000));
+    ASSERT_EQ(server.openConnections(), 1);
+    // Without the event loop: the connection is closed as the object goes.
+    dripping.reset();
+    EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the deleted download keeps its connection";
 }

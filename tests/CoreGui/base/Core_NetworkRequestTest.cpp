@@ -1,3 +1,4 @@
+#include "FakeCubiioServer.h"
 #include "HttpEchoServer.h"
 #include "base/Core_NetworkRequest.h"
 #include "base/HttpRequestLimits.h"
@@ -191,4 +192,52 @@ TEST(Core_NetworkRequest, BodiesPastTheCapFail)
         EXPECT_TRUE(request.response().isEmpty());
         EXPECT_LT(server.streamedBytes(), maxHttpBodyBytes + (qint64(32) << 20));
     }
+}
+
+// A server that floods its reply's header, or drips its header or body,
+// byte by byte, ends the request on its own: the header at its limit, the
+// drip at the reply's deadline, each with its error, and the connection is
+// closed then, having taken no more than the sockets' buffers hold. Deleting a
+// request while its reply drips closes its connection too.
+TEST(Core_NetworkRequest, AFloodingOrDrippingServerEndsTheRequestAndItsConnection)
+{
+    // The most the system's buffers of one loopback connection take here
+    // (net.ipv4.tcp_rmem and tcp_wmem: 32 and 4 MiB), and the reader's read-ahead.
+    constexpr qint64 socketBuffersBytes = qint64(37) << 20;
+    using Drip = FakeCubiioServer::Drip;
+    FakeCubiioServer server;
+    server.setFlood("flood");
+    server.setDrip("head", Drip::Head);
+    server.setDrip("body", Drip::Body);
+    const struct {
+        const char* path;
+        QNetworkReply::NetworkError error;
+        int status;
+    } cases[] = {
+        {"flood", QNetworkReply::ProtocolFailure, 0},
+        {"head", QNetworkReply::TimeoutError, 0},
+        {"body", QNetworkReply::TimeoutError, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Core_NetworkRequest request;
+        request.setReplyDeadline(300);
+        SignalLog log(request);
+        request.get("http://" + server.address() + "/" + c.path);
+        ASSERT_TRUE(waitForComplete(request));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.events, QStringList({errorEvent(c.error), "complete " + QString::number(c.status)}));
+        EXPECT_TRUE(request.response().isEmpty());
+        EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the ended request keeps its connection";
+    }
+    EXPECT_LT(server.floodedBytes(), socketBuffersBytes);
+
+    auto dripping = std::make_unique<Core_NetworkRequest>();
+    dripping->get("http://" + server.address() + "/body");
+    const qint64 before = server.drippedBytes();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.drippedBytes() >= before + 3; }, 20000));
+    ASSERT_EQ(server.openConnections(), 1);
+    // Without the event loop: the connection is closed as the object goes.
+    dripping.reset();
+    EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the deleted request keeps its connection";
 }
