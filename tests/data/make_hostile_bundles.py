@@ -408,27 +408,29 @@ def shared_art_manifest(version):
                           [art_entry(name, title, 1 << 20) for name, title in zip(ART_NAMES, ART_TITLES)], version)
 
 
-def write_two_ends(folder, version):
+def shared_art_archive(version):
+    """The entries of two-ends.qvzip and zip64-decoy.qvzip: Steel.clb, the five decoys of one byte
+    each, the one shared stream of 1 MiB and the manifest, as (archive, steel, decoys, shared,
+    manifest)."""
     archive = RawZip()
     steel = archive.entry("Steel.clb", STEEL)
     decoys = [archive.entry(name, b"x") for name in ART_NAMES]
     shared = archive.entry("Art1.qvart", bytes(1 << 20))
     manifest = archive.entry("CorvaneSoftware.json", shared_art_manifest(version))
+    return archive, steel, decoys, shared, manifest
+
+
+def write_two_ends(folder, version):
+    archive, steel, decoys, shared, manifest = shared_art_archive(version)
     # libzip takes the first end record whose directory holds together: every record's name is
     # its local header's, so the shared one is named alike five times.
-    first = archive.directory([steel] + [shared] * 5 + [manifest])
-    archive.end(7, first)
-    second = archive.directory([steel] + decoys + [manifest])
-    archive.end(7, second)
+    archive.end(7, archive.directory([steel] + [shared] * 5 + [manifest]))
+    archive.end(7, archive.directory([steel] + decoys + [manifest]))
     archive.write(folder, "two-ends.qvzip")
 
 
 def write_zip64_decoy(folder, version):
-    archive = RawZip()
-    steel = archive.entry("Steel.clb", STEEL)
-    decoys = [archive.entry(name, b"x") for name in ART_NAMES]
-    shared = archive.entry("Art1.qvart", bytes(1 << 20))
-    manifest = archive.entry("CorvaneSoftware.json", shared_art_manifest(version))
+    archive, steel, decoys, shared, manifest = shared_art_archive(version)
     real = archive.directory([steel] + [shared] * 5 + [manifest],
                              ["Steel.clb"] + ART_NAMES + ["CorvaneSoftware.json"])
     decoy = archive.directory([steel] + decoys + [manifest])

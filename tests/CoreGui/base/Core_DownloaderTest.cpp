@@ -1,4 +1,4 @@
-#include "FakeCubiioServer.h"
+#include "HostileWebServer.h"
 #include "HttpEchoServer.h"
 #include "base/Core_Downloader.h"
 #include "base/HttpRequestLimits.h"
@@ -242,12 +242,7 @@ TEST(Core_Downloader, OwnSiteOnlyTakesHttpsFromTheSameSiteWithinTheCap)
 // while its reply drips closes its connection too.
 TEST(Core_Downloader, AFloodingOrDrippingServerEndsTheDownloadAndItsConnection)
 {
-    constexpr qint64 socketBuffersBytes = qint64(37) << 20; // as Core_NetworkRequest's case says
-    using Drip = FakeCubiioServer::Drip;
-    FakeCubiioServer server;
-    server.setFlood("flood");
-    server.setDrip("head", Drip::Head);
-    server.setDrip("body", Drip::Body);
+    HostileWebServer server;
     const struct {
         const char* path;
         const char* reason;
@@ -255,7 +250,7 @@ TEST(Core_Downloader, AFloodingOrDrippingServerEndsTheDownloadAndItsConnection)
                  {"body", "no whole reply within 0.3 s"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        DownloadRun run("http://" + server.address() + "/" + c.path, false, 300);
+        DownloadRun run(server.url(c.path), false, 300);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.completions, 1);
         EXPECT_FALSE(run.downloader.success());
@@ -263,14 +258,9 @@ TEST(Core_Downloader, AFloodingOrDrippingServerEndsTheDownloadAndItsConnection)
         EXPECT_TRUE(run.downloader.data().isEmpty());
         EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the ended download keeps its connection";
     }
-    EXPECT_LT(server.floodedBytes(), socketBuffersBytes);
+    EXPECT_LT(server.floodedBytes(), HostileWebServer::socketBuffersBytes);
 
     auto dripping = std::make_unique<Core_Downloader>();
-    dripping->start("http://" + server.address() + "/body");
-    const qint64 before = server.drippedBytes();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.drippedBytes() >= before + 3; }, 20000));
-    ASSERT_EQ(server.openConnections(), 1);
-    // Without the event loop: the connection is closed as the object goes.
-    dripping.reset();
-    EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the deleted download keeps its connection";
+    dripping->start(server.url("body"));
+    EXPECT_TRUE(server.closesItsConnectionWhenDeleted(std::move(dripping)));
 }

@@ -1,4 +1,4 @@
-#include "FakeCubiioServer.h"
+#include "HostileWebServer.h"
 #include "HttpEchoServer.h"
 #include "base/Core_NetworkRequest.h"
 #include "base/HttpRequestLimits.h"
@@ -201,14 +201,7 @@ TEST(Core_NetworkRequest, BodiesPastTheCapFail)
 // request while its reply drips closes its connection too.
 TEST(Core_NetworkRequest, AFloodingOrDrippingServerEndsTheRequestAndItsConnection)
 {
-    // The most the system's buffers of one loopback connection take here
-    // (net.ipv4.tcp_rmem and tcp_wmem: 32 and 4 MiB), and the reader's read-ahead.
-    constexpr qint64 socketBuffersBytes = qint64(37) << 20;
-    using Drip = FakeCubiioServer::Drip;
-    FakeCubiioServer server;
-    server.setFlood("flood");
-    server.setDrip("head", Drip::Head);
-    server.setDrip("body", Drip::Body);
+    HostileWebServer server;
     const struct {
         const char* path;
         QNetworkReply::NetworkError error;
@@ -223,21 +216,16 @@ TEST(Core_NetworkRequest, AFloodingOrDrippingServerEndsTheRequestAndItsConnectio
         Core_NetworkRequest request;
         request.setReplyDeadline(300);
         SignalLog log(request);
-        request.get("http://" + server.address() + "/" + c.path);
+        request.get(server.url(c.path));
         ASSERT_TRUE(waitForComplete(request));
         QCoreApplication::processEvents();
         EXPECT_EQ(log.events, QStringList({errorEvent(c.error), "complete " + QString::number(c.status)}));
         EXPECT_TRUE(request.response().isEmpty());
         EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the ended request keeps its connection";
     }
-    EXPECT_LT(server.floodedBytes(), socketBuffersBytes);
+    EXPECT_LT(server.floodedBytes(), HostileWebServer::socketBuffersBytes);
 
     auto dripping = std::make_unique<Core_NetworkRequest>();
-    dripping->get("http://" + server.address() + "/body");
-    const qint64 before = server.drippedBytes();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.drippedBytes() >= before + 3; }, 20000));
-    ASSERT_EQ(server.openConnections(), 1);
-    // Without the event loop: the connection is closed as the object goes.
-    dripping.reset();
-    EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the deleted request keeps its connection";
+    dripping->get(server.url("body"));
+    EXPECT_TRUE(server.closesItsConnectionWhenDeleted(std::move(dripping)));
 }
