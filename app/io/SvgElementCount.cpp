@@ -87,6 +87,7 @@ private:
         bool group = false;   // counts once it holds an element
         bool filled = false;
         bool switchUndecided = false;
+        bool foreignDefault = false; // an element without a prefix is of another namespace here
         qint64 checkpoint = 0; // the count before a switch
         QList<std::pair<QString, QString>> declarations; // its xmlns attributes
     };
@@ -106,7 +107,11 @@ private:
 bool DrawnCounter::displayed(QStringView name, const QXmlStreamAttributes& attributes) const
 {
     // As specifiedValue reads "display": the style attribute, the sheet's rules, the attribute.
-    QString value = svgDeclaredValue(attributes.value(QStringLiteral("style")).toString(), QStringLiteral("display"));
+    // Most styles name no display: they are not read.
+    const QStringView style = attributes.value(QStringLiteral("style"));
+    QString value = style.contains(QLatin1String("display"), Qt::CaseInsensitive)
+                        ? svgDeclaredValue(style.toString(), QStringLiteral("display"))
+                        : QString();
     if (value.isEmpty() && !styleSheet.isEmpty()) {
         const QString rules = styleSheet.declarationsFor(name, attributes.value(QStringLiteral("id")),
                                                          attributes.value(QStringLiteral("class")));
@@ -121,10 +126,12 @@ bool DrawnCounter::displayed(QStringView name, const QXmlStreamAttributes& attri
 bool DrawnCounter::foreign(QStringView qualified, const Frame& own) const
 {
     // As inForeignNamespace: the nearest declaration of the prefix binds it; none is SVG's.
+    const qsizetype colon = qualified.indexOf(u':');
+    if (colon < 0)
+        return own.foreignDefault;
     if (declaringFrames == 0 && own.declarations.isEmpty())
         return false;
-    const qsizetype colon = qualified.indexOf(u':');
-    const QString declaration = colon < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + qualified.left(colon).toString();
+    const QString declaration = QStringLiteral("xmlns:") + qualified.left(colon).toString();
     const auto bound = [&](const Frame& frame) {
         return std::find_if(frame.declarations.cbegin(), frame.declarations.cend(),
                             [&](const auto& d) { return d.first == declaration; });
@@ -143,9 +150,13 @@ void DrawnCounter::start(const QXmlStreamReader& reader)
     const QXmlStreamAttributes attributes = reader.attributes();
     const QStringView qualified = reader.qualifiedName();
     Frame frame;
+    frame.foreignDefault = !frames.isEmpty() && frames.last().foreignDefault;
     for (const QXmlStreamAttribute& attribute : attributes) {
-        if (attribute.qualifiedName().startsWith(QLatin1String("xmlns")))
-            frame.declarations.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+        if (!attribute.qualifiedName().startsWith(QLatin1String("xmlns")))
+            continue;
+        frame.declarations.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+        if (attribute.qualifiedName() == QLatin1String("xmlns"))
+            frame.foreignDefault = attribute.value().trimmed() != QLatin1String("http://www.w3.org/2000/svg");
     }
     if (frames.isEmpty()) {
         // The root's children are drawn unless the root is hidden, whatever its namespace.
