@@ -16,15 +16,16 @@ class QNetworkRequest;
 //
 // Every request ends with requestComplete(status); a failure first emits
 // requestError. The response holds the body of a 2xx reply only. The fixed
-// headers carry credentials (the companion receiver's Authorization), so the
-// network layer follows redirects only to the same scheme, host and port (at
-// most maxHttpRedirects); a redirect elsewhere fails with
-// InsecureRedirectError and any other 3xx reaches the caller as its status.
-// Bodies above maxHttpBodyBytes are cut off as a failure. Every request is a
-// BoundedHttpReply on a connection of its own: its reply header is held to
-// 64 KiB, the whole reply ends within httpReplyDeadlineMs of the request going
-// out (TimeoutError), and an abandoned, ended or deleted request closes its
-// connection at once. GUI thread only.
+// headers carry credentials (the companion receiver's Authorization), so
+// redirects are followed only to the same scheme, host and port (at most
+// maxHttpRedirects); a redirect elsewhere fails with InsecureRedirectError,
+// one that names no address with ProtocolUnknownError, and either reaches the
+// caller with its status. Bodies above maxHttpBodyBytes are cut off as a
+// failure. Every request is a BoundedHttpReply on a connection of its own:
+// its reply header is held to 64 KiB, the whole reply ends within
+// httpReplyDeadlineMs of the request going out (TimeoutError), and an
+// abandoned, ended or deleted request closes its connection at once. GUI
+// thread only.
 class Core_NetworkRequest : public QObject
 {
     Q_OBJECT
