@@ -1110,6 +1110,36 @@ void BM_ScatterSvgTranslator(benchmark::State& state)
     report(state, "SVG translator", scale, clock);
 }
 
+// 2x10^6 sibling paths (40 MB), twice the shapes an import may make: refused before any
+// document is built. The peak is the process's, from what it held with the file in memory.
+void BM_SvgTooManySiblingsRefused(benchmark::State& state)
+{
+    ensureApplication();
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\">";
+    for (int i = 0; i < 2'000'000; ++i)
+        svg += "<path d=\"M0 0L1 1\"/>";
+    svg += "</svg>";
+    const double before = scatter::peakMemoryMb();
+    scatter::resetPeakMemory();
+    StageClock clock;
+    for (auto _ : state) {
+        clock.start();
+        SVGTranslator translator;
+        setUpAsTheProgram(translator);
+        translator.silentErrors = true;
+        std::unique_ptr<Shape> drawing(translator.Import(svg.constData(), svg.size()));
+        clock.stop();
+        if (drawing) {
+            state.SkipWithError("the drawing was imported");
+            return;
+        }
+    }
+    state.counters["wall_s"] = clock.meanWall();
+    state.counters["peak_MB"] = scatter::peakMemoryMb();
+    std::printf("SVG of 2,000,000 sibling paths (%lld bytes) refused: %.3f s, peak memory %.0f MB (%.0f MB before)\n",
+                qint64(svg.size()), clock.meanWall(), scatter::peakMemoryMb(), before);
+}
+
 // The Import command for a file written by `write`; each round imports into
 // an empty project again.
 template <typename Write> void timeImport(benchmark::State& state, const char* stage, const QString& name, Write write)
@@ -1380,6 +1410,7 @@ void jobArguments(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_ScatterSvgTranslator)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SvgTooManySiblingsRefused)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterSvgImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterDxfImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterAddShapes)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -14,8 +14,12 @@
 // bundles, ".qvprefs" exports): the list the import dialog shows (every
 // column of every entry), each entry's kind, size and time, its bytes read
 // and extracted under a size limit, and the extracted file compared with the
-// entry as the import's "unchanged" check does. Needs the program library (it
-// links CorvaneApp; the app tests feed its seeds and kept inputs).
+// entry as the import's "unchanged" check does. Each extracted entry is
+// extracted twice, as two items naming it would: no extraction may write more
+// than its entry's stated size (a whole one writes exactly that), and all of
+// them together no more than the archive states for all its entries; a
+// refused one leaves no file. Needs the program library (it links
+// CorvaneApp; the app tests feed its seeds and kept inputs).
 namespace {
 
 constexpr qint64 entryLimit = 1 << 20;
@@ -35,6 +39,23 @@ void readList(const ZipReader& zip)
     }
 }
 
+// Extracts the entry over destination: what it wrote (the reader's count, which its cap reads)
+// grows by no more than the entry's stated size, stays within the archive's stated total, and a
+// whole extraction wrote exactly the stated size, the same bytes as the entry (the compare trusts
+// the stated size, the extraction the bytes). A refused extraction removed what it wrote.
+void extractWithinTheStatedSizes(const ZipReader& zip, int index, const QString& destination)
+{
+    QFile::remove(destination);
+    const quint64 before = zip.extractedBytes();
+    const bool whole = zip.extractToFile(index, destination, entryLimit);
+    const quint64 written = zip.extractedBytes() - before;
+    if (written > zip.entrySize(index) || zip.extractedBytes() > zip.totalSize() || QFileInfo::exists(destination) != whole)
+        std::abort();
+    if (whole && (quint64(QFileInfo(destination).size()) != zip.entrySize(index) || written != zip.entrySize(index) ||
+                  !zip.isSameAsFile(index, destination)))
+        std::abort();
+}
+
 void feed(const QByteArray& input)
 {
     const ZipReader zip(QStringLiteral("fuzz.qvzip"), input);
@@ -52,12 +73,8 @@ void feed(const QByteArray& input)
         zip.readEntry(name, entryLimit);
         if (extracted.isEmpty() || extractions++ >= extractedEntries)
             continue;
-        // What was extracted compares equal with its entry, unless the archive
-        // states another size for it than its bytes have (the compare trusts
-        // the stated size, the extraction the bytes).
-        if (zip.extractToFile(index, extracted, entryLimit) &&
-            quint64(QFileInfo(extracted).size()) == zip.entrySize(index) && !zip.isSameAsFile(index, extracted))
-            std::abort();
+        for (int again = 0; again < 2; ++again)
+            extractWithinTheStatedSizes(zip, index, extracted);
         zip.isSameAsFile(name, extracted);
     }
 }

@@ -75,6 +75,30 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
     return a.scheme() == b.scheme() && a.host() == b.host() && portOf(a) == portOf(b);
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && !url.host().isEmpty() && (isHttps(url) || url.scheme() == QLatin1String("http"));
+}
+
+// The fields this reply writes itself, whatever the request holds.
+bool isOwnField(const QByteArray& lowerName)
+{
+    return lowerName == "host" || lowerName == "connection" || lowerName == "content-length"
+           || lowerName == "transfer-encoding" || lowerName == "expect";
+}
+
+// A field name is a token; a value holds no line break or other control byte but the tab.
+bool isSendableField(const QByteArray& name, const QByteArray& value)
+{
+    static const QByteArray separators = "()<>@,;:\\\"/[]?={} \t";
+    const bool nameOk = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return uchar(c) > 32 && uchar(c) < 127 && !separators.contains(c);
+    });
+    return nameOk && std::none_of(value.begin(), value.end(), [](char c) {
+        return (uchar(c) < 32 && c != '\t') || uchar(c) == 127;
+    });
+}
+
 QNetworkAccessManager::Operation operationOf(const QByteArray& verb)
 {
     if (verb == "GET")
@@ -105,7 +129,7 @@ BoundedHttpReply::BoundedHttpReply(const QNetworkRequest& request, const QByteAr
 
 BoundedHttpReply::BoundedHttpReply(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body,
                                    const QByteArray& knownChallenge, QObject* parent)
-    : QNetworkReply(parent), idle(new QTimer(this)), method(verb), payload(body)
+    : QNetworkReply(parent), method(verb), payload(body), idle(new QTimer(this)), deadline(new QTimer(this))
 {
     const QUrl address = request.url();
     if (!knownChallenge.isEmpty() && !address.userName().isEmpty()) {
@@ -117,6 +141,12 @@ BoundedHttpReply::BoundedHttpReply(const QNetworkRequest& request, const QByteAr
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     idle->setSingleShot(true);
     connect(idle, &QTimer::timeout, this, [this] { fail(OperationCanceledError, tr("Operation canceled")); });
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this] {
+        fail(TimeoutError, tr("Error transferring %1 - no whole reply within %2 s")
+                               .arg(transferError())
+                               .arg(double(deadline->interval()) / 1000.0));
+    });
     // Sent from the event loop: the caller connects to the signals first.
     QMetaObject::invokeMethod(this, [this, target = request.url()] { send(target); }, Qt::QueuedConnection);
 }
@@ -151,6 +181,11 @@ void BoundedHttpReply::send(const QUrl& target)
     connect(socket, &QTcpSocket::bytesWritten, this, [this] {
         if (request().transferTimeout() > 0)
             idle->start(request().transferTimeout());
+        // The reply's time begins once the request has gone out whole: a slow upload is not a slow reply.
+        if (deadlineMs > 0 && !deadlineStarted && socket && socket->bytesToWrite() == 0) {
+            deadlineStarted = true;
+            deadline->start(deadlineMs);
+        }
     });
     connect(socket, &QTcpSocket::disconnected, this, &BoundedHttpReply::socketDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -183,17 +218,42 @@ void BoundedHttpReply::writeRequest()
         host = '[' + host + ']';
     if (target.port() != -1)
         host += ':' + QByteArray::number(target.port());
-    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: " + host
-                      + "\r\nConnection: close\r\nUser-Agent: Mozilla/5.0\r\nAccept: */*\r\n";
-    if (login && login->answerable())
-        head += "Authorization: " + login->authorization(method, path) + "\r\n";
-    if (!payload.isEmpty() || method == "POST" || method == "PUT") {
-        const QByteArray type = request().header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        if (!type.isEmpty())
-            head += "Content-Type: " + type + "\r\n";
-        head += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n";
+    const std::optional<QByteArray> fields = requestFields(path);
+    if (!fields) {
+        fail(ProtocolFailure, tr("Error transferring %1 - a header of the request cannot be sent").arg(transferError()));
+        return;
     }
+    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n" + *fields;
+    if (!payload.isEmpty() || method == "POST" || method == "PUT")
+        head += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n";
     socket->write(head + "\r\n" + payload);
+}
+
+std::optional<QByteArray> BoundedHttpReply::requestFields(const QByteArray& path)
+{
+    QByteArray fields;
+    bool agent = false;
+    bool accept = false;
+    const bool answering = login && login->answerable();
+    for (const QByteArray& name : request().rawHeaderList()) {
+        const QByteArray lower = name.toLower();
+        // What the first site was told goes to no other: only a body's type follows a redirect elsewhere.
+        if (isOwnField(lower) || (answering && lower == "authorization") || (leftOrigin && lower != "content-type"))
+            continue;
+        const QByteArray value = request().rawHeader(name);
+        if (!isSendableField(name, value))
+            return std::nullopt;
+        fields += name + ": " + value + "\r\n";
+        agent = agent || lower == "user-agent";
+        accept = accept || lower == "accept";
+    }
+    if (!agent)
+        fields += "User-Agent: Mozilla/5.0\r\n";
+    if (!accept)
+        fields += "Accept: */*\r\n";
+    if (answering)
+        fields += "Authorization: " + login->authorization(method, path) + "\r\n";
+    return fields;
 }
 
 void BoundedHttpReply::pump()
@@ -244,13 +304,15 @@ void BoundedHttpReply::pump()
 
 void BoundedHttpReply::takeHeader()
 {
-    if (reader.state() == HttpReplyReader::State::HeaderTooLong)
-        return; // held as it is: the worker's deadline drops it
+    if (reader.state() == HttpReplyReader::State::HeaderTooLong) {
+        failHeaderTooLong();
+        return;
+    }
     headerTaken = true;
     const int status = reader.status();
     setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
     setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, reader.reason());
-    if (isRedirect(status) && !reader.field("location").isEmpty()) {
+    if (isRedirect(status)) {
         headerTaken = !followRedirect();
         return;
     }
@@ -275,14 +337,27 @@ void BoundedHttpReply::takeHeader()
 
 bool BoundedHttpReply::followRedirect()
 {
-    QUrl next = url().resolved(QUrl::fromEncoded(reader.field("location")));
-    if (next.userInfo().isEmpty())
-        next.setUserInfo(url().userInfo());
-    if (!sameOrigin(next, url())) {
+    const QByteArray location = reader.field("location");
+    QUrl next = url().resolved(QUrl::fromEncoded(location));
+    if (location.isEmpty() || !next.isValid()) {
+        // As the toolkit answers a redirect that names no address.
+        fail(ProtocolUnknownError, tr("Error transferring %1 - the redirect names no address").arg(transferError()));
+        return false;
+    }
+    const bool elsewhere = !sameOrigin(next, url());
+    if (elsewhere && !mayLeaveOrigin(next)) {
         // The caller may name where it was sent.
-        setRawHeader("Location", reader.field("location"));
+        setRawHeader("Location", location);
         fail(InsecureRedirectError, tr("Insecure redirect"));
         return false;
+    }
+    // The login of an address goes to that address only.
+    if (next.userInfo().isEmpty() && !elsewhere)
+        next.setUserInfo(url().userInfo());
+    if (elsewhere) {
+        leftOrigin = true;
+        login.reset();
+        challenge.clear();
     }
     if (++redirects > request().maximumRedirectsAllowed()) {
         fail(TooManyRedirectsError, tr("Too many redirects"));
@@ -298,6 +373,14 @@ bool BoundedHttpReply::followRedirect()
     QMetaObject::invokeMethod(this, [this, next] { send(next); }, Qt::QueuedConnection);
     dropSocket();
     return true;
+}
+
+bool BoundedHttpReply::mayLeaveOrigin(const QUrl& next) const
+{
+    // Web services (NoLessSafe): any web address but from https down to http. Any other policy: none.
+    const bool noLessSafe = request().attribute(QNetworkRequest::RedirectPolicyAttribute).toInt()
+                            == QNetworkRequest::NoLessSafeRedirectPolicy;
+    return noLessSafe && isWebAddress(next) && (isHttps(next) || !isHttps(url()));
 }
 
 bool BoundedHttpReply::answerLogin()
@@ -341,7 +424,7 @@ void BoundedHttpReply::socketDisconnected()
     }
     if (discardBody)
         body.truncate(before);
-    if (reader.state() == HttpReplyReader::State::HeaderTooLong || reader.state() == HttpReplyReader::State::Malformed) {
+    if (reader.state() == HttpReplyReader::State::Malformed) {
         failUnreadable();
         return;
     }
@@ -382,6 +465,7 @@ void BoundedHttpReply::finish()
     }
     done = true;
     idle->stop();
+    deadline->stop();
     dropSocket();
     setFinished(true);
     emit finished();
@@ -422,6 +506,18 @@ void BoundedHttpReply::boundSocketBuffer()
     // Never unlimited: a flood past the reader would fill the socket's buffer.
     if (socket)
         socket->setReadBufferSize(readBufferSize() > 0 ? readBufferSize() : readPieceBytes);
+}
+
+void BoundedHttpReply::setDeadline(int milliseconds)
+{
+    deadlineMs = milliseconds;
+}
+
+void BoundedHttpReply::failHeaderTooLong()
+{
+    fail(ProtocolFailure, tr("Error transferring %1 - the reply's header is longer than %2 KiB")
+                              .arg(transferError())
+                              .arg(HttpReplyReader::maxHeaderBytes / 1024));
 }
 
 void BoundedHttpReply::failUnreadable()

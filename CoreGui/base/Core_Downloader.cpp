@@ -1,12 +1,10 @@
 #include "base/Core_Downloader.h"
 
+#include "base/BoundedHttpReply.h"
 #include "base/DebugLogFlag.h"
-#include "base/HttpRequestLimits.h"
 
 #include <QDebug>
 #include <QJsonDocument>
-#include <QMetaType>
-#include <QNetworkAccessManager>
 
 namespace {
 
@@ -43,10 +41,7 @@ bool mayFollow(const QUrl& first, const QUrl& link)
 
 } // namespace
 
-Core_Downloader::Core_Downloader(QObject* parent) : QObject(parent)
-{
-    qRegisterMetaType<QList<QSslError>>("QList<QSslError>");
-}
+Core_Downloader::Core_Downloader(QObject* parent) : QObject(parent) {}
 
 void Core_Downloader::start(const QString& url)
 {
@@ -70,44 +65,46 @@ void Core_Downloader::fetch(const QUrl& url)
     m_failed = false;
     m_error.clear();
     m_data.clear();
-    m_manager = new QNetworkAccessManager(this);
-    m_reply = m_manager->get(
-        limitedHttpRequest(url, m_ownSiteOnly ? RedirectScope::SameOrigin : RedirectScope::NoLessSafe));
+    auto* reply = new BoundedHttpReply(
+        limitedHttpRequest(url, m_ownSiteOnly ? RedirectScope::SameOrigin : RedirectScope::NoLessSafe), QByteArray(),
+        this);
+    reply->setDeadline(m_deadlineMs);
+    m_reply = reply;
     limitReadAhead(*m_reply);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &Core_Downloader::downloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &Core_Downloader::downloadHttpReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &Core_Downloader::downloadFinished);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &Core_Downloader::downloadError);
-    connect(m_reply, &QNetworkReply::sslErrors, this, &Core_Downloader::downloadSSLError);
 }
 
-// The reply is a child of its manager: both go together.
+// An unfinished reply is aborted, which closes its connection at once.
 void Core_Downloader::releaseTransfer()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        if (!m_reply->isFinished())
-            m_reply->abort();
-    }
-    if (m_manager)
-        m_manager->deleteLater();
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    if (!m_reply->isFinished())
+        m_reply->abort();
+    m_reply->deleteLater();
     m_reply = nullptr;
-    m_manager = nullptr;
-}
-
-void Core_Downloader::downloadProgress(qint64 received, qint64 total)
-{
-    if (debugLogFlag())
-        qDebug() << "downloaded" << received << "of" << total;
 }
 
 void Core_Downloader::downloadHttpReadyRead()
 {
-    if (!m_reply || collectHttpBody(*m_reply, m_data))
+    if (!m_reply)
+        return;
+    const bool kept = collectHttpBody(*m_reply, m_data);
+    if (kept && debugLogFlag())
+        qDebug() << "downloaded" << m_data.size() << "of" << m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (kept)
         return;
     releaseTransfer();
-    m_error = tr("The download is larger than %1 MiB").arg(maxHttpBodyBytes / (1024 * 1024));
+    m_error = tooLargeText();
     finish();
+}
+
+QString Core_Downloader::tooLargeText()
+{
+    return tr("The download is larger than %1 MiB").arg(maxHttpBodyBytes / (1024 * 1024));
 }
 
 // The reply finishes right after; downloadFinished ends the download.
@@ -119,17 +116,15 @@ void Core_Downloader::downloadError(QNetworkReply::NetworkError)
     m_error = m_reply->errorString();
 }
 
-void Core_Downloader::downloadSSLError(const QList<QSslError>&)
-{
-    // Never overridden: the reply fails and downloadError records why.
-}
-
 void Core_Downloader::downloadFinished()
 {
     if (sender() != m_reply)
         return;
-    if (!m_failed)
-        m_data += m_reply->readAll();
+    // The last piece may still pass the cap.
+    if (!m_failed && !collectHttpBody(*m_reply, m_data)) {
+        m_failed = true;
+        m_error = tooLargeText();
+    }
     releaseTransfer();
     if (m_failed) {
         m_data.clear();

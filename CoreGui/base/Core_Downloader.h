@@ -1,15 +1,13 @@
 #pragma once
 
+#include "base/HttpRequestLimits.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
-#include <QSslError>
 #include <QString>
 #include <QUrl>
-
-class QNetworkAccessManager;
 
 // Fetches one file with a GET and hands its bytes over: start(), then, at
 // complete, read success(), error() and data(). One download at a time; it
@@ -19,7 +17,10 @@ class QNetworkAccessManager;
 // (`<A HREF="address"`): such a link is followed when it stays on the first
 // address's host, port and scheme (http or https), at most maxLinkHops times;
 // any other link fails the download. TLS errors are never ignored; bodies
-// above maxHttpBodyBytes fail.
+// above maxHttpBodyBytes fail. Each fetch is a BoundedHttpReply on a
+// connection of its own: its reply header is held to 64 KiB, the whole reply
+// ends within httpReplyDeadlineMs of the request going out, and a released
+// or deleted download closes its connection at once.
 class Core_Downloader : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     bool success() const { return m_success; }
     QString error() const { return m_error; }
     QByteArray data() const { return m_data; }
+    // The deadline of each fetch started after it (httpReplyDeadlineMs unless set).
+    void setReplyDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
     // Whether the download succeeded and its bytes are one JSON object: what
     // an index must be before it may replace the stored copy (a captive
     // portal answers with its own HTML page and status 200).
@@ -46,17 +49,16 @@ signals:
     void complete();
 
 private slots:
-    void downloadProgress(qint64 received, qint64 total);
     void downloadHttpReadyRead();
     void downloadFinished();
     void downloadError(QNetworkReply::NetworkError code);
-    void downloadSSLError(const QList<QSslError>& errors);
 
 private:
     void fetch(const QUrl& url);
     void releaseTransfer();
     bool followLink();
     void finish();
+    static QString tooLargeText();
 
     QByteArray m_data;
     bool m_success = false;
@@ -65,6 +67,6 @@ private:
     QUrl m_firstUrl;
     int m_hops = 0;
     bool m_ownSiteOnly = false;
-    QPointer<QNetworkAccessManager> m_manager;
+    int m_deadlineMs = httpReplyDeadlineMs;
     QPointer<QNetworkReply> m_reply;
 };

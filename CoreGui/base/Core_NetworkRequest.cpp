@@ -1,19 +1,15 @@
 #include "base/Core_NetworkRequest.h"
 
+#include "base/BoundedHttpReply.h"
 #include "base/FormEncoding.h"
-#include "base/HttpRequestLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
-Core_NetworkRequest::Core_NetworkRequest(QObject* parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this))
-{
-}
+Core_NetworkRequest::Core_NetworkRequest(QObject* parent) : QObject(parent) {}
 
 Core_NetworkRequest::~Core_NetworkRequest()
 {
@@ -45,7 +41,7 @@ static QNetworkRequest withPostContentType(QNetworkRequest request)
 void Core_NetworkRequest::get(const QString& url)
 {
     m_response.clear();
-    attachReply(m_manager->get(buildRequest(url)));
+    attachReply(send("GET", buildRequest(url)));
 }
 
 void Core_NetworkRequest::postFile(const QString& url, const QString& path)
@@ -65,7 +61,7 @@ void Core_NetworkRequest::postFile(const QString& url, const QString& path)
 void Core_NetworkRequest::postBytes(const QString& url, const QByteArray& body)
 {
     m_response.clear();
-    attachReply(m_manager->post(withPostContentType(buildRequest(url)), body));
+    attachReply(send("POST", withPostContentType(buildRequest(url)), body));
 }
 
 void Core_NetworkRequest::postForm(const QString& url, const QMap<QString, QString>& fields)
@@ -74,7 +70,14 @@ void Core_NetworkRequest::postForm(const QString& url, const QMap<QString, QStri
     QMap<QByteArray, QByteArray> items;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         items.insert(it.key().toUtf8(), it.value().toUtf8());
-    attachReply(m_manager->post(withPostContentType(buildRequest(url)), encodeFormFields(items)));
+    attachReply(send("POST", withPostContentType(buildRequest(url)), encodeFormFields(items)));
+}
+
+QNetworkReply* Core_NetworkRequest::send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body)
+{
+    auto* reply = new BoundedHttpReply(request, verb, body, this);
+    reply->setDeadline(m_deadlineMs);
+    return reply;
 }
 
 void Core_NetworkRequest::attachReply(QNetworkReply* reply)

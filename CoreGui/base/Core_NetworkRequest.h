@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/HttpRequestLimits.h"
+
 #include <QMap>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class QNetworkAccessManager;
 class QNetworkRequest;
 
 // Base of conversations with an HTTP service: one request at a time (a new one
@@ -15,11 +16,16 @@ class QNetworkRequest;
 //
 // Every request ends with requestComplete(status); a failure first emits
 // requestError. The response holds the body of a 2xx reply only. The fixed
-// headers carry credentials (the companion receiver's Authorization), so the
-// network layer follows redirects only to the same scheme, host and port (at
-// most maxHttpRedirects); a redirect elsewhere fails with
-// InsecureRedirectError and any other 3xx reaches the caller as its status.
-// Bodies above maxHttpBodyBytes are cut off as a failure. GUI thread only.
+// headers carry credentials (the companion receiver's Authorization), so
+// redirects are followed only to the same scheme, host and port (at most
+// maxHttpRedirects); a redirect elsewhere fails with InsecureRedirectError,
+// one that names no address with ProtocolUnknownError, and either reaches the
+// caller with its status. Bodies above maxHttpBodyBytes are cut off as a
+// failure. Every request is a BoundedHttpReply on a connection of its own:
+// its reply header is held to 64 KiB, the whole reply ends within
+// httpReplyDeadlineMs of the request going out (TimeoutError), and an
+// abandoned, ended or deleted request closes its connection at once. GUI
+// thread only.
 class Core_NetworkRequest : public QObject
 {
     Q_OBJECT
@@ -43,6 +49,8 @@ public:
 
     // The body of the last 2xx reply, decoded as UTF-8; empty otherwise.
     QString response() const { return m_response; }
+    // The deadline of the requests sent after it (httpReplyDeadlineMs unless set).
+    void setReplyDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
 
 signals:
     void requestComplete(int httpStatus);
@@ -53,6 +61,8 @@ protected:
     QNetworkRequest buildRequest(const QString& url) const;
     // Makes reply the current one; the last one is abandoned.
     void attachReply(QNetworkReply* reply);
+    // A bounded reply to request, sent with verb and body, owned by this object.
+    QNetworkReply* send(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body = {});
 
 private slots:
     void readyRead();
@@ -63,8 +73,8 @@ private:
     void abandonReply();
     void failWithoutRequest(QNetworkReply::NetworkError error);
 
-    QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
+    int m_deadlineMs = httpReplyDeadlineMs;
     QMap<QString, QString> m_headers;
     QByteArray m_body; // of the current reply, collected as it arrives
     QString m_response;

@@ -15,7 +15,8 @@
 class HttpReplyReader
 {
 public:
-    static constexpr qsizetype maxHeaderBytes = 8192;
+    // What common servers allow (and send at most): their own limits lie between 8 and 64 KiB.
+    static constexpr qsizetype maxHeaderBytes = 64 * 1024;
     static constexpr qsizetype maxChunkLineBytes = 1024;
     enum class State { Header, Body, Done, HeaderTooLong, Malformed };
 

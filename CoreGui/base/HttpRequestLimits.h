@@ -12,6 +12,9 @@ class QUrl;
 constexpr qint64 maxHttpBodyBytes = 16 * 1024 * 1024;
 constexpr int maxHttpRedirects = 5;
 constexpr int httpTransferTimeoutMs = 30000;
+// The longest a web service's reply may take once its request is out, however it trickles in
+// (BoundedHttpReply::setDeadline): 16 MiB at 140 KB/s.
+constexpr int httpReplyDeadlineMs = 120000;
 // The most a reply's network layer reads ahead of its reader (limitReadAhead).
 constexpr qint64 httpReadAheadBytes = 256 * 1024;
 

@@ -2,7 +2,7 @@
 
 #include "geometry/SvgTransform.h"
 #include "io/ImportLimits.h"
-#include "io/SvgNestingCheck.h"
+#include "io/SvgElementCount.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Shape.h"
 #include "shapes/path/PathTree.h"
@@ -49,7 +49,10 @@ QString localName(const QDomElement& element)
 
 bool readNestedSvg(const QByteArray& bytes, QDomDocument& document)
 {
-    return !hasDocumentType(bytes) && svgNestingWithin(bytes, ImportLimits().maxNestingDepth) &&
+    // Counted before the document is built, as an import counts: the file may be 50 MiB.
+    const ImportLimits limits;
+    const SvgElementCount count = countSvgElements(bytes, limits);
+    return !hasDocumentType(bytes) && !count.tooDeep && count.elements <= limits.maxElements &&
            bool(document.setContent(bytes)) && !document.documentElement().isNull();
 }
 

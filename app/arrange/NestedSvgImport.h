@@ -32,8 +32,8 @@ struct NestConfig {
 };
 
 // The returned file as a DOM document; false when it is not plain XML: no
-// XML, no root element, nested deeper than an import takes, or declaring a
-// document type (which could declare entities).
+// XML, no root element, nested deeper or holding more elements than an import
+// takes, or declaring a document type (which could declare entities).
 bool readNestedSvg(const QByteArray& bytes, QDomDocument& document);
 
 // Collects the transform of every "path" element with an "id" under element:

@@ -2,6 +2,7 @@
 
 #include "bundles/BundleDestinations.h"
 #include "bundles/BundleImages.h"
+#include "bundles/BundleImportActions.h"
 #include "bundles/DeviceBundleForm.h"
 #include "io/ZipAction.h"
 #include "io/ZipReader.h"
@@ -149,14 +150,17 @@ bool storeDeviceCorrection(QJsonObject& record)
 
 // A correction file the bundle carries as an entry of its own, inlined into
 // the record as older bundles carry it; false when the named entry is
-// missing, empty, not a plain file or over the file limit.
-bool inlineCorrectionEntry(const ZipReader& reader, QJsonObject& record)
+// missing, empty, not a plain file, over the file limit or claimed by
+// another item in model.
+bool inlineCorrectionEntry(const ZipReader& reader, QJsonObject& record, ZipAction& item, ZipActionModel* model)
 {
     QJsonObject settings = record.value(deviceSettingsKey).toObject();
     const QJsonValue entry = settings.value(deviceCorrectionEntryKey);
     if (entry.isUndefined())
         return true;
     settings.remove(deviceCorrectionEntryKey);
+    if (entry.isString() && model && !claimItemEntry(reader, *model, item, entry.toString()))
+        return false;
     const QByteArray bytes = entry.isString() ? reader.readEntry(entry.toString(), bundle::fileEntryLimit) : QByteArray();
     if (bytes.isEmpty())
         return false;
@@ -181,12 +185,12 @@ QJsonObject wrapDeviceList(const QJsonObject& record)
 }
 
 QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo,
-                           const Preferences* prefs)
+                           const Preferences* prefs, ZipActionModel* model)
 {
     const QByteArray bytes = reader.readEntry(item.values.value(u"filename"_s).toString(), bundle::smallEntryLimit);
     const QJsonValue found = deviceFromBundleEntry(QJsonDocument::fromJson(bytes));
     QJsonObject record = found.toObject();
-    if (!found.isObject() || !record.value(u"GUID"_s).isString() || !inlineCorrectionEntry(reader, record))
+    if (!found.isObject() || !record.value(u"GUID"_s).isString() || !inlineCorrectionEntry(reader, record, item, model))
         return u"error"_s;
 
     QString iconText;

@@ -10,6 +10,7 @@
 class Preferences;
 class QJsonDocument;
 class ZipAction;
+class ZipActionModel;
 class ZipReader;
 
 // Device items of a bundle ("import-device"): a device profile, its lens
@@ -26,11 +27,13 @@ QJsonObject wrapDeviceList(const QJsonObject& record);
 // "import-json", "icon-pixmap" and "link-icon"; returns "merge", "clone" or
 // "error". A correction file carried as its own entry ("CorrectionEntry")
 // is read into the record as "CorrectionData" (up to the file limit); a
-// missing or empty one makes the item an error. A stored device of the same
-// GUID is compared in the form an export writes (its library path and
-// machine export folder left aside); the stored devices are the preferences'.
+// missing or empty one makes the item an error, and so does one that
+// another item claimed in model (claimItemEntry; a model claims it for this
+// item). A stored device of the same GUID is compared in the form an export
+// writes (its library path and machine export folder left aside); the stored
+// devices are the preferences'.
 QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo,
-                           const Preferences* prefs);
+                           const Preferences* prefs, ZipActionModel* model = nullptr);
 // Stores a correction file in the documents data folder sub ("CorFiles"),
 // named after givenName and the content's digest: "base[_n].digest.suffix",
 // base the part of givenName before its first dot (64 characters at most,

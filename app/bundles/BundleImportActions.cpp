@@ -15,6 +15,7 @@
 #include "document/BundleManifest.h"
 #include "device/LensRecordCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -52,13 +53,24 @@ bool keepOldCopy(const QString& path)
 
 } // namespace
 
+bool claimItemEntry(const ZipReader& reader, ZipActionModel& model, ZipAction& item, const QString& entry)
+{
+    const int index = reader.entryIndex(entry);
+    if (index < 0 || model.claimEntry(index))
+        return true;
+    item.values.insert(u"desc"_s, QCoreApplication::translate("BundleImport", "Another item of this bundle names its "
+                                                                              "entry \"%1\": it is not read again.")
+                                      .arg(entry));
+    return false;
+}
+
 QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item,
                            const QJsonObject& vendorInfo, const Preferences* prefs)
 {
-    if (namesIrregularEntry(reader, item))
+    const QString entry = item.values.value(u"filename"_s).toString();
+    if (namesIrregularEntry(reader, item) || !claimItemEntry(reader, model, item, entry))
         return u"error"_s;
     const QString action = item.values.value(u"action"_s).toString();
-    const QString entry = item.values.value(u"filename"_s).toString();
     if (action == u"import-settings")
         return evaluateSettingsItem(reader, item, prefs);
     if (action == u"import-hotkeys")
@@ -68,7 +80,7 @@ QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAc
     if (action == u"import-materialtestpresets")
         return evaluatePresetsItem(reader, item, entry, materialTestPresetsPath());
     if (action == u"import-device")
-        return evaluateDeviceItem(reader, item, vendorInfo, prefs);
+        return evaluateDeviceItem(reader, item, vendorInfo, prefs, &model);
     if (action == u"import-artlib")
         return evaluateArtLibraryItem(reader, model, item);
     if (action == u"import-cutlib")

@@ -19,11 +19,15 @@ class ZipReader;
 // "merge", "clone" or "error", and what it would write), imported when the
 // user presses Import. Devices are in BundleDeviceImport.
 
-// The item's status by its "action"; "error" for an unknown action, and for
-// an item whose entry is not a regular file of the archive.
+// The item's status by its "action"; "error" for an unknown action, for an
+// item whose entry is not a regular file of the archive, and for one whose
+// entry an item before it named (claimItemEntry).
 // What is there already is the preferences' (none: nothing).
 QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item,
                            const QJsonObject& vendorInfo, const Preferences* prefs);
+// Claims the entry named for the item (model.claimEntry): false, with the reason as the
+// item's "desc", when another item claimed it; true for an entry the archive lacks.
+bool claimItemEntry(const ZipReader& reader, ZipActionModel& model, ZipAction& item, const QString& entry);
 QString evaluateSettingsItem(const ZipReader& reader, ZipAction& item, const Preferences* prefs);
 QString evaluateHotkeysItem(const ZipReader& reader, ZipAction& item);
 QString evaluatePresetsItem(const ZipReader& reader, ZipAction& item, const QString& entryName,

@@ -145,6 +145,14 @@ bool BundleImportDialog::ParseBundleManifest()
         warnTooLarge();
         return false;
     }
+    if (reader->isOpen() && !reader->hasSingleDirectory()) {
+        // Its checks would read another directory than the extraction: nothing of it is read.
+        showWarningMessage(tr("Bundle Import"),
+                           tr("This bundle cannot be read: its archive holds more than one directory, or one "
+                              "that cannot be followed."),
+                           false, false, parentWidget());
+        return false;
+    }
     const QJsonDocument document =
         QJsonDocument::fromJson(reader->readEntry(QLatin1String(bundle::manifestEntryName), bundle::smallEntryLimit));
     const QJsonValue top = document.object().value(u"CorvaneSoftware"_s);

@@ -23,9 +23,11 @@ class BundleImportDialog;
 // as a tree of checkable items (grouped as its manifest says, each with what
 // importing it would change) under the vendor's header, and imports the
 // checked items when the user presses Import. The archive is outside input:
-// an archive or manifest of more entries than an export writes is not read,
-// and before anything of the user's own is replaced (settings, hotkeys) the
-// dialog asks once. A failed item does not stop the run; one message names
+// an archive or manifest of more entries than an export writes, or an
+// archive whose directory is not its only one, is not read; an entry named
+// by two items serves the first only (the other is an error); and before
+// anything of the user's own is replaced (settings, hotkeys) the dialog asks
+// once. A failed item does not stop the run; one message names
 // every failed item afterwards, and the dialog still ends accepted.
 class BundleImportDialog : public QDialog, private BundleDialog
 {
@@ -39,7 +41,8 @@ public:
     ~BundleImportDialog() override;
 
     // Reads the manifest and builds the tree; false (tree empty) when the
-    // manifest cannot be read or the bundle is too large.
+    // manifest cannot be read, the bundle is too large or its archive has no
+    // single directory (a warning says so for the last two).
     bool ParseBundleManifest();
     // Imports every checked item (Import).
     void ImportSelected();

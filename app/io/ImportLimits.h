@@ -15,6 +15,9 @@ struct ImportLimits {
     qint64 maxDecodedBytes = qint64(512) << 20; // bytes inflated from compressed streams
     qint64 maxImagePixels = qint64(128) << 20;  // pixels of one decoded image
     qint64 maxImageFileBytes = qint64(64) << 20; // one image file a document links to
+    // Elements of a document read whole (SVG), drawn or not: twice the shapes, so that hidden
+    // content cannot make the document's memory without bound (about 2.4 KB an element).
+    qint64 maxElements = 2'000'000;
 
     // Whether an image of that size may be decoded: both sides positive and
     // the pixel count within the limit (computed without overflow).
@@ -35,5 +38,5 @@ struct ImportLimits {
     }
 
     // Small limits under which damaged files run quickly (fuzzing, tests).
-    static ImportLimits reduced() { return {10'000, 16, qint64(16) << 20, qint64(4) << 20}; }
+    static ImportLimits reduced() { return {10'000, 16, qint64(16) << 20, qint64(4) << 20, qint64(64) << 20, 20'000}; }
 };

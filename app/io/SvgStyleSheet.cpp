@@ -121,30 +121,36 @@ void SvgStyleSheet::parse(const QString& text)
     }
 }
 
-bool SvgStyleSheet::matches(const Rule& rule, const QDomElement& element)
+bool SvgStyleSheet::matches(const Rule& rule, QStringView localName, QStringView id, QStringView classAttribute)
 {
-    if (!rule.name.isEmpty()) {
-        const QString name = element.nodeName();
-        if (name.mid(name.lastIndexOf(QLatin1Char(':')) + 1) != rule.name)
-            return false;
-    }
-    if (!rule.id.isEmpty() && element.attribute(QStringLiteral("id")) != rule.id)
+    if (!rule.name.isEmpty() && localName != rule.name)
+        return false;
+    if (!rule.id.isEmpty() && id != rule.id)
         return false;
     if (rule.classes.isEmpty())
         return true;
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList classes = element.attribute(QStringLiteral("class")).split(space, Qt::SkipEmptyParts);
+    const QList<QStringView> classes = classAttribute.split(space, Qt::SkipEmptyParts);
     return std::all_of(rule.classes.cbegin(), rule.classes.cend(),
-                       [&](const QString& name) { return classes.contains(name); });
+                       [&](const QString& name) { return classes.contains(QStringView(name)); });
 }
 
 QString SvgStyleSheet::declarationsFor(const QDomElement& element) const
 {
     if (rules.isEmpty() || (!element.hasAttribute(QStringLiteral("class")) && !element.hasAttribute(QStringLiteral("id"))))
         return {};
+    const QString name = element.nodeName();
+    return declarationsFor(QStringView(name).mid(name.lastIndexOf(QLatin1Char(':')) + 1),
+                           element.attribute(QStringLiteral("id")), element.attribute(QStringLiteral("class")));
+}
+
+QString SvgStyleSheet::declarationsFor(QStringView localName, QStringView id, QStringView classAttribute) const
+{
+    if (rules.isEmpty() || (id.isEmpty() && classAttribute.isEmpty()))
+        return {};
     QList<const Rule*> found;
     for (const Rule& rule : rules) {
-        if (matches(rule, element))
+        if (matches(rule, localName, id, classAttribute))
             found.append(&rule);
     }
     std::stable_sort(found.begin(), found.end(),

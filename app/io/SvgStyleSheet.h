@@ -21,6 +21,9 @@ public:
     // the cascade's order: fewer ids, then fewer classes and names first,
     // then in the order of the sheets; so the last declaration of a property wins.
     QString declarationsFor(const QDomElement& element) const;
+    // The same for an element of that local name, id and class attribute (a stream's element).
+    QString declarationsFor(QStringView localName, QStringView id, QStringView classAttribute) const;
+    bool isEmpty() const { return rules.isEmpty(); }
 
 private:
     struct Rule {
@@ -32,7 +35,7 @@ private:
     };
     // Reads one compound selector; false for a kind the import does not read.
     static bool readSelector(const QString& text, Rule& rule);
-    static bool matches(const Rule& rule, const QDomElement& element);
+    static bool matches(const Rule& rule, QStringView localName, QStringView id, QStringView classAttribute);
 
     QList<Rule> rules; // in the order of the sheets
 };

@@ -2,7 +2,6 @@
 
 #include "io/SvgColor.h"
 #include "io/SvgElementCount.h"
-#include "io/SvgNestingCheck.h"
 #include "io/SvgStyleSheet.h"
 
 #include "prefs/Preferences.h"
@@ -80,12 +79,23 @@ bool SVGTranslator::parseDocument(const QByteArray& bytes, QDomDocument& documen
 {
     // The title is translated only for a failure: most files read.
     const auto title = [] { return QCoreApplication::translate("SVGTranslator", "Error parsing SVG"); };
-    if (!svgNestingWithin(bytes, limits.maxNestingDepth)) {
+    // Counted before the document is built: its parse takes about 2.4 KB an element.
+    const SvgElementCount count = countSvgElements(bytes, limits);
+    if (count.tooDeep) {
         reportFailure(title(), QCoreApplication::translate("SVGTranslator",
                                                            "The file nests its elements deeper than %1 levels.")
                                    .arg(limits.maxNestingDepth));
         return false;
     }
+    // Past both limits, the shapes are what the user would recognise.
+    if (count.elements > limits.maxElements && count.drawn <= limits.maxShapes) {
+        reportFailure(title(), QCoreApplication::translate("SVGTranslator",
+                                                           "The file holds more than %1 elements; nothing was imported.")
+                                   .arg(limits.maxElements));
+        return false;
+    }
+    if (!admitsDrawing(count.drawn))
+        return false;
     QString message;
     int line = 0;
     int column = 0;
@@ -106,6 +116,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     useEstimates.clear();
     fontsByFamily.clear();
     warnings = ImportWarnings();
+    notes.clear();
     references.clear();
     loopedElements.clear();
     shapesMade = 0;
@@ -126,8 +137,6 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
         return nullptr;
 
     indexDocument(root);
-    if (!admitsDrawing(root))
-        return nullptr;
     if (!isDisplayed(root)) {
         warnings.note(QCoreApplication::translate("SVGTranslator", "a drawing hidden whole (display none on its root), not imported"));
         reportWarnings(QCoreApplication::translate("SVGTranslator", "SVG import"));
@@ -161,23 +170,22 @@ void SVGTranslator::reportTooManyShapes() const
                       .arg(limits.maxShapes));
 }
 
-bool SVGTranslator::admitsDrawing(const QDomElement& root)
+bool SVGTranslator::admitsDrawing(qint64 drawn)
 {
-    const qint64 elements = svgDrawingElementCount(root, limits.maxShapes);
-    if (elements > limits.maxShapes) {
+    if (drawn > limits.maxShapes) {
         reportTooManyShapes();
         return false;
     }
     // Measured: an imported shape holds about 3 KB. A tenth of the limit is
     // large (300 MB at the program's).
     constexpr qint64 bytesPerShape = 3 * 1024;
-    if (elements >= limits.maxShapes / 10) {
-        const QString need = formatDataSize(double(elements * bytesPerShape));
-        qDebug().noquote() << "SVG import:" << elements << "drawing elements, about" << need << "of memory";
-        warnings.note(QCoreApplication::translate("SVGTranslator", "a large drawing of %1 elements, which takes about "
-                                                                   "%2 of memory")
-                          .arg(elements)
-                          .arg(need));
+    if (drawn >= limits.maxShapes / 10) {
+        const QString need = formatDataSize(double(drawn * bytesPerShape));
+        qDebug().noquote() << "SVG import:" << drawn << "drawing elements, about" << need << "of memory";
+        notes.append(QCoreApplication::translate("SVGTranslator", "This is a large drawing: %1 elements, which take "
+                                                                  "about %2 of memory.")
+                         .arg(drawn)
+                         .arg(need));
     }
     return true;
 }

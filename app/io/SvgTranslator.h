@@ -180,9 +180,9 @@ private:
     // with the preserveAspectRatio text: the transform into the parent space.
     static XForm viewBoxTransform(const SvgViewBox& box, const QString& aspect, const Rect2& viewport);
     void indexDocument(const QDomElement& root);
-    // False, said, when the document holds more drawing elements than shapes an import may make;
-    // a large one is noted with the memory it takes.
-    bool admitsDrawing(const QDomElement& root);
+    // False, said, when the file draws more elements than shapes an import may make
+    // (countSvgElements); a large drawing is noted with the memory it takes.
+    bool admitsDrawing(qint64 drawn);
     void reportTooManyShapes() const;
 
     // "use" (SvgTranslatorUse.cpp): the referenced element is parsed again

@@ -47,10 +47,13 @@ bool Translator::openInput(QBuffer& buffer, const char* data, qint64 size)
 
 void Translator::reportWarnings(const QString& title) const
 {
-    if (warnings.isEmpty())
+    if (warnings.isEmpty() && notes.isEmpty())
         return;
-    const QString text = QCoreApplication::translate("Translator", "Some shapes of the file could not be imported as drawn:")
-        + QLatin1Char('\n') + warnings.lines().join(QLatin1Char('\n'));
+    QStringList parts = notes;
+    if (!warnings.isEmpty())
+        parts.append(QCoreApplication::translate("Translator", "Some shapes of the file could not be imported as drawn:")
+                     + QLatin1Char('\n') + warnings.lines().join(QLatin1Char('\n')));
+    const QString text = parts.join(QStringLiteral("\n\n"));
     if (silentErrors)
         qDebug().noquote() << title << text;
     else

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,9 @@ public:
     ImportLimits limits;
     // What the import left out; shown by reportWarnings after the import.
     ImportWarnings warnings;
+    // What the import says of the drawing as a whole (a large drawing's memory), whole sentences
+    // shown by reportWarnings before the warnings, apart from their heading.
+    QStringList notes;
     // The folder that references inside the file (linked images) resolve
     // against. Only the open and import commands set it, for a file the user
     // chose; pasted or dropped data resolves nothing.
@@ -65,7 +69,7 @@ protected:
     // Opens the buffer for reading over a copy of the caller's bytes; false
     // for no bytes.
     static bool openInput(QBuffer& buffer, const char* data, qint64 size);
-    // One message listing the warnings, titled for the format (the debug log
-    // instead with silentErrors); nothing when there are none.
+    // One message of the notes and of the warnings under their heading, titled for the format
+    // (the debug log instead with silentErrors); nothing when there are neither.
     void reportWarnings(const QString& title) const;
 };

@@ -282,6 +282,14 @@ QString ZipActionModel::reserveFileName(const QString& folder, const QString& fi
     return candidate;
 }
 
+bool ZipActionModel::claimEntry(int entryIndex)
+{
+    if (claimedEntries.contains(entryIndex))
+        return false;
+    claimedEntries.insert(entryIndex);
+    return true;
+}
+
 void bundleItemChanged(ZipActionModel& model, const ZipAction& item)
 {
     const QModelIndex first = model.indexOf(&item, ZipActionModel::NameColumn);

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <memory>
 
@@ -69,6 +70,10 @@ public:
     // itself, else "name_1.suffix", "name_2.suffix", ... The path is handed
     // out from then on (as long as the model lives).
     QString reserveFileName(const QString& folder, const QString& fileName);
+    // Whether the archive's entry of that index serves no item yet; it serves the caller's from
+    // then on (as long as the model lives). A bundle names each entry once: an entry named by
+    // many items would be extracted or read once for each.
+    bool claimEntry(int entryIndex);
     // Sizes are written in it (the default locale when the model was made).
     QLocale locale;
 
@@ -83,4 +88,5 @@ private:
     std::unique_ptr<ZipAction> rootItem;
     // Paths handed out by reserveFileName, with the next counter to try.
     QHash<QString, int> reservedPaths;
+    QSet<int> claimedEntries;
 };

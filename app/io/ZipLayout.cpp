@@ -55,10 +55,14 @@ QByteArray readAt(QIODevice& device, quint64 offset, qint64 size)
 struct Directory {
     quint64 offset = 0;
     quint64 entries = 0;
+    quint64 size = 0;
 };
 
-// The zip64 end record's directory, when the locator before the end record names one.
-std::optional<Directory> zip64Directory(QIODevice& device, qint64 endAt)
+constexpr quint16 saturated16 = 0xFFFF;
+
+// The zip64 end record's directory named by the locator before the end record at endAt; none
+// when there is no locator, and an empty optional inside when the locator names no zip64 record.
+std::optional<std::optional<Directory>> zip64Directory(QIODevice& device, qint64 endAt)
 {
     if (endAt < zip64LocatorBytes)
         return std::nullopt;
@@ -67,31 +71,72 @@ std::optional<Directory> zip64Directory(QIODevice& device, qint64 endAt)
         return std::nullopt;
     const QByteArray record = readAt(device, u64(locator, 8), zip64EndRecordBytes);
     if (!record.startsWith(zip64EndSignature))
-        return std::nullopt;
-    return Directory{u64(record, 48), u64(record, 32)};
+        return std::optional<Directory>();
+    return std::optional<Directory>(Directory{u64(record, 48), u64(record, 32), u64(record, 40)});
 }
 
-// The last end record in the archive's tail (libzip takes the last one too).
+// Whether a directory could stand before the end record at endAt: a reader takes no other.
+bool endsBefore(const Directory& directory, qint64 endAt)
+{
+    return directory.offset <= quint64(endAt) && directory.size <= quint64(endAt) - directory.offset;
+}
+
+// The directory the end record at `at` of the tail names, by its zip64 record when a locator
+// stands before it; none when it names none a reader could take.
+std::optional<Directory> recordDirectory(QIODevice& device, const QByteArray& tail, qsizetype at, qint64 endAt)
+{
+    const Directory plain{u32(tail, at + 16), u16(tail, at + 10), u32(tail, at + 12)};
+    const std::optional<std::optional<Directory>> zip64 = zip64Directory(device, endAt);
+    if (!zip64) {
+        const bool saturated = plain.entries == saturated16 || plain.offset == saturated32 || plain.size == saturated32;
+        return !saturated && endsBefore(plain, endAt) ? std::optional<Directory>(plain) : std::nullopt;
+    }
+    if (!*zip64 || !endsBefore(**zip64, endAt))
+        return std::nullopt;
+    return *zip64;
+}
+
+// The plain record's fields that are not saturated say what the zip64 record says.
+bool agreesWithZip64(const QByteArray& tail, qsizetype at, const Directory& zip64)
+{
+    const quint16 entries = u16(tail, at + 10);
+    const quint32 size = u32(tail, at + 12);
+    const quint32 offset = u32(tail, at + 16);
+    return (entries == saturated16 || entries == zip64.entries) && (size == saturated32 || size == zip64.size)
+           && (offset == saturated32 || offset == zip64.offset);
+}
+
+// The one directory of the archive. Readers differ in which end record they take when there
+// are several (libzip the first that holds together, others the last), and in whether a zip64
+// locator or the plain record wins: an archive whose end records could name two directories
+// has none here, so that what is checked is what is extracted.
 std::optional<Directory> findDirectory(QIODevice& device)
 {
     const qint64 size = device.size();
-    const qint64 tailBytes = std::min(size, endRecordBytes + maxCommentBytes);
+    const qint64 tailBytes = std::min(size, zip64LocatorBytes + endRecordBytes + maxCommentBytes);
     const QByteArray tail = readAt(device, quint64(size - tailBytes), tailBytes);
-    const qsizetype found = tail.lastIndexOf(endSignature, tail.size() - endRecordBytes);
-    if (found < 0)
-        return std::nullopt;
-    const qint64 endAt = size - tailBytes + found;
-    const quint16 entries = u16(tail, found + 10);
-    const quint32 offset = u32(tail, found + 16);
-    if (entries == 0xFFFF || offset == saturated32)
-        return zip64Directory(device, endAt);
-    return Directory{offset, entries};
+    std::optional<Directory> found;
+    qsizetype foundAt = -1;
+    for (qsizetype at = tail.indexOf(endSignature); at >= 0 && at <= tail.size() - endRecordBytes;
+         at = tail.indexOf(endSignature, at + 1)) {
+        const std::optional<Directory> directory = recordDirectory(device, tail, at, size - tailBytes + at);
+        if (!directory)
+            continue;
+        if (found)
+            return std::nullopt; // two end records
+        found = directory;
+        foundAt = at;
+    }
+    if (found && !agreesWithZip64(tail, foundAt, *found))
+        return std::nullopt; // the plain record names another directory than its zip64 one
+    return found;
 }
 
 struct Span {
     quint64 start = 0;
     quint64 end = 0; // past the data
     bool inside = false;
+    EntryRecord record;
 };
 
 // The zip64 extra field's sizes and offset, for those the record left saturated.
@@ -126,8 +171,9 @@ std::optional<Span> readEntry(QIODevice& device, quint64& position, quint64 dire
     const qint64 nameBytes = u16(record, 28);
     const qint64 extraBytes = u16(record, 30);
     const qint64 commentBytes = u16(record, 32);
+    const QByteArray name = readAt(device, position + centralRecordBytes, nameBytes);
     const QByteArray extra = readAt(device, position + centralRecordBytes + quint64(nameBytes), extraBytes);
-    if (extra.size() != extraBytes)
+    if (name.size() != nameBytes || extra.size() != extraBytes)
         return std::nullopt;
     position += quint64(centralRecordBytes + nameBytes + extraBytes + commentBytes);
     quint64 size = u32(record, 24);
@@ -135,7 +181,7 @@ std::optional<Span> readEntry(QIODevice& device, quint64& position, quint64 dire
     quint64 offset = u32(record, 42);
     applyZip64Extra(extra, size, compressed, offset);
 
-    Span span{offset, offset, false};
+    Span span{offset, offset, false, {Placement::Alone, name, size, compressed}};
     const QByteArray local = readAt(device, offset, localHeaderBytes);
     if (!local.startsWith(localSignature))
         return span;
@@ -149,20 +195,19 @@ std::optional<Span> readEntry(QIODevice& device, quint64& position, quint64 dire
 
 } // namespace
 
-QList<Placement> entryPlacements(QIODevice& archive, qint64 maxEntries)
+std::optional<QList<EntryRecord>> readEntries(QIODevice& archive, qint64 maxEntries)
 {
     const std::optional<Directory> directory = findDirectory(archive);
     if (!directory || directory->entries > quint64(std::max<qint64>(maxEntries, 0)))
-        return {};
+        return std::nullopt;
     QList<Span> spans;
     quint64 position = directory->offset;
     for (quint64 n = 0; n < directory->entries; ++n) {
         const std::optional<Span> span = readEntry(archive, position, directory->offset);
         if (!span)
-            return {};
+            return std::nullopt;
         spans.append(*span);
     }
-    QList<Placement> placements(spans.size(), Placement::Alone);
     QList<qsizetype> order(spans.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return spans[a].start < spans[b].start; });
@@ -170,19 +215,23 @@ QList<Placement> entryPlacements(QIODevice& archive, qint64 maxEntries)
     // the entry that reaches it.
     qsizetype furthest = -1;
     for (const qsizetype index : order) {
-        const Span& span = spans[index];
+        Span& span = spans[index];
         if (!span.inside) {
-            placements[index] = Placement::Outside;
+            span.record.placement = Placement::Outside;
             continue;
         }
         if (furthest >= 0 && span.start < spans[furthest].end) {
-            placements[index] = Placement::Overlapping;
-            placements[furthest] = Placement::Overlapping;
+            span.record.placement = Placement::Overlapping;
+            spans[furthest].record.placement = Placement::Overlapping;
         }
         if (furthest < 0 || span.end > spans[furthest].end)
             furthest = index;
     }
-    return placements;
+    QList<EntryRecord> records;
+    records.reserve(spans.size());
+    for (const Span& span : std::as_const(spans))
+        records.append(span.record);
+    return records;
 }
 
 } // namespace zip_layout

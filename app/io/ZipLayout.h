@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QtGlobal>
+
+#include <optional>
 
 class QIODevice;
 
@@ -18,9 +21,20 @@ enum class Placement {
     Outside,    // its local header is missing or its data runs into the directory or past the end
 };
 
-// One placement per central directory record, in the directory's order (the
-// order of libzip's indexes); empty when the directory cannot be found or
-// read, or holds more than maxEntries records.
-QList<Placement> entryPlacements(QIODevice& archive, qint64 maxEntries);
+// One central directory record: where its entry lies, and what it states, so that a reader
+// can tell that it follows the same directory.
+struct EntryRecord {
+    Placement placement = Placement::Alone;
+    QByteArray name; // as stored
+    quint64 size = 0;
+    quint64 compressed = 0;
+};
+
+// One record per central directory record, in the directory's order (the
+// order of libzip's indexes); none when the directory cannot be found or
+// read, holds more than maxEntries records, or is not the archive's only
+// one: two end records that could each be taken, or a zip64 end record whose
+// plain record names another directory (readers differ in which they take).
+std::optional<QList<EntryRecord>> readEntries(QIODevice& archive, qint64 maxEntries);
 
 } // namespace zip_layout

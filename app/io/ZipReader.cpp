@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -83,13 +84,27 @@ void ZipReader::readLayout(const QByteArray* archiveBytes)
     if (archiveBytes)
         buffer.setData(*archiveBytes);
     QIODevice& device = archiveBytes ? static_cast<QIODevice&>(buffer) : file;
-    QList<zip_layout::Placement> placements;
+    std::optional<QList<zip_layout::EntryRecord>> records;
     if (archiveBytes ? buffer.open(QIODevice::ReadOnly) : openRegularFile(file))
-        placements = zip_layout::entryPlacements(device, count);
-    // A directory this reader cannot follow where libzip could is trusted for no entry.
-    shared.fill(placements.size() != count, count);
-    for (qsizetype index = 0; index < placements.size() && index < count; ++index)
-        shared[index] = placements[index] != zip_layout::Placement::Alone;
+        records = zip_layout::readEntries(device, count);
+    // A directory this reader cannot follow, or another than libzip's, is trusted for no entry.
+    singleDirectory = records && records->size() == count;
+    for (int index = 0; singleDirectory && index < count; ++index)
+        singleDirectory = followsLibzip(index, records->at(index));
+    shared.fill(true, count);
+    for (int index = 0; singleDirectory && index < count; ++index)
+        shared[index] = records->at(index).placement != zip_layout::Placement::Alone;
+    for (int index = 0; index < count; ++index)
+        statedTotal += std::min(entrySize(index), std::numeric_limits<quint64>::max() - statedTotal);
+}
+
+bool ZipReader::followsLibzip(int index, const zip_layout::EntryRecord& record) const
+{
+    zip_stat_t details;
+    const char* name = zip_get_name(archive, zip_uint64_t(index), ZIP_FL_ENC_RAW);
+    return name && record.name == QByteArray(name) && statEntry(archive, index, details)
+           && (details.valid & ZIP_STAT_SIZE) && (details.valid & ZIP_STAT_COMP_SIZE) && details.size == record.size
+           && details.comp_size == record.compressed;
 }
 
 int ZipReader::entryIndex(const QString& name) const
@@ -158,14 +173,6 @@ QDateTime ZipReader::modificationTime(int index) const
     return QDateTime::fromSecsSinceEpoch(qint64(details.mtime));
 }
 
-quint64 ZipReader::totalSize() const
-{
-    quint64 total = 0;
-    for (int index = 0; index < count; ++index)
-        total += std::min(entrySize(index), std::numeric_limits<quint64>::max() - total);
-    return total;
-}
-
 ZipReader::EntryFault ZipReader::entryFault(int index) const
 {
     zip_stat_t details;
@@ -174,6 +181,8 @@ ZipReader::EntryFault ZipReader::entryFault(int index) const
     // A link's content is its target's name, never a file of ours.
     if (!isRegularFile(index))
         return EntryFault::NotRegularFile;
+    if (!singleDirectory)
+        return EntryFault::UnclearDirectory;
     if (shared.value(index, true))
         return EntryFault::Overlapping;
     const quint64 compressed = (details.valid & ZIP_STAT_COMP_SIZE) ? details.comp_size : 0;
@@ -196,11 +205,15 @@ QString ZipReader::faultText(EntryFault fault)
     case EntryFault::None: return {};
     case EntryFault::Missing: return text("the bundle lacks its entry");
     case EntryFault::NotRegularFile: return text("its entry is not a plain file");
+    case EntryFault::UnclearDirectory:
+        return text("the bundle's archive holds more than one directory, or one that cannot be followed");
     case EntryFault::Overlapping: return text("its entry shares its data with another entry");
     case EntryFault::TooCompressed:
         return text("its entry would inflate more than %1 times its packed size").arg(maxInflateRatio);
     case EntryFault::TooLarge: return text("its entry is larger than such an item may be");
     case EntryFault::SizeDiffers: return text("its entry inflates to another size than the bundle states");
+    case EntryFault::PastArchiveTotal:
+        return text("extracting its entry would write more than all the bundle's entries come to");
     case EntryFault::Unreadable: return text("its entry cannot be read or written");
     }
     return {};
@@ -266,11 +279,17 @@ bool ZipReader::isSameAsFile(const QString& name, const QString& localPath) cons
 
 bool ZipReader::extractToFile(int index, const QString& destination, qint64 sizeLimit) const
 {
+    // Each extraction writes at most its entry's stated size (readChunks), so that what all of
+    // them write stays within what the directory states for all entries together, however many
+    // items name one entry.
+    const quint64 stated = entrySize(index);
     if (refuse(entryFault(index)) ||
-        refuse(entrySize(index) > quint64(std::max<qint64>(sizeLimit, 0)) ? EntryFault::TooLarge : EntryFault::None))
+        refuse(stated > quint64(std::max<qint64>(sizeLimit, 0)) ? EntryFault::TooLarge : EntryFault::None) ||
+        refuse(stated > statedTotal - extracted ? EntryFault::PastArchiveTotal : EntryFault::None))
         return false;
     return writeFileByRename(destination, [&](QFileDevice& out) {
-        return readChunks(index, sizeLimit, extractChunkBytes, [&out](QByteArrayView chunk) {
+        return readChunks(index, sizeLimit, extractChunkBytes, [this, &out](QByteArrayView chunk) {
+            extracted += quint64(chunk.size());
             return out.write(chunk.data(), chunk.size()) == chunk.size();
         });
     });

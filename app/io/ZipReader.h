@@ -11,14 +11,22 @@
 
 struct zip;
 
+namespace zip_layout {
+struct EntryRecord;
+}
+
 // A zip archive opened for reading (bundles, preference exports), on libzip.
 // Entries are addressed by index (0 to entryCount() - 1) or by their path in
 // the archive (UTF-8). Every read counts the bytes as they come: an entry
 // that inflates past its size limit, or to another size than the archive's
-// directory states, is refused as soon as it does. An entry whose bytes are
-// also another's (ZipLayout), or that inflates more than maxInflateRatio
-// times its compressed size beyond inflateRatioFloorBytes, is never read: a
-// small archive would extract gigabytes. Where an entry goes is always the caller's path;
+// directory states, is refused as soon as it does, and all extractions
+// together write no more than the directory states for all entries (an entry
+// extracted again counts again). An entry whose bytes are also another's
+// (ZipLayout), or that inflates more than maxInflateRatio times its
+// compressed size beyond inflateRatioFloorBytes, is never read: a small
+// archive would extract gigabytes; nor is any entry of an archive whose
+// directory is not the one libzip reads as this reader reads it (two end
+// records, a zip64 record beside a plain one naming another directory). Where an entry goes is always the caller's path;
 // nothing here builds a path from an entry's name. An archive that does not
 // open logs "zip file", its path and "failed to open"; every read of it then
 // fails quietly.
@@ -31,10 +39,12 @@ public:
         None,
         Missing,       // no such entry
         NotRegularFile, // a folder, a link or a device
+        UnclearDirectory, // the archive has more than one directory, or one this reader cannot follow
         Overlapping,   // its bytes are also another entry's, or lie outside the archive
         TooCompressed, // it would inflate more than maxInflateRatio times its compressed size
         TooLarge,      // larger than the read's size limit
         SizeDiffers,   // it inflates to another size than the directory states
+        PastArchiveTotal, // extracting it would write more than the directory states for all entries
         Unreadable,    // bad data, a wrong checksum, or the destination could not be written
     };
     static constexpr quint64 maxInflateRatio = 100;
@@ -65,7 +75,12 @@ public:
     // The stated modification time; the epoch when it cannot be read.
     QDateTime modificationTime(int index) const;
     // What the directory states all entries inflate to (saturated).
-    quint64 totalSize() const;
+    quint64 totalSize() const { return statedTotal; }
+    // What every extraction so far has written, whole or not: at most totalSize().
+    quint64 extractedBytes() const { return extracted; }
+    // Whether the archive has one directory and libzip reads the one this reader checks; when
+    // not, no entry is read (UnclearDirectory).
+    bool hasSingleDirectory() const { return singleDirectory; }
     // What keeps the entry from being read whatever the limit (None when nothing does).
     EntryFault entryFault(int index) const;
     // Why the last read, extraction or comparison refused its entry (None when it did not).
@@ -93,6 +108,8 @@ private:
     void open(const QString& path, const QByteArray* bytes);
     // Where every entry lies, once libzip has opened the archive.
     void readLayout(const QByteArray* bytes);
+    // Whether libzip's entry at index is the record read: the same name and sizes.
+    bool followsLibzip(int index, const zip_layout::EntryRecord& record) const;
     // The fault of a read about to begin, also kept as the last one.
     bool refuse(EntryFault found) const;
     // Feeds the entry's bytes to take in chunks of at most chunkBytes; false
@@ -106,5 +123,8 @@ private:
     zip* archive = nullptr;
     int count = 0;
     QList<bool> shared; // per entry: its bytes are also another's, or outside the archive
+    bool singleDirectory = false;
+    quint64 statedTotal = 0;
+    mutable quint64 extracted = 0; // by every extraction so far
     mutable EntryFault fault = EntryFault::None;
 };

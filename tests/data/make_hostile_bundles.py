@@ -7,8 +7,9 @@ Every bundle has a valid manifest "CorvaneSoftware.json" (written last, as the
 export writes it) and, beside its hostile items, good ones that must still
 import. The program version in the manifest is 1.6.0 (the oldest one read)
 unless --program-version names another. Only the standard library is used
-(zipfile); bundles are written as new files into FOLDER, which is made when
-missing. The names below are the files written.
+(zipfile, and zlib and struct for the archives zipfile cannot lay out);
+bundles are written as new files into FOLDER, which is made when missing.
+The names below are the files written.
 
 names.qvzip       Material libraries whose names leave their folder. Archive
                   entries named "../x.clb", "/x.clb", "sub/x.clb" and ".."
@@ -69,6 +70,38 @@ long-manifest.qvzip  One library entry "Steel.clb" and a manifest array of
                   10,001 elements (all naming it; about 500 kB, within the
                   1 MiB a manifest may take): more elements than a bundle may
                   hold, so nothing is read.
+
+two-ends.qvzip    Two end records, each naming a directory of 7 records:
+                  "Steel.clb", five art entries and the manifest. The first
+                  directory's five records are all "Art1.qvart" and point at
+                  one local header and its stream (1 MiB of zeros, 1 MiB
+                  stated, deflated to about 1 kB): libzip takes it (the first
+                  that holds together). The second's five are "Art1.qvart" to
+                  "Art5.qvart", one byte each, each alone: a reader that takes
+                  the last end record sees nothing shared. The manifest names
+                  the five art libraries "Art One" ... "Art Five" by the
+                  second directory's names. Nothing is read.
+
+zip64-decoy.qvzip A plain end record (no field saturated) naming a decoy
+                  directory like two-ends.qvzip's second, and before it a
+                  zip64 locator and end record naming the real one: "Steel.clb",
+                  "Art1.qvart" ... "Art5.qvart" pointing at one stream of
+                  1 MiB of zeros, and the manifest. libzip takes the zip64
+                  record. Nothing is read.
+
+named-many.qvzip  One material library entry "Shared.clb" of 1 MiB (a library
+                  padded with blanks, deflated to about 1 kB) and a manifest of
+                  50 material library items "Shared 1" ... "Shared 50" all
+                  naming it (as "filename" and "source"), and "Steel.clb". The
+                  first item and Steel.clb import; the others name an entry
+                  another item named.
+
+padded.qvzip      One material library entry "Padded.clb": 8 MiB of zeros
+                  deflated and padded with empty stored blocks to 99 times
+                  less than it inflates to (just within the ratio a bundle may
+                  have), its size stated as it is, and 20 items "Padded 1"
+                  ... "Padded 20" naming it, and "Steel.clb". The first item
+                  and Steel.clb import.
 """
 import argparse
 import base64
@@ -76,6 +109,7 @@ import json
 import os
 import struct
 import zipfile
+import zlib
 
 STEEL = (b'<?xml version="1.0" encoding="UTF-8"?>\n'
          b'<CorvaneLibrary DisplayName="Steel">\n</CorvaneLibrary>\n')
@@ -315,6 +349,138 @@ def write_long_manifest(folder, version):
     bundle.close([{"action": "import-cutlib", "filename": "Steel.clb"}] * 10001, indent=None)
 
 
+class RawZip:
+    """An archive laid out byte by byte: local entries, then directories and end records as the
+    caller places them (what zipfile cannot write)."""
+
+    def __init__(self):
+        self.data = bytearray()
+
+    def entry(self, name, payload, packed=None):
+        """A deflated local entry (packed: its stream, when not payload deflated as usual)."""
+        if packed is None:
+            packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+            packed = packer.compress(payload) + packer.flush()
+        encoded = name.encode("utf-8")
+        record = {"name": encoded, "crc": zlib.crc32(payload), "packed": len(packed), "size": len(payload),
+                  "offset": len(self.data)}
+        self.data += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0x21, record["crc"], len(packed),
+                                 len(payload), len(encoded), 0) + encoded + packed
+        return record
+
+    def directory(self, records, names=None):
+        """Central records for the entries (under other names when given); returns (offset, size)."""
+        names = names or [record["name"].decode("utf-8") for record in records]
+        at = len(self.data)
+        for record, name in zip(records, names):
+            encoded = name.encode("utf-8")
+            self.data += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x0314, 20, 0, 8, 0, 0x21, record["crc"],
+                                     record["packed"], record["size"], len(encoded), 0, 0, 0, 0,
+                                     0o100644 << 16, record["offset"]) + encoded
+        return at, len(self.data) - at
+
+    def end(self, count, directory):
+        self.data += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, directory[1], directory[0], 0)
+
+    def zip64_end(self, count, directory):
+        """A zip64 end record and the locator that names it."""
+        at = len(self.data)
+        self.data += struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, directory[1],
+                                 directory[0])
+        self.data += struct.pack("<IIQI", 0x07064B50, 0, at, 1)
+
+    def write(self, folder, name):
+        with open(os.path.join(folder, name), "wb") as archive:
+            archive.write(bytes(self.data))
+
+
+def manifest_bytes(entries, version):
+    return json.dumps({"CorvaneSoftware": {"version": {"Bundle": "1.0", "Corvane": version}, "manifest": entries,
+                                           "guid": "HostileBnd"}}, indent=4).encode("utf-8")
+
+
+ART_NAMES = ["Art%d.qvart" % number for number in range(1, 6)]
+ART_TITLES = ["Art One", "Art Two", "Art Three", "Art Four", "Art Five"]
+
+
+def shared_art_manifest(version):
+    return manifest_bytes([library_entry("Steel.clb")] +
+                          [art_entry(name, title, 1 << 20) for name, title in zip(ART_NAMES, ART_TITLES)], version)
+
+
+def shared_art_archive(version):
+    """The entries of two-ends.qvzip and zip64-decoy.qvzip: Steel.clb, the five decoys of one byte
+    each, the one shared stream of 1 MiB and the manifest, as (archive, steel, decoys, shared,
+    manifest)."""
+    archive = RawZip()
+    steel = archive.entry("Steel.clb", STEEL)
+    decoys = [archive.entry(name, b"x") for name in ART_NAMES]
+    shared = archive.entry("Art1.qvart", bytes(1 << 20))
+    manifest = archive.entry("CorvaneSoftware.json", shared_art_manifest(version))
+    return archive, steel, decoys, shared, manifest
+
+
+def write_two_ends(folder, version):
+    archive, steel, decoys, shared, manifest = shared_art_archive(version)
+    # libzip takes the first end record whose directory holds together: every record's name is
+    # its local header's, so the shared one is named alike five times.
+    archive.end(7, archive.directory([steel] + [shared] * 5 + [manifest]))
+    archive.end(7, archive.directory([steel] + decoys + [manifest]))
+    archive.write(folder, "two-ends.qvzip")
+
+
+def write_zip64_decoy(folder, version):
+    archive, steel, decoys, shared, manifest = shared_art_archive(version)
+    real = archive.directory([steel] + [shared] * 5 + [manifest],
+                             ["Steel.clb"] + ART_NAMES + ["CorvaneSoftware.json"])
+    decoy = archive.directory([steel] + decoys + [manifest])
+    archive.zip64_end(7, real)
+    archive.end(7, decoy)
+    archive.write(folder, "zip64-decoy.qvzip")
+
+
+def write_named_many(folder, version):
+    bundle = Bundle(folder, "named-many.qvzip", version)
+    bundle.add("Steel.clb", STEEL, library_entry("Steel.clb"))
+    head = b'<?xml version="1.0" encoding="UTF-8"?>\n<CorvaneLibrary DisplayName="Shared">\n'
+    tail = b"</CorvaneLibrary>\n"
+    bundle.add("Shared.clb", head + b" " * ((1 << 20) - len(head) - len(tail)) + tail)
+    for number in range(1, 51):
+        entry = library_entry("Shared.clb", name="Shared %d" % number)
+        entry["size"] = 1 << 20
+        bundle.manifest.append(entry)
+    bundle.close()
+
+
+def padded_zeros(size, ratio):
+    """A raw deflate stream of size zeros, padded with empty stored blocks until it is just over
+    size / ratio bytes long."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    stream = packer.compress(bytes(size)) + packer.flush(zlib.Z_SYNC_FLUSH)
+    # At a byte boundary an empty stored block is one byte of its 3 header bits (not final,
+    # stored) and padding, then LEN 0 and NLEN 0xFFFF.
+    empty = b"\x00\x00\x00\xff\xff"
+    wanted = size // ratio + 1
+    while len(stream) + len(empty) < wanted:
+        stream += empty
+    return stream + packer.flush(zlib.Z_FINISH)
+
+
+def write_padded(folder, version):
+    archive = RawZip()
+    steel = archive.entry("Steel.clb", STEEL)
+    size = 8 << 20
+    padded = archive.entry("Padded.clb", bytes(size), padded_zeros(size, 99))
+    items = [library_entry("Steel.clb")]
+    for number in range(1, 21):
+        entry = library_entry("Padded.clb", name="Padded %d" % number)
+        entry["size"] = size
+        items.append(entry)
+    manifest = archive.entry("CorvaneSoftware.json", manifest_bytes(items, version))
+    archive.end(3, archive.directory([steel, padded, manifest]))
+    archive.write(folder, "padded.qvzip")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("folder")
@@ -322,7 +488,8 @@ def main():
     arguments = parser.parse_args()
     os.makedirs(arguments.folder, exist_ok=True)
     for write in (write_names, write_link, write_bomb, write_overlap, write_inflates, write_settings,
-                  write_correction, write_many, write_claims, write_long_manifest):
+                  write_correction, write_many, write_claims, write_long_manifest, write_two_ends,
+                  write_zip64_decoy, write_named_many, write_padded):
         write(arguments.folder, arguments.program_version)
 
 

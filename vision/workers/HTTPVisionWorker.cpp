@@ -431,6 +431,8 @@ bool HTTPVisionWorker::noteFinishedReply(const QNetworkReply& finished, QNetwork
 {
     const int status = finished.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const auto* own = qobject_cast<const BoundedHttpReply*>(&finished);
+    if (own)
+        mostHeaderHeld = std::max(mostHeaderHeld.load(), qint64(own->heldHeaderBytes()));
     if (own && !own->loginScheme().isEmpty() && !finished.url().userName().isEmpty()) {
         // A login by another scheme (NTLM, Negotiate) takes an exchange on one kept connection that
         // the bounded reader does not hold; the toolkit's reader would, without a bound on what the

@@ -45,9 +45,9 @@ class TimeStatistics;
 // other than Basic and Digest (NTLM, Negotiate) stop the worker, reported
 // first: asking again would fetch the same picture or header, or offer the
 // same login, for ever. http and https addresses are read by
-// BoundedHttpReply (the reply header held to a few kilobytes, so that the
-// deadlines above drop a header that floods as they drop one that drips),
-// whatever login the camera asks for. All of it runs in the capture thread.
+// BoundedHttpReply (a reply header past 64 KiB ends its request at once, and
+// the deadlines above drop a header that drips), whatever login the camera
+// asks for. All of it runs in the capture thread.
 class HTTPVisionWorker : public VisionWorker
 {
     Q_OBJECT
@@ -94,7 +94,7 @@ public:
     qint64 largestBuffered() const { return mostBuffered.load(); }
     // The most the reply had read ahead when the worker came to take it.
     qint64 largestReadAhead() const { return mostHeldByReply.load(); }
-    // The most reply header a dropped reply held (BoundedHttpReply).
+    // The most reply header a dropped or ended reply held (BoundedHttpReply).
     qint64 largestHeldHeader() const { return mostHeaderHeld.load(); }
 
     // Used by the request generators of the network camera source.

@@ -70,9 +70,11 @@ void Connection_HTTP_Sync_Private::getRequest(const QUrl& url)
 void Connection_HTTP_Sync_Private::postJson(const QUrl& url, const QJsonObject& object)
 {
     m_request.setUrl(url);
-    m_request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // On a copy: the requests after it carry no body and no type.
+    QNetworkRequest request = m_request;
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QByteArray body = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    setCurrentReply(new BoundedHttpReply(m_request, "POST", body, this), body.size());
+    setCurrentReply(new BoundedHttpReply(request, "POST", body, this), body.size());
 }
 
 // A form-data body (RFC 7578) of one part, as the toolkit's multipart object writes it.

@@ -6,18 +6,60 @@ namespace utils::_impl {
 
 namespace {
 
-// The text with each run of decimal digits as one '#': lines that differ only in their counters,
-// sequence numbers or addresses are one line to the filter.
+bool isDecimal(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHex(char c)
+{
+    return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isWordCharacter(char c)
+{
+    return isHex(c) || (c >= 'g' && c <= 'z') || (c >= 'G' && c <= 'Z');
+}
+
+// A word that is a number as a card or the kit writes one: hexadecimal digits ("1AE5", "0005"),
+// with or without "0x".
+bool isHexWord(const std::string& text, size_t begin, size_t end)
+{
+    if (end - begin > 2 && text[begin] == '0' && (text[begin + 1] == 'x' || text[begin + 1] == 'X'))
+        begin += 2;
+    for (size_t i = begin; i < end; ++i) {
+        if (!isHex(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// The text with each hexadecimal word and each other run of decimal digits as one '#': lines that
+// differ only in their counters, sequence numbers, command codes or addresses are one line to the
+// filter ("cmd check fail 0005<=>1AE5" and "... 0005<=>00C3" are one line).
 void appendFolded(std::string& key, const std::string& text)
 {
-    bool inNumber = false;
-    for (const char c : text) {
-        const bool digit = c >= '0' && c <= '9';
-        if (!digit)
-            key.push_back(c);
-        else if (!inNumber)
+    for (size_t at = 0; at < text.size();) {
+        if (!isWordCharacter(text[at])) {
+            key.push_back(text[at++]);
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && isWordCharacter(text[end]))
+            ++end;
+        if (isHexWord(text, at, end)) {
             key.push_back('#');
-        inNumber = digit;
+            at = end;
+            continue;
+        }
+        for (bool inNumber = false; at < end; ++at) {
+            const bool digit = isDecimal(text[at]);
+            if (!digit)
+                key.push_back(text[at]);
+            else if (!inNumber)
+                key.push_back('#');
+            inNumber = digit;
+        }
     }
 }
 

@@ -12,7 +12,7 @@ namespace utils::_impl {
 
 // Lines the log would write again and again (one per malformed frame from a card, say) go out a
 // limited number of times: of one line (the same level, module and text, its numbers aside: a
-// failure counter or a sequence number in it makes no new line) at most kBurst in a window of
+// failure counter, a sequence number or a hexadecimal command code in it makes no new line) at most kBurst in a window of
 // kWindowMs from its first; the rest of that window are counted, and once the window has ended a
 // line says how many were left out (with the text of the window's first). At most kMaxTracked lines are followed at a time; others
 // pass (the daily file's cap bounds them). Used under the log lock.

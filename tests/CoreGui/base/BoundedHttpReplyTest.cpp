@@ -105,9 +105,8 @@ struct Outcome {
     QByteArray loginScheme;
 };
 
-Outcome fetch(const QString& address, int maxRedirects = 5)
+Outcome fetch(QNetworkRequest request, int maxRedirects = 5)
 {
-    QNetworkRequest request{QUrl(address)};
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setTransferTimeout(kEventWaitMs);
     auto reply = std::make_unique<BoundedHttpReply>(request, QByteArray());
@@ -121,6 +120,11 @@ Outcome fetch(const QString& address, int maxRedirects = 5)
     outcome.url = reply->url();
     outcome.loginScheme = reply->loginScheme();
     return outcome;
+}
+
+Outcome fetch(const QString& address, int maxRedirects = 5)
+{
+    return fetch(QNetworkRequest{QUrl(address)}, maxRedirects);
 }
 
 } // namespace
@@ -158,6 +162,13 @@ TEST(BoundedHttpReply, EachAnswerEndsTheReplyAsTheToolkitWould)
         {"an NTLM login asked", {{"/a", {"HTTP/1.1 401 No\r\nWWW-Authenticate: NTLM\r\nContent-Length: 3\r\n\r\nbad"}}},
          "viewer:s3cret", E::AuthenticationRequiredError, "", {"/a"}},
         {"not HTTP", {{"/a", {"SSH-2.0-OpenSSH\r\n\r\n"}}}, {}, E::ProtocolFailure, "", {"/a"}},
+        {"a redirect that names no address", {{"/a", {"HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n"}}}, {},
+         E::ProtocolUnknownError, "", {"/a"}},
+        {"a header of 9 KB", {{"/a", {"HTTP/1.1 200 OK\r\nX-Note: " + QByteArray(9000, 'n') + "\r\n" + ok.mid(17)}}},
+         {}, E::NoError, "jpeg", {"/a"}},
+        // Kept open: only the limit can end it before the wait.
+        {"a header past the limit", {{"/a", {"HTTP/1.1 200 OK\r\n" + QByteArray("X-Note: n\r\n").repeated(8000), true}}},
+         {}, E::ProtocolFailure, "", {"/a"}},
         {"cut short", {{"/a", {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\njpeg"}}}, {}, E::RemoteHostClosedError,
          "jpeg", {"/a"}},
     };
@@ -266,4 +277,63 @@ TEST(BoundedHttpReply, AnAbortEndsTheReplyOnce)
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(reply.error(), QNetworkReply::OperationCanceledError);
     EXPECT_TRUE(reply.isFinished());
+}
+
+// The request's own fields go out as they are, to its own site only: a web
+// service's request (NoLessSafe) follows a redirect to another site without
+// them or the login, never from https down to http, and a field that would
+// break the request's lines sends nothing. A header past the limit is named.
+TEST(BoundedHttpReply, TheRequestsFieldsGoOnlyToItsOwnSite)
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\njpeg";
+    ScriptedHttpServer site;
+    ScriptedHttpServer elsewhere;
+    elsewhere.answers["/b"] = {ok};
+    site.answers["/a"] = {"HTTP/1.1 302 Found\r\nLocation: " + elsewhere.url("/b").toLatin1() + "\r\n\r\n"};
+    site.answers["/own"] = {ok};
+    const auto request = [](const QString& address, QNetworkRequest::RedirectPolicy policy) {
+        QNetworkRequest made{QUrl(address)};
+        made.setAttribute(QNetworkRequest::RedirectPolicyAttribute, policy);
+        made.setRawHeader("X-Token", "abc");
+        made.setRawHeader("User-Agent", "Corvane");
+        return made;
+    };
+
+    const Outcome own = fetch(request(site.url("/own"), QNetworkRequest::SameOriginRedirectPolicy));
+    EXPECT_EQ(own.error, QNetworkReply::NoError) << qPrintable(own.errorText);
+    ASSERT_EQ(site.heads.size(), 1);
+    EXPECT_TRUE(site.heads[0].contains("\r\nX-Token: abc")) << site.heads[0].constData();
+    EXPECT_TRUE(site.heads[0].contains("\r\nUser-Agent: Corvane"));
+    EXPECT_EQ(site.heads[0].count("User-Agent"), 1);
+
+    const Outcome moved = fetch(request(site.url("/a", "viewer:s3cret"), QNetworkRequest::NoLessSafeRedirectPolicy));
+    EXPECT_EQ(moved.error, QNetworkReply::NoError) << qPrintable(moved.errorText);
+    EXPECT_EQ(moved.body, "jpeg");
+    ASSERT_EQ(elsewhere.heads.size(), 1);
+    EXPECT_FALSE(elsewhere.heads[0].contains("X-Token"));
+    EXPECT_FALSE(moved.url.toString().contains("s3cret")) << qPrintable(moved.url.toString());
+
+    const Outcome kept = fetch(request(site.url("/a"), QNetworkRequest::SameOriginRedirectPolicy));
+    EXPECT_EQ(kept.error, QNetworkReply::InsecureRedirectError);
+    EXPECT_EQ(elsewhere.heads.size(), 1) << "a controller's request stays on its site";
+
+    ScriptedHttpServer secure(ScriptedHttpServer::Transport::Tls);
+    ASSERT_FALSE(secure.certificate().isNull()) << "openssl made no certificate";
+    const TrustServerCertificate trust(secure.certificate());
+    secure.answers["/a"] = {"HTTP/1.1 302 Found\r\nLocation: " + elsewhere.url("/b").toLatin1() + "\r\n\r\n"};
+    const Outcome down = fetch(request(secure.url("/a"), QNetworkRequest::NoLessSafeRedirectPolicy));
+    EXPECT_EQ(down.error, QNetworkReply::InsecureRedirectError) << "https to http";
+    EXPECT_EQ(elsewhere.heads.size(), 1);
+
+    QNetworkRequest broken = request(site.url("/own"), QNetworkRequest::SameOriginRedirectPolicy);
+    broken.setRawHeader("X-Token", "abc\r\nX-Injected: 1");
+    const qsizetype before = site.heads.size();
+    EXPECT_EQ(fetch(broken).error, QNetworkReply::ProtocolFailure);
+    EXPECT_EQ(site.heads.size(), before) << "nothing was sent";
+
+    site.answers["/long"] = {"HTTP/1.1 200 OK\r\n" + QByteArray("X-Note: n\r\n").repeated(8000), true};
+    const Outcome tooLong = fetch(site.url("/long"));
+    EXPECT_EQ(tooLong.error, QNetworkReply::ProtocolFailure);
+    EXPECT_TRUE(tooLong.errorText.contains("header is longer than 64 KiB")) << qPrintable(tooLong.errorText);
 }

@@ -1,3 +1,4 @@
+#include "HostileWebServer.h"
 #include "HttpEchoServer.h"
 #include "base/Core_Downloader.h"
 #include "base/HttpRequestLimits.h"
@@ -10,9 +11,10 @@ namespace {
 
 // Runs one download to its end and counts the complete signals.
 struct DownloadRun {
-    explicit DownloadRun(const QString& url, bool ownSiteOnly = false)
+    explicit DownloadRun(const QString& url, bool ownSiteOnly = false, int deadlineMs = httpReplyDeadlineMs)
     {
         downloader.setOwnSiteOnly(ownSiteOnly);
+        downloader.setReplyDeadline(deadlineMs);
         QSignalSpy spy(&downloader, &Core_Downloader::complete);
         downloader.start(url);
         finished = spy.wait(20000);
@@ -231,4 +233,34 @@ TEST(Core_Downloader, OwnSiteOnlyTakesHttpsFromTheSameSiteWithinTheCap)
         ASSERT_TRUE(run.finished);
         EXPECT_TRUE(run.downloader.success()) << "a web service's download may still move to another host";
     }
+}
+
+// A server that floods its reply's header, or drips its header or body,
+// byte by byte, ends the download on its own, with its reason: the header at
+// its limit, the drip at the reply's deadline; the connection is closed then,
+// having taken no more than the sockets' buffers hold. A download deleted
+// while its reply drips closes its connection too.
+TEST(Core_Downloader, AFloodingOrDrippingServerEndsTheDownloadAndItsConnection)
+{
+    HostileWebServer server;
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {{"flood", "header is longer than 64 KiB"}, {"head", "no whole reply within 0.3 s"},
+                 {"body", "no whole reply within 0.3 s"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        DownloadRun run(server.url(c.path), false, 300);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.completions, 1);
+        EXPECT_FALSE(run.downloader.success());
+        EXPECT_TRUE(run.downloader.error().contains(c.reason)) << run.downloader.error().toStdString();
+        EXPECT_TRUE(run.downloader.data().isEmpty());
+        EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the ended download keeps its connection";
+    }
+    EXPECT_LT(server.floodedBytes(), HostileWebServer::socketBuffersBytes);
+
+    auto dripping = std::make_unique<Core_Downloader>();
+    dripping->start(server.url("body"));
+    EXPECT_TRUE(server.closesItsConnectionWhenDeleted(std::move(dripping)));
 }

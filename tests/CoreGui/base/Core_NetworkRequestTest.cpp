@@ -1,3 +1,4 @@
+#include "HostileWebServer.h"
 #include "HttpEchoServer.h"
 #include "base/Core_NetworkRequest.h"
 #include "base/HttpRequestLimits.h"
@@ -191,4 +192,40 @@ TEST(Core_NetworkRequest, BodiesPastTheCapFail)
         EXPECT_TRUE(request.response().isEmpty());
         EXPECT_LT(server.streamedBytes(), maxHttpBodyBytes + (qint64(32) << 20));
     }
+}
+
+// A server that floods its reply's header, or drips its header or body,
+// byte by byte, ends the request on its own: the header at its limit, the
+// drip at the reply's deadline, each with its error, and the connection is
+// closed then, having taken no more than the sockets' buffers hold. Deleting a
+// request while its reply drips closes its connection too.
+TEST(Core_NetworkRequest, AFloodingOrDrippingServerEndsTheRequestAndItsConnection)
+{
+    HostileWebServer server;
+    const struct {
+        const char* path;
+        QNetworkReply::NetworkError error;
+        int status;
+    } cases[] = {
+        {"flood", QNetworkReply::ProtocolFailure, 0},
+        {"head", QNetworkReply::TimeoutError, 0},
+        {"body", QNetworkReply::TimeoutError, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Core_NetworkRequest request;
+        request.setReplyDeadline(300);
+        SignalLog log(request);
+        request.get(server.url(c.path));
+        ASSERT_TRUE(waitForComplete(request));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.events, QStringList({errorEvent(c.error), "complete " + QString::number(c.status)}));
+        EXPECT_TRUE(request.response().isEmpty());
+        EXPECT_TRUE(server.waitForOpenConnections(0, 20000)) << "the ended request keeps its connection";
+    }
+    EXPECT_LT(server.floodedBytes(), HostileWebServer::socketBuffersBytes);
+
+    auto dripping = std::make_unique<Core_NetworkRequest>();
+    dripping->get(server.url("body"));
+    EXPECT_TRUE(server.closesItsConnectionWhenDeleted(std::move(dripping)));
 }

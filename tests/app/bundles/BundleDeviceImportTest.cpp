@@ -374,6 +374,19 @@ TEST_F(BundleDeviceImport, ACorrectionFileOverAMegabyteTravelsAsAnEntryOfItsOwn)
         const ZipReader broken(bundleOf({{"d.qvdev", deviceFile(record("G", "GALVO00002", settings))}, {"empty.cor", ""}}));
         EXPECT_EQ(evaluateDeviceItem(broken, deviceItem("d.qvdev"), {}, prefs.get()), "error") << entry;
     }
+
+    // Two devices naming one correction entry: it serves the first; the second is an error,
+    // which says why, before it is read again.
+    const QJsonObject shared{{"CorrectionFile", "lens.cor"}, {"CorrectionEntry", "lens.cor"}};
+    const ZipReader twice(bundleOf({{"a.qvdev", deviceFile(record("A", "GALVO00003", shared))},
+                                    {"b.qvdev", deviceFile(record("B", "GALVO00004", shared))},
+                                    {"lens.cor", "lens"}}));
+    ZipActionModel claims;
+    EXPECT_EQ(evaluateDeviceItem(twice, deviceItem("a.qvdev"), {}, prefs.get(), &claims), "merge");
+    ZipAction& second = deviceItem("b.qvdev");
+    EXPECT_EQ(evaluateDeviceItem(twice, second, {}, prefs.get(), &claims), "error");
+    EXPECT_TRUE(second.values.value("desc").toString().contains("names its entry \"lens.cor\""))
+        << second.values.value("desc").toString().toStdString();
 }
 
 TEST_F(BundleDeviceImport, AnEntryWithoutASingleRecordIsHandedOnWhole)

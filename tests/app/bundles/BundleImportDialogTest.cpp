@@ -198,9 +198,10 @@ TEST_F(BundleImportDialogTest, ADevicesLensThatCannotBeIsLeftOutAndTheSummarySay
 }
 
 // More entries than an export writes: nothing is read, the tree stays empty
-// and a warning says why. The same for a manifest array that long, and for
-// entries that state more than a bundle may hold together.
-TEST_F(BundleImportDialogTest, TooManyEntriesLeaveTheTreeEmptyWithAWarning)
+// and a warning says why. The same for a manifest array that long, for
+// entries that state more than a bundle may hold together, and for an archive
+// whose end records could name two directories.
+TEST_F(BundleImportDialogTest, BundlesTooLargeOrOfUnclearDirectoryLeaveTheTreeEmptyWithAWarning)
 {
     const HostileBundles bundles = writeHostileBundles(path("hostile"), appVersionText());
     if (!bundles.missing.isEmpty())
@@ -208,8 +209,11 @@ TEST_F(BundleImportDialogTest, TooManyEntriesLeaveTheTreeEmptyWithAWarning)
     ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
     const QString tooMany = "This bundle is too large to be read: it holds more than 10,000 entries.";
     const QString tooLarge = "This bundle is too large to be read: its entries come to more than 8 GiB.";
+    const QString unclear = "This bundle cannot be read: its archive holds more than one directory, or one that "
+                            "cannot be followed.";
     for (const auto& [name, warning] : {std::pair{"many.qvzip", tooMany}, std::pair{"long-manifest.qvzip", tooMany},
-                                        std::pair{"claims.qvzip", tooLarge}}) {
+                                        std::pair{"claims.qvzip", tooLarge}, std::pair{"two-ends.qvzip", unclear},
+                                        std::pair{"zip64-decoy.qvzip", unclear}}) {
         SCOPED_TRACE(name);
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
         openImport(bundles.path(name));
@@ -237,6 +241,12 @@ TEST_F(BundleImportDialogTest, HostileBundlesImportOnlyTheirGoodItems)
     prefs->LastImportPath = path("imports");
 
     const QString libraries = "Documents/Corvane/MaterialLibraries";
+    const auto numbered = [](const QString& name, int first, int last) {
+        QStringList names;
+        for (int number = first; number <= last; ++number)
+            names.append(name + ' ' + QString::number(number));
+        return names;
+    };
     const struct Case {
         const char* bundle;
         QStringList errors;
@@ -263,6 +273,9 @@ TEST_F(BundleImportDialogTest, HostileBundlesImportOnlyTheirGoodItems)
         {"inflates.qvzip", {}, {"Big Art: its entry inflates to another size than the bundle states"}, {}, {}},
         {"settings.qvzip", {}, {}, {}, {"Bundle Laser"}},
         {"correction.qvzip", {}, {}, {"<3 correction files>"}, {"Hostile Galvo", "Autostart Galvo", "Good Galvo"}},
+        // One entry named by many items serves the first: the others name an entry already named.
+        {"named-many.qvzip", numbered("Shared", 2, 50), {}, {libraries + "/Shared.clb"}, {}},
+        {"padded.qvzip", numbered("Padded", 2, 20), {}, {libraries + "/Padded.clb"}, {}},
     };
     QStringList devices{"My Laser"};
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 // The archive layer against the hostile bundles: entries that are links or
 // inflate past their limit are never read or written, names that leave
-// their folder are not plain, and bundles too large to be a bundle of ours
-// are recognised before anything is listed.
+// their folder are not plain, bundles too large to be a bundle of ours are
+// recognised before anything is listed, an archive whose directory is not its
+// only one is not read, and extractions together write no more than the
+// archive states for all its entries.
 #include "app/bundles/HostileBundles.h"
 
 #include "TestFiles.h"
@@ -138,8 +140,9 @@ TEST_F(HostileBundlesArchive, EachCheckOfTheReaderRefusesItsEntryAndWritesNothin
         EXPECT_EQ(reader.extractToFile(c.entry, destination, bundle::artLibraryEntryLimit), c.read == Fault::None);
         EXPECT_EQ(reader.lastFault(), c.read);
         EXPECT_EQ(QFileInfo::exists(destination), c.read == Fault::None);
-        if (c.read != Fault::None)
+        if (c.read != Fault::None) {
             EXPECT_FALSE(ZipReader::faultText(c.read).isEmpty());
+        }
         QFile::remove(destination);
         EXPECT_TRUE(reader.extractToFile("Steel.clb", out() + "/Steel.clb", bundle::fileEntryLimit));
         EXPECT_EQ(reader.lastFault(), Fault::None);
@@ -151,4 +154,72 @@ TEST_F(HostileBundlesArchive, EachCheckOfTheReaderRefusesItsEntryAndWritesNothin
     const ZipReader link(bundles.path("link.qvzip"));
     EXPECT_TRUE(link.readEntry("Steel.clb", 10).isEmpty());
     EXPECT_EQ(link.lastFault(), Fault::TooLarge);
+}
+
+// An archive whose end records could name two directories (two end records;
+// a zip64 record beside a plain one that names another directory): libzip
+// reads one, a reader that takes the other would check entries that are not
+// the ones extracted. No entry of it is read or extracted, the good library
+// and the manifest included.
+TEST_F(HostileBundlesArchive, AnArchiveWhoseEndRecordsDisagreeIsNotRead)
+{
+    for (const char* name : {"two-ends.qvzip", "zip64-decoy.qvzip"}) {
+        SCOPED_TRACE(name);
+        const ZipReader reader(bundles.path(name));
+        ASSERT_TRUE(reader.isOpen());
+        ASSERT_EQ(reader.entryCount(), 7);
+        EXPECT_FALSE(reader.hasSingleDirectory());
+        for (int index = 0; index < reader.entryCount(); ++index) {
+            SCOPED_TRACE(reader.entryName(index).toStdString());
+            EXPECT_EQ(reader.entryFault(index), ZipReader::EntryFault::UnclearDirectory);
+            EXPECT_FALSE(reader.extractToFile(index, out() + "/" + QString::number(index), bundle::artLibraryEntryLimit));
+            EXPECT_EQ(reader.lastFault(), ZipReader::EntryFault::UnclearDirectory);
+        }
+        EXPECT_TRUE(reader.readEntry(bundle::manifestEntryName, bundle::smallEntryLimit).isEmpty());
+        EXPECT_TRUE(written().isEmpty()) << written().join(", ").toStdString();
+    }
+    const ZipReader plain(bundles.path("link.qvzip"));
+    EXPECT_TRUE(plain.hasSingleDirectory());
+}
+
+// One entry named by many items: each extraction writes at most the entry's
+// stated size, and all of them together at most what the archive states for
+// all its entries; the first extraction is whole, every later one is refused
+// before it writes. An entry padded to just within the inflation ratio is
+// read like any other (the cap, not the ratio, holds it).
+TEST_F(HostileBundlesArchive, ExtractionsTogetherWriteNoMoreThanTheArchiveStates)
+{
+    const struct {
+        const char* bundle;
+        const char* entry;
+        int items;
+    } cases[] = {{"named-many.qvzip", "Shared.clb", 50}, {"padded.qvzip", "Padded.clb", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        const ZipReader reader(bundles.path(c.bundle));
+        ASSERT_TRUE(reader.isOpen());
+        const int entry = reader.entryIndex(c.entry);
+        ASSERT_GE(entry, 0);
+        EXPECT_EQ(reader.entryFault(entry), ZipReader::EntryFault::None);
+        EXPECT_EQ(hostile_bundles_test::manifestOf(reader).size(), c.items + 1);
+        QList<bool> extracted;
+        for (int item = 0; item < c.items; ++item) {
+            extracted.append(reader.extractToFile(entry, out() + QStringLiteral("/%1.clb").arg(item), bundle::fileEntryLimit));
+            if (item > 0) {
+                EXPECT_EQ(reader.lastFault(), ZipReader::EntryFault::PastArchiveTotal) << item;
+            }
+        }
+        EXPECT_EQ(extracted.count(true), 1);
+        EXPECT_TRUE(extracted.value(0));
+        qint64 bytes = 0;
+        for (const QString& file : written())
+            bytes += QFileInfo(out() + "/" + file).size();
+        EXPECT_EQ(written().size(), 1) << written().join(", ").toStdString();
+        EXPECT_EQ(quint64(bytes), reader.entrySize(entry));
+        EXPECT_LE(quint64(bytes), reader.totalSize());
+        for (const QString& file : written())
+            QFile::remove(out() + "/" + file);
+        // A comparison reads, it writes nothing: it is not held by the cap.
+        EXPECT_FALSE(reader.isSameAsFile(entry, bundles.path(c.bundle)));
+    }
 }

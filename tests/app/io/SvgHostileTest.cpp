@@ -2,6 +2,7 @@
 #include "SvgImportFixture.h"
 #include "TestPaths.h"
 
+#include "ChildTestEnvironment.h"
 #include "ImportFuzz.h"
 #include "base/CriticalMessage.h"
 #include "shapes/BitmapShape.h"
@@ -211,14 +212,183 @@ TEST_F(SvgHostile, MoreElementsThanTheShapeLimitAreRefusedBeforeAnyShapeIsBuilt)
     EXPECT_TRUE(text.contains(QStringLiteral("more than %1 shapes").arg(limits.maxShapes))) << text.toStdString();
     EXPECT_EQ(aliveAtRefusal, 0) << "shapes were built before the refusal";
 
-    std::unique_ptr<Shape> large = importLimited(siblings(limits.maxShapes / 10));
+    // Up to the limit the import is whole.
+    std::unique_ptr<Shape> whole = importLimited(siblings(limits.maxShapes));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(leaves(whole.get()).size(), limits.maxShapes);
+    whole.reset();
+
+    // A large drawing is said to be one, under no heading of the shapes left out.
+    translator = std::make_unique<SVGTranslator>();
+    setUpAsTheProgram(*translator);
+    translator->limits = limits;
+    text.clear();
+    setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
+    const QByteArray tenth = siblings(limits.maxShapes / 10);
+    std::unique_ptr<Shape> large(translator->Import(tenth.constData(), tenth.size()));
+    setCriticalMessageHandler({});
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(leaves(large.get()).size(), limits.maxShapes / 10);
-    EXPECT_TRUE(translator->warnings.lines().join('\n').contains(QStringLiteral("a large drawing of %1 elements")
-                                                                  .arg(limits.maxShapes / 10)))
-        << translator->warnings.lines().join('\n').toStdString();
+    EXPECT_TRUE(translator->warnings.isEmpty()) << translator->warnings.lines().join('\n').toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This is a large drawing: %1 elements, which take about")
+                                    .arg(limits.maxShapes / 10)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("could not be imported as drawn")) << text.toStdString();
     EXPECT_TRUE(importLimited(siblings(10))->Bounds().w > 0);
     EXPECT_TRUE(translator->warnings.isEmpty());
+    EXPECT_TRUE(translator->notes.isEmpty());
+}
+
+// What counts against the shape limit is what the import draws: elements of
+// hidden groups (display none by attribute, style or a style sheet's rule,
+// wherever the sheet stands), of definitions, titles and metadata, of
+// another namespace, of a nested viewport without area and of a switch whose
+// chosen child is hidden do not count, and beside them the file imports
+// whole; drawn elements count wherever they stand, also the children a switch
+// did not choose (the import takes every child of a switch it draws).
+TEST_F(SvgHostile, OnlyWhatIsDrawnCountsAgainstTheShapeLimit)
+{
+    ImportLimits limits = ImportLimits::reduced();
+    limits.maxShapes = 40;
+    const QByteArray rects = QByteArray("<rect width=\"1\" height=\"1\" fill=\"red\"/>").repeated(50);
+    const QByteArray marked = QByteArray("<rect class=\"gone\" width=\"1\" height=\"1\" fill=\"red\"/>").repeated(50);
+    const QByteArray one = "<rect x=\"5\" width=\"2\" height=\"2\" fill=\"blue\"/>";
+    const struct {
+        const char* what;
+        QByteArray content;
+        int shapes; // -1: refused
+    } cases[] = {
+        {"drawn", one + rects, -1},
+        {"display none", one + "<g display=\"none\">" + rects + "</g>", 1},
+        {"display none in the style", one + "<g style=\"fill:red; display : none\">" + rects + "</g>", 1},
+        {"a rule of a sheet after them", one + marked + "<style>.gone { display: none }</style>", 1},
+        {"a rule that hides nothing", one + marked + "<style>.kept { display: none }</style>", -1},
+        {"definitions", one + "<defs>" + rects + "</defs><symbol id=\"s\">" + rects + "</symbol>", 1},
+        {"a clip path, a title and metadata",
+         one + "<clipPath id=\"c\">" + rects + "</clipPath><title>" + rects + "</title><metadata>" + rects + "</metadata>",
+         1},
+        {"another namespace", one + "<x:g xmlns:x=\"urn:other\">" + rects + "</x:g><g xmlns=\"urn:other\">" + rects + "</g>", 1},
+        {"SVG's namespace by another prefix",
+         one + "<s:g xmlns:s=\"http://www.w3.org/2000/svg\">" + rects + "</s:g>", -1},
+        {"a nested viewport without width", one + "<svg width=\"0\" height=\"10\">" + rects + "</svg>", 1},
+        {"a switch whose chosen child is hidden",
+         one + "<switch><g display=\"none\"/>" + rects + "</switch>", 1},
+        {"a switch's children it did not choose", one + "<switch><rect width=\"1\" height=\"1\"/>" + rects + "</switch>", -1},
+        {"a switch's children before its hidden choice",
+         one + "<switch>" + QByteArray("<rect requiredExtensions=\"x\" width=\"1\" height=\"1\"/>").repeated(50) +
+             "<g display=\"none\"/></switch>",
+         1},
+        {"a link's content", one + "<a href=\"#x\">" + rects + "</a>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        translator = std::make_unique<SVGTranslator>();
+        setUpAsTheProgram(*translator);
+        translator->limits = limits;
+        QString text;
+        setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
+        const QByteArray document = svg(kMillimetreRoot, c.content);
+        std::unique_ptr<Shape> shape(translator->Import(document.constData(), document.size()));
+        setCriticalMessageHandler({});
+        if (c.shapes < 0) {
+            EXPECT_EQ(shape, nullptr);
+            EXPECT_TRUE(text.contains("more than 40 shapes")) << text.toStdString();
+        } else {
+            ASSERT_NE(shape, nullptr) << text.toStdString();
+            EXPECT_EQ(leaves(shape.get()).size(), c.shapes);
+            EXPECT_FALSE(text.contains("more than 40 shapes")) << text.toStdString();
+        }
+    }
+}
+
+// More elements than a document may hold, hidden or not, are refused before
+// the document is built, with the limit named.
+TEST_F(SvgHostile, MoreElementsThanADocumentMayHoldAreRefused)
+{
+    const ImportLimits limits = ImportLimits::reduced();
+    const QByteArray hidden = "<g display=\"none\">" + QByteArray("<rect/>").repeated(limits.maxElements) + "</g>";
+    QString text;
+    setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
+    translator = std::make_unique<SVGTranslator>();
+    setUpAsTheProgram(*translator);
+    translator->limits = limits;
+    const QByteArray document = svg(kMillimetreRoot, "<rect width=\"1\" height=\"1\" fill=\"red\"/>" + hidden);
+    std::unique_ptr<Shape> shape(translator->Import(document.constData(), document.size()));
+    setCriticalMessageHandler({});
+    EXPECT_EQ(shape, nullptr);
+    EXPECT_TRUE(text.contains(QStringLiteral("more than %1 elements").arg(limits.maxElements))) << text.toStdString();
+}
+
+// A line of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); -1 when missing.
+qint64 residentStatus(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Sets the process's peak resident size to what it holds now (Linux's clear_refs, value 5).
+bool resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// 2x10^6 sibling paths (40 MB) under the program's limits are refused before
+// the document is built: the import, in a copy of this program, takes little
+// more than the file at its peak (the document alone took 4.9 GB).
+TEST(SvgHostileMemory, TwoMillionSiblingsAreRefusedNearTheFilesSize)
+{
+    const ChildCaseEnd end = runChildCase(QStringLiteral("SvgHostileMemoryChild.ImportsTwoMillionSiblings"),
+                                          [] {
+                                              QProcessEnvironment variables;
+                                              variables.insert(QStringLiteral("CORVANE_SVG_MEMORY_CHILD"), "1");
+                                              // Freed blocks are not held back (the sanitizer's quarantine
+                                              // keeps 256 MB of them): what is counted is what is in use.
+                                              variables.insert(QStringLiteral("ASAN_OPTIONS"),
+                                                               qEnvironmentVariable("ASAN_OPTIONS") +
+                                                                   QStringLiteral(":quarantine_size_mb=0"));
+                                              return variables;
+                                          }(),
+                                          300000);
+    ASSERT_TRUE(end.ended) << end.output.toStdString();
+    const QString output = QString::fromUtf8(end.output);
+    ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const QRegularExpressionMatch peak = QRegularExpression("peak (\\d+) bytes").match(output);
+    ASSERT_TRUE(peak.hasMatch()) << output.toStdString();
+    RecordProperty("ImportPeakBytes", peak.captured(1).toStdString());
+    EXPECT_LT(peak.captured(1).toLongLong(), qint64(500) << 20) << output.toStdString();
+}
+
+TEST(SvgHostileMemoryChild, ImportsTwoMillionSiblings)
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_SVG_MEMORY_CHILD"))
+        GTEST_SKIP() << "runs in a copy of the test program";
+    QByteArray document = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\">";
+    document.reserve(41 << 20);
+    for (int i = 0; i < 2'000'000; ++i)
+        document += "<path d=\"M0 0L1 1\"/>";
+    document += "</svg>";
+    QString text;
+    setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
+    // The import's own peak: the process's high-water mark set to what it holds now, then read.
+    const qint64 before = residentStatus("VmRSS:");
+    ASSERT_TRUE(resetPeakResident());
+    SVGTranslator translator;
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<Shape> shape(translator.Import(document.constData(), document.size()));
+    const qint64 took = clock.elapsed();
+    const qint64 peak = residentStatus("VmHWM:") - before;
+    setCriticalMessageHandler({});
+    EXPECT_EQ(shape, nullptr);
+    EXPECT_TRUE(text.contains("more than 1000000 shapes; nothing was imported")) << text.toStdString();
+    std::printf("file %lld bytes, peak %lld bytes, refused after %lld ms\n", qint64(document.size()), peak, took);
 }
 
 TEST_F(SvgHostile, AddressesAreNeverFetched)

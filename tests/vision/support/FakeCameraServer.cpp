@@ -396,15 +396,18 @@ void FakeCameraServer::writeEndlessHeader(QTcpSocket* socket, const QByteArray& 
         writeFlood(socket, path, 'a', &FakeMjpegCamera::Record::endlessBytes);
         return;
     }
+    const bool oneLine =
+        form == FakeMjpegCamera::EndlessHeader::OneLine || form == FakeMjpegCamera::EndlessHeader::DrippedLine;
+    const bool slow = form == FakeMjpegCamera::EndlessHeader::DrippedLine;
     QByteArray piece;
-    if (form == FakeMjpegCamera::EndlessHeader::OneLine) {
-        piece = QByteArray(endlessPieceBytes, 'a');
+    if (oneLine) {
+        piece = QByteArray(slow ? 1 : endlessPieceBytes, 'a');
     } else {
         const QByteArray line = "X-Padding: " + QByteArray(24, 'a') + "\r\n";
         while (piece.size() + line.size() <= endlessPieceBytes)
             piece += line;
     }
-    socket->write(opening + (form == FakeMjpegCamera::EndlessHeader::OneLine ? "X-Padding: " : ""));
+    socket->write(opening + (oneLine ? "X-Padding: " : ""));
     auto* ticker = new QTimer(socket);
     connect(ticker, &QTimer::timeout, socket, [this, socket, path, piece] {
         if (socket->state() != QAbstractSocket::ConnectedState)
@@ -417,7 +420,7 @@ void FakeCameraServer::writeEndlessHeader(QTcpSocket* socket, const QByteArray& 
         QMutexLocker lock(&state->mutex);
         state->records[path].endlessBytes += piece.size();
     });
-    ticker->start(1);
+    ticker->start(slow ? 20 : 1);
 }
 
 void FakeCameraServer::writeFlood(QTcpSocket* socket, const QByteArray& path, char fill,

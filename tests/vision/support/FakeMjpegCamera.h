@@ -26,8 +26,9 @@ class FakeCameraServer;
 //  - a header that never ends: the status line, then header bytes without
 //    end (one line that never ends, or lines that never stop), the next
 //    piece written once the client has read the last (a drip, never a
-//    flood, however slowly the client's threads get a core), or one line
-//    written as fast as the client's system takes it (a flood);
+//    flood, however slowly the client's threads get a core), one line
+//    written as fast as the client's system takes it (a flood), or one line
+//    of a byte every 20 ms (a slow drip, far from any header limit);
 // A stream's first part may have such a header too, or be a flood: a part
 // with no length and no end, written as fast as the client takes it.
 // Whether the client stopped taking a flood is seen from its connection's
@@ -49,7 +50,7 @@ class FakeMjpegCamera
 {
 public:
     enum class Transport { Plain, Tls };
-    enum class EndlessHeader { None, OneLine, ManyLines, FloodedLine };
+    enum class EndlessHeader { None, OneLine, ManyLines, FloodedLine, DrippedLine };
     enum class LoginScheme { Basic, Digest, Ntlm };
     struct Stream {
         QSize size{160, 120};

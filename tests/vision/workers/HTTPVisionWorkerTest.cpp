@@ -555,21 +555,27 @@ TEST(HTTPVisionWorker, AStreamThatGoesAwayIsLostUntilItComesBack)
 }
 
 // A reply whose header never ends keeps the inactivity time-out from firing
-// (a byte comes every millisecond, or the header floods as fast as the
-// system takes it, over http or https): the start drops it at its deadline,
-// says so, closes its connection and asks again, having held no more of the
-// header than its limit; the camera starts once it answers.
-TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
+// (a byte comes every millisecond or every 20, or the header floods as fast
+// as the system takes it, over http or https): once it passes its limit the
+// reply ends at once, saying so; one that drips slowly the start drops at its
+// deadline, saying so. Either way its connection is closed and the start asks
+// again, having held no more of the header than its limit; the camera starts
+// once it answers.
+TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsLimitOrDeadline)
 {
     using Transport = FakeMjpegCamera::Transport;
+    const char* const pastLimit = "the reply's header is longer than 64 KiB";
+    const char* const pastDeadline = "VISION_HTTP: no picture within 800 ms of the start, asking again";
     const struct {
         const char* name;
         FakeMjpegCamera::EndlessHeader form;
         Transport transport;
-    } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine, Transport::Plain},
-                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines, Transport::Plain},
-                 {"one line flooded", FakeMjpegCamera::EndlessHeader::FloodedLine, Transport::Plain},
-                 {"one line flooded over https", FakeMjpegCamera::EndlessHeader::FloodedLine, Transport::Tls}};
+        const char* said;
+    } cases[] = {{"one line", FakeMjpegCamera::EndlessHeader::OneLine, Transport::Plain, pastLimit},
+                 {"lines without end", FakeMjpegCamera::EndlessHeader::ManyLines, Transport::Plain, pastLimit},
+                 {"one line flooded", FakeMjpegCamera::EndlessHeader::FloodedLine, Transport::Plain, pastLimit},
+                 {"one line flooded over https", FakeMjpegCamera::EndlessHeader::FloodedLine, Transport::Tls, pastLimit},
+                 {"one line dripped slowly", FakeMjpegCamera::EndlessHeader::DrippedLine, Transport::Plain, pastDeadline}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeMjpegCamera camera(c.transport);
@@ -585,7 +591,7 @@ TEST(HTTPVisionWorker, AStartWhoseReplyHeaderNeverEndsIsDroppedAtItsDeadline)
         rig.worker->setStartDeadline(800);
         bool started = false;
         rig.device->start([&](ModeList*) { started = true; });
-        ASSERT_TRUE(logged(messages, "VISION_HTTP: no picture within 800 ms of the start, asking again"));
+        ASSERT_TRUE(logged(messages, c.said)) << messages.messages().join('\n').toStdString();
         // The health comes after the log line, through the device's thread.
         EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->health() == StreamHealth::Lost; }, cameraWaitMs));
         ASSERT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses(name) >= 1; }, cameraWaitMs))

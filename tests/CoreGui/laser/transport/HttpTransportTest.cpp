@@ -259,54 +259,45 @@ TEST(HttpTransport, ARequestAsideGoesOutWhileAnotherDrips)
 }
 
 // A controller that floods its answer's header without end: the reader holds
-// a few kilobytes of it and takes no more, so the stop beside it goes out on
-// its own connection and is answered while the flood goes on (the deadline's
-// clock stands still, so only the stop can end first); the flooded request
-// ends at its deadline and closes its connection, the controller could send
-// no more than the sockets' buffers hold, and destroying the transport
-// closes a flooded connection beside.
-TEST(HttpTransport, AFloodedHeaderHoldsNeitherTheStopNorTheTransport)
+// its limit of it and then ends the request at once, saying why, and closes its
+// connection, before the deadline's clock (which stands still) could; the
+// controller could send no more than the sockets' buffers hold, and a stop
+// sent beside is answered. Destroying the transport closes a connection beside
+// whose header still drips.
+TEST(HttpTransport, AFloodedHeaderEndsItsRequestAtOnceAndHoldsNeitherTheStopNorTheTransport)
 {
     // The most the system's buffers of one loopback connection take here
     // (net.ipv4.tcp_rmem and tcp_wmem: 32 and 4 MiB), and the reader's read-ahead.
     constexpr qint64 socketBuffersBytes = qint64(37) << 20;
     FakeCubiioServer controller;
     controller.setFlood("status");
+    controller.setDrip("slow", FakeCubiioServer::Drip::Head);
     std::atomic<qint64> now{0};
     auto transport = std::make_unique<Connection_HTTP_Sync>();
     transport->setClock([&now] { return now.load(); });
     transport->setStallTimeout(60000);
     transport->setTarget(controller.address());
     std::future<HttpResult> status = std::async(std::launch::async, [&] { return transport->syncGet("status"); });
-    ASSERT_TRUE(controller.waitForFlood(HttpReplyReader::maxHeaderBytes * 8, 30000));
+    ASSERT_EQ(status.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the flood went on";
+    const HttpResult flooded = status.get();
+    EXPECT_EQ(flooded.error, QNetworkReply::ProtocolFailure);
+    EXPECT_TRUE(flooded.errorText.contains("header is longer than 64 KiB")) << flooded.errorText.toStdString();
+    EXPECT_GE(controller.floodedBytes(), HttpReplyReader::maxHeaderBytes);
+    EXPECT_LT(controller.floodedBytes(), socketBuffersBytes) << "the reader took what the controller sent";
+    EXPECT_TRUE(controller.waitForOpenConnections(0, 30000)) << "the ended request keeps its connection";
 
     auto answered = std::make_shared<std::promise<HttpResult>>();
     transport->getAside("stop", [answered](const HttpResult& result) { answered->set_value(result); });
     std::future<HttpResult> aside = answered->get_future();
-    // Checked, not asserted: the case goes on to end the flood, so that a fault fails it rather than hangs it.
-    const bool stopAnswered = aside.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    EXPECT_TRUE(stopAnswered) << "the stop did not go out";
-    if (stopAnswered) {
-        const HttpResult stop = aside.get();
-        EXPECT_TRUE(stop.ok()) << stop.errorText.toStdString();
-    }
+    ASSERT_EQ(aside.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the stop did not go out";
+    const HttpResult stop = aside.get();
+    EXPECT_TRUE(stop.ok()) << stop.errorText.toStdString();
     EXPECT_EQ(controller.requests("stop").size(), 1);
-    EXPECT_NE(status.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "the flood still goes on";
 
-    now = Connection_HTTP_Sync::replyDeadlineMs;
-    ASSERT_EQ(status.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    const HttpResult flooded = status.get();
-    EXPECT_EQ(flooded.error, QNetworkReply::TimeoutError);
-    EXPECT_TRUE(flooded.errorText.contains("within 5 s")) << flooded.errorText.toStdString();
-    EXPECT_LT(controller.floodedBytes(), socketBuffersBytes) << "the reader took what the controller sent";
-
-    EXPECT_TRUE(controller.waitForOpenConnections(0, 30000)) << "the ended request keeps its connection";
-
-    // A flooded request beside, still going when the transport goes.
-    const qint64 before = controller.floodedBytes();
-    transport->getAside("status", [](const HttpResult&) {});
-    ASSERT_TRUE(controller.waitForFlood(before + HttpReplyReader::maxHeaderBytes * 8, 30000));
+    // A request beside whose header drips, still going when the transport goes.
+    transport->getAside("slow", [](const HttpResult&) {});
+    ASSERT_TRUE(controller.waitForDrip(0, 3, 30000));
     ASSERT_EQ(controller.openConnections(), 1);
     transport.reset();
-    EXPECT_TRUE(controller.waitForOpenConnections(0, 30000)) << "the flooded connection stays open";
+    EXPECT_TRUE(controller.waitForOpenConnections(0, 30000)) << "the dripping connection stays open";
 }

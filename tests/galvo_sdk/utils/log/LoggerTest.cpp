@@ -136,8 +136,8 @@ TEST(KitLogger, ARepeatedLineGoesOutAFewTimesAWindowAndTheRestAreCounted)
     EXPECT_TRUE(next->lines().empty());
 }
 
-// Lines that differ only in their numbers (a card's failure counter, a sequence number) are one line
-// to the filter; its count names the window's first.
+// Lines that differ only in their numbers (a card's failure counter, a sequence number, a command
+// code in hexadecimal) are one line to the filter; its count names the window's first.
 TEST(KitLogger, LinesThatDifferOnlyInTheirNumbersAreOneRepeatedLine)
 {
     using Filter = utils::_impl::LogRepeatFilter;
@@ -153,6 +153,16 @@ TEST(KitLogger, LinesThatDifferOnlyInTheirNumbersAreOneRepeatedLine)
     now += Filter::kWindowMs;
     Logger(LogLevel::Error, "Transfer").write("next");
     EXPECT_EQ(log->count("E Transfer: (left out 5 more times) error 0005: send seq=0 errCount=0"), 1u);
+
+    // A card that answers with a new command code each time: its codes are hexadecimal words.
+    for (int i = 0; i < burst + 7; ++i)
+        Logger(LogLevel::Error, "Transfer").printf("cmd check fail 0005<=>%04X at 0x%x", 0x1AE5 + i * 0x111, i * 0xAB);
+    Logger(LogLevel::Error, "Transfer").write("cmd check fail 0005<=>code");
+    EXPECT_EQ(log->count("cmd check fail 0005<=>"), size_t(burst + 1));
+    EXPECT_EQ(log->count("0005<=>code"), 1u) << "words that are not hexadecimal are not folded";
+    now += Filter::kWindowMs;
+    Logger(LogLevel::Error, "Transfer").write("next");
+    EXPECT_EQ(log->count("E Transfer: (left out 7 more times) cmd check fail 0005<=>1AE5 at 0x0"), 1u);
 }
 
 namespace {

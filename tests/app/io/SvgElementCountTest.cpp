@@ -1,4 +1,5 @@
-#include "io/SvgNestingCheck.h"
+#include "io/ImportLimits.h"
+#include "io/SvgElementCount.h"
 
 #include <QString>
 
@@ -27,7 +28,7 @@ const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?><s>+ADw-g+AD4
 
 } // namespace
 
-TEST(SvgNestingCheck, TheDepthOfWhatTheReaderReadsWhateverItsBytesLookLike)
+TEST(SvgElementCount, TheDepthOfWhatTheReaderReadsWhateverItsBytesLookLike)
 {
     const NestingCase cases[] = {
         {"plain, within", "<s><g><g><g/></g></g></s>", 4, true},
@@ -39,6 +40,9 @@ TEST(SvgNestingCheck, TheDepthOfWhatTheReaderReadsWhateverItsBytesLookLike)
         {"the same, within", utf7, 4, true},
         {"UTF-16 without a mark", utf16(QStringLiteral("<s><g><g><g/></g></g></s>")), 3, false},
     };
-    for (const NestingCase& c : cases)
-        EXPECT_EQ(svgNestingWithin(c.document, c.maxDepth), c.within) << c.what;
+    for (const NestingCase& c : cases) {
+        ImportLimits limits;
+        limits.maxNestingDepth = c.maxDepth;
+        EXPECT_EQ(!countSvgElements(c.document, limits).tooDeep, c.within) << c.what;
+    }
 }
