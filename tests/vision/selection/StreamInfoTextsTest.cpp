@@ -116,6 +116,16 @@ TEST(StreamInfoTexts, ResolutionWarnings)
     EXPECT_TRUE(s.info.calibrationWarningText().isEmpty());
     EXPECT_TRUE(s.info.alignmentWarningText().isEmpty());
     s.info.setCameraState("Cam", QSize(1280, 720));
+    // A camera that does not say how its smaller mode is made: neither applies.
+    EXPECT_EQ(s.info.alignmentWarningText(),
+              "This alignment was made at 1920 \u00d7 1080. Align the camera again for 1280 \u00d7 720.");
+    EXPECT_EQ(s.info.calibrationWarningText(),
+              "This calibration was made at 1920 \u00d7 1080. Calibrate the lens again for 1280 \u00d7 720.");
+    // One that scales its whole sensor down: both apply, with a warning.
+    SensorModes scaled;
+    scaled.add({1920, 1080}, SensorWindow{QRect(0, 0, 1920, 1080)});
+    scaled.add({1280, 720}, SensorWindow{QRect(0, 0, 1920, 1080)});
+    s.info.setSensorModes(scaled);
     EXPECT_EQ(s.info.alignmentWarningText(), "Warning: Resolution mismatch.\nAlignment created for 1920x1080, current stream is 1280x720.");
     EXPECT_EQ(s.info.calibrationWarningText(),
               "Warning: Resolution mismatch.\nCalibration created for 1920x1080, current stream is 1280x720.");

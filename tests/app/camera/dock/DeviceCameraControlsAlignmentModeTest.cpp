@@ -1,9 +1,12 @@
-// An overhead alignment made at one camera mode and used at others: applied
-// to the same picture at another resolution, where it maps the bed as it did,
-// and refused at a mode of another aspect ratio (a 4:3 mode cut from the
-// middle of a 16:9 sensor) with the panel, the overlay and the grid preview
-// saying why, with and without a lens calibration. Each mode is the sensor's
-// own lens cut and scaled, over the same bed.
+// An overhead alignment made at one camera mode and used at another. Every
+// mode shows a part of one 16:9 sensor through one lens: the whole sensor
+// scaled down, a part cut from the middle (of the same aspect ratio, or 4:3),
+// or the whole squeezed into non-square pixels; the size alone cannot tell
+// them apart. Where the camera reports where its modes lie on the sensor, the
+// alignment (and the lens calibration) is taken to the other mode and maps
+// the bed as it did; where it does not, or the mode shows more of the sensor
+// than the alignment's, the panel, the overlay and the grid preview refuse it
+// and say why, with and without a lens calibration.
 #include "CameraPanelRig.h"
 
 #include "app/camera/overlay/OverlayRecords.h"
@@ -19,18 +22,34 @@
 
 namespace {
 
-const cv::Size madeSize(1280, 720);
+const cv::Size sensorSize(1920, 1080);
 const cv::Size2d bedMm(400, 300);
 
-// A 16:9 sensor's lens at 1280 x 720, with mild barrel distortion or none.
-SyntheticLens madeLens(bool distorted)
+// The sensor's lens, with mild barrel distortion or none.
+SyntheticLens sensorLens(bool distorted)
 {
     SyntheticLens lens;
-    lens.size = madeSize;
-    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 900, 0, 642, 0, 903, 358, 0, 0, 1);
+    lens.size = sensorSize;
+    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 1350, 0, 963, 0, 1354, 537, 0, 0, 1);
     lens.coefficients = distorted ? cv::Mat((cv::Mat_<double>(5, 1) << -0.2, 0.05, 0.0, 0.0, 0.0))
                                   : cv::Mat(cv::Mat::zeros(5, 1, CV_64F));
     return lens;
+}
+
+// A mode: its frame size and the part of the sensor it shows.
+struct SensorPart {
+    QSize size;
+    QRect crop;
+};
+const SensorPart whole{{1920, 1080}, {0, 0, 1920, 1080}};
+const SensorPart wholeScaled{{1280, 720}, {0, 0, 1920, 1080}};
+const SensorPart centreCut{{1280, 720}, {320, 180, 1280, 720}};
+const SensorPart cut43{{960, 720}, {240, 0, 1440, 1080}};
+const SensorPart squeezed{{1440, 1080}, {0, 0, 1920, 1080}};
+
+SyntheticLens lensOf(const SensorPart& mode, bool distorted)
+{
+    return sensorModeLens(sensorLens(distorted), mode.crop, cv::Size(mode.size.width(), mode.size.height()));
 }
 
 cv::Point2d toWorkspace(cv::Point2d bed)
@@ -99,6 +118,11 @@ VisionFrame frameOf(const cv::Mat& grey)
     return std::make_shared<VisionFrameData>(picture.size(), [picture](const VisionFrameData&) { return picture; });
 }
 
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
+}
+
 class CameraPanelAlignmentModeTest : public CameraPanelRig
 {
 protected:
@@ -109,47 +133,65 @@ protected:
         (void)QTest::qWaitFor([&] { return shown.has_value(); }, waitMs); // the caller checks it
         return shown;
     }
+    // A camera of two modes, each saying where it lies on the sensor when `reports`.
+    void plugCamera(const QString& id, const SensorPart& a, const SensorPart& b, bool reports)
+    {
+        FakeCaptureBackend::Camera camera = FakeCaptureBackend::camera(id, QStringLiteral("Mode Cam"));
+        const auto sizeOf = [reports](const SensorPart& part) {
+            CaptureFormatSizes::Size size{part.size, {{1, 10}}, std::nullopt};
+            if (reports)
+                size.window = SensorWindow{part.crop};
+            return size;
+        };
+        camera.formats = {{QStringLiteral("NV12"), {sizeOf(a), sizeOf(b)}}};
+        usb.backend->plug(camera);
+    }
 };
 
 } // namespace
 
-TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesOfItsAspectRatio)
+TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesTheCameraPlaces)
 {
-    const QString words =
-        QStringLiteral("This alignment was made at 1280 \u00d7 720 (16:9). Align the camera again for 960 \u00d7 720.");
     const struct {
         const char* name;
-        QSize size;
-        double scale;
-        cv::Point2d cut;
-        bool fits;
-    } modes[] = {
-        {"the same picture at 1920 x 1080", {1920, 1080}, 1.5, {0, 0}, true},
-        {"a 960 x 720 mode cut from the middle", {960, 720}, 1.0, {160, 0}, false},
-        {"the same picture at 640 x 360", {640, 360}, 0.5, {0, 0}, true},
+        SensorPart made;
+        SensorPart used;
+        bool reports; // the camera says where its modes lie on the sensor
+        bool placed;
+    } cases[] = {
+        {"the whole sensor scaled to 1280 x 720", whole, wholeScaled, true, true},
+        {"the middle of the sensor cut at 1280 x 720", whole, centreCut, true, true},
+        {"a 4:3 mode cut from the middle", whole, cut43, true, true},
+        {"a squeezed whole sensor used at a 4:3 cut", squeezed, cut43, true, true},
+        {"a 4:3 cut used at the squeezed whole sensor", cut43, squeezed, true, false},
+        {"a camera that does not say how its smaller mode is made: scaled", whole, wholeScaled, false, false},
+        {"a camera that does not say how its smaller mode is made: cut", whole, centreCut, false, false},
+        {"a camera that does not say how its 4:3 mode is made", whole, cut43, false, false},
     };
-    FakeCaptureBackend::Camera camera = FakeCaptureBackend::camera(QStringLiteral("usb-modes"), QStringLiteral("Mode Cam"));
-    camera.formats = {{QStringLiteral("NV12"), {{QSize(1920, 1080), {{1, 10}}}, {QSize(960, 720), {{1, 10}}},
-                                                {QSize(640, 360), {{1, 10}}}}}};
-    usb.backend->plug(camera);
     Vision::CanvasSettings canvas;
     canvas.workspace = QPointF(bedMm.width, bedMm.height);
     int n = 0;
-    for (const bool calibrated : {false, true}) {
-        const SyntheticLens made = madeLens(calibrated);
-        const std::shared_ptr<UserDeviceCameraAlignment> alignment = truthAlignment(sceneThrough(made));
-        for (const auto& mode : modes) {
-            SCOPED_TRACE(std::string(mode.name) + (calibrated ? ", lens calibrated" : ", no lens calibration"));
+    for (const auto& c : cases) {
+        const QString id = QStringLiteral("usb-modes-%1").arg(++n);
+        plugCamera(id, c.made, c.used, c.reports);
+        const QString words = QStringLiteral("This alignment was made at %1. Align the camera again for %2.")
+                                  .arg(sizeText(c.made.size), sizeText(c.used.size));
+        const QString lensWords = QStringLiteral("This calibration was made at %1. Calibrate the lens again for %2.")
+                                      .arg(sizeText(c.made.size), sizeText(c.used.size));
+        for (const bool calibrated : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (calibrated ? ", lens calibrated" : ", no lens calibration"));
+            const SyntheticLens made = lensOf(c.made, calibrated);
+            const std::shared_ptr<UserDeviceCameraAlignment> alignment = truthAlignment(sceneThrough(made));
             auto record = std::make_shared<UserDeviceCamera>();
             record->setCameraType(CameraUsb);
             record->setMountType(MountOverhead);
-            record->setDisplayName(QStringLiteral("Mode camera %1").arg(++n));
-            record->setGUID(QStringLiteral("alignguid%1").arg(n));
-            record->setLastCamera(QStringLiteral("usb-modes"), QStringLiteral("Mode Cam"));
-            record->setCaptureResolution(mode.size);
+            record->setDisplayName(QStringLiteral("Mode camera %1 %2").arg(n).arg(calibrated));
+            record->setGUID(QStringLiteral("alignguid%1x%2").arg(n).arg(calibrated));
+            record->setLastCamera(id, QStringLiteral("Mode Cam"));
+            record->setCaptureResolution(c.used.size);
             if (calibrated) {
-                record->addCalibration(lensCalibrationRecord(made, QStringLiteral("Made at 720p")));
-                record->setSelectedCalibrationName(QStringLiteral("Made at 720p"));
+                record->addCalibration(lensCalibrationRecord(made, QStringLiteral("Made with the alignment")));
+                record->setSelectedCalibrationName(QStringLiteral("Made with the alignment"));
             }
             record->ImageAlignments = {std::make_shared<UserDeviceCameraAlignment>(*alignment)};
             record->setSelectedAlignmentName(alignment->AlignmentName);
@@ -158,11 +200,11 @@ TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesOfItsAspectR
             DeviceCameraControls& panel = addPanel(record);
             ASSERT_TRUE(waitConnected(panel));
             Vision::StreamPlayer& player = *panel.streamPlayer();
-            ASSERT_EQ(player.connectedResolution(), mode.size);
+            ASSERT_EQ(player.connectedResolution(), c.used.size);
             ASSERT_TRUE(player.hasSelectedAlignment());
 
-            const cv::Size size(mode.size.width(), mode.size.height());
-            const SyntheticCameraScene seen = sceneThrough(modeLens(made, size, mode.scale, mode.cut));
+            const cv::Size size(c.used.size.width(), c.used.size.height());
+            const SyntheticCameraScene seen = sceneThrough(lensOf(c.used, calibrated));
             ASSERT_TRUE(player.getCurrentAlignment());
             const UserDeviceCameraAlignment& used = *player.getCurrentAlignment();
             const std::optional<QPixmap> preview = gridPreview(player, frameOf(seen.render()));
@@ -170,23 +212,26 @@ TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesOfItsAspectR
             for (const bool interpolated : {true, false}) {
                 record->json.insert(QStringLiteral("AlignmentInterpolateByHeight"), interpolated);
                 const OverlayAlignment overlay =
-                    overlayAlignmentFor(*record, &used, &player.lensModel(), mode.size, {});
-                if (mode.fits) {
+                    overlayAlignmentFor(*record, &used, &player.lensModel(), c.used.size, {});
+                if (c.placed) {
                     ASSERT_EQ(overlay.kind, OverlayAlignmentKind::Aligned);
-                    EXPECT_LT(overlayError(overlay, seen), 0.5) << (interpolated ? "blended" : "as stored");
+                    EXPECT_LT(overlayError(overlay, seen), 0.3) << (interpolated ? "blended" : "as stored");
                 } else {
                     EXPECT_EQ(overlay.kind, OverlayAlignmentKind::Refused);
                     EXPECT_EQ(overlay.refusal, words);
                 }
             }
-            const Vision::CanvasProjection placed = Vision::canvasPlacement(size, used, MountOverhead, {}, canvas);
-            if (mode.fits) {
+            const Vision::CanvasProjection placed =
+                Vision::canvasPlacement(size, used, player.lensModel().sensorModes, MountOverhead, {}, canvas);
+            EXPECT_EQ(player.isCalibrated(), calibrated && c.placed);
+            if (c.placed) {
                 const Vision::CanvasProjection truth =
-                    Vision::canvasPlacement(size, *truthAlignment(seen), MountOverhead, {}, canvas);
+                    Vision::canvasPlacement(size, *truthAlignment(seen), SensorModes(), MountOverhead, {}, canvas);
                 ASSERT_TRUE(placed.valid);
                 ASSERT_TRUE(truth.valid);
-                EXPECT_LT(canvasError(placed, truth, seen), 0.5);
+                EXPECT_LT(canvasError(placed, truth, seen), 0.3);
                 EXPECT_TRUE(player.alignmentModeText().isEmpty());
+                EXPECT_TRUE(player.calibrationModeText().isEmpty());
                 EXPECT_EQ(panel.alignmentIndicator()->toolTip(), QStringLiteral("Aligned"));
                 EXPECT_EQ(preview->size(), QSize(placed.geometry.innerWidth + 2 * placed.geometry.margin,
                                                  placed.geometry.innerHeight + 2 * placed.geometry.margin))
@@ -195,15 +240,15 @@ TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesOfItsAspectR
             } else {
                 EXPECT_FALSE(placed.valid);
                 EXPECT_EQ(player.alignmentModeText(), words);
+                EXPECT_EQ(player.calibrationModeText(), calibrated ? lensWords : QString());
                 EXPECT_TRUE(panel.alignmentIndicator()->isChecked());
                 EXPECT_EQ(panel.alignmentIndicator()->toolTip(), words);
                 EXPECT_TRUE(panel.statusSummaryText().contains(words)) << panel.statusSummaryText().toStdString();
                 EXPECT_FALSE(player.isReadyForOverlay());
                 EXPECT_FALSE(panel.overlayRefreshButton()->isEnabled());
-                // With a lens calibration of the same ratio, the lens's own words come first.
-                EXPECT_EQ(panel.overlayRefreshButton()->toolTip(),
-                          calibrated ? player.calibrationModeText() : words);
-                EXPECT_EQ(preview->size(), mode.size) << "the grid preview shows the frame as it came, no grid";
+                // With a lens calibration, the lens's own words come first.
+                EXPECT_EQ(panel.overlayRefreshButton()->toolTip(), calibrated ? lensWords : words);
+                EXPECT_EQ(preview->size(), c.used.size) << "the grid preview shows the frame as it came, no grid";
             }
         }
     }
