@@ -57,10 +57,10 @@ QString refusalLine(const UserDeviceCameraCalibration& record, LensRefusal refus
 
 LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record)
 {
-    if (!record.valid)
-        return LensRefusal::None;
     if (marksFisheyeUnread(record))
         return LensRefusal::UnknownLensModel;
+    if (!record.valid)
+        return LensRefusal::None;
     const cv::Mat matrix = matrixFromList(record.cameraMatrix);
     if (matrix.empty())
         return LensRefusal::FitFailed;

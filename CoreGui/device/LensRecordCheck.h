@@ -23,8 +23,9 @@ struct UserDeviceCameraCalibration;
 // it was made at (a size not recorded is taken as twice the principal
 // point's); UnknownLensModel for a record that marks a fisheye lens only by
 // a key this version does not read ("Fisheye": true, "LensModel":
-// "fisheye"), which would be applied as an ordinary lens. None for a record
-// not valid, which is never applied.
+// "fisheye"), which would be applied as an ordinary lens, also when it is
+// not valid (a fisheye's four coefficients). None for another record not
+// valid, which is never applied.
 LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record);
 // Takes the records that fail out of the list, but for those trusted (held
 // before the import); one line for each, "<calibration>: <the wizard's words>".
