@@ -49,7 +49,7 @@ TEST(LensRecordCheck, ALensThatCannotBeOrIsNotUnderstoodIsLeftOut)
     for (const auto& c : cases)
         lenses.append(c.record->json);
     QJsonObject camera{{"DisplayName", "Bed Camera"}, {"LensCalibrations", lenses}};
-    const QStringList lines = dropImplausibleCalibrations(camera, QStringLiteral("Laser: Bed Camera: "));
+    const QStringList lines = dropRefusedCameraRecords(camera, QStringLiteral("Laser: Bed Camera: "));
     EXPECT_EQ(lines, (QStringList{"Laser: Bed Camera: Negative: " + lensRefusalText(LensRefusal::FocalLength),
                                   "Laser: Bed Camera: Marked: " + lensRefusalText(LensRefusal::UnknownLensModel),
                                   "Laser: Bed Camera: Marked: " + lensRefusalText(LensRefusal::UnknownLensModel),
