@@ -253,3 +253,69 @@ TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesTheCameraPla
         }
     }
 }
+
+// The overlay blends the alignments made at the heights around the
+// material's: one made at a mode the frames are not known to map to (a 4:3
+// cut, less of the sensor than the stream shows) makes the camera not ready,
+// and the words name it, though the selected one holds.
+TEST_F(CameraPanelAlignmentModeTest, ABlendIsReadyOnlyWhenEveryAlignmentItTakesHolds)
+{
+    const QString id = QStringLiteral("usb-blend");
+    FakeCaptureBackend::Camera camera = FakeCaptureBackend::camera(id, QStringLiteral("Mode Cam"));
+    QList<CaptureFormatSizes::Size> sizes;
+    for (const SensorPart& part : {whole, wholeScaled, cut43})
+        sizes.append({part.size, {{1, 10}}, SensorWindow{part.crop}});
+    camera.formats = {{QStringLiteral("NV12"), sizes}};
+    usb.backend->plug(camera);
+    const SyntheticLens made = lensOf(whole, true);
+    const auto selected = alignmentRecord(truthProjection(sceneThrough(made), toWorkspace),
+                                          sceneThrough(made).pixelsPerMmAtCentre() * 1000.0, sensorSize, 0.0);
+    const SyntheticCameraScene cutScene = sceneThrough(lensOf(cut43, true));
+    const auto other = alignmentRecord(truthProjection(cutScene, toWorkspace), cutScene.pixelsPerMmAtCentre() * 1000.0,
+                                       cutScene.lens().size, 10.0);
+    int n = 0;
+    for (const SensorPart& streamed : {whole, wholeScaled}) {
+        SCOPED_TRACE(sizeText(streamed.size).toStdString());
+        auto record = std::make_shared<UserDeviceCamera>();
+        record->setCameraType(CameraUsb);
+        record->setMountType(MountOverhead);
+        record->setDisplayName(QStringLiteral("Blend camera %1").arg(++n));
+        record->setGUID(QStringLiteral("blendguid%1").arg(n));
+        record->setLastCamera(id, QStringLiteral("Mode Cam"));
+        record->setCaptureResolution(streamed.size);
+        record->addCalibration(lensCalibrationRecord(made, QStringLiteral("Lens")));
+        record->setSelectedCalibrationName(QStringLiteral("Lens"));
+        record->ImageAlignments = {std::make_shared<UserDeviceCameraAlignment>(*selected),
+                                   std::make_shared<UserDeviceCameraAlignment>(*other)};
+        record->setSelectedAlignmentName(selected->AlignmentName);
+        record->resolveSelectedAlignment();
+        device.Cameras.append(record);
+        DeviceCameraControls& panel = addPanel(record);
+        ASSERT_TRUE(waitConnected(panel));
+        Vision::StreamPlayer& player = *panel.streamPlayer();
+        ASSERT_EQ(player.connectedResolution(), streamed.size);
+        ASSERT_TRUE(player.isCalibrated());
+        ASSERT_TRUE(player.getCurrentAlignment());
+        const QString words = QStringLiteral("The alignment \u201c%1\u201d was made at 960 \u00d7 720. Align the camera "
+                                             "again for %2.")
+                                  .arg(other->AlignmentName, sizeText(streamed.size));
+
+        const OverlayAlignment blended =
+            overlayAlignmentFor(*record, player.getCurrentAlignment().get(), &player.lensModel(), streamed.size, {});
+        EXPECT_EQ(blended.kind, OverlayAlignmentKind::Refused);
+        EXPECT_EQ(blended.refusal, words);
+        EXPECT_FALSE(player.isReadyForOverlay());
+        EXPECT_EQ(player.alignmentModeText(), words);
+        EXPECT_FALSE(panel.overlayRefreshButton()->isEnabled());
+        EXPECT_EQ(panel.overlayRefreshButton()->toolTip(), words);
+        EXPECT_EQ(panel.alignmentIndicator()->toolTip(), words);
+
+        // Without the blend the overlay takes the selected alignment alone, which holds.
+        record->json.insert(QStringLiteral("AlignmentInterpolateByHeight"), false);
+        EXPECT_EQ(overlayAlignmentFor(*record, player.getCurrentAlignment().get(), &player.lensModel(), streamed.size, {})
+                      .kind,
+                  OverlayAlignmentKind::Aligned);
+        EXPECT_TRUE(player.alignmentModeText().isEmpty());
+        EXPECT_TRUE(player.isReadyForOverlay());
+    }
+}
