@@ -163,7 +163,7 @@ cv::Mat CameraReproject::ComputeUndistortMask()
 
 void CameraReproject::remapInto(const cv::Mat& source, const cv::Scalar& border)
 {
-    imageSize = source.size();
+    setFrameSize(source.size()); // tables of another size would be used otherwise
     ComputeUndistortMaps();
     // A result handed out earlier still shares the buffer: keep its pixels.
     if (outputImage.u && outputImage.u->refcount > 1)
