@@ -133,6 +133,29 @@ protected:
         (void)QTest::qWaitFor([&] { return shown.has_value(); }, waitMs); // the caller checks it
         return shown;
     }
+    // A record of the USB camera id streaming at size, with the lens calibration
+    // (when given) and the alignments, the first selected; one of the device's cameras.
+    std::shared_ptr<UserDeviceCamera> modeRecord(const QString& id, QSize size, const std::optional<SyntheticLens>& lens,
+                                                 const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments)
+    {
+        auto record = std::make_shared<UserDeviceCamera>();
+        record->setCameraType(CameraUsb);
+        record->setMountType(MountOverhead);
+        record->setDisplayName(QStringLiteral("Mode camera %1").arg(++records));
+        record->setGUID(QStringLiteral("modeguid%1").arg(records));
+        record->setLastCamera(id, QStringLiteral("Mode Cam"));
+        record->setCaptureResolution(size);
+        if (lens) {
+            record->addCalibration(lensCalibrationRecord(*lens, QStringLiteral("Lens")));
+            record->setSelectedCalibrationName(QStringLiteral("Lens"));
+        }
+        for (const auto& alignment : alignments)
+            record->ImageAlignments.append(std::make_shared<UserDeviceCameraAlignment>(*alignment));
+        record->setSelectedAlignmentName(alignments.first()->AlignmentName);
+        record->resolveSelectedAlignment();
+        device.Cameras.append(record);
+        return record;
+    }
     // A camera of two modes, each saying where it lies on the sensor when `reports`.
     void plugCamera(const QString& id, const SensorPart& a, const SensorPart& b, bool reports)
     {
@@ -146,6 +169,8 @@ protected:
         camera.formats = {{QStringLiteral("NV12"), {sizeOf(a), sizeOf(b)}}};
         usb.backend->plug(camera);
     }
+
+    int records = 0;
 };
 
 } // namespace
@@ -181,22 +206,8 @@ TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesTheCameraPla
         for (const bool calibrated : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (calibrated ? ", lens calibrated" : ", no lens calibration"));
             const SyntheticLens made = lensOf(c.made, calibrated);
-            const std::shared_ptr<UserDeviceCameraAlignment> alignment = truthAlignment(sceneThrough(made));
-            auto record = std::make_shared<UserDeviceCamera>();
-            record->setCameraType(CameraUsb);
-            record->setMountType(MountOverhead);
-            record->setDisplayName(QStringLiteral("Mode camera %1 %2").arg(n).arg(calibrated));
-            record->setGUID(QStringLiteral("alignguid%1x%2").arg(n).arg(calibrated));
-            record->setLastCamera(id, QStringLiteral("Mode Cam"));
-            record->setCaptureResolution(c.used.size);
-            if (calibrated) {
-                record->addCalibration(lensCalibrationRecord(made, QStringLiteral("Made with the alignment")));
-                record->setSelectedCalibrationName(QStringLiteral("Made with the alignment"));
-            }
-            record->ImageAlignments = {std::make_shared<UserDeviceCameraAlignment>(*alignment)};
-            record->setSelectedAlignmentName(alignment->AlignmentName);
-            record->resolveSelectedAlignment();
-            device.Cameras.append(record);
+            const auto record = modeRecord(id, c.used.size, calibrated ? std::optional(made) : std::nullopt,
+                                           {truthAlignment(sceneThrough(made))});
             DeviceCameraControls& panel = addPanel(record);
             ASSERT_TRUE(waitConnected(panel));
             Vision::StreamPlayer& player = *panel.streamPlayer();
@@ -273,23 +284,9 @@ TEST_F(CameraPanelAlignmentModeTest, ABlendIsReadyOnlyWhenEveryAlignmentItTakesH
     const SyntheticCameraScene cutScene = sceneThrough(lensOf(cut43, true));
     const auto other = alignmentRecord(truthProjection(cutScene, toWorkspace), cutScene.pixelsPerMmAtCentre() * 1000.0,
                                        cutScene.lens().size, 10.0);
-    int n = 0;
     for (const SensorPart& streamed : {whole, wholeScaled}) {
         SCOPED_TRACE(sizeText(streamed.size).toStdString());
-        auto record = std::make_shared<UserDeviceCamera>();
-        record->setCameraType(CameraUsb);
-        record->setMountType(MountOverhead);
-        record->setDisplayName(QStringLiteral("Blend camera %1").arg(++n));
-        record->setGUID(QStringLiteral("blendguid%1").arg(n));
-        record->setLastCamera(id, QStringLiteral("Mode Cam"));
-        record->setCaptureResolution(streamed.size);
-        record->addCalibration(lensCalibrationRecord(made, QStringLiteral("Lens")));
-        record->setSelectedCalibrationName(QStringLiteral("Lens"));
-        record->ImageAlignments = {std::make_shared<UserDeviceCameraAlignment>(*selected),
-                                   std::make_shared<UserDeviceCameraAlignment>(*other)};
-        record->setSelectedAlignmentName(selected->AlignmentName);
-        record->resolveSelectedAlignment();
-        device.Cameras.append(record);
+        const auto record = modeRecord(id, streamed.size, made, {selected, other});
         DeviceCameraControls& panel = addPanel(record);
         ASSERT_TRUE(waitConnected(panel));
         Vision::StreamPlayer& player = *panel.streamPlayer();
