@@ -18,6 +18,9 @@
 
 #include <QPixmap>
 
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +114,42 @@ std::shared_ptr<UserDeviceCameraAlignment> truthAlignment(const SyntheticCameraS
                            scene.lens().size);
 }
 
+// The canvas the truth gives for a rendered frame: undistorted by the mode's
+// own lens, placed by an alignment made at the mode itself (grey).
+cv::Mat truthCanvas(const SyntheticCameraScene& seen, const cv::Mat& frame, const Vision::CanvasSettings& canvas)
+{
+    cv::Mat undistorted;
+    cv::undistort(frame, undistorted, seen.lens().cameraMatrix, seen.lens().coefficients);
+    Vision::CanvasProjection p = Vision::computeCanvasProjection(undistorted, *truthAlignment(seen), SensorModes(),
+                                                                 MountOverhead, {}, false, canvas);
+    Vision::projectImageToCanvas(undistorted, p, MountOverhead);
+    return p.canvas;
+}
+
+cv::Mat greyOf(const QImage& picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    return cv::Mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()), size_t(grey.bytesPerLine()))
+        .clone();
+}
+
+// How far, in grey levels on average, the picture lies from the truth's
+// canvas where the truth saw the bed (away from its edge), and the same with
+// the picture moved shiftPx to the side.
+std::pair<double, double> canvasDifference(const cv::Mat& shown, const cv::Mat& truth, double shiftPx)
+{
+    cv::Mat seen = truth < 255;
+    cv::erode(seen, seen, cv::Mat(), cv::Point(-1, -1), 12);
+    cv::Mat difference;
+    cv::absdiff(shown, truth, difference);
+    cv::Mat shifted;
+    cv::warpAffine(shown, shifted, cv::Matx23d(1, 0, shiftPx, 0, 1, 0), shown.size(), cv::INTER_LINEAR,
+                   cv::BORDER_REPLICATE);
+    cv::Mat shiftedDifference;
+    cv::absdiff(shifted, truth, shiftedDifference);
+    return {cv::mean(difference, seen)[0], cv::mean(shiftedDifference, seen)[0]};
+}
+
 VisionFrame frameOf(const cv::Mat& grey)
 {
     const QImage picture =
@@ -126,6 +165,13 @@ QString sizeText(QSize size)
 class CameraPanelAlignmentModeTest : public CameraPanelRig
 {
 protected:
+    std::optional<QImage> alignedPicture(Vision::StreamPlayer& player, const VisionFrame& frame)
+    {
+        std::optional<QImage> shown;
+        player.alignAsync(frame, [&](QImage p) { shown = p; });
+        (void)QTest::qWaitFor([&] { return shown.has_value(); }, waitMs); // the caller checks it
+        return shown;
+    }
     std::optional<QPixmap> gridPreview(Vision::StreamPlayer& player, const VisionFrame& frame)
     {
         std::optional<QPixmap> shown;
@@ -218,7 +264,8 @@ TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesTheCameraPla
             const SyntheticCameraScene seen = sceneThrough(lensOf(c.used, calibrated));
             ASSERT_TRUE(player.getCurrentAlignment());
             const UserDeviceCameraAlignment& used = *player.getCurrentAlignment();
-            const std::optional<QPixmap> preview = gridPreview(player, frameOf(seen.render()));
+            const cv::Mat rendered = seen.render();
+            const std::optional<QPixmap> preview = gridPreview(player, frameOf(rendered));
             ASSERT_TRUE(preview);
             for (const bool interpolated : {true, false}) {
                 record->json.insert(QStringLiteral("AlignmentInterpolateByHeight"), interpolated);
@@ -247,6 +294,16 @@ TEST_F(CameraPanelAlignmentModeTest, AnAlignmentIsAppliedOnlyAtModesTheCameraPla
                 EXPECT_EQ(preview->size(), QSize(placed.geometry.innerWidth + 2 * placed.geometry.margin,
                                                  placed.geometry.innerHeight + 2 * placed.geometry.margin))
                     << "the grid preview shows the aligned canvas";
+                // The picture the stream shows is the truth's; a millimetre and a
+                // half to the side it would not be (the tags are black on light).
+                const std::optional<QImage> shown = alignedPicture(player, frameOf(rendered));
+                ASSERT_TRUE(shown && !shown->isNull());
+                const cv::Mat expected = truthCanvas(seen, rendered, canvas);
+                ASSERT_EQ(shown->size(), QSize(expected.cols, expected.rows));
+                const auto [difference, shiftedDifference] =
+                    canvasDifference(greyOf(*shown), expected, 1.5 * truth.geometry.pixelsPerMm);
+                EXPECT_LT(difference, 1.0); // one remap against two: 0.3 levels with the lens, none without
+                EXPECT_GT(shiftedDifference, 2.0) << "placed " << difference;
                 EXPECT_EQ(player.isReadyForOverlay(), calibrated);
             } else {
                 EXPECT_FALSE(placed.valid);
