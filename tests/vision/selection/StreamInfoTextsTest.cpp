@@ -67,8 +67,10 @@ TEST(StreamInfoTexts, AlignmentTable)
               "<tr><td><b>Image DPM:</b></td><td>3937.0 (~100 DPI)</td></tr>"
               "<tr><td><b>Original Resolution:</b></td><td>1920x1080</td></tr>"
               "</table>");
-    Selected flat(calibrationObject(9), alignmentObject("Top", "over", 0));
-    EXPECT_FALSE(flat.info.alignmentInfoHtml().contains("Image DPM:"));
+    // A resolution of 0 is an alignment this version does not understand: not offered.
+    const Selected noResolution(calibrationObject(9), alignmentObject("Top", "over", 0));
+    EXPECT_EQ(noResolution.info.alignmentInfoHtml(), "<p><i>No alignment selected</i></p>");
+    Selected flat(calibrationObject(9), alignmentObject("Top", "over", 2000));
     EXPECT_TRUE(flat.info.alignmentInfoHtml().contains("<td>Over-head</td>"));
     EXPECT_EQ(flat.info.alignmentMatrixHtml(), "<p><b>Projection Matrix:</b></p><pre style='font-size:9px;'>"
                                                "1.000000  2.000000  3.000000\n4.000000  5.000000  6.000000\n"
