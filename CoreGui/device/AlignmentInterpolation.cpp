@@ -1,5 +1,6 @@
 #include "device/AlignmentInterpolation.h"
 
+#include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
 
 #include <algorithm>
@@ -79,4 +80,19 @@ bool interpolateAlignmentsAt(const AlignmentList& alignments, double z, const Al
     const double hb = pair[1]->MaterialHeight;
     step(*pair[0], *pair[1], ha == hb ? 0.0 : (z - ha) / (hb - ha));
     return true;
+}
+
+QList<const UserDeviceCameraAlignment*> overlayAlignmentsAt(const UserDeviceCamera& camera,
+                                                            const UserDeviceCameraAlignment* selected, double z)
+{
+    QList<const UserDeviceCameraAlignment*> used;
+    if (!camera.json.value(QLatin1String("AlignmentInterpolateByHeight")).toBool(true)) {
+        if (selected)
+            used.append(selected);
+        return used;
+    }
+    for (const auto& alignment : bracketAlignments(camera.ImageAlignments, z))
+        if (!used.contains(alignment.get()))
+            used.append(alignment.get());
+    return used;
 }

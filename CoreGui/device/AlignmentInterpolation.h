@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class UserDeviceCamera;
 struct UserDeviceCameraAlignment;
 
 // Choosing, among a camera's alignments (each made at one material height),
@@ -28,3 +29,10 @@ AlignmentList bracketAlignments(const AlignmentList& alignments, double z);
 // equal heights; not clamped, so heights outside extrapolate), or with (a, a,
 // 0) for one alignment. False without calling it when none applies.
 bool interpolateAlignmentsAt(const AlignmentList& alignments, double z, const AlignmentPairStep& step);
+
+// The alignments a camera's overlay maps its frames by at height z: the pair
+// (or one) the blend by height takes from the camera's alignments when its
+// "AlignmentInterpolateByHeight" is not false, else the selected one alone
+// (none without one).
+QList<const UserDeviceCameraAlignment*> overlayAlignmentsAt(const UserDeviceCamera& camera,
+                                                            const UserDeviceCameraAlignment* selected, double z);

@@ -1,56 +1,62 @@
 #include "device/CalibrationModeFit.h"
 
-#include <QCoreApplication>
+#include "device/SensorModes.h"
+#include "device/UserDeviceCameraAlignment.h"
 
-#include <cmath>
-#include <numeric>
+#include <QCoreApplication>
 
 namespace {
 
-bool known(QSize size)
-{
-    return size.width() > 0 && size.height() > 0;
-}
-
-QString sizeText(QSize size)
+QString modeSizeText(QSize size)
 {
     return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
 }
 
+bool modeSizeKnown(QSize size)
+{
+    return size.width() > 0 && size.height() > 0;
+}
+
 } // namespace
 
-bool calibrationFitsFrame(QSize calibrated, QSize frame)
+QString calibrationModeText(QSize calibrated, QSize frame, const SensorModes& modes)
 {
-    if (!known(calibrated) || !known(frame))
-        return true;
-    // Each side as the other one and the calibration's ratio predict it.
-    const double heightFromWidth = double(frame.width()) * calibrated.height() / calibrated.width();
-    const double widthFromHeight = double(frame.height()) * calibrated.width() / calibrated.height();
-    return std::abs(heightFromWidth - frame.height()) <= 1.0 && std::abs(widthFromHeight - frame.width()) <= 1.0;
+    if (!modeSizeKnown(calibrated) || !modeSizeKnown(frame) || modes.mapping(calibrated, frame))
+        return {};
+    return QCoreApplication::translate("CalibrationModeFit", "This calibration was made at %1. Calibrate the lens again for %2.")
+        .arg(modeSizeText(calibrated), modeSizeText(frame));
 }
 
-QString aspectRatioText(QSize size)
+QString alignmentModeText(QSize aligned, QSize frame, const SensorModes& modes, const QString& name)
 {
-    const int divisor = std::gcd(size.width(), size.height());
-    if (divisor <= 0)
+    if (!modeSizeKnown(frame) || modes.mapping(aligned, frame))
         return {};
-    return QStringLiteral("%1:%2").arg(size.width() / divisor).arg(size.height() / divisor);
+    return alignAgainText(aligned, frame, name);
 }
 
-QString calibrationModeText(QSize calibrated, QSize frame)
+QString alignAgainText(QSize aligned, QSize frame, const QString& name)
 {
-    if (calibrationFitsFrame(calibrated, frame))
-        return {};
-    return QCoreApplication::translate("CalibrationModeFit",
-                                       "This calibration was made at %1 (%2). Calibrate the lens again for %3.")
-        .arg(sizeText(calibrated), aspectRatioText(calibrated), sizeText(frame));
+    if (!name.isEmpty())
+        return QCoreApplication::translate("CalibrationModeFit",
+                                           "The alignment \u201c%1\u201d was made at %2. Align the camera again for %3.")
+            .arg(name, modeSizeText(aligned), modeSizeText(frame));
+    return QCoreApplication::translate("CalibrationModeFit", "This alignment was made at %1. Align the camera again for %2.")
+        .arg(modeSizeText(aligned), modeSizeText(frame));
 }
 
-QString alignmentModeText(QSize aligned, QSize frame)
+QString alignmentsModeText(const UserDeviceCameraAlignment* selected,
+                           const QList<const UserDeviceCameraAlignment*>& overlay, QSize frame,
+                           const SensorModes& modes)
 {
-    if (calibrationFitsFrame(aligned, frame))
-        return {};
-    return QCoreApplication::translate("CalibrationModeFit",
-                                       "This alignment was made at %1 (%2). Align the camera again for %3.")
-        .arg(sizeText(aligned), aspectRatioText(aligned), sizeText(frame));
+    const auto madeAt = [](const UserDeviceCameraAlignment& a) { return QSize(a.imageWidth(), a.imageHeight()); };
+    if (selected)
+        if (QString text = alignmentModeText(madeAt(*selected), frame, modes); !text.isEmpty())
+            return text;
+    for (const UserDeviceCameraAlignment* used : overlay) {
+        if (!used || used == selected || (selected && used->AlignmentName == selected->AlignmentName))
+            continue;
+        if (QString text = alignmentModeText(madeAt(*used), frame, modes, used->AlignmentName); !text.isEmpty())
+            return text;
+    }
+    return {};
 }

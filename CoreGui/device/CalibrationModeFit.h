@@ -1,22 +1,34 @@
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
-// Whether a lens calibration or an alignment made on frames of one size
-// describes frames of another. A camera mode of the same aspect ratio shows the same picture at
-// another resolution: the calibration scales to it uniformly. A mode of
-// another aspect ratio shows another part of the sensor (a 4:3 mode cut from
-// the middle of a 16:9 sensor), which no scaling of the calibration
-// describes; it is not applied there. An alignment follows the same rule.
+class SensorModes;
+struct UserDeviceCameraAlignment;
 
-// The same aspect ratio to within a pixel either way, or a size unknown (no
-// side above 0) on either part.
-bool calibrationFitsFrame(QSize calibrated, QSize frame);
-// The frame size's ratio in lowest terms ("16:9", "4:3").
-QString aspectRatioText(QSize size);
-// Why a calibration is not applied to a mode of another aspect ratio, with
-// the sizes and the ratio filled in; empty when it fits.
-QString calibrationModeText(QSize calibrated, QSize frame);
-// The same for an alignment made at `aligned`.
-QString alignmentModeText(QSize aligned, QSize frame);
+// Whether a lens calibration or an alignment made on frames of one size
+// describes frames of another. Another mode of the camera may show the whole
+// picture at another resolution, a part cut from the middle (often of the same
+// aspect ratio), or the picture squeezed; the sizes alone cannot tell which.
+// So a calibration is used at another size only where the camera has said
+// where both modes lie on its sensor (SensorModes::mapping), and the user is
+// told otherwise. An alignment follows the same rule.
+
+// Why a calibration made at `calibrated` is not applied to frames of
+// `frame`, with both sizes; empty when it is (a known mapping, or a size not
+// recorded: the lens without one is the identity).
+QString calibrationModeText(QSize calibrated, QSize frame, const SensorModes& modes);
+// The same for an alignment made at `aligned`; a name given is said (an
+// alignment the overlay blends with the selected one).
+QString alignmentModeText(QSize aligned, QSize frame, const SensorModes& modes, const QString& name = {});
+// Those words whether or not a mapping is known (a map that holds only for
+// the same part of the sensor).
+QString alignAgainText(QSize aligned, QSize frame, const QString& name = {});
+// The same for every alignment frames of `frame` are mapped by: the selected
+// one (the canvas's; unnamed), then each other one the overlay blends with it
+// (overlayAlignmentsAt; named); the first that is not known to describe the
+// frames speaks. Empty when all are.
+QString alignmentsModeText(const UserDeviceCameraAlignment* selected,
+                           const QList<const UserDeviceCameraAlignment*>& overlay, QSize frame,
+                           const SensorModes& modes);

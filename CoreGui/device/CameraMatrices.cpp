@@ -1,6 +1,6 @@
 #include "device/CameraMatrices.h"
 
-#include "device/CalibrationModeFit.h"
+#include "device/SensorModes.h"
 
 namespace {
 bool isSquare3(const cv::Mat& m)
@@ -77,21 +77,12 @@ cv::Mat divideProjectionRows(const cv::Mat& m, double sx, double sy)
     return r;
 }
 
-cv::Mat projectionForFrameSize(const cv::Mat& m, cv::Size aligned, cv::Size frame)
+cv::Mat projectionForFrame(const cv::Mat& m, const FrameMapping& frameToAligned)
 {
     cv::Mat r = asDoubles(m);
-    if (!isSquare3(r) || aligned.width <= 0 || aligned.height <= 0 || frame.width <= 0 || frame.height <= 0)
+    if (!isSquare3(r))
         return r;
-    if (!calibrationFitsFrame(QSize(aligned.width, aligned.height), QSize(frame.width, frame.height)))
-        return {};
-    if (aligned == frame)
-        return r;
-    // u + 0.5 - W / 2 = s (x + 0.5 - w / 2) for either axis, one s for both.
-    const double s = double(aligned.width) / frame.width;
-    const double ox = 0.5 * (aligned.width - 1.0) - s * 0.5 * (frame.width - 1.0);
-    const double oy = 0.5 * (aligned.height - 1.0) - s * 0.5 * (frame.height - 1.0);
-    const cv::Matx33d frameToAligned(s, 0, ox, 0, s, oy, 0, 0, 1);
-    return r * cv::Mat(frameToAligned);
+    return r * cv::Mat(frameToAligned.matrix());
 }
 
 cv::Mat translateMatrix(const cv::Mat& m, double a, double b)

@@ -6,6 +6,8 @@
 #include <opencv2/core/mat.hpp>
 #include <opencv2/core/types.hpp>
 
+struct FrameMapping;
+
 // Operations on the 3 x 3 double matrices of camera records (projections act
 // on column vectors: a point p maps to M * p). Each returns a new matrix and
 // leaves its argument alone. Stored matrices are 9 numbers column by column:
@@ -21,14 +23,10 @@ cv::Mat scaleMatrixRows(const cv::Mat& m, double a, double b);
 cv::Mat scaleMatrixRowsUniform(const cv::Mat& m, double factor);
 // diag(1 / sx, 1 / sy, 1) * m.
 cv::Mat divideProjectionRows(const cv::Mat& m, double sx, double sy);
-// A projection of image pixels made on frames of `aligned` used on frames of
-// `frame` of the same aspect ratio (calibrationFitsFrame): the frame's pixel
-// reaches the point its counterpart in the aligned frame reached, the frame
-// scaled uniformly by the widths' ratio about its centre, pixel centres kept
-// on pixel centres as a camera's scaler keeps them. m itself when a size is
-// not positive; empty for a frame of another aspect ratio, which shows
-// another part of the sensor.
-cv::Mat projectionForFrameSize(const cv::Mat& m, cv::Size aligned, cv::Size frame);
+// A projection of image pixels made on frames of one mode used on frames of
+// another (SensorModes::mapping): the frame's pixel reaches the point its
+// counterpart in the aligned frame reached.
+cv::Mat projectionForFrame(const cv::Mat& m, const FrameMapping& frameToAligned);
 // T(a, b) * m with T the translation by (a, b): a times row 2 is added to
 // row 0 and b times row 2 to row 1.
 cv::Mat translateMatrix(const cv::Mat& m, double a, double b);

@@ -18,12 +18,16 @@ namespace {
 constexpr int maxStandardCoefficients = 14; // OpenCV's richest standard model
 constexpr int fisheyeCoefficients = 4;
 
-// An alignment's DPM for frames width pixels wide.
-double dpmForWidth(const UserDeviceCameraAlignment& alignment, int width)
+QSize alignmentSize(const UserDeviceCameraAlignment& alignment)
 {
-    const int made = alignment.imageWidth();
-    const double dpm = alignment.imageDpm();
-    return made > 0 && width != made ? dpm * (double(width) / made) : dpm;
+    return {alignment.imageWidth(), alignment.imageHeight()};
+}
+
+// How frames of imageSize reach the alignment's own frames; none when not known.
+std::optional<FrameMapping> alignmentMapping(const UserDeviceCameraAlignment& alignment, cv::Size imageSize,
+                                             const SensorModes& modes)
+{
+    return modes.mapping(alignmentSize(alignment), QSize(imageSize.width, imageSize.height));
 }
 
 double blend(double a, double b, double t)
@@ -41,15 +45,11 @@ QPointF alignmentPoint(const UserDeviceCameraAlignment& alignment, const char* k
     return {alignment.json.value(QLatin1String(keyX)).toDouble(), alignment.json.value(QLatin1String(keyY)).toDouble()};
 }
 
-// The projection rescaled to frames of imageSize; empty when it cannot be.
-cv::Mat projectionForSize(const UserDeviceCameraAlignment& alignment, cv::Size imageSize)
+// The projection taken to frames of imageSize; empty when it cannot be.
+cv::Mat projectionForSize(const UserDeviceCameraAlignment& alignment, const FrameMapping& mapping)
 {
     const cv::Mat m = matrixFromList(alignment.imageProjection());
-    const int w = alignment.imageWidth();
-    const int h = alignment.imageHeight();
-    if (m.empty() || w <= 0 || h <= 0)
-        return {};
-    return projectionForFrameSize(m, cv::Size(w, h), imageSize);
+    return m.empty() ? m : projectionForFrame(m, mapping);
 }
 
 } // namespace
@@ -87,41 +87,55 @@ void CameraReproject::setCalibration(const UserDeviceCameraCalibration* calibrat
 }
 
 bool CameraReproject::InterpolateAlignment(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
-                                           cv::Size imageSize, cv::Mat& projection, double& dpm)
+                                           cv::Size imageSize, const SensorModes& modes, cv::Mat& projection,
+                                           double& dpm)
 {
     projection = cv::Mat::eye(3, 3, CV_64F);
     dpm = 0.0;
     bool blended = false;
     const bool found = interpolateAlignmentsAt(alignments, currentCameraZOffset(),
                                                [&](const auto& a, const auto& b, double t) {
-        blended = InterpolateAlignmentProjection(a, b, t, imageSize, projection, dpm);
+        blended = InterpolateAlignmentProjection(a, b, t, imageSize, modes, projection, dpm);
     });
     return found && blended;
 }
 
 bool CameraReproject::InterpolateHeadgrid(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
-                                          cv::Size imageSize, QPointF& headOffset, QPointF& tileGrid, double& dpm)
+                                          cv::Size imageSize, const SensorModes& modes, QPointF& headOffset,
+                                          QPointF& tileGrid, double& dpm)
 {
     dpm = 0.0;
     tileGrid = {0.0, 0.0};
-    return interpolateAlignmentsAt(alignments, currentCameraZOffset(), [&](const auto& a, const auto& b, double t) {
-        dpm = blend(dpmForWidth(a, imageSize.width), dpmForWidth(b, imageSize.width), t);
-        headOffset = blend(alignmentPoint(a, "HeadOffsetX", "HeadOffsetY"), alignmentPoint(b, "HeadOffsetX", "HeadOffsetY"), t);
-        tileGrid = blend(alignmentPoint(a, "TileGridX", "TileGridY"), alignmentPoint(b, "TileGridX", "TileGridY"), t);
-    });
+    bool known = false;
+    const bool found =
+        interpolateAlignmentsAt(alignments, currentCameraZOffset(), [&](const auto& a, const auto& b, double t) {
+            const std::optional<FrameMapping> ma = alignmentMapping(a, imageSize, modes);
+            const std::optional<FrameMapping> mb = alignmentMapping(b, imageSize, modes);
+            known = ma && mb;
+            if (!known)
+                return;
+            dpm = blend(a.imageDpm() / ma->scaleX, b.imageDpm() / mb->scaleX, t);
+            headOffset =
+                blend(alignmentPoint(a, "HeadOffsetX", "HeadOffsetY"), alignmentPoint(b, "HeadOffsetX", "HeadOffsetY"), t);
+            tileGrid = blend(alignmentPoint(a, "TileGridX", "TileGridY"), alignmentPoint(b, "TileGridX", "TileGridY"), t);
+        });
+    return found && known;
 }
 
 bool CameraReproject::InterpolateAlignmentProjection(const UserDeviceCameraAlignment& a, const UserDeviceCameraAlignment& b,
-                                                     double t, cv::Size imageSize, cv::Mat& projection, double& dpm)
+                                                     double t, cv::Size imageSize, const SensorModes& modes,
+                                                     cv::Mat& projection, double& dpm)
 {
-    const cv::Mat pa = projectionForSize(a, imageSize);
-    const cv::Mat pb = projectionForSize(b, imageSize);
+    const std::optional<FrameMapping> ma = alignmentMapping(a, imageSize, modes);
+    const std::optional<FrameMapping> mb = alignmentMapping(b, imageSize, modes);
+    const cv::Mat pa = ma ? projectionForSize(a, *ma) : cv::Mat();
+    const cv::Mat pb = mb ? projectionForSize(b, *mb) : cv::Mat();
     if (pa.empty() || pb.empty()) {
         qDebug() << "CameraReproject::InterpolateAlignmentProjection one of the matrices is empty";
         return false;
     }
     projection = pa + (pb - pa) * t;
-    dpm = blend(dpmForWidth(a, imageSize.width), dpmForWidth(b, imageSize.width), t);
+    dpm = blend(a.imageDpm() / ma->scaleX, b.imageDpm() / mb->scaleX, t);
     return true;
 }
 

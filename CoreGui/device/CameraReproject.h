@@ -4,6 +4,7 @@
 #include <opencv2/core/types.hpp>
 
 #include "device/LensAcceptance.h"
+#include "device/SensorModes.h"
 
 #include <QList>
 #include <QMap>
@@ -49,6 +50,7 @@ struct CameraReprojectData {
     int calibrationFlags = 0x20000; // cv::CALIB_USE_LU
 
     cv::Size imageSize;  // size of the frames being undistorted
+    SensorModes sensorModes; // where the camera's modes lie on its sensor, as far as it says
     cv::Size outputSize; // size of the undistorted frames
     cv::Mat undistortMap1; // CV_16SC2
     cv::Mat undistortMap2;
@@ -91,8 +93,13 @@ public:
     // Frames of this size come from the camera; a loaded calibration keeps
     // the size it was made at (without one, the frames' size stands in).
     void setFrameSize(cv::Size size);
-    // Whether the calibration describes frames of this size: the same
-    // aspect ratio (calibrationFitsFrame), or no known calibration size.
+    // The camera's modes as its capture back end reports them; a change
+    // marks the remap tables and the mask stale.
+    void setSensorModes(const SensorModes& modes);
+    // Whether the calibration describes frames of this size: its own size, a
+    // mode whose place on the sensor is known against it
+    // (SensorModes::mapping), or no known calibration size (the identity);
+    // true for frames of no size (none has come yet).
     bool calibrationFits(cv::Size frame) const;
     // Frames of this size are undistorted: calibrated, and the calibration fits.
     bool undistorts(cv::Size frame) const { return isCalibrated && calibrationFits(frame); }
@@ -128,8 +135,9 @@ public:
     CalibrationPoses measuredPoses() const;
 
     // The camera matrix for frames of the given size (identity when unset):
-    // scaled uniformly by the width's ratio, pixel centres kept on pixel
-    // centres, as a resampled picture keeps them.
+    // through the mapping of the frame's pixels onto the calibration's
+    // (SensorModes::mapping), each axis scaled and shifted, pixel centres kept
+    // on pixel centres; the calibration's own where no mapping is known.
     cv::Mat scaledCameraMatrix(cv::Size size);
     cv::Mat scaledLegacyPerspective(cv::Size size) const;
     void ComputeUndistortMaps();
@@ -148,21 +156,23 @@ public:
 
     // The alignment for the current material height (currentCameraZOffset),
     // blended between the stored alignments around it, for frames of
-    // imageSize. projection starts as the identity and dpm as 0; false when
-    // no alignment applies, or one to blend is not of the frames' aspect
-    // ratio (projectionForFrameSize) or has no size.
+    // imageSize of a camera whose modes are `modes`. projection starts as the
+    // identity and dpm as 0; false when no alignment applies, or one to blend
+    // is not known to describe the frames (SensorModes::mapping) or has no size.
     static bool InterpolateAlignment(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
-                                     cv::Size imageSize, cv::Mat& projection, double& dpm);
+                                     cv::Size imageSize, const SensorModes& modes, cv::Mat& projection, double& dpm);
     // The same for a head camera's scan: dpm and tileGrid start at 0,
     // headOffset as given.
     static bool InterpolateHeadgrid(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
-                                    cv::Size imageSize, QPointF& headOffset, QPointF& tileGrid, double& dpm);
-    // a + (b - a) * t of the two projections rescaled to imageSize, and of
-    // their DPMs. An alignment without 9 projection numbers, without a
-    // positive image size or of another aspect ratio leaves the outputs (a
-    // debug line says so) and gives false.
+                                    cv::Size imageSize, const SensorModes& modes, QPointF& headOffset,
+                                    QPointF& tileGrid, double& dpm);
+    // a + (b - a) * t of the two projections taken to frames of imageSize,
+    // and of their DPMs. An alignment without 9 projection numbers, or one not
+    // known to describe the frames, leaves the outputs (a debug line says so)
+    // and gives false.
     static bool InterpolateAlignmentProjection(const UserDeviceCameraAlignment& a, const UserDeviceCameraAlignment& b,
-                                               double t, cv::Size imageSize, cv::Mat& projection, double& dpm);
+                                               double t, cv::Size imageSize, const SensorModes& modes,
+                                               cv::Mat& projection, double& dpm);
 
     // Keeps an older settings file's perspective, made on frames of
     // frameSize, rescaled to the calibration size, and gives its 9 numbers

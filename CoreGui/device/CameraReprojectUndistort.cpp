@@ -3,7 +3,6 @@
 
 #include "device/CameraReproject.h"
 
-#include "device/CalibrationModeFit.h"
 #include "device/CameraMatrices.h"
 #include "image/ImageMatrix.h"
 
@@ -55,13 +54,15 @@ cv::Mat CameraReproject::scaledCameraMatrix(cv::Size size)
     cameraMatrix.convertTo(k, CV_64F);
     if (size == calibrationSize || hasZero(calibrationSize))
         return k;
-    // x' + 0.5 = s (x + 0.5): the focal lengths and the skew scale by s,
-    // the principal point by s and half a pixel's change.
-    const double s = double(size.width) / calibrationSize.width;
-    cv::Mat scaled = scaleMatrixRowsUniform(k, s);
-    scaled.at<double>(0, 2) += 0.5 * (s - 1.0);
-    scaled.at<double>(1, 2) += 0.5 * (s - 1.0);
-    return scaled;
+    const std::optional<FrameMapping> mapping =
+        sensorModes.mapping(QSize(calibrationSize.width, calibrationSize.height), QSize(size.width, size.height));
+    if (!mapping)
+        return k; // not applied (undistorts): the frames pass as they are
+    // A calibration pixel u is the frame pixel x with u = s x + o: the frame's
+    // matrix is the calibration's with each row r of the mapping undone,
+    // (row - o row 2) / s.
+    cv::Mat scaled = translateMatrix(k, -mapping->offsetX, -mapping->offsetY);
+    return divideProjectionRows(scaled, mapping->scaleX, mapping->scaleY);
 }
 
 void CameraReproject::setFrameSize(cv::Size size)
@@ -75,9 +76,21 @@ void CameraReproject::setFrameSize(cv::Size size)
         calibrationSize = size;
 }
 
+void CameraReproject::setSensorModes(const SensorModes& modes)
+{
+    if (modes == sensorModes)
+        return;
+    sensorModes = modes;
+    mapsStale = true;
+    maskStale = true;
+}
+
 bool CameraReproject::calibrationFits(cv::Size frame) const
 {
-    return calibrationFitsFrame(QSize(calibrationSize.width, calibrationSize.height), QSize(frame.width, frame.height));
+    if (hasZero(calibrationSize) || frame.width <= 0 || frame.height <= 0)
+        return true; // the identity, or no frames yet to judge
+    return sensorModes.mapping(QSize(calibrationSize.width, calibrationSize.height), QSize(frame.width, frame.height))
+        .has_value();
 }
 
 cv::Mat CameraReproject::scaledLegacyPerspective(cv::Size size) const
@@ -103,7 +116,7 @@ void CameraReproject::ComputeUndistortMaps()
     outputSize = imageSize;
     const cv::Mat k = scaledCameraMatrix(imageSize);
     cv::Mat newK = k.clone();
-    // A calibration of another aspect ratio leaves the frames as they are.
+    // A calibration not known to describe these frames leaves them as they are.
     const bool applies = undistorts(imageSize);
     try {
         if (applies && isFisheye) {
@@ -150,7 +163,7 @@ cv::Mat CameraReproject::ComputeUndistortMask()
 
 void CameraReproject::remapInto(const cv::Mat& source, const cv::Scalar& border)
 {
-    imageSize = source.size();
+    setFrameSize(source.size()); // tables of another size would be used otherwise
     ComputeUndistortMaps();
     // A result handed out earlier still shares the buffer: keep its pixels.
     if (outputImage.u && outputImage.u->refcount > 1)

@@ -2,6 +2,7 @@
 
 #include "base/CompactUuid.h"
 #include "base/JsonValueHelpers.h"
+#include "device/AlignmentRecordCheck.h"
 #include "device/CameraMatrices.h"
 #include "device/CameraTypes.h"
 #include "device/LegacyPerspective.h"
@@ -65,7 +66,8 @@ void writeProjection(UserDeviceCameraAlignment& alignment, const cv::Mat& m, dou
     writeJsonDoubleList(json, "ImageProjection"_L1, matrixToColumnList(m));
     json.insert(QLatin1String("ImageSizeX"), w);
     json.insert(QLatin1String("ImageSizeY"), h);
-    alignment.valid = true;
+    // An older file's size may be 0 or missing: such an alignment is not one to use.
+    alignment.valid = judgeAlignmentRecord(json) == AlignmentRefusal::None;
     alignment.setMaterialHeight(0.0);
 }
 

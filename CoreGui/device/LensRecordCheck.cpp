@@ -1,5 +1,6 @@
 #include "device/LensRecordCheck.h"
 
+#include "device/AlignmentRecordCheck.h"
 #include "device/CameraMatrices.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
@@ -57,10 +58,10 @@ QString refusalLine(const UserDeviceCameraCalibration& record, LensRefusal refus
 
 LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record)
 {
-    if (!record.valid)
-        return LensRefusal::None;
     if (marksFisheyeUnread(record))
         return LensRefusal::UnknownLensModel;
+    if (!record.valid)
+        return LensRefusal::None;
     const cv::Mat matrix = matrixFromList(record.cameraMatrix);
     if (matrix.empty())
         return LensRefusal::FitFailed;
@@ -87,23 +88,26 @@ QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCa
     return lines;
 }
 
-QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString& linePrefix)
+QStringList dropRefusedCameraRecords(UserDeviceCamera& camera, const QString& linePrefix)
 {
-    QStringList lines = dropImplausibleCalibrations(camera.LensCalibrations);
-    if (lines.isEmpty())
-        return lines;
-    camera.resolveSelectedCalibration();
+    QStringList lenses = dropImplausibleCalibrations(camera.LensCalibrations);
+    if (!lenses.isEmpty())
+        camera.resolveSelectedCalibration();
+    QStringList alignments = dropUnreadableAlignments(camera.ImageAlignments);
+    if (!alignments.isEmpty())
+        camera.resolveSelectedAlignment();
+    QStringList lines = lenses + alignments;
     for (QString& line : lines)
         line.prepend(linePrefix);
     return lines;
 }
 
-QStringList dropImplausibleCalibrations(QJsonObject& camera, const QString& linePrefix)
+QStringList dropRefusedCameraRecords(QJsonObject& camera, const QString& linePrefix)
 {
-    const QString key = QStringLiteral("LensCalibrations");
+    const QString lensKey = QStringLiteral("LensCalibrations");
     QJsonArray kept;
     QStringList lines;
-    for (const QJsonValue& element : camera.value(key).toArray()) {
+    for (const QJsonValue& element : camera.value(lensKey).toArray()) {
         UserDeviceCameraCalibration record;
         if (element.isObject())
             readLensCalibrationJson(record, element.toObject());
@@ -114,25 +118,60 @@ QStringList dropImplausibleCalibrations(QJsonObject& camera, const QString& line
             lines << linePrefix + refusalLine(record, refusal);
     }
     if (!lines.isEmpty())
-        camera.insert(key, kept);
+        camera.insert(lensKey, kept);
+
+    const QString alignmentKey = QStringLiteral("ImageAlignments");
+    QJsonArray keptAlignments;
+    QStringList refusedAlignments;
+    for (const QJsonValue& element : camera.value(alignmentKey).toArray()) {
+        const AlignmentRefusal refusal =
+            element.isObject() ? judgeAlignmentRecord(element.toObject()) : AlignmentRefusal::None;
+        if (refusal == AlignmentRefusal::None)
+            keptAlignments.append(element);
+        else
+            refusedAlignments << linePrefix + alignmentRefusalLine(element.toObject(), refusal);
+    }
+    if (!refusedAlignments.isEmpty())
+        camera.insert(alignmentKey, keptAlignments);
+    lines << refusedAlignments;
     return lines;
 }
 
-QStringList dropImplausibleCalibrations(UserDevice& device)
+QStringList dropRefusedCameraRecords(UserDevice& device)
 {
     QStringList lines;
     for (const auto& camera : device.Cameras)
         if (camera)
-            lines << dropImplausibleCalibrations(*camera, camera->DisplayName + QStringLiteral(": "));
+            lines << dropRefusedCameraRecords(*camera, camera->DisplayName + QStringLiteral(": "));
     return lines;
 }
 
-QString refusedCalibrationsNote(const QStringList& lines)
+QString refusedCameraRecordsNote(const QStringList& lines)
 {
-    if (lines.isEmpty())
-        return {};
-    return QCoreApplication::translate("LensRecordCheck",
-                                       "These lens calibrations were not imported: they describe a lens that "
-                                       "cannot be, and would distort every picture. Calibrate the lens again.")
-        + u'\n' + lines.join(u'\n');
+    QStringList lenses;
+    QStringList alignments;
+    for (const QString& line : lines)
+        (isAlignmentRefusalLine(line) ? alignments : lenses) << line;
+    QStringList parts;
+    if (!lenses.isEmpty())
+        parts << QCoreApplication::translate("LensRecordCheck",
+                                             "These lens calibrations were not imported: they describe a lens that "
+                                             "cannot be, and would distort every picture. Calibrate the lens again.")
+                + u'\n' + lenses.join(u'\n');
+    if (!alignments.isEmpty())
+        parts << QCoreApplication::translate("LensRecordCheck",
+                                             "These camera alignments were not imported: this version does not "
+                                             "understand them. Align the camera again.")
+                + u'\n' + alignments.join(u'\n');
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString refusedCameraRecordsTitle(const QStringList& lines)
+{
+    const bool lensesOnly = std::none_of(lines.cbegin(), lines.cend(), isAlignmentRefusalLine);
+    const bool alignmentsOnly = std::all_of(lines.cbegin(), lines.cend(), isAlignmentRefusalLine);
+    if (lensesOnly)
+        return QCoreApplication::translate("LensRecordCheck", "Lens Calibration Refused");
+    return alignmentsOnly ? QCoreApplication::translate("LensRecordCheck", "Camera Alignment Refused")
+                          : QCoreApplication::translate("LensRecordCheck", "Camera Records Refused");
 }

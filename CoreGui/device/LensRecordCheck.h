@@ -23,21 +23,25 @@ struct UserDeviceCameraCalibration;
 // it was made at (a size not recorded is taken as twice the principal
 // point's); UnknownLensModel for a record that marks a fisheye lens only by
 // a key this version does not read ("Fisheye": true, "LensModel":
-// "fisheye"), which would be applied as an ordinary lens. None for a record
-// not valid, which is never applied.
+// "fisheye"), which would be applied as an ordinary lens, also when it is
+// not valid (a fisheye's four coefficients). None for another record not
+// valid, which is never applied.
 LensRefusal judgeLensRecord(const UserDeviceCameraCalibration& record);
 // Takes the records that fail out of the list, but for those trusted (held
 // before the import); one line for each, "<calibration>: <the wizard's words>".
 QStringList dropImplausibleCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& list,
                                         const QList<std::shared_ptr<UserDeviceCameraCalibration>>& trusted = {});
 // The same for every camera of the record ("<camera>: <calibration>: ..."),
-// whose selections then follow what is left.
-QStringList dropImplausibleCalibrations(UserDevice& device);
-QStringList dropImplausibleCalibrations(UserDeviceCamera& camera, const QString& linePrefix = {});
+// and its alignments this version does not understand
+// (dropUnreadableAlignments); the camera's selections then follow what is left.
+QStringList dropRefusedCameraRecords(UserDevice& device);
+QStringList dropRefusedCameraRecords(UserDeviceCamera& camera, const QString& linePrefix = {});
 // The same for a camera's settings object as a file holds it (its
-// "LensCalibrations"), before any record is read from it; the lines start
-// with linePrefix.
-QStringList dropImplausibleCalibrations(QJsonObject& camera, const QString& linePrefix);
-// An import summary's words on the calibrations left out, the lines below
-// them; empty when none was.
-QString refusedCalibrationsNote(const QStringList& lines);
+// "LensCalibrations" and "ImageAlignments"), before any record is read from
+// it; the lines start with linePrefix.
+QStringList dropRefusedCameraRecords(QJsonObject& camera, const QString& linePrefix);
+// An import summary's words on the calibrations and the alignments left
+// out, each kind's lines below its words; empty when none was.
+QString refusedCameraRecordsNote(const QStringList& lines);
+// The title of a message box that shows that note.
+QString refusedCameraRecordsTitle(const QStringList& lines);

@@ -1,5 +1,6 @@
 #include "device/UserDeviceCameraAlignment.h"
 
+#include "device/AlignmentRecordCheck.h"
 #include "device/CameraTypes.h"
 #include "base/JsonValueHelpers.h"
 
@@ -143,7 +144,9 @@ bool readCameraAlignmentJson(UserDeviceCameraAlignment& a, const QJsonObject& ob
     a.AlignmentFeatures = readFeatureMap(object, QStringLiteral("AlignmentFeatures"));
     a.RegisteredFeatures = readFeatureMap(object, QStringLiteral("RegisteredFeatures"));
     a.DetectedFeatures = readFeatureMap(object, QStringLiteral("DetectedFeatures"));
+    // The keys present, and values this version understands (judgeAlignmentRecord).
     a.valid = object.contains(QLatin1String("ImageProjection")) && object.contains(QLatin1String("ImageSizeX"))
-        && object.contains(QLatin1String("ImageSizeY")) && object.contains(QLatin1String("ImageDPM"));
+        && object.contains(QLatin1String("ImageSizeY")) && object.contains(QLatin1String("ImageDPM"))
+        && judgeAlignmentRecord(object) == AlignmentRefusal::None;
     return true;
 }

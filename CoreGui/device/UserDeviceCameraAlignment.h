@@ -37,7 +37,8 @@ struct UserDeviceCameraAlignment {
     FeaturePointMap AlignmentFeatures;
     FeaturePointMap RegisteredFeatures;
     FeaturePointMap DetectedFeatures;
-    // The object holds "ImageProjection", "ImageSizeX", "ImageSizeY" and "ImageDPM".
+    // The object holds "ImageProjection", "ImageSizeX", "ImageSizeY" and
+    // "ImageDPM", and this version understands them (judgeAlignmentRecord).
     bool valid = false;
 };
 

@@ -125,7 +125,7 @@ ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, Ap
     for (UserDevice* device : imported.DeviceList) {
         if (device) {
             dropped << dropImportedFirmwarePaths(*device);
-            refused << dropImplausibleCalibrations(*device);
+            refused << dropRefusedCameraRecords(*device);
         }
     }
     // Replacing the device records also leaves no device selected.

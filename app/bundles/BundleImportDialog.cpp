@@ -315,7 +315,7 @@ void BundleImportDialog::ImportSelected()
         if (!note.isEmpty())
             showInfoMessage(tr("Bundle Import"), plainAlertText(note), false, false, this);
         const QString lenses =
-            refusedCalibrationsNote(std::exchange(prefs->importedCalibrationsRefused, QStringList()));
+            refusedCameraRecordsNote(std::exchange(prefs->importedCalibrationsRefused, QStringList()));
         if (!lenses.isEmpty())
             showWarningMessage(tr("Bundle Import"), plainAlertText(lenses), false, false, this);
     }

@@ -7,6 +7,7 @@
 
 #include "base/FileContents.h"
 #include "base/JsonValueHelpers.h"
+#include "device/AlignmentRecordCheck.h"
 #include "device/CameraTypes.h"
 #include "device/LegacyCameraSettings.h"
 #include "device/LensRecordCheck.h"
@@ -298,16 +299,16 @@ void CameraSettingsIODialog::judgeCalibrations(QList<std::shared_ptr<UserDeviceC
     refused << dropImplausibleCalibrations(calibrations);
 }
 
-void CameraSettingsIODialog::tellRefusedCalibrations()
+void CameraSettingsIODialog::tellRefusedRecords()
 {
     if (!refused.isEmpty())
-        showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false,
+        showWarningMessage(refusedCameraRecordsTitle(refused), refusedCameraRecordsNote(refused), false, false,
                            parentWidget());
 }
 
 QString CameraSettingsIODialog::nothingFoundText(const QString& otherwise) const
 {
-    return refused.isEmpty() ? otherwise : refusedCalibrationsNote(refused);
+    return refused.isEmpty() ? otherwise : refusedCameraRecordsNote(refused);
 }
 
 int CameraSettingsIODialog::readAlignments(const QJsonObject& object, CameraFileKind kind,
@@ -320,6 +321,7 @@ int CameraSettingsIODialog::readAlignments(const QJsonObject& object, CameraFile
     } else if (kind == CameraFileKind::Alignment) {
         read.append(alignmentFrom(object));
     }
+    refused << dropUnreadableAlignments(read);
     for (const auto& alignment : read)
         addAlignmentIfNew(list, alignment);
     return int(read.size());
@@ -349,10 +351,11 @@ bool CameraSettingsIODialog::importWorkspaceAlignment(const std::shared_ptr<User
         alignmentCount = readAlignments(object, classifyCameraJson(object), camera->ImageAlignments);
         if (alignmentCount > 0) {
             camera->resolveSelectedAlignment();
+            tellRefusedRecords();
             return true;
         }
     }
-    showImportFailed(tr("No valid alignment data found in file."));
+    showImportFailed(nothingFoundText(tr("No valid alignment data found in file.")));
     return false;
 }
 
@@ -387,7 +390,7 @@ bool CameraSettingsIODialog::importLensCalibration(const std::shared_ptr<UserDev
     }
     camera->LensCalibrations = read;
     camera->resolveSelectedCalibration();
-    tellRefusedCalibrations();
+    tellRefusedRecords();
     return true;
 }
 
@@ -412,7 +415,7 @@ bool CameraSettingsIODialog::importCameraSettings(const std::shared_ptr<UserDevi
         showImportFailed(nothingFoundText(tr("No valid calibration or alignment data found in file.")));
         return false;
     }
-    tellRefusedCalibrations();
+    tellRefusedRecords();
     QString name;
     if (readJsonString(object, "SelectedCalibrationName"_L1, name))
         camera->setSelectedCalibrationName(name);
@@ -469,6 +472,6 @@ bool CameraSettingsIODialog::importLegacyCamera(UserDeviceCamera& camera, const 
         showImportFailed(nothingFoundText(tr("No valid calibration or alignment data found in file.")));
         return false;
     }
-    tellRefusedCalibrations();
+    tellRefusedRecords();
     return true;
 }

@@ -83,9 +83,9 @@ private:
     bool importLegacyCamera(UserDeviceCamera& camera, const QJsonObject& object);
     // Takes out what judgeLensRecord refuses, keeping the lines.
     void judgeCalibrations(QList<std::shared_ptr<UserDeviceCameraCalibration>>& calibrations);
-    // After an import: the calibrations left out, when there were any.
-    void tellRefusedCalibrations();
-    // What an import that found nothing says: why the calibrations were left out, when that is why.
+    // After an import: the calibrations and alignments left out, when there were any.
+    void tellRefusedRecords();
+    // What an import that found nothing says: why the records were left out, when that is why.
     QString nothingFoundText(const QString& otherwise) const;
 
     AppContext& context;

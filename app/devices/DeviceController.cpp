@@ -573,7 +573,7 @@ void DeviceController::announceImportedDevice()
     const QString firmware =
         prefs ? importedFirmwareNote(std::exchange(prefs->importedFirmwareDropped, QStringList())) : QString();
     const QString lenses =
-        prefs ? refusedCalibrationsNote(std::exchange(prefs->importedCalibrationsRefused, QStringList())) : QString();
+        prefs ? refusedCameraRecordsNote(std::exchange(prefs->importedCalibrationsRefused, QStringList())) : QString();
     for (const QString& paragraph : (firmware + u'\n' + lenses).split(u'\n', Qt::SkipEmptyParts))
         text += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
     if (!takenName.isEmpty()) {

@@ -342,7 +342,7 @@ void DevicesDialog::on_pbImport_clicked()
         if (!note.isEmpty())
             showInfoMessage(tr("Device Profile Imported"), plainAlertText(note), false, false, this);
         const QString lenses =
-            refusedCalibrationsNote(std::exchange(prefs().importedCalibrationsRefused, QStringList()));
+            refusedCameraRecordsNote(std::exchange(prefs().importedCalibrationsRefused, QStringList()));
         if (!lenses.isEmpty())
             showWarningMessage(tr("Device Profile Imported"), plainAlertText(lenses), false, false, this);
     }

@@ -88,7 +88,7 @@ PreferencesImportResult importPreferencesFile(Preferences* prefs, const QString&
     QStringList refusedLenses;
     if (!restorePreferencesBackup(path, firmware, &dropped, &refusedLenses))
         return PreferencesImportResult::Nothing;
-    QStringList notes{importedFirmwareNote(dropped), refusedCalibrationsNote(refusedLenses)};
+    QStringList notes{importedFirmwareNote(dropped), refusedCameraRecordsNote(refusedLenses)};
     notes.removeAll(QString());
     if (!notes.isEmpty())
         showInfoMessage(tr(titleText), plainAlertText(notes.join(QStringLiteral("\n\n"))), false, false, parent);

@@ -65,7 +65,7 @@ QStringList dropImportedFirmwarePaths(QJsonObject& preferences)
     return editDeviceSettings(preferences, dropFromSettings);
 }
 
-QStringList dropImplausibleCalibrations(QJsonObject& preferences)
+QStringList dropRefusedCameraRecords(QJsonObject& preferences)
 {
     return editDeviceSettings(preferences, [](QJsonObject& settings, const QString& device) {
         const QString key = QStringLiteral("Cameras");
@@ -74,7 +74,7 @@ QStringList dropImplausibleCalibrations(QJsonObject& preferences)
         for (QJsonValueRef entry : cameras) {
             QJsonObject camera = entry.toObject();
             const QString prefix = QStringLiteral("%1: %2: ").arg(device, camera.value(QLatin1String("DisplayName")).toString());
-            const QStringList fromThis = ::dropImplausibleCalibrations(camera, prefix);
+            const QStringList fromThis = ::dropRefusedCameraRecords(camera, prefix);
             if (!fromThis.isEmpty())
                 entry = camera;
             lines << fromThis;

@@ -17,10 +17,11 @@ QStringList dropImportedFirmwarePaths(UserDevice& device);
 // stands in the file (a record's name is its "DisplayName", else its "Name").
 QStringList dropImportedFirmwarePaths(QJsonObject& preferences);
 // The lens calibrations of the document's device records that describe a lens
-// that cannot be (dropImplausibleCalibrations, the calibration wizard's
-// judgement), each camera's as it stands in the file; one line per
-// calibration, "<device>: <camera>: <calibration>: <why>".
-QStringList dropImplausibleCalibrations(QJsonObject& preferences);
+// that cannot be (the calibration wizard's judgement), and the alignments
+// this version does not understand (dropRefusedCameraRecords), each camera's
+// as it stands in the file; one line per record,
+// "<device>: <camera>: <calibration or alignment>: <why>".
+QStringList dropRefusedCameraRecords(QJsonObject& preferences);
 // The import summary's words on what was dropped, the lines below them;
 // empty when nothing was.
 QString importedFirmwareNote(const QStringList& dropped);

@@ -179,10 +179,10 @@ bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStri
         return false;
     }
     auto& [bytes, object] = *document;
-    // Every file's lenses are judged, a backup's too: an older version kept
-    // fits that describe no lens. A file with nothing to drop goes in as it stands.
+    // Every file's lenses and alignments are judged, a backup's too: an older
+    // version kept fits that describe no lens. A file with nothing to drop goes in as it stands.
     const QStringList lines = firmware == FirmwarePaths::Drop ? dropImportedFirmwarePaths(object) : QStringList();
-    const QStringList lenses = dropImplausibleCalibrations(object);
+    const QStringList lenses = dropRefusedCameraRecords(object);
     if (!lines.isEmpty() || !lenses.isEmpty())
         bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     if (dropped)

@@ -43,8 +43,9 @@ enum class FirmwarePaths { Drop, Keep };
 // Puts a copy of the file at path in place of "prefs.ini" (nothing is loaded;
 // the caller reloads). A path that is empty or no preferences document (a
 // JSON object) changes nothing and gives false. The copy leaves out the lens
-// calibrations that describe a lens that cannot be, their lines
-// ("<device>: <camera>: <calibration>: <why>") added to refusedLenses, and
+// calibrations that describe a lens that cannot be and the alignments this
+// version does not understand, their lines
+// ("<device>: <camera>: <record>: <why>") added to refusedLenses, and
 // with Drop the devices' firmware path keys, their lines ("<device>: <path>")
 // added to dropped; a file without any is copied as it stands.
 bool restorePreferencesBackup(const QString& path, FirmwarePaths firmware, QStringList* dropped = nullptr,

@@ -125,9 +125,9 @@ public:
     // added ("<device>: <path>", dropImportedFirmwarePaths), gathered until the
     // import's summary takes them.
     QStringList importedFirmwareDropped;
-    // Run time: the lens calibrations importDeviceList left out of the records
-    // it added for a lens that cannot be ("<camera>: <calibration>: <why>",
-    // dropImplausibleCalibrations), gathered until the import's summary takes them.
+    // Run time: the lens calibrations and alignments importDeviceList left out
+    // of the records it added ("<camera>: <record>: <why>",
+    // dropRefusedCameraRecords), gathered until the import's summary takes them.
     QStringList importedCalibrationsRefused;
     // Run time: the shared lists (SharedPreferenceLists.h) of "prefs.ini" as
     // this record last loaded or saved them, so that a save keeps what another

@@ -172,7 +172,7 @@ UserDevice* Preferences::importDeviceList(const QJsonObject& object)
         }
         takenNames.insert(device->DisplayName);
         importedFirmwareDropped << dropImportedFirmwarePaths(*device);
-        importedCalibrationsRefused << dropImplausibleCalibrations(*device);
+        importedCalibrationsRefused << dropRefusedCameraRecords(*device);
         DeviceList.append(device);
         last = device;
     }

@@ -21,6 +21,6 @@ QList<CaptureMode> flattenModes(const QList<CaptureFormatSizes>& formats)
     for (const CaptureFormatSizes& format : formats)
         for (const CaptureFormatSizes::Size& size : format.sizes)
             for (const auto& [numerator, denominator] : size.intervals)
-                modes.append({format.mediaType, size.size, numerator, denominator});
+                modes.append({format.mediaType, size.size, numerator, denominator, size.window});
     return modes;
 }

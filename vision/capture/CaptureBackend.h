@@ -2,6 +2,7 @@
 
 #include "capture/CameraControl.h"
 #include "capture/CaptureFrame.h"
+#include "device/SensorModes.h"
 #include "image/VisionPlane.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // A failing platform call: the platform's error code and its message.
@@ -33,12 +35,14 @@ struct CaptureDevice {
 };
 
 // One capture mode of a camera: its media type ("NV12", "YUY2", "MJPG", ...),
-// its frame size and its frame interval (seconds per frame, as a fraction).
+// its frame size, its frame interval (seconds per frame, as a fraction) and,
+// where the camera says so, the part of its sensor the frames show.
 struct CaptureMode {
     QString mediaType;
     QSize size;
     quint32 intervalNumerator = 1;
     quint32 intervalDenominator = 0;
+    std::optional<SensorWindow> window;
 
     float fps() const;
 };
@@ -50,6 +54,7 @@ struct CaptureFormatSizes {
     struct Size {
         QSize size;
         QList<std::pair<quint32, quint32>> intervals; // numerator, denominator
+        std::optional<SensorWindow> window;
     };
     QString mediaType;
     QList<Size> sizes;

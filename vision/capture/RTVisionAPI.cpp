@@ -125,11 +125,17 @@ void RTVisionAPI::RT_enumerateModes(const QString& id, const std::function<void(
     RT_runNow(
         [&] {
             const QList<CaptureMode> modes = backend->modes(id);
-            for (int i = 0; i < modes.size(); ++i)
-                entries.append({{QStringLiteral("index"), i},
-                                {QStringLiteral("frameSize"), modes[i].size},
-                                {QStringLiteral("mediaType"), modes[i].mediaType},
-                                {QStringLiteral("fps"), modes[i].fps()}});
+            for (int i = 0; i < modes.size(); ++i) {
+                Entry entry{{QStringLiteral("index"), i},
+                            {QStringLiteral("frameSize"), modes[i].size},
+                            {QStringLiteral("mediaType"), modes[i].mediaType},
+                            {QStringLiteral("fps"), modes[i].fps()}};
+                if (const std::optional<SensorWindow>& window = modes[i].window) {
+                    entry.insert(QStringLiteral("sensorCrop"), window->crop);
+                    entry.insert(QStringLiteral("pixelAspect"), window->pixelAspect);
+                }
+                entries.append(entry);
+            }
         },
         [&](bool, quint32) {
             if (done)

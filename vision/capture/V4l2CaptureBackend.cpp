@@ -4,6 +4,7 @@
 #include "capture/UdevDeviceObserver.h"
 #include "capture/V4l2CaptureStream.h"
 #include "capture/V4l2Node.h"
+#include "capture/V4l2SensorWindows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,9 +105,18 @@ QList<CaptureDevice> V4l2CaptureBackend::devices()
 QList<CaptureMode> V4l2CaptureBackend::modes(const QString& id)
 {
     const V4l2Node node(id);
+    const QList<NodeMode> walked = walkModes(node);
+    QList<V4l2FormatSize> formats;
+    for (const NodeMode& mode : walked)
+        formats.append({mode.fourcc, mode.mode.size});
+    const QList<std::optional<SensorWindow>> windows =
+        readSensorWindows([&node](unsigned long request, void* argument) { return node.tryControl(request, argument); },
+                          formats);
     QList<CaptureMode> modes;
-    for (const NodeMode& mode : walkModes(node))
-        modes.append(mode.mode);
+    for (qsizetype i = 0; i < walked.size(); ++i) {
+        modes.append(walked[i].mode);
+        modes.last().window = windows[i];
+    }
     return modes;
 }
 

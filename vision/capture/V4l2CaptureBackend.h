@@ -12,7 +12,8 @@ class V4l2Node;
 // v4l/by-id of that folder (stable across unplugging and ports), else its
 // link under v4l/by-path, else the node's path; its name is the card name.
 // Modes are the walk of formats, their frame sizes and each size's frame
-// intervals. udev tells of cameras plugged in and out.
+// intervals, each with the part of the sensor it shows where the driver
+// reports crops (readSensorWindows). udev tells of cameras plugged in and out.
 class V4l2CaptureBackend : public CaptureBackend
 {
 public:

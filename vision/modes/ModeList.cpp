@@ -9,10 +9,12 @@ qint64 areaOf(QSize size)
 }
 } // namespace
 
-ModeEntry* ModeList::addMode(int deviceMode, QSize size, const QString& format, float fps, bool makeCurrent)
+ModeEntry* ModeList::addMode(int deviceMode, QSize size, const QString& format, float fps, bool makeCurrent,
+                             const std::optional<SensorWindow>& window)
 {
     if (format.size() > maxFormatLength)
         return nullptr;
+    sensor.add(size, window);
     const QString key = QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(format);
     if (!rates.contains(fps))
         rates.append(fps);
@@ -43,6 +45,7 @@ void ModeList::clear()
     current = nullptr;
     byName.clear();
     rates.clear();
+    sensor = SensorModes();
     entries.clear();
 }
 

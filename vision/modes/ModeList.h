@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/SensorModes.h"
 #include "modes/ModeEntry.h"
 #include "values/ModeInfo.h"
 
@@ -23,9 +24,11 @@ public:
     ModeList& operator=(const ModeList&) = delete;
 
     // Adds the worker mode at fps to the entry of its size and format, made
-    // when new; current makes that entry the current one. Null (nothing
-    // added) for a format longer than maxFormatLength.
-    ModeEntry* addMode(int deviceMode, QSize size, const QString& format, float fps, bool current);
+    // when new; current makes that entry the current one; window is where
+    // the camera says the mode's frames lie on its sensor (sensorModes).
+    // Null (nothing added) for a format longer than maxFormatLength.
+    ModeEntry* addMode(int deviceMode, QSize size, const QString& format, float fps, bool current,
+                       const std::optional<SensorWindow>& window = std::nullopt);
     void clear();
     // Orders the entries by decreasing area (equal areas keep their order)
     // and renumbers their positions.
@@ -36,6 +39,8 @@ public:
     ModeEntry* find(const QString& name) const { return byName.value(name); }
     ModeEntry* currentEntry() const { return current; }
     const QList<float>& allRates() const { return rates; }
+    // Where the modes lie on the camera's sensor, as far as the camera says.
+    const SensorModes& sensorModes() const { return sensor; }
 
     // The entry of the largest area (of that format when given); the first on
     // ties; null when none fits.
@@ -48,6 +53,7 @@ private:
     std::vector<std::unique_ptr<ModeEntry>> entries;
     QHash<QString, ModeEntry*> byName;
     QList<float> rates;
+    SensorModes sensor;
     ModeEntry* current = nullptr;
 };
 Q_DECLARE_METATYPE(ModeList)

@@ -155,8 +155,9 @@ public:
     std::optional<QMap<int, SavedCameraControl>> savedCameraControls() const;
     // A calibration is loaded and fits the stream's frames (CameraReproject::undistorts).
     bool isCalibrated() const { return lens.undistorts(lens.imageSize); }
-    // Why the loaded calibration is not applied to the stream's mode (another
-    // aspect ratio: calibrationModeText); empty when it is, or when none is loaded.
+    // Why the loaded calibration is not applied to the stream's mode (made at
+    // another mode whose place on the sensor is not known:
+    // calibrationModeText); empty when it is, or when none is loaded.
     QString calibrationModeText() const;
 
     // Alignment.
@@ -167,11 +168,13 @@ public:
     void storeSelectedAlignment();
     QList<std::shared_ptr<UserDeviceCameraAlignment>> copyAlignments() const;
     bool hasSelectedAlignment() const;
-    // Why the alignment in use is not applied to the stream's frames (made at
-    // another aspect ratio: alignmentModeText); empty when it is, or when
+    // Why the alignment in use, or one the overlay blends with it, is not
+    // applied to the stream's frames (made at another mode whose place on the
+    // sensor is not known: alignmentsModeText); empty when they are, or when
     // there is none.
     QString alignmentModeText() const;
-    // Connected and live, calibrated, and an alignment selected that fits the frames.
+    // Connected and live, calibrated, and an alignment selected that fits the
+    // frames, as does every other one the overlay blends with it.
     bool isReadyForOverlay() const;
     void reimportCameraData();
 

@@ -3,7 +3,6 @@
 
 #include "player/StreamPlayer.h"
 
-#include "device/CalibrationModeFit.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "streams/CalibratedStream.h"
 
@@ -42,7 +41,7 @@ bool StreamPlayer::drawsGridOn(bool placeholder, QSize frameSize) const
     if (placeholder || !grid || !alignment || !alignment->valid)
         return false;
     // A frame the alignment does not describe comes back unaligned: no grid on it.
-    return calibrationFitsFrame(QSize(alignment->imageWidth(), alignment->imageHeight()), frameSize);
+    return lens.sensorModes.mapping(QSize(alignment->imageWidth(), alignment->imageHeight()), frameSize).has_value();
 }
 
 Cancellable StreamPlayer::alignWithGridAsync(const VisionFrame& frame, std::function<void(QPixmap)> callback)

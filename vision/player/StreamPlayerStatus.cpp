@@ -4,7 +4,9 @@
 #include "cameras/VisionDevice.h"
 #include "controls/CameraControlTable.h"
 #include "controls/VisionControl.h"
+#include "device/AlignmentInterpolation.h"
 #include "device/CalibrationModeFit.h"
+#include "device/CameraZOffset.h"
 #include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 #include "device/UserDeviceCameraAlignment.h"
@@ -54,15 +56,18 @@ QString StreamPlayer::calibrationModeText() const
     if (!lens.isCalibrated)
         return {};
     return ::calibrationModeText(QSize(lens.calibrationSize.width, lens.calibrationSize.height),
-                                 QSize(lens.imageSize.width, lens.imageSize.height));
+                                 QSize(lens.imageSize.width, lens.imageSize.height), lens.sensorModes);
 }
 
 QString StreamPlayer::alignmentModeText() const
 {
     if (!alignment || !alignment->valid)
         return {};
-    return ::alignmentModeText(QSize(alignment->imageWidth(), alignment->imageHeight()),
-                               QSize(lens.imageSize.width, lens.imageSize.height));
+    const QList<const UserDeviceCameraAlignment*> overlay =
+        camera ? overlayAlignmentsAt(*camera, alignment.get(), currentCameraZOffset())
+               : QList<const UserDeviceCameraAlignment*>{};
+    return alignmentsModeText(alignment.get(), overlay, QSize(lens.imageSize.width, lens.imageSize.height),
+                              lens.sensorModes);
 }
 
 int StreamPlayer::connectionAlertState() const

@@ -105,9 +105,12 @@ void StreamPlayer::handleStartStream(const CameraTarget& started)
             self->modeIndex = index;
             emit self->modesAvailable(list, index);
         },
-        [self](QSize size) {
-            if (self)
-                self->lens.setFrameSize(cv::Size(size.width(), size.height()));
+        [self](QSize size, const SensorModes& sensor) {
+            if (!self)
+                return;
+            self->lens.setFrameSize(cv::Size(size.width(), size.height()));
+            self->lens.setSensorModes(sensor);
+            self->setSensorModes(sensor);
         });
 }
 

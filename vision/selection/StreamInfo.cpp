@@ -144,6 +144,13 @@ void StreamInfo::setCameraState(const QString& cameraName, QSize resolution)
     refreshAlignmentErrors();
 }
 
+void StreamInfo::setSensorModes(const SensorModes& modes)
+{
+    streamSensorModes = modes;
+    refreshCalibrationErrors();
+    refreshAlignmentErrors();
+}
+
 void StreamInfo::setMountType(int mountType)
 {
     qDebug() << "[StreamInfo] setMountType:" << mountType;
@@ -176,8 +183,10 @@ QString StreamInfo::calibrationEntryError(const CalibrationEntry& entry) const
         return infoText("Warning: Calibrated for %1").arg(record.cameraName);
     const QSize calibrated(record.width, record.height);
     const bool calibratedKnown = calibrated.width() >= 0 && calibrated.height() >= 0 && !calibrated.isNull();
-    if (calibratedKnown && hasBothSides(streamResolution) && !calibrationFitsFrame(calibrated, streamResolution))
-        return calibrationModeText(calibrated, streamResolution); // not applied at all
+    if (calibratedKnown && hasBothSides(streamResolution))
+        if (QString notApplied = calibrationModeText(calibrated, streamResolution, streamSensorModes);
+            !notApplied.isEmpty())
+            return notApplied; // not applied at all
     if (calibratedKnown && hasBothSides(streamResolution) && calibrated != streamResolution) {
         return infoText("Warning: Calibrated for %1x%2, current is %3x%4")
             .arg(record.width)
@@ -203,7 +212,7 @@ QString StreamInfo::alignmentEntryError(const AlignmentEntry& entry) const
     if (!record.CalibrationName.isEmpty() && record.CalibrationName != (calibration ? calibration->name : QString()))
         return infoText("Error: Aligned with '%1' calibration").arg(record.CalibrationName);
     if (hasBothSides(streamResolution))
-        return alignmentModeText(QSize(record.imageWidth(), record.imageHeight()), streamResolution);
+        return alignmentModeText(QSize(record.imageWidth(), record.imageHeight()), streamResolution, streamSensorModes);
     return {};
 }
 

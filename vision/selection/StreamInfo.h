@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/SensorModes.h"
 #include "selection/StreamEntries.h"
 
 #include <QList>
@@ -30,6 +31,9 @@ public:
     void selectCalibration(int index);
     void selectAlignment(int index);
     void setCameraState(const QString& cameraName, QSize resolution);
+    // Where the stream's camera says its modes lie on its sensor: a record
+    // made at another mode is judged against it (SensorModes::mapping).
+    void setSensorModes(const SensorModes& modes);
     void setMountType(int mountType);
     void refreshAlignmentErrors();
     void refreshCalibrationErrors();
@@ -43,6 +47,7 @@ public:
     int selectedAlignmentIndex() const { return alignmentIndex; }
     const QString& cameraName() const { return streamCameraName; }
     QSize resolution() const { return streamResolution; }
+    const SensorModes& sensorModes() const { return streamSensorModes; }
     int mountType() const { return streamMountType; }
 
     // Null when nothing is selected.
@@ -84,6 +89,7 @@ protected:
     int alignmentIndex = 0;
     QString streamCameraName;
     QSize streamResolution;
+    SensorModes streamSensorModes;
     int streamMountType = 1;
 };
 

@@ -147,8 +147,10 @@ QString StreamInfo::alignmentMatrixHtml() const
 QString StreamInfo::alignmentWarningText() const
 {
     const AlignmentSummary s = alignmentSummary();
-    if (s.resolutionMismatch)
-        return resolutionWarning("Alignment created for", s.imageSize, s.resolution);
+    if (s.resolutionMismatch) {
+        const QString notApplied = alignmentModeText(s.imageSize, s.resolution, streamSensorModes);
+        return notApplied.isEmpty() ? resolutionWarning("Alignment created for", s.imageSize, s.resolution) : notApplied;
+    }
     return s.hasAlignment ? QString() : summaryText("Align your camera to the workspace.");
 }
 
@@ -189,7 +191,7 @@ QString StreamInfo::calibrationWarningText() const
     const CalibrationSummary s = calibrationSummary();
     if (!s.resolutionMismatch)
         return {};
-    const QString notApplied = calibrationModeText(s.calibratedSize, s.resolution);
+    const QString notApplied = calibrationModeText(s.calibratedSize, s.resolution, streamSensorModes);
     return notApplied.isEmpty() ? resolutionWarning("Calibration created for", s.calibratedSize, s.resolution) : notApplied;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Cancellable.h"
 #include "base/TaskQueue.h"
+#include "device/SensorModes.h"
 #include "cameras/VisionDevice.h"
 #include "streams/CameraTarget.h"
 #include "streams/FrameProcessing.h"
@@ -41,7 +42,8 @@ class CalibratedStream : public QObject
     Q_OBJECT
 public:
     using ModesCallback = std::function<void(QList<ModeInfo>, int)>;
-    using SizeCallback = std::function<void(QSize)>;
+    // The frame size of the mode started, and where the camera's modes lie on its sensor.
+    using SizeCallback = std::function<void(QSize, const SensorModes&)>;
     using ModeCallback = std::function<void(ModeList*, ModeEntry*, float)>;
     using StreamerCallback = std::function<void(std::shared_ptr<VisionStreamer>)>;
 

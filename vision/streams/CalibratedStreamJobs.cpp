@@ -23,7 +23,8 @@ bool sameMatrix(const cv::Mat& a, const cv::Mat& b)
 bool sameLensModel(const CameraReproject& a, const CameraReproject& b)
 {
     return a.isCalibrated == b.isCalibrated && a.isFisheye == b.isFisheye && a.distortionFov == b.distortionFov &&
-           a.calibrationSize == b.calibrationSize && sameMatrix(a.cameraMatrix, b.cameraMatrix) &&
+           a.calibrationSize == b.calibrationSize && a.sensorModes == b.sensorModes &&
+           sameMatrix(a.cameraMatrix, b.cameraMatrix) &&
            sameMatrix(a.distCoeffs, b.distCoeffs);
 }
 

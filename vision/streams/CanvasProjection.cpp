@@ -1,6 +1,7 @@
 #include "streams/CanvasProjection.h"
 
 #include "device/CameraMatrices.h"
+#include "device/SensorModes.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "streams/StreamConfig.h"
 
@@ -78,10 +79,11 @@ std::optional<CanvasGeometry> canvasGeometry(const CanvasSettings& settings)
     return g;
 }
 
-CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceCameraAlignment& record, int mountType,
-                                         QPointF origin, bool colour, const CanvasSettings& settings)
+CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceCameraAlignment& record,
+                                         const SensorModes& modes, int mountType, QPointF origin, bool colour,
+                                         const CanvasSettings& settings)
 {
-    CanvasProjection result = canvasPlacement(image.size(), record, mountType, origin, settings);
+    CanvasProjection result = canvasPlacement(image.size(), record, modes, mountType, origin, settings);
     if (result.valid)
         result.canvas = cv::Mat(result.geometry.innerHeight + 2 * result.geometry.margin,
                                 result.geometry.innerWidth + 2 * result.geometry.margin, colour ? CV_8UC3 : CV_8UC1,
@@ -89,8 +91,8 @@ CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceC
     return result;
 }
 
-CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment& record, int mountType, QPointF origin,
-                                 const CanvasSettings& settings)
+CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment& record, const SensorModes& modes,
+                                 int mountType, QPointF origin, const CanvasSettings& settings)
 {
     CanvasProjection result;
     const std::optional<CanvasGeometry> geometry = canvasGeometry(settings);
@@ -98,13 +100,11 @@ CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment&
     if (!geometry || numbers.size() != 9 || !(record.imageDpm() > 0))
         return result;
     const CanvasGeometry& g = *geometry;
-    cv::Mat p = matrixFromList(numbers);
-    const int sizeX = record.imageWidth();
-    const int sizeY = record.imageHeight();
-    if (sizeX > 0 && sizeY > 0 && (size.width != sizeX || size.height != sizeY))
-        p = projectionForFrameSize(p, cv::Size(sizeX, sizeY), size);
-    if (p.empty())
-        return result; // frames of another aspect ratio: the alignment does not describe them
+    const std::optional<FrameMapping> mapping =
+        modes.mapping(QSize(record.imageWidth(), record.imageHeight()), QSize(size.width, size.height));
+    if (!mapping)
+        return result; // the alignment is not known to describe these frames
+    cv::Mat p = projectionForFrame(matrixFromList(numbers), *mapping);
     if (mountType == headMount)
         p = translateMatrix(p, origin);
     p = normalizeProjection(p);

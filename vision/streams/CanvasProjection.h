@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+class SensorModes;
 struct UserDeviceCameraAlignment;
 
 namespace Vision {
@@ -56,15 +57,16 @@ struct CanvasProjection {
 };
 
 // The canvas and warp that place image (a camera picture made for the
-// record's "ImageSizeX" x "ImageSizeY", possibly at another size) on the
-// workspace. Not valid without a workspace size, nine projection numbers and
-// a positive "ImageDPM", nor for a picture of another aspect ratio than the
-// record's (projectionForFrameSize).
-CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceCameraAlignment& record, int mountType,
-                                         QPointF origin, bool colour, const CanvasSettings& settings);
+// record's "ImageSizeX" x "ImageSizeY", possibly at another mode of the
+// camera whose modes are `modes`) on the workspace. Not valid without a
+// workspace size, nine projection numbers and a positive "ImageDPM", nor for
+// a picture the record is not known to describe (SensorModes::mapping).
+CanvasProjection computeCanvasProjection(const cv::Mat& image, const UserDeviceCameraAlignment& record,
+                                         const SensorModes& modes, int mountType, QPointF origin, bool colour,
+                                         const CanvasSettings& settings);
 // The same placement for a picture of size, without the canvas's pixels.
-CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment& record, int mountType, QPointF origin,
-                                 const CanvasSettings& settings);
+CanvasProjection canvasPlacement(cv::Size size, const UserDeviceCameraAlignment& record, const SensorModes& modes,
+                                 int mountType, QPointF origin, const CanvasSettings& settings);
 // The workspace's black frame line, just inside the canvas's margin.
 void drawWorkspaceFrame(cv::Mat& canvas, const CanvasGeometry& geometry);
 // Warps image into the canvas's inner area (unseen parts stay white) and

@@ -64,7 +64,8 @@ bool FrameProcessing::aligns(const VisionFrame& frame) const
 
 std::optional<CanvasProjection> FrameProcessing::prepareAlignment(cv::Size size) const
 {
-    CanvasProjection projection = canvasPlacement(size, *alignment, mountType, canvas.origin(mountType), canvas);
+    CanvasProjection projection = canvasPlacement(size, *alignment, lens ? lens->sensorModes : SensorModes(),
+                                                  mountType, canvas.origin(mountType), canvas);
     if (!projection.valid)
         return std::nullopt;
     if (lens && lens->undistorts(size))

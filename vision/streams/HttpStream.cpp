@@ -84,7 +84,7 @@ void HttpStream::startAccepted(ModeEntry* entry, float accepted, const CameraTar
     if (!entry)
         return;
     if (onSize)
-        onSize(entry->size);
+        onSize(entry->size, SensorModes()); // a network camera says nothing of its sensor
     subscription = subscribe(entry, accepted, token, {});
 }
 

@@ -106,7 +106,7 @@ void UvcStream::startAccepted(ModeList* modes, ModeEntry* entry, float accepted,
     qDebug().noquote() << "UvcStream: capture settings initialized - mode:" << entry->name << "fps:" << accepted
                        << "device:" << camera->name();
     if (onSize)
-        onSize(entry->size);
+        onSize(entry->size, modes->sensorModes());
     QPointer<UvcStream> self(this);
     subscription = subscribe(entry, accepted, token, [self] {
         if (self)

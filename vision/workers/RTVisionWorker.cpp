@@ -47,10 +47,15 @@ RTVisionWorker::~RTVisionWorker()
 void RTVisionWorker::publishModes(ModeList& list, const RTVisionAPI::EntryList& entries)
 {
     list.clear();
-    for (const auto& mode : entries)
+    for (const auto& mode : entries) {
+        std::optional<SensorWindow> window;
+        if (mode.contains(QStringLiteral("sensorCrop")))
+            window = SensorWindow{mode.value(QStringLiteral("sensorCrop")).toRect(),
+                                  mode.value(QStringLiteral("pixelAspect")).toSize()};
         list.addMode(mode.value(QStringLiteral("index")).toInt(), mode.value(QStringLiteral("frameSize")).toSize(),
                      mode.value(QStringLiteral("mediaType")).toString(), mode.value(QStringLiteral("fps")).toFloat(),
-                     false);
+                     false, window);
+    }
     list.sortByArea();
 }
 

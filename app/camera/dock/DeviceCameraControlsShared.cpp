@@ -104,7 +104,7 @@ void DeviceCameraControls::loadSharedCameraFile()
     QStringList refused;
     if (SharedCameraFile::apply(*record, object, player->connectedResolution(), &refused)) {
         if (!refused.isEmpty())
-            showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false,
+            showWarningMessage(refusedCameraRecordsTitle(refused), refusedCameraRecordsNote(refused), false, false,
                                owner ? owner->appContext().dialogParent() : nullptr);
         reloadCalibration();
         if (preview)

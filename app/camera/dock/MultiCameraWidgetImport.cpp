@@ -70,9 +70,9 @@ void MultiCameraWidget::importCameraFile(const QString& path)
     // The file's lens calibrations are judged as the calibration wizard judges a
     // fit; an older file's one lens is named first, as the import names it.
     Vision::nameImportedCalibrations(*record);
-    const QStringList refused = dropImplausibleCalibrations(*record);
+    const QStringList refused = dropRefusedCameraRecords(*record);
     if (!refused.isEmpty())
-        showWarningMessage(tr("Lens Calibration Refused"), refusedCalibrationsNote(refused), false, false, this);
+        showWarningMessage(refusedCameraRecordsTitle(refused), refusedCameraRecordsNote(refused), false, false, this);
     addImportedCamera(std::move(record));
 }
 

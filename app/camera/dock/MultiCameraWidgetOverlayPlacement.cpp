@@ -221,7 +221,7 @@ void MultiCameraWidget::ScanOverlay(DeviceCameraControls* panel, const QRectF& a
     updateOverlayButtons();
     const std::shared_ptr<Vision::StreamPlayer> player = panel->streamPlayer();
     const std::optional<OverlayScanGeometry> geometry =
-        overlayScanGeometry(*panel->cameraRecord(), player->connectedResolution());
+        overlayScanGeometry(*panel->cameraRecord(), player->connectedResolution(), player->lensModel().sensorModes);
     if (!geometry)
         return;
     const QSizeF bed(device->Width, device->Height);

@@ -58,13 +58,14 @@ QList<QPointF> overlayScanStops(const QList<double>& xs, const QList<double>& ys
     return stops;
 }
 
-std::optional<OverlayScanGeometry> overlayScanGeometry(const UserDeviceCamera& camera, QSize imageSize)
+std::optional<OverlayScanGeometry> overlayScanGeometry(const UserDeviceCamera& camera, QSize imageSize,
+                                                       const SensorModes& modes)
 {
     QPointF offset;
     QPointF tile;
     double dpm = 0.0;
     if (!CameraReproject::InterpolateHeadgrid(camera.ImageAlignments, cv::Size(imageSize.width(), imageSize.height()),
-                                              offset, tile, dpm))
+                                              modes, offset, tile, dpm))
         return std::nullopt;
     return OverlayScanGeometry{dpm, offset, QSizeF(tile.x(), tile.y())};
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class SensorModes;
 class UserDeviceCamera;
 
 // The stops of a head camera's scan over an area of the bed: every tile the
@@ -30,8 +31,10 @@ struct OverlayScanGeometry {
     QPointF headOffset; // mm
     QSizeF tile;        // mm
 };
-// None when no alignment applies.
-std::optional<OverlayScanGeometry> overlayScanGeometry(const UserDeviceCamera& camera, QSize imageSize);
+// None when no alignment applies, or one is not known to describe frames of
+// imageSize of a camera whose modes are `modes`.
+std::optional<OverlayScanGeometry> overlayScanGeometry(const UserDeviceCamera& camera, QSize imageSize,
+                                                       const SensorModes& modes);
 
 // The scan's DPM: raised to minDpm (when not 0), then capped as the
 // overlay's automatic DPM is (maxSize in 1024-pixel units along the longer side).

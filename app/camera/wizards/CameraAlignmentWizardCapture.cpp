@@ -40,8 +40,24 @@ int CameraAlignmentWizard::captureModeIndex() const
 {
     const std::shared_ptr<VisionDevice> device = captureDevice();
     const ModeList* modes = device ? device->modes() : nullptr;
-    const ModeEntry* largest = modes ? modes->largestMode() : nullptr;
-    return largest ? largest->position : 0;
+    if (!modes)
+        return 0;
+    // The still is undistorted with the lens calibration: the largest mode it
+    // is known to hold for (its own, or one the camera places against it).
+    const ModeEntry* chosen = nullptr;
+    for (int i = 0; i < modes->count(); ++i) {
+        const ModeEntry* entry = modes->at(i);
+        const bool holds = !lensModel.isCalibrated
+            || lensModel.calibrationFits(cv::Size(entry->size.width(), entry->size.height()));
+        if (holds && (!chosen || qint64(entry->size.width()) * entry->size.height()
+                                     > qint64(chosen->size.width()) * chosen->size.height()))
+            chosen = entry;
+    }
+    if (!chosen) {
+        qDebug() << "CameraAlignmentWizard: the lens calibration holds for no mode of the camera";
+        chosen = modes->largestMode();
+    }
+    return chosen ? chosen->position : 0;
 }
 
 void CameraAlignmentWizard::startPreview()
@@ -51,10 +67,12 @@ void CameraAlignmentWizard::startPreview()
         return; // no camera: no preview, no still, Next stays off on the camera page
     const QPointer<CameraAlignmentWizard> self(this);
     const Cancellable cancel = cancelToken;
-    device->start([self, cancel, weak = std::weak_ptr(device)](ModeList*) {
+    device->start([self, cancel, weak = std::weak_ptr(device)](ModeList* modes) {
         const std::shared_ptr<VisionDevice> started = weak.lock();
         if (cancel.isCancelled() || !self || !started)
             return;
+        if (modes)
+            self->lensModel.setSensorModes(modes->sensorModes());
         const int mode = self->captureModeIndex();
         self->previewStream = self->camera->Preview(started, mode, self->modeValue, 0.0f, self->ui->lblCameraView,
                                                     0, &self->taskQueue, cancel);

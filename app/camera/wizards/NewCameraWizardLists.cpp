@@ -316,7 +316,7 @@ void NewCameraWizard::checkCalibrationResolution(QSize calibrationSize)
     if (calibrationSize.width() == streamSize.width() && calibrationSize.height() == streamSize.height())
         return;
     resolutionWarningShown = true;
-    const QString notApplied = calibrationModeText(calibrationSize, streamSize);
+    const QString notApplied = calibrationModeText(calibrationSize, streamSize, player->sensorModes());
     if (!notApplied.isEmpty()) {
         showWarningMessage(tr("Calibration Not Applied"), notApplied, false, false, this);
         return;

@@ -39,6 +39,15 @@ std::shared_ptr<UserDeviceCameraAlignment> alignmentAt(double height, QList<doub
     return alignment;
 }
 
+// A camera whose modes of these sizes all show its whole 1280 x 960 sensor.
+SensorModes wholeSensor(const QList<QSize>& sizes)
+{
+    SensorModes modes;
+    for (const QSize size : sizes)
+        modes.add(size, SensorWindow{QRect(0, 0, 1280, 960)});
+    return modes;
+}
+
 struct Chosen {
     double first = -1, second = -1, t = -1;
     int calls = 0;
@@ -113,7 +122,8 @@ TEST(AlignmentInterpolation, ProjectionAndResolutionBlendedForTheFrame)
                                    alignmentAt(10, {3, 0, 0, 0, 3, 0, 20, 40, 1}, 2000, 640)};
     cv::Mat projection;
     double dpm = -1;
-    ASSERT_TRUE(CameraReproject::InterpolateAlignment(alignments, {1280, 960}, projection, dpm));
+    const SensorModes modes = wholeSensor({{640, 480}, {1280, 960}, {1280, 480}});
+    ASSERT_TRUE(CameraReproject::InterpolateAlignment(alignments, {1280, 960}, modes, projection, dpm));
     // Twice the size: both columns halved (a pixel reaches where half its x and y did, pixel
     // centres on pixel centres: x / 2 - 0.25) and the DPM doubled before the blend.
     EXPECT_NEAR(projection.at<double>(0, 0), 1.0, 1e-12);
@@ -122,11 +132,17 @@ TEST(AlignmentInterpolation, ProjectionAndResolutionBlendedForTheFrame)
     EXPECT_NEAR(projection.at<double>(1, 2), 20.0 - 0.25 * 2.0, 1e-12);
     EXPECT_NEAR(dpm, 3000, 1e-9);
 
-    // Twice as wide only: another part of the sensor, which the alignments do not describe.
-    EXPECT_FALSE(CameraReproject::InterpolateAlignment(alignments, {1280, 480}, projection, dpm));
+    // Squeezed to half the height: each axis on its own.
+    ASSERT_TRUE(CameraReproject::InterpolateAlignment(alignments, {1280, 480}, modes, projection, dpm));
+    EXPECT_NEAR(projection.at<double>(1, 1), 2.0, 1e-12);
+    EXPECT_NEAR(projection.at<double>(1, 2), 20.0, 1e-12);
+    EXPECT_NEAR(dpm, 3000, 1e-9);
+
+    // A camera that does not say where its larger mode lies: no blend.
+    EXPECT_FALSE(CameraReproject::InterpolateAlignment(alignments, {1280, 960}, SensorModes(), projection, dpm));
     EXPECT_EQ(dpm, 0);
 
-    EXPECT_FALSE(CameraReproject::InterpolateAlignment({}, {640, 480}, projection, dpm));
+    EXPECT_FALSE(CameraReproject::InterpolateAlignment({}, {640, 480}, modes, projection, dpm));
     EXPECT_EQ(dpm, 0);
     EXPECT_EQ(cv::countNonZero(projection != cv::Mat::eye(3, 3, CV_64F)), 0);
 }
@@ -139,7 +155,7 @@ TEST(AlignmentInterpolation, AnAlignmentWithoutItsSizeLeavesTheOutputs)
     for (const auto& broken : {sizeless, shortList}) {
         cv::Mat projection;
         double dpm = -1;
-        EXPECT_FALSE(CameraReproject::InterpolateAlignment({broken}, {640, 480}, projection, dpm));
+        EXPECT_FALSE(CameraReproject::InterpolateAlignment({broken}, {640, 480}, SensorModes(), projection, dpm));
         EXPECT_EQ(dpm, 0);
         EXPECT_TRUE(cv::checkRange(projection));
         EXPECT_EQ(cv::countNonZero(projection != cv::Mat::eye(3, 3, CV_64F)), 0);
@@ -154,7 +170,7 @@ TEST(AlignmentInterpolation, HeadGridOfAHeadCamera)
     QPointF offset(-1, -1);
     QPointF grid(-1, -1);
     double dpm = -1;
-    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid(alignments, {640, 480}, offset, grid, dpm));
+    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid(alignments, {640, 480}, SensorModes(), offset, grid, dpm));
     EXPECT_NEAR(offset.x(), 14.345, 1e-12);
     EXPECT_NEAR(offset.y(), 12.345, 1e-12); // equal in both: unchanged
     EXPECT_NEAR(grid.x(), 45, 1e-12);
@@ -162,17 +178,22 @@ TEST(AlignmentInterpolation, HeadGridOfAHeadCamera)
     EXPECT_NEAR(dpm, 1000, 1e-12);
 
     const FixedHeight above(15); // beyond the stored heights: t = 1.5
-    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid(alignments, {640, 480}, offset, grid, dpm));
+    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid(alignments, {640, 480}, SensorModes(), offset, grid, dpm));
     EXPECT_NEAR(offset.x(), 18.345, 1e-12);
     EXPECT_NEAR(grid.x(), 55, 1e-12);
 
-    // Without the width it was made at, the DPM is taken as stored.
-    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid({alignmentAt(0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1500, 0)}, {640, 480}, offset,
-                                                     grid, dpm));
-    EXPECT_EQ(dpm, 1500);
+    // At a mode of twice the size that shows the same sensor, twice the DPM.
+    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid(alignments, {1280, 960}, wholeSensor({{640, 480}, {1280, 960}}),
+                                                     offset, grid, dpm));
+    EXPECT_NEAR(dpm, 2000, 1e-9);
 
+    // Nothing where the alignments are not known to describe the frames: no
+    // width they were made at, another mode the camera does not place.
     offset = {7, 8};
-    EXPECT_FALSE(CameraReproject::InterpolateHeadgrid({}, {640, 480}, offset, grid, dpm));
+    EXPECT_FALSE(CameraReproject::InterpolateHeadgrid({alignmentAt(0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1500, 0)}, {640, 480},
+                                                      SensorModes(), offset, grid, dpm));
+    EXPECT_FALSE(CameraReproject::InterpolateHeadgrid(alignments, {1280, 960}, SensorModes(), offset, grid, dpm));
+    EXPECT_FALSE(CameraReproject::InterpolateHeadgrid({}, {640, 480}, SensorModes(), offset, grid, dpm));
     EXPECT_EQ(offset, QPointF(7, 8));
     EXPECT_EQ(grid, QPointF(0, 0));
 }

@@ -4,6 +4,7 @@
 #include "device/CameraTypes.h"
 #include "device/LegacyPerspective.h"
 #include "device/ProjectedImageBounds.h"
+#include "device/SensorModes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,15 @@ cv::Point2d mapped(const cv::Mat& m, cv::Point2d p)
     return {q.at<double>(0) / q.at<double>(2), q.at<double>(1) / q.at<double>(2)};
 }
 
+// A camera whose modes of these sizes all show its whole 1920 x 1080 sensor.
+SensorModes wholeSensorModes(const QList<QSize>& sizes)
+{
+    SensorModes modes;
+    for (const QSize size : sizes)
+        modes.add(size, SensorWindow{QRect(0, 0, 1920, 1080)});
+    return modes;
+}
+
 std::vector<cv::Point2f> square()
 {
     return {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
@@ -54,13 +64,13 @@ TEST(CameraMatrices, RowOperationsLeaveTheArgument)
     expectNear(scaleMatrixRows(m, 2, -1), (cv::Mat_<double>(3, 3) << 4, -0.5, 80, -0.5, -3, -60, 0.001, 0.002, 1), 1e-12);
     expectNear(scaleMatrixRowsUniform(m, 2), scaleMatrixRows(m, 2, 2), 0);
     expectNear(divideProjectionRows(m, 2, 4), scaleMatrixRows(m, 0.5, 0.25), 1e-15);
-    // Frames twice the size: m * S, S taking a frame pixel to the aligned one, pixel centres
-    // on pixel centres (x / 2 - 0.25).
-    expectNear(projectionForFrameSize(m, {100, 50}, {200, 100}),
-               m * cv::Mat(cv::Matx33d(0.5, 0, -0.25, 0, 0.5, -0.25, 0, 0, 1)), 1e-15);
-    expectNear(projectionForFrameSize(m, {0, 50}, {200, 200}), m, 0);
-    // Frames of another aspect ratio show another part of the sensor: no projection.
-    EXPECT_TRUE(projectionForFrameSize(m, {100, 50}, {200, 200}).empty());
+    // m * A, A taking a frame pixel to the aligned one.
+    FrameMapping twice;
+    twice.scaleX = 0.5;
+    twice.scaleY = 0.25;
+    twice.offsetX = -0.25;
+    twice.offsetY = 3;
+    expectNear(projectionForFrame(m, twice), m * cv::Mat(cv::Matx33d(0.5, 0, -0.25, 0, 0.25, 3, 0, 0, 1)), 1e-15);
     // T(a, b) * M adds a (b) times row 2 to row 0 (row 1).
     const cv::Mat t = (cv::Mat_<double>(3, 3) << 1, 0, 5, 0, 1, -7, 0, 0, 1);
     const cv::Mat expected = t * m;
@@ -87,7 +97,9 @@ TEST(AlignmentProjection, RescaledToTheStreamThenMovedToTheHead)
     // A frame of two thirds the size sees the same bed: its pixels reach
     // where their counterparts in the aligned frame reached, pixel centres
     // on pixel centres (x + 0.5 = 2 / 3 (u + 0.5)).
-    const StreamAlignment smaller = alignmentProjectionForStream(sample, 3000, 1920, 1080, QSize(1280, 720), MountOverhead, {});
+    const SensorModes modes = wholeSensorModes({{1920, 1080}, {1280, 720}});
+    const StreamAlignment smaller =
+        alignmentProjectionForStream(sample, 3000, 1920, 1080, QSize(1280, 720), modes, MountOverhead, {});
     for (const cv::Point2d aligned : {cv::Point2d(0, 0), cv::Point2d(1920, 1080), cv::Point2d(300, 900)}) {
         const cv::Point2d expected = mapped(m, aligned);
         const cv::Point2d half(0.5, 0.5);
@@ -98,15 +110,22 @@ TEST(AlignmentProjection, RescaledToTheStreamThenMovedToTheHead)
     EXPECT_NEAR(smaller.dpm, 2000, 1e-9);
 
     const StreamAlignment same = alignmentProjectionForStream(matrixToColumnList(m * 4.0), 3000, 1920, 1080,
-                                                              QSize(1920, 1080), MountOverhead, {});
+                                                              QSize(1920, 1080), SensorModes(), MountOverhead, {});
     expectNear(same.projection, m, 1e-12); // only normalised
     EXPECT_EQ(same.dpm, 3000);
 
-    const StreamAlignment head = alignmentProjectionForStream(sample, 3000, 1920, 1080, QSize(1920, 1080), MountHead, {12.5, -4});
+    const StreamAlignment head =
+        alignmentProjectionForStream(sample, 3000, 1920, 1080, QSize(1920, 1080), modes, MountHead, {12.5, -4});
     expectNear(head.projection, translateMatrix(m, 12.5, -4), 1e-12);
-    // No size to rescale from: the projection as stored.
-    EXPECT_EQ(alignmentProjectionForStream(sample, 3000, 0, 1080, QSize(1280, 720), MountOverhead, {}).dpm, 3000);
-    EXPECT_TRUE(alignmentProjectionForStream({1, 2}, 3000, 1920, 1080, QSize(1280, 720), MountOverhead, {}).projection.empty());
+    // Nothing where the alignment is not known to describe the frames: no size
+    // to start from, a smaller mode the camera does not place, or a projection
+    // that is no 3 x 3 matrix.
+    EXPECT_TRUE(alignmentProjectionForStream(sample, 3000, 0, 1080, QSize(1280, 720), modes, MountOverhead, {})
+                    .projection.empty());
+    EXPECT_TRUE(alignmentProjectionForStream(sample, 3000, 1920, 1080, QSize(1280, 720), SensorModes(), MountOverhead, {})
+                    .projection.empty());
+    EXPECT_TRUE(alignmentProjectionForStream({1, 2}, 3000, 1920, 1080, QSize(1280, 720), modes, MountOverhead, {})
+                    .projection.empty());
 }
 
 TEST(ProjectedImageBounds, ClippedOutlineBoundingBox)

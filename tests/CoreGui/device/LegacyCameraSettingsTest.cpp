@@ -101,6 +101,12 @@ TEST_F(LegacyMigration, HeadCameraWithoutScaleUsesOnePixelPerMm)
     UserDeviceCameraAlignment reread;
     readCameraAlignmentJson(reread, alignment->json);
     EXPECT_TRUE(reread.valid);
+
+    // A file whose picture size is 0 gives an alignment that is not valid: it
+    // would be used unscaled at every mode.
+    const auto sizeless = alignmentFromLegacyJson(merged(headKeys(), {{"cameraResolutionX", 0}}), QSize());
+    ASSERT_TRUE(sizeless);
+    EXPECT_FALSE(sizeless->valid);
 }
 
 TEST_F(LegacyMigration, OverheadCameraScaleAndWorkArea)

@@ -94,9 +94,28 @@ TEST(LensModel, BoardImageGivesFourViewsOfEveryBoardTag)
     EXPECT_TRUE(lens.mapsStale);
 }
 
-TEST(LensModel, CameraMatrixScalesWithTheFrame)
+TEST(LensModel, CameraMatrixFollowsTheModeOnTheSensor)
 {
     CameraReproject lens = calibratedStandardLens();
+    ASSERT_EQ(lens.calibrationSize, cv::Size(640, 480));
+    // A camera says nothing of its modes: the matrix as calibrated, not applied.
+    EXPECT_EQ(cv::norm(lens.scaledCameraMatrix({1280, 960}), lens.cameraMatrix, cv::NORM_INF), 0.0);
+    EXPECT_FALSE(lens.calibrationFits({1280, 960}));
+    EXPECT_TRUE(lens.calibrationFits({640, 480}));
+
+    // Its 640 x 480 and 1280 x 960 modes show the whole 1280 x 960 sensor, an
+    // 800 x 600 mode the middle of it pixel for pixel.
+    const QRect sensor(0, 0, 1280, 960);
+    const QRect middle(240, 180, 800, 600);
+    SensorModes modes;
+    modes.add({640, 480}, SensorWindow{sensor});
+    modes.add({1280, 960}, SensorWindow{sensor});
+    modes.add({800, 600}, SensorWindow{middle});
+    lens.mapsStale = false;
+    lens.setSensorModes(modes);
+    EXPECT_TRUE(lens.mapsStale) << "new modes, new tables";
+    EXPECT_TRUE(lens.calibrationFits({1280, 960}));
+    EXPECT_TRUE(lens.calibrationFits({800, 600}));
     const cv::Mat twice = lens.scaledCameraMatrix({1280, 960});
     for (const auto& [row, column] : {std::pair{0, 0}, {0, 1}, {1, 1}})
         EXPECT_DOUBLE_EQ(twice.at<double>(row, column), 2.0 * lens.cameraMatrix.at<double>(row, column));
@@ -104,6 +123,15 @@ TEST(LensModel, CameraMatrixScalesWithTheFrame)
     for (const auto& [row, column] : {std::pair{0, 2}, {1, 2}})
         EXPECT_DOUBLE_EQ(twice.at<double>(row, column), 2.0 * lens.cameraMatrix.at<double>(row, column) + 0.5);
     EXPECT_DOUBLE_EQ(twice.at<double>(2, 2), 1.0);
+    // The middle: twice the focal lengths, the principal point where the
+    // sensor's lies in the cut.
+    const cv::Mat cut = lens.scaledCameraMatrix({800, 600});
+    EXPECT_DOUBLE_EQ(cut.at<double>(0, 0), 2.0 * lens.cameraMatrix.at<double>(0, 0));
+    EXPECT_DOUBLE_EQ(cut.at<double>(1, 1), 2.0 * lens.cameraMatrix.at<double>(1, 1));
+    const double sensorCx = 2.0 * (lens.cameraMatrix.at<double>(0, 2) + 0.5) - 0.5;
+    const double sensorCy = 2.0 * (lens.cameraMatrix.at<double>(1, 2) + 0.5) - 0.5;
+    EXPECT_NEAR(cut.at<double>(0, 2), sensorCx - middle.x(), 1e-9);
+    EXPECT_NEAR(cut.at<double>(1, 2), sensorCy - middle.y(), 1e-9);
 
     lens.calibrationSize = {0, 0};
     const cv::Mat unscaled = lens.scaledCameraMatrix({1280, 960});

@@ -17,6 +17,10 @@ TEST(LensRecordCheck, ALensThatCannotBeOrIsNotUnderstoodIsLeftOut)
         record->json.insert(QLatin1String(key), value);
         return record;
     };
+    auto fourCoefficients = marked("LensModel", "fisheye");
+    fourCoefficients->setDistortionMatrix({0.05, -0.02, 0.004, -0.0005});
+    fourCoefficients->updateValid();
+    ASSERT_FALSE(fourCoefficients->valid) << "an ordinary lens needs five";
     auto fisheye = ordinaryLensRecord("Fisheye");
     fisheye->setIsFisheye(true);
     fisheye->setDistortionMatrix({0.05, -0.02, 0.004, -0.0005});
@@ -32,6 +36,8 @@ TEST(LensRecordCheck, ALensThatCannotBeOrIsNotUnderstoodIsLeftOut)
         {"a fisheye lens marked by another key", marked("Fisheye", true), LensRefusal::UnknownLensModel},
         {"a fisheye lens named by its model", marked("LensModel", "Fisheye"), LensRefusal::UnknownLensModel},
         {"another key saying it is no fisheye", marked("isFisheyeLens", false), LensRefusal::None},
+        {"a fisheye lens named by its model, with a fisheye's four coefficients", fourCoefficients,
+         LensRefusal::UnknownLensModel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -43,8 +49,9 @@ TEST(LensRecordCheck, ALensThatCannotBeOrIsNotUnderstoodIsLeftOut)
     for (const auto& c : cases)
         lenses.append(c.record->json);
     QJsonObject camera{{"DisplayName", "Bed Camera"}, {"LensCalibrations", lenses}};
-    const QStringList lines = dropImplausibleCalibrations(camera, QStringLiteral("Laser: Bed Camera: "));
+    const QStringList lines = dropRefusedCameraRecords(camera, QStringLiteral("Laser: Bed Camera: "));
     EXPECT_EQ(lines, (QStringList{"Laser: Bed Camera: Negative: " + lensRefusalText(LensRefusal::FocalLength),
+                                  "Laser: Bed Camera: Marked: " + lensRefusalText(LensRefusal::UnknownLensModel),
                                   "Laser: Bed Camera: Marked: " + lensRefusalText(LensRefusal::UnknownLensModel),
                                   "Laser: Bed Camera: Marked: " + lensRefusalText(LensRefusal::UnknownLensModel)}));
     QStringList kept;

@@ -35,8 +35,8 @@ QJsonObject calibrationObject(int matrix, int distortion, bool fisheye, const QS
     return {{"CameraMatrix", numbers(matrix)}, {"DistortionMatrix", numbers(distortion)}, {"IsFisheye", fisheye}, {"CalibrationName", name}};
 }
 
-const QJsonObject validAlignment{{"AlignmentName", "al"}, {"ImageProjection", QJsonArray{1, 0, 0}}, {"ImageSizeX", 640},
-                                 {"ImageSizeY", 480}, {"ImageDPM", 4.5}};
+const QJsonObject validAlignment{{"AlignmentName", "al"}, {"ImageProjection", QJsonArray{1, 0, 0, 0, 1, 0, 0, 0, 1}},
+                                 {"ImageSizeX", 640}, {"ImageSizeY", 480}, {"ImageDPM", 4.5}};
 } // namespace
 
 TEST(UserDeviceCamera, NewCameraDefaults)

@@ -101,6 +101,15 @@ TEST(StreamInfo, CalibrationWarningsFollowTheRunningCamera)
     EXPECT_EQ(info.selectedCalibrationError(), "Warning: Calibrated for Cam One");
     EXPECT_EQ(info.calibrationStatus(), 1);
     info.setCameraState("Cam One", QSize(1280, 720));
+    // A camera that does not say how its smaller mode is made: not applied.
+    EXPECT_EQ(info.selectedCalibrationError(),
+              "This calibration was made at 1920 \u00d7 1080. Calibrate the lens again for 1280 \u00d7 720.");
+    EXPECT_EQ(info.calibrationStatus(), 1);
+    // One that says it scales the whole sensor down: applied, with a warning.
+    SensorModes scaled;
+    scaled.add({1920, 1080}, SensorWindow{QRect(0, 0, 1920, 1080)});
+    scaled.add({1280, 720}, SensorWindow{QRect(0, 0, 1920, 1080)});
+    info.setSensorModes(scaled);
     EXPECT_EQ(info.selectedCalibrationError(), "Warning: Calibrated for 1920x1080, current is 1280x720");
     EXPECT_EQ(info.calibrationStatus(), 1);
     info.setCameraState("Cam One", QSize(1920, 1080));

@@ -67,8 +67,10 @@ TEST(StreamInfoTexts, AlignmentTable)
               "<tr><td><b>Image DPM:</b></td><td>3937.0 (~100 DPI)</td></tr>"
               "<tr><td><b>Original Resolution:</b></td><td>1920x1080</td></tr>"
               "</table>");
-    Selected flat(calibrationObject(9), alignmentObject("Top", "over", 0));
-    EXPECT_FALSE(flat.info.alignmentInfoHtml().contains("Image DPM:"));
+    // A resolution of 0 is an alignment this version does not understand: not offered.
+    const Selected noResolution(calibrationObject(9), alignmentObject("Top", "over", 0));
+    EXPECT_EQ(noResolution.info.alignmentInfoHtml(), "<p><i>No alignment selected</i></p>");
+    Selected flat(calibrationObject(9), alignmentObject("Top", "over", 2000));
     EXPECT_TRUE(flat.info.alignmentInfoHtml().contains("<td>Over-head</td>"));
     EXPECT_EQ(flat.info.alignmentMatrixHtml(), "<p><b>Projection Matrix:</b></p><pre style='font-size:9px;'>"
                                                "1.000000  2.000000  3.000000\n4.000000  5.000000  6.000000\n"
@@ -116,6 +118,16 @@ TEST(StreamInfoTexts, ResolutionWarnings)
     EXPECT_TRUE(s.info.calibrationWarningText().isEmpty());
     EXPECT_TRUE(s.info.alignmentWarningText().isEmpty());
     s.info.setCameraState("Cam", QSize(1280, 720));
+    // A camera that does not say how its smaller mode is made: neither applies.
+    EXPECT_EQ(s.info.alignmentWarningText(),
+              "This alignment was made at 1920 \u00d7 1080. Align the camera again for 1280 \u00d7 720.");
+    EXPECT_EQ(s.info.calibrationWarningText(),
+              "This calibration was made at 1920 \u00d7 1080. Calibrate the lens again for 1280 \u00d7 720.");
+    // One that scales its whole sensor down: both apply, with a warning.
+    SensorModes scaled;
+    scaled.add({1920, 1080}, SensorWindow{QRect(0, 0, 1920, 1080)});
+    scaled.add({1280, 720}, SensorWindow{QRect(0, 0, 1920, 1080)});
+    s.info.setSensorModes(scaled);
     EXPECT_EQ(s.info.alignmentWarningText(), "Warning: Resolution mismatch.\nAlignment created for 1920x1080, current stream is 1280x720.");
     EXPECT_EQ(s.info.calibrationWarningText(),
               "Warning: Resolution mismatch.\nCalibration created for 1920x1080, current stream is 1280x720.");

@@ -144,14 +144,14 @@ TEST(CanvasProjection, SizesFollowTheWorkspaceAndTheOutputScale)
         {600, 400, 0, 4, 2400, 1600, 20, 2440, 1640, cv::INTER_LINEAR, 3},
         {600, 400, -2, 4, 2400, 1600, 20, 2440, 1640, cv::INTER_LINEAR, 3},
     };
-    const auto record = alignmentRecord({1, 0, 0, 0, 1, 0, 0, 0, 1}, 1000, 0, 0);
+    const auto record = alignmentRecord({1, 0, 0, 0, 1, 0, 0, 0, 1}, 1000, 64, 48);
     const cv::Mat image(48, 64, CV_8UC3, cv::Scalar::all(0));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.scale);
         CanvasSettings settings;
         settings.workspace = QPointF(c.w, c.h);
         settings.outputScale = c.scale;
-        const CanvasProjection p = computeCanvasProjection(image, *record, 1, {}, true, settings);
+        const CanvasProjection p = computeCanvasProjection(image, *record, SensorModes(), 1, {}, true, settings);
         ASSERT_TRUE(p.valid);
         EXPECT_DOUBLE_EQ(p.geometry.pixelsPerMm, c.pixelsPerMm);
         EXPECT_EQ(p.geometry.innerWidth, c.innerW);
@@ -172,10 +172,17 @@ TEST(CanvasProjection, ProjectionEntriesAreReadAsStored)
     settings.workspace = QPointF(300, 200);
     const cv::Mat image(480, 640, CV_8UC1, cv::Scalar(0));
     const cv::Mat base = (cv::Mat_<double>(3, 3) << 0.4, 0.01, 10, -0.02, -0.4, 190, 1e-5, 2e-5, 1);
+    // Both modes show the camera's whole sensor.
+    SensorModes modes;
+    modes.add({640, 480}, SensorWindow{QRect(0, 0, 2560, 1920)});
+    modes.add({1280, 960}, SensorWindow{QRect(0, 0, 2560, 1920)});
+    const auto placementOf = [&](const cv::Mat& projection, int sizeX, int sizeY, const cv::Mat& on,
+                                 const SensorModes& known) {
+        return computeCanvasProjection(on, *alignmentRecord(columnList(projection), 1000, sizeX, sizeY), known, 1, {},
+                                       false, settings);
+    };
     const auto warpOf = [&](const cv::Mat& projection, int sizeX, int sizeY, const cv::Mat& on) {
-        return computeCanvasProjection(on, *alignmentRecord(columnList(projection), 1000, sizeX, sizeY), 1, {}, false,
-                                       settings)
-            .warp;
+        return placementOf(projection, sizeX, sizeY, on, modes).warp;
     };
     const cv::Mat reference = warpOf(base, 640, 480, image);
     // The bottom-right entry: 1 and 0 are used as they are, another value divides.
@@ -198,10 +205,12 @@ TEST(CanvasProjection, ProjectionEntriesAreReadAsStored)
     // the pixel halved, less a quarter, before the placement.
     const cv::Mat twice(960, 1280, CV_8UC1, cv::Scalar(0));
     const cv::Mat halved = base * cv::Mat(cv::Matx33d(0.5, 0, -0.25, 0, 0.5, -0.25, 0, 0, 1));
-    EXPECT_LT(cv::norm(warpOf(base, 640, 480, twice), warpOf(halved, 0, 0, twice), cv::NORM_INF), 1e-9);
+    EXPECT_LT(cv::norm(warpOf(base, 640, 480, twice), warpOf(halved, 1280, 960, twice), cv::NORM_INF), 1e-9);
     EXPECT_LT(cv::norm(warpOf(base, 640, 480, image), reference, cv::NORM_INF), 1e-12);
-    // The stored size of an image of that size changes nothing.
-    EXPECT_LT(cv::norm(warpOf(base, 0, 0, image), reference, cv::NORM_INF), 1e-12);
+    // Nothing is placed where the record is not known to describe the image:
+    // a camera that does not say how its larger mode is made, a record without a size.
+    EXPECT_FALSE(placementOf(base, 640, 480, twice, SensorModes()).valid);
+    EXPECT_FALSE(placementOf(base, 0, 0, image, modes).valid);
 }
 
 TEST(CanvasProjection, InvalidAlignmentsLeaveThePictureUndistorted)
@@ -431,8 +440,9 @@ cv::Mat twoStepCanvas(CalibratedStream& stream, const VisionFrame& frame, const 
     const QImage undistorted = stream.undistort(frame).convertToFormat(QImage::Format_BGR888);
     const cv::Mat picture(undistorted.height(), undistorted.width(), CV_8UC3, const_cast<uchar*>(undistorted.constBits()),
                           size_t(undistorted.bytesPerLine()));
-    CanvasProjection projection = computeCanvasProjection(
-        picture, record, 1, {}, true, CanvasSettings::from(config, config.background, scale));
+    const SensorModes modes = stream.lensModel() ? stream.lensModel()->sensorModes : SensorModes();
+    CanvasProjection projection = computeCanvasProjection(picture, record, modes, 1, {}, true,
+                                                          CanvasSettings::from(config, config.background, scale));
     projectImageToCanvas(picture, projection, 1);
     return projection.canvas;
 }

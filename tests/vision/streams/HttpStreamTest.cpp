@@ -59,7 +59,7 @@ TEST(HttpStream, StreamsPausesResumesAndGoesWithItsCamera)
     MessageCapture messages;
     QSignalSpy established(stream.get(), &CalibratedStream::connectionEstablished);
     QSize size;
-    stream->startStream(target, 10, {}, [&size](QSize given) { size = given; });
+    stream->startStream(target, 10, {}, [&size](QSize given, const SensorModes&) { size = given; });
     ASSERT_TRUE(established.wait(UsbCameraRig::waitMs));
     EXPECT_EQ(size, QSize(160, 120));
     EXPECT_EQ(states.mid(1), (QStringList{"Connecting", "Connected"}));

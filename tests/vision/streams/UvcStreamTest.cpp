@@ -89,7 +89,7 @@ TEST(UvcStream, StartsPausesResumesAndStopsOnTheFakeCamera)
     stream.startStream(usbStreamTarget("usb-front"), 14, [&](QList<ModeInfo> list, int index) {
         modes = list;
         chosen = index;
-    }, [&size](QSize given) { size = given; });
+    }, [&size](QSize given, const SensorModes&) { size = given; });
     EXPECT_FALSE(stream.isDeviceStopped());
     EXPECT_EQ(recorder.texts(), QStringList{"Connecting"});
     stream.startStream(usbStreamTarget("usb-front"), 14, {}, {}); // while connecting: nothing

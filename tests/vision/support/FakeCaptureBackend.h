@@ -13,7 +13,9 @@
 #include <memory>
 
 // A capture back end with scripted cameras that answers as V4L2 does: its
-// modes are the walk of each camera's formats, sizes and intervals; a
+// modes are the walk of each camera's formats, sizes and intervals, each
+// size with the part of the sensor it shows where the script gives one (a
+// driver that reports crops); a
 // stream fills four buffers in turn from a thread of its own at the mode's
 // rate (a buffer still with a holder is not filled again), NV12 in one
 // buffer that becomes two planes, every other type one plane of the bytes

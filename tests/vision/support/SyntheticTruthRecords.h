@@ -7,6 +7,7 @@
 #include "device/UserDeviceCameraCalibration.h"
 
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -53,19 +54,22 @@ cv::Matx33d truthProjection(const SyntheticCameraScene& scene, ToWorkspace toWor
     return cv::Matx33d(cv::findHomography(pixels, workspace));
 }
 
-// The lens of a camera mode that first cuts `cut` pixels off the left and the
-// top of the lens's picture, then resamples it by `scale` (pixel centres kept
-// on pixel centres, as a camera's scaler keeps them): another mode of the same
-// sensor.
-inline SyntheticLens modeLens(const SyntheticLens& made, cv::Size size, double scale, cv::Point2d cut)
+// The lens of a camera mode that shows the part `crop` of the sensor
+// (`sensor`: the lens at the sensor's own pixels) resampled to `size`, each
+// axis on its own, pixel centres kept on pixel centres as a camera's scaler
+// keeps them: another mode of the same sensor, cut, scaled or squeezed.
+inline SyntheticLens sensorModeLens(const SyntheticLens& sensor, const QRect& crop, cv::Size size)
 {
-    SyntheticLens lens = made;
+    SyntheticLens lens = sensor;
     lens.size = size;
-    cv::Mat k = made.cameraMatrix.clone();
-    k.at<double>(0, 0) *= scale;
-    k.at<double>(1, 1) *= scale;
-    k.at<double>(0, 2) = (k.at<double>(0, 2) - cut.x + 0.5) * scale - 0.5;
-    k.at<double>(1, 2) = (k.at<double>(1, 2) - cut.y + 0.5) * scale - 0.5;
+    cv::Mat k = sensor.cameraMatrix.clone();
+    const double sx = double(size.width) / crop.width();
+    const double sy = double(size.height) / crop.height();
+    k.at<double>(0, 0) *= sx;
+    k.at<double>(0, 1) *= sx;
+    k.at<double>(1, 1) *= sy;
+    k.at<double>(0, 2) = (k.at<double>(0, 2) - crop.x() + 0.5) * sx - 0.5;
+    k.at<double>(1, 2) = (k.at<double>(1, 2) - crop.y() + 0.5) * sy - 0.5;
     lens.cameraMatrix = k;
     return lens;
 }

@@ -1,8 +1,9 @@
-// Every road a lens calibration comes into the program by, driven as a user
-// drives it on the main window: each judges the lens as the calibration
-// wizard judges a fit, so that a lens that cannot be (negative focal lengths)
-// is left out and the user told in the wizard's words, and an ordinary lens
-// comes in without a word.
+// Every road a lens calibration or an alignment comes into the program by,
+// driven as a user drives it on the main window: each judges the lens as the
+// calibration wizard judges a fit and the alignment as this version reads it,
+// so that a lens that cannot be (negative focal lengths) or an alignment
+// without a picture size is left out and the user told why, and an ordinary
+// lens and alignment come in without a word.
 #include "CamerasDockFixture.h"
 #include "Vexlar2Connection.h"
 
@@ -25,6 +26,7 @@
 #include "widgets/FileDialog.h"
 #include "window/MachinePoller.h"
 
+#include "device/AlignmentRecordCheck.h"
 #include "device/LensAcceptance.h"
 #include "document/BundleManifest.h"
 
@@ -44,15 +46,38 @@ QByteArray jsonBytes(const QJsonObject& object)
     return QJsonDocument(object).toJson();
 }
 
-std::shared_ptr<UserDeviceCameraCalibration> lensRecord(bool impossible)
+// What a road brings: an ordinary lens and alignment, or one of them refused.
+enum class Brought { Ordinary, ImpossibleLens, SizelessAlignment };
+
+std::shared_ptr<UserDeviceCameraCalibration> lensRecord(Brought brought)
 {
-    return impossible ? negativeFocalLensRecord(QStringLiteral("Lens")) : ordinaryLensRecord(QStringLiteral("Lens"));
+    return brought == Brought::ImpossibleLens ? negativeFocalLensRecord(QStringLiteral("Lens"))
+                                              : ordinaryLensRecord(QStringLiteral("Lens"));
+}
+
+// The camera's alignment "Bed", made at 1280 x 960, or with its size lost.
+QJsonObject alignmentObject(Brought brought)
+{
+    return {{"AlignmentName", "Bed"},
+            {"MountType", "over"},
+            {"ImageProjection", QJsonArray{0.3, 0, 0, 0, -0.3, 0, 10, 290, 1}},
+            {"ImageDPM", 3333.0},
+            {"ImageSizeX", brought == Brought::SizelessAlignment ? 0 : 1280},
+            {"ImageSizeY", 960}};
+}
+
+// A camera settings object holding the lens and the alignment.
+QJsonObject cameraWith(const QString& displayName, Brought brought)
+{
+    QJsonObject camera = cameraWithLenses(displayName, {lensRecord(brought)});
+    camera.insert("ImageAlignments", QJsonArray{alignmentObject(brought)});
+    return camera;
 }
 
 // The same lens in the older single-lens layout (lens matrices, no name).
-QJsonObject olderLensFile(bool impossible)
+QJsonObject olderLensFile(Brought brought)
 {
-    const double focal = impossible ? -11834.0 : 1000.0;
+    const double focal = brought == Brought::ImpossibleLens ? -11834.0 : 1000.0;
     return {{"cameraMatrix", QJsonArray{focal, 0.0, 0.0, 0.0, focal * 1.004, 0.0, 645.0, 478.0, 1.0}},
             {"distortionMatrix", QJsonArray{-0.28, 0.09, 0.001, -0.0005, 0.0}},
             {"cameraIsFisheye", false},
@@ -60,20 +85,28 @@ QJsonObject olderLensFile(bool impossible)
             {"cameraSizeY", 960}};
 }
 
-// A device record whose camera holds the lens.
-QJsonObject deviceWithLens(const QString& name, const QString& guid, bool impossible)
+// A device record whose camera holds the lens and the alignment.
+QJsonObject deviceWithLens(const QString& name, const QString& guid, Brought brought)
 {
     return {{"Name", "No Machine"}, {"Type", "None"}, {"DisplayName", name}, {"GUID", guid}, {"Width", 300},
             {"Height", 200},
-            {"Settings", QJsonObject{{"Cameras", QJsonArray{cameraWithLenses("Bed Camera", {lensRecord(impossible)})}}}}};
+            {"Settings", QJsonObject{{"Cameras", QJsonArray{cameraWith("Bed Camera", brought)}}}}};
 }
 
-QStringList namesOf(const QList<std::shared_ptr<UserDeviceCameraCalibration>>& lenses)
+// The names of the lenses and alignments a camera holds once a road brought them in.
+struct Kept {
+    QStringList lenses;
+    QStringList alignments;
+};
+
+Kept keptBy(const UserDeviceCamera& camera)
 {
-    QStringList names;
-    for (const auto& lens : lenses)
-        names << lens->name;
-    return names;
+    Kept kept;
+    for (const auto& lens : camera.LensCalibrations)
+        kept.lenses << lens->name;
+    for (const auto& alignment : camera.ImageAlignments)
+        kept.alignments << alignment->AlignmentName;
+    return kept;
 }
 
 // The machine of the fixture, with a Vexlar 2 controller that keeps the USB
@@ -102,44 +135,44 @@ protected:
         CamerasDockFixture::TearDown();
     }
 
-    // The lens names of the camera of the device of that name; a line that
-    // says so when there is none.
-    QStringList lensesOfDevice(const QString& name) const
+    // What the camera of the device of that name holds; a line that says so
+    // when there is none.
+    Kept keptByDevice(const QString& name) const
     {
         for (const UserDevice* d : prefs->DeviceList)
             if (d && d->DisplayName == name)
-                return d->Cameras.size() == 1 ? namesOf(d->Cameras[0]->LensCalibrations) : QStringList{"<no camera>"};
-        return {"<no device " + name + ">"};
+                return d->Cameras.size() == 1 ? keptBy(*d->Cameras[0]) : Kept{{"<no camera>"}, {}};
+        return {{"<no device " + name + ">"}, {}};
     }
-    QStringList throughCameraSettingsIO(const QString& name, const QJsonObject& file,
-                                        const std::function<bool(CameraSettingsIODialog&, std::shared_ptr<UserDeviceCamera>)>& import)
+    Kept throughCameraSettingsIO(const QString& name, const QJsonObject& file,
+                                 const std::function<bool(CameraSettingsIODialog&, std::shared_ptr<UserDeviceCamera>)>& import)
     {
         answers = {path(name)};
         writeTestFile(answers.first(), jsonBytes(file));
         auto camera = std::make_shared<UserDeviceCamera>();
         CameraSettingsIODialog io(*window, window.get());
         import(io, camera);
-        return namesOf(camera->LensCalibrations);
+        return keptBy(*camera);
     }
-    // The dock's import: the new camera's lenses, read while its wizard is open.
-    QStringList throughTheDock(const QString& name, const QJsonObject& file)
+    // The dock's import: the new camera's records, read while its wizard is open.
+    Kept throughTheDock(const QString& name, const QJsonObject& file)
     {
         writeTestFile(path(name), jsonBytes(file));
-        QStringList names{"<no wizard>"};
+        Kept kept{{"<no wizard>"}, {}};
         whileModal<NewCameraWizard>([&] { dock().importCameraFile(path(name)); },
                                     [&](NewCameraWizard& wizard) {
-                                        names = namesOf(dock().cameraPanels().last()->cameraRecord()->LensCalibrations);
+                                        kept = keptBy(*dock().cameraPanels().last()->cameraRecord());
                                         wizard.reject();
                                     },
                                     waitMs);
-        return names;
+        return kept;
     }
-    QStringList throughABundle(const QString& name, bool impossible)
+    Kept throughABundle(const QString& name, Brought brought)
     {
         const QString file = path(name + ".qvzip");
         const QString entry = QStringLiteral("ROADS00001.qvdev");
         ZipWriter zip(file);
-        EXPECT_TRUE(zip.addData(entry, jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00001", impossible)}}})));
+        EXPECT_TRUE(zip.addData(entry, jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00001", brought)}}})));
         const QJsonObject item{{"action", "import-device"}, {"name", name}, {"group", "Devices"},
                                {"icon", "protocol:GRBL"}, {"filename", entry}, {"source", entry}};
         const QJsonObject manifest{{"version", QJsonObject{{"Bundle", bundle::formatVersion}, {"Corvane", "1.6.0"}}},
@@ -150,36 +183,36 @@ protected:
         onNextModalDialog<BundleImportDialog>(
             [](BundleImportDialog& dialog) { dialog.findChild<QPushButton*>("pbImport")->click(); });
         importPreferencesOrBundle(*window, window.get());
-        return lensesOfDevice(name);
+        return keptByDevice(name);
     }
-    QStringList throughTheSharedFile(bool impossible)
+    Kept throughTheSharedFile(Brought brought)
     {
         if (!driver && !connectVexlar2(*device, fake, serial, driver))
-            return {"<no controller>"};
+            return {{"<no controller>"}, {}};
         usb->LensCalibrations.clear();
         usb->json.insert("CameraSharedFile", "lensdata.txt");
-        fake.putFile(sharedPath, jsonBytes(olderLensFile(impossible)));
+        fake.putFile(sharedPath, jsonBytes(olderLensFile(brought)));
         MessageCapture log;
         panel(0)->DeviceReady();
         const bool loaded = QTest::qWaitFor(
             [&] { return log.messages().contains("shared file load success: " + QString::fromLatin1(sharedPath)); },
             waitMs);
-        return loaded ? namesOf(usb->LensCalibrations) : QStringList{"<not loaded>"};
+        return loaded ? Kept{keptBy(*usb).lenses, {}} : Kept{{"<not loaded>"}, {}};
     }
-    QStringList throughABackup(const QString& name, bool impossible)
+    Kept throughABackup(const QString& name, Brought brought)
     {
         const PrefsBackupHandler handler;
         for (const QFileInfo& earlier : handler.backups())
             QFile::remove(earlier.absoluteFilePath());
         writeTestFile(handler.backupPathFor(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))),
-                      jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00002", impossible)}}}));
+                      jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00002", brought)}}}));
         onNextModalDialog<BackupBrowser>([](BackupBrowser& browser) {
             for (QAbstractButton* button : browser.findChild<QDialogButtonBox*>("buttonBox")->buttons())
                 if (button->text() == "Load")
                     button->click();
         });
         form().actionLoad_Prefs_Backup->trigger();
-        return lensesOfDevice(name);
+        return keptByDevice(name);
     }
 
     FakeGcodeController fake;
@@ -190,83 +223,106 @@ protected:
 
 } // namespace
 
-TEST_F(CalibrationRoads, ALensThatCannotBeIsRefusedOnEveryRoadItComesInBy)
+TEST_F(CalibrationRoads, ALensThatCannotBeOrAnAlignmentWithoutASizeIsRefusedOnEveryRoadItComesInBy)
 {
     const struct Road {
         const char* road;
         QStringList answers; // the message boxes' buttons, in turn (then OK)
         QString lens;        // the name the lens has once in, and in the refusal
-        std::function<QStringList(const QString& name, bool impossible)> bring;
+        bool alignments;     // the road brings alignments too
+        std::function<Kept(const QString& name, Brought brought)> bring;
     } roads[] = {
-        {"the camera's Import Camera Settings", {}, "Lens",
-         [this](const QString& name, bool impossible) {
-             return throughCameraSettingsIO(name + ".qvcm",
-                                            cameraWithLenses("Bed Camera", {lensRecord(impossible)}),
+        {"the camera's Import Camera Settings", {}, "Lens", true,
+         [this](const QString& name, Brought brought) {
+             return throughCameraSettingsIO(name + ".qvcm", cameraWith("Bed Camera", brought),
                                             [](CameraSettingsIODialog& io, auto camera) {
                                                 return io.importCameraSettings(camera);
                                             });
          }},
-        {"the camera's Import Lens Calibration of an older single-lens file", {"Yes"}, "older",
-         [this](const QString&, bool impossible) {
-             return throughCameraSettingsIO("older.qvcm", olderLensFile(impossible),
+        {"the camera's Import Workspace Alignment", {}, "", true,
+         [this](const QString& name, Brought brought) {
+             return throughCameraSettingsIO(name + ".qvcm", alignmentObject(brought),
+                                            [](CameraSettingsIODialog& io, auto camera) {
+                                                return io.importWorkspaceAlignment(camera, QSize(1280, 960));
+                                            });
+         }},
+        {"the camera's Import Lens Calibration of an older single-lens file", {"Yes"}, "older", false,
+         [this](const QString&, Brought brought) {
+             return throughCameraSettingsIO("older.qvcm", olderLensFile(brought),
                                             [](CameraSettingsIODialog& io, auto camera) {
                                                 return io.importLensCalibration(camera, QSize(1280, 960));
                                             });
          }},
-        {"the cameras dock's Import Camera", {}, "Lens",
-         [this](const QString& name, bool impossible) {
-             QJsonObject file = cameraWithLenses("Imported Bed", {lensRecord(impossible)});
+        {"the cameras dock's Import Camera", {}, "Lens", true,
+         [this](const QString& name, Brought brought) {
+             QJsonObject file = cameraWith("Imported Bed", brought);
              file.insert("CameraType", "http");
              file.insert("CameraURL", "http://127.0.0.1:9/video");
              return throughTheDock(name + ".qvcm", file);
          }},
-        {"the cameras dock's Import Camera of an older single-lens file", {}, "Imported Calibration 1",
-         [this](const QString& name, bool impossible) { return throughTheDock(name + ".qvcm", olderLensFile(impossible)); }},
+        {"the cameras dock's Import Camera of an older single-lens file", {}, "Imported Calibration 1", false,
+         [this](const QString& name, Brought brought) { return throughTheDock(name + ".qvcm", olderLensFile(brought)); }},
         // Before the roads that make another device current.
-        {"the controller's shared camera file", {}, "Imported Calibration 1",
-         [this](const QString&, bool impossible) { return throughTheSharedFile(impossible); }},
-        {"a device profile dropped on the window", {}, "Lens",
-         [this](const QString& name, bool impossible) {
+        {"the controller's shared camera file", {}, "Imported Calibration 1", false,
+         [this](const QString&, Brought brought) { return throughTheSharedFile(brought); }},
+        {"a device profile dropped on the window", {}, "Lens", true,
+         [this](const QString& name, Brought brought) {
              writeTestFile(path(name + ".qvdev"),
-                           jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00003", impossible)}}}));
+                           jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00003", brought)}}}));
              window->projectFiles().openByFileType({path(name + ".qvdev")}, {});
-             return lensesOfDevice(name);
+             return keptByDevice(name);
          }},
-        {"a settings bundle through File > Import Preferences", {}, "Lens",
-         [this](const QString& name, bool impossible) { return throughABundle(name, impossible); }},
+        {"a settings bundle through File > Import Preferences", {}, "Lens", true,
+         [this](const QString& name, Brought brought) { return throughABundle(name, brought); }},
         // These two replace the preferences, the fixture's machine with them: last.
-        {"File > Import Preferences", {"Yes"}, "Lens",
-         [this](const QString& name, bool impossible) {
+        {"File > Import Preferences", {"Yes"}, "Lens", true,
+         [this](const QString& name, Brought brought) {
              answers = {path(name + ".qvprefs")};
              writeTestFile(answers.first(),
-                           jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00004", impossible)}}}));
+                           jsonBytes({{"DeviceList", QJsonArray{deviceWithLens(name, "ROADS00004", brought)}}}));
              importPreferencesOrBundle(*window, window.get());
-             return lensesOfDevice(name);
+             return keptByDevice(name);
          }},
-        {"Load Preferences Backup", {}, "Lens",
-         [this](const QString& name, bool impossible) { return throughABackup(name, impossible); }},
+        {"Load Preferences Backup", {}, "Lens", true,
+         [this](const QString& name, Brought brought) { return throughABackup(name, brought); }},
     };
-    const QString refusal = QStringLiteral("These lens calibrations were not imported");
+    const QString lensRefusal = QStringLiteral("These lens calibrations were not imported");
+    const QString alignmentRefusal = QStringLiteral("These camera alignments were not imported");
     int run = 0;
     for (const Road& road : roads) {
-        for (const bool impossible : {false, true}) {
-            SCOPED_TRACE(testing::Message() << road.road << (impossible ? ": the impossible lens" : ": an ordinary lens"));
+        for (const Brought brought : {Brought::Ordinary, Brought::ImpossibleLens, Brought::SizelessAlignment}) {
+            const bool lensRoad = !road.lens.isEmpty();
+            if ((brought == Brought::SizelessAlignment && !road.alignments)
+                || (brought == Brought::ImpossibleLens && !lensRoad))
+                continue;
+            SCOPED_TRACE(testing::Message() << road.road
+                                            << (brought == Brought::Ordinary         ? ": an ordinary lens and alignment"
+                                                : brought == Brought::ImpossibleLens ? ": the impossible lens"
+                                                                                     : ": an alignment without a size"));
             const QString name = QStringLiteral("Roads %1").arg(++run);
             CameraMessageBoxes boxes(road.answers);
-            const QStringList kept = road.bring(name, impossible);
+            const Kept kept = road.bring(name, brought);
             QStringList told;
             for (const QString& shown : boxes.shown)
-                if (shown.contains(refusal))
+                if (shown.contains(lensRefusal) || shown.contains(alignmentRefusal))
                     told << shown;
-            if (impossible) {
-                EXPECT_TRUE(kept.isEmpty()) << kept.join(", ").toStdString();
-                EXPECT_EQ(told.size(), 1) << boxes.shown.join("\n---\n").toStdString();
-                const QString words = road.lens + ": " + lensRefusalText(LensRefusal::FocalLength);
-                EXPECT_TRUE(!told.isEmpty() && told[0].contains(words)) << told.join("\n---\n").toStdString();
-            } else {
-                EXPECT_EQ(kept, QStringList{road.lens});
+            const QStringList lenses = lensRoad ? QStringList{road.lens} : QStringList{};
+            const QStringList alignments = road.alignments ? QStringList{"Bed"} : QStringList{};
+            if (brought == Brought::Ordinary) {
+                EXPECT_EQ(kept.lenses, lenses);
+                EXPECT_EQ(kept.alignments, alignments);
                 EXPECT_TRUE(told.isEmpty()) << told.join("\n---\n").toStdString();
+                continue;
             }
+            const bool lens = brought == Brought::ImpossibleLens;
+            EXPECT_EQ(kept.lenses, lens ? QStringList{} : lenses);
+            EXPECT_EQ(kept.alignments, lens ? alignments : QStringList{});
+            EXPECT_EQ(told.size(), 1) << boxes.shown.join("\n---\n").toStdString();
+            const QString words = lens ? road.lens + ": " + lensRefusalText(LensRefusal::FocalLength)
+                                       : "Bed: " + alignmentRefusalText(AlignmentRefusal::NoPictureSize);
+            EXPECT_TRUE(!told.isEmpty() && told[0].contains(lens ? lensRefusal : alignmentRefusal)
+                        && told[0].contains(words))
+                << told.join("\n---\n").toStdString();
         }
     }
 }

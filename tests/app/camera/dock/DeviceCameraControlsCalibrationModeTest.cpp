@@ -1,7 +1,9 @@
-// A lens calibration made at one camera mode and used at others: applied to
-// the same picture at another resolution, left off a mode of another aspect
-// ratio (a 4:3 mode cut from the middle of a 16:9 sensor), with the panel
-// saying why. Frames are rendered through each mode's own lens.
+// A lens calibration made at one camera mode and used at others: taken to a
+// mode the camera says it scales or cuts from the calibration's (the whole
+// picture at another resolution, a 4:3 mode cut from the middle of a 16:9
+// sensor), left off one the camera says nothing of, or one that shows more of
+// the sensor than the calibration saw, with the panel saying why. Frames are
+// rendered through each mode's own lens.
 #include "CameraPanelRig.h"
 
 #include "SyntheticBoardCamera.h"
@@ -15,14 +17,19 @@
 
 namespace {
 
-// A 16:9 sensor's lens as calibrated at 1280 x 720.
-SyntheticLens madeLens()
+// A 16:9 sensor of 1920 x 1080 pixels and its lens.
+SyntheticLens sensorLens()
 {
     SyntheticLens lens;
-    lens.size = cv::Size(1280, 720);
-    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 900, 0, 642, 0, 903, 358, 0, 0, 1);
+    lens.size = cv::Size(1920, 1080);
+    lens.cameraMatrix = (cv::Mat_<double>(3, 3) << 1350, 0, 963, 0, 1354.5, 537, 0, 0, 1);
     lens.coefficients = (cv::Mat_<double>(5, 1) << -0.28, 0.09, 0.001, -0.0005, 0.0);
     return lens;
+}
+
+SyntheticLens lensOf(QSize size, const QRect& crop)
+{
+    return sensorModeLens(sensorLens(), crop, cv::Size(size.width(), size.height()));
 }
 
 // The farthest, over a grid of the frame's pixels, that the model's
@@ -51,35 +58,51 @@ class CameraPanelCalibrationModeTest : public CameraPanelRig
 
 } // namespace
 
-TEST_F(CameraPanelCalibrationModeTest, ACalibrationIsAppliedOnlyAtModesOfItsAspectRatio)
+TEST_F(CameraPanelCalibrationModeTest, ACalibrationIsAppliedOnlyAtModesTheCameraPlaces)
 {
-    const SyntheticLens made = madeLens();
+    const QSize madeSize(1280, 720);
+    const QRect wholeSensor(0, 0, 1920, 1080);
+    const QRect middle(320, 180, 1280, 720);
+    const QString toFullHd =
+        QStringLiteral("This calibration was made at 1280 \u00d7 720. Calibrate the lens again for 1920 \u00d7 1080.");
     const struct {
         const char* name;
+        QRect madeCrop; // the part of the sensor the calibration's 1280 x 720 mode shows
         QSize size;
-        double scale;
-        cv::Point2d cut;
+        QRect crop;
+        bool reports; // the camera says where its modes lie on the sensor
         QString notApplied;
     } cases[] = {
-        {"the same picture at 1920 x 1080", {1920, 1080}, 1.5, {0, 0}, {}},
-        {"a 960 x 720 mode cut from the middle", {960, 720}, 1.0, {160, 0},
-         QStringLiteral("This calibration was made at 1280 \u00d7 720 (16:9). Calibrate the lens again for 960 \u00d7 720.")},
-        {"a 640 x 480 mode cut and scaled", {640, 480}, 2.0 / 3.0, {160, 0},
-         QStringLiteral("This calibration was made at 1280 \u00d7 720 (16:9). Calibrate the lens again for 640 \u00d7 480.")},
+        {"the same picture at 1920 x 1080", wholeSensor, {1920, 1080}, wholeSensor, true, {}},
+        {"a 960 x 720 mode cut from the middle", wholeSensor, {960, 720}, {240, 0, 1440, 1080}, true, {}},
+        {"a 640 x 480 mode cut and scaled", wholeSensor, {640, 480}, {240, 0, 1440, 1080}, true, {}},
+        {"the whole sensor, calibrated on its middle", middle, {1920, 1080}, wholeSensor, true, toFullHd},
+        {"the same picture at 1920 x 1080, the camera saying nothing", wholeSensor, {1920, 1080}, wholeSensor, false,
+         toFullHd},
+        {"a 960 x 720 mode the camera says nothing of", wholeSensor, {960, 720}, {240, 0, 1440, 1080}, false,
+         QStringLiteral("This calibration was made at 1280 \u00d7 720. Calibrate the lens again for 960 \u00d7 720.")},
     };
-    FakeCaptureBackend::Camera modes = FakeCaptureBackend::camera(QStringLiteral("usb-modes"), QStringLiteral("Mode Cam"));
-    modes.formats = {{QStringLiteral("NV12"), {{QSize(1920, 1080), {{1, 10}}}, {QSize(960, 720), {{1, 10}}},
-                                               {QSize(640, 480), {{1, 10}}}}}};
-    usb.backend->plug(modes);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QRect& madeCrop = c.madeCrop;
+        const QString id = QStringLiteral("usb-modes-%1").arg(++n);
+        FakeCaptureBackend::Camera modes = FakeCaptureBackend::camera(id, QStringLiteral("Mode Cam"));
+        CaptureFormatSizes::Size madeMode{madeSize, {{1, 10}}, std::nullopt};
+        CaptureFormatSizes::Size usedMode{c.size, {{1, 10}}, std::nullopt};
+        if (c.reports) {
+            madeMode.window = SensorWindow{madeCrop};
+            usedMode.window = SensorWindow{c.crop};
+        }
+        modes.formats = {{QStringLiteral("NV12"), {madeMode, usedMode}}};
+        usb.backend->plug(modes);
+        const SyntheticLens made = lensOf(madeSize, madeCrop);
         auto record = std::make_shared<UserDeviceCamera>();
         record->setCameraType(CameraUsb);
         record->setMountType(MountOverhead);
-        record->setDisplayName(QStringLiteral("Mode camera %1").arg(++n));
+        record->setDisplayName(QStringLiteral("Mode camera %1").arg(n));
         record->setGUID(QStringLiteral("modeguid%1").arg(n));
-        record->setLastCamera(QStringLiteral("usb-modes"), QStringLiteral("Mode Cam"));
+        record->setLastCamera(id, QStringLiteral("Mode Cam"));
         record->setCaptureResolution(c.size);
         record->addCalibration(lensCalibrationRecord(made, QStringLiteral("Made at 720p")));
         record->setSelectedCalibrationName(QStringLiteral("Made at 720p"));
@@ -89,7 +112,7 @@ TEST_F(CameraPanelCalibrationModeTest, ACalibrationIsAppliedOnlyAtModesOfItsAspe
         Vision::StreamPlayer& player = *panel.streamPlayer();
         ASSERT_EQ(player.connectedResolution(), c.size);
 
-        const SyntheticLens truth = modeLens(made, cv::Size(c.size.width(), c.size.height()), c.scale, c.cut);
+        const SyntheticLens truth = lensOf(c.size, c.crop);
         const SyntheticBoardCamera camera(truth);
         const cv::Mat frame = camera.render(camera.poseAt({truth.size.width / 2.0, truth.size.height / 2.0}, 500,
                                                           {0.3, -0.2, 0.1}));

@@ -184,7 +184,7 @@ TEST_F(DeviceCameraControlsSharedFileTest, TheControllersLensThatCannotBeIsNotTa
     EXPECT_TRUE(log.messages().join('\n').contains("shared file: lens calibration refused:"))
         << log.messages().join('\n').toStdString();
     EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("Lens Calibration Refused | ")
-                                       + refusedCalibrationsNote({QStringLiteral("Imported Calibration 1: ")
+                                       + refusedCameraRecordsNote({QStringLiteral("Imported Calibration 1: ")
                                                                   + lensRefusalText(LensRefusal::FocalLength)})});
     EXPECT_TRUE(usbCamera->LensCalibrations.isEmpty()) << "the lens calibration was not taken";
     EXPECT_FALSE(panel.streamPlayer()->isCalibrated());

@@ -184,5 +184,15 @@ TEST(OverlayProjectionScene, AStreamSmallerThanItsAlignmentSeesTheSameBed)
 {
     OverheadBed setup;
     SCOPED_TRACE("640 x 480 frames, lens and alignment made at 1280 x 960");
+    // A camera that does not say how its smaller mode is made: no overlay.
+    const UserDeviceCamera camera = setup.camera(false);
+    const OverlayAlignment unknown =
+        overlayAlignmentFor(camera, camera.ImageAlignments.first().get(), &setup.lens, QSize(640, 480), {});
+    EXPECT_EQ(unknown.kind, OverlayAlignmentKind::Refused);
+    // One that says both modes show its whole sensor.
+    SensorModes modes;
+    modes.add(QSize(1280, 960), SensorWindow{QRect(0, 0, 2560, 1920)});
+    modes.add(QSize(640, 480), SensorWindow{QRect(0, 0, 2560, 1920)});
+    setup.lens.setSensorModes(modes);
     expectFootprintAndPicture(setup, false, 10000.0, 0.5);
 }

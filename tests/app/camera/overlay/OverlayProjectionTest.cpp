@@ -10,6 +10,7 @@
 #include "device/CameraReproject.h"
 #include "device/CameraTypes.h"
 #include "device/LegacyPerspective.h"
+#include "device/SensorModes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -306,10 +307,22 @@ TEST(OverlayProjectionAlignment, WithoutAValidAlignmentTheOlderMapOrNothingAppli
     lens.calibrationSize = cv::Size(1296, 972);
     lens.setPerspective(cv::Mat(cv::Matx33d(1, 0, 8, 0, 1, 4, 0, 0, 1)), cv::Size(1296, 972));
     camera.json.insert("mapScale", 1.5);
+    // The older map knows no crop: it holds only at a mode the camera says
+    // shows what the map's own showed.
+    const OverlayAlignment unknown = overlayAlignmentFor(camera, nullptr, &lens, {2592, 1944}, {});
+    EXPECT_EQ(unknown.kind, OverlayAlignmentKind::Refused);
+    EXPECT_EQ(unknown.refusal, "This alignment was made at 1296 \u00d7 972. Align the camera again for 2592 \u00d7 1944.");
+    SensorModes modes;
+    modes.add({1296, 972}, SensorWindow{QRect(0, 0, 2592, 1944)});
+    modes.add({2592, 1944}, SensorWindow{QRect(0, 0, 2592, 1944)});
+    modes.add({1296, 972 / 2}, SensorWindow{QRect(0, 486, 2592, 972)});
+    lens.setSensorModes(modes);
     const OverlayAlignment old = overlayAlignmentFor(camera, nullptr, &lens, {2592, 1944}, {});
     ASSERT_EQ(old.kind, OverlayAlignmentKind::LegacyMap);
     EXPECT_DOUBLE_EQ(old.mapScale, 1.5);
     EXPECT_DOUBLE_EQ(old.legacyPerspective.at<double>(0, 2), 16.0); // rescaled to the frame
+    EXPECT_EQ(overlayAlignmentFor(camera, nullptr, &lens, {1296, 972 / 2}, {}).kind, OverlayAlignmentKind::Refused)
+        << "a cut of the map's picture";
 }
 
 TEST(OverlayProjection, TheAutomaticResolutionIsCappedByTheMaximumSizeUnlessItIsZero)

@@ -3,6 +3,7 @@
 #include "OverlayRecords.h"
 
 #include "device/CameraTypes.h"
+#include "device/SensorModes.h"
 
 #include <gtest/gtest.h>
 
@@ -106,20 +107,25 @@ TEST(OverlayScanPositions, TheGeometryComesFromTheHeadCamerasAlignmentAtTheFrame
     camera.setMountType(MountHead);
     const QJsonObject grid{{"HeadOffsetX", 12.5}, {"HeadOffsetY", -8.0}, {"TileGridX", 60.0}, {"TileGridY", 45.0}};
     camera.ImageAlignments = {alignmentRecord(cv::Matx33d::eye(), 5000, {1280, 960}, 0.0, grid)};
-    const std::optional<OverlayScanGeometry> geometry = overlayScanGeometry(camera, {640, 480});
+    // Its two modes show the whole sensor.
+    SensorModes modes;
+    modes.add({1280, 960}, SensorWindow{QRect(0, 0, 2560, 1920)});
+    modes.add({640, 480}, SensorWindow{QRect(0, 0, 2560, 1920)});
+    const std::optional<OverlayScanGeometry> geometry = overlayScanGeometry(camera, {640, 480}, modes);
     ASSERT_TRUE(geometry);
     EXPECT_DOUBLE_EQ(geometry->dpm, 2500); // the alignment's, at half its width
+    EXPECT_FALSE(overlayScanGeometry(camera, {640, 480}, SensorModes())) << "a mode the camera does not place";
     EXPECT_EQ(geometry->headOffset, QPointF(12.5, -8.0));
     EXPECT_EQ(geometry->tile, QSizeF(60, 45));
 
     // Without a tile grid the scan has no stops rather than endless ones.
     camera.ImageAlignments = {alignmentRecord(cv::Matx33d::eye(), 5000, {1280, 960})};
-    const std::optional<OverlayScanGeometry> bare = overlayScanGeometry(camera, {1280, 960});
+    const std::optional<OverlayScanGeometry> bare = overlayScanGeometry(camera, {1280, 960}, SensorModes());
     ASSERT_TRUE(bare);
     EXPECT_TRUE(overlayScanPositions(0, bedW, bare->headOffset.x(), bare->tile.width(), 0, bedW).isEmpty());
 
     camera.ImageAlignments.clear();
-    EXPECT_FALSE(overlayScanGeometry(camera, {1280, 960}));
+    EXPECT_FALSE(overlayScanGeometry(camera, {1280, 960}, SensorModes()));
 }
 
 TEST(OverlayScanPositions, TheScanResolutionIsRaisedToTheMinimumThenCapped)

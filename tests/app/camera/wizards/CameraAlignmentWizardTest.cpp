@@ -17,6 +17,9 @@
 #include "SyntheticCameraScene.h"
 #include "UsbCameraRig.h"
 
+#include "cameras/VisionDevice.h"
+#include "sources/VisionDeviceSource.h"
+
 #include "device/LegacyCameraSettings.h"
 #include "device/UserDeviceCameraAlignment.h"
 #include "render/ShapeImageRenderer.h"
@@ -110,13 +113,13 @@ protected:
                 [parts](int mode) { parts.devices().setOriginMode(mode, false); }, [jobs] { jobs->stopJob(); }};
     }
 
-    CameraAlignmentWizard& open(Protocol* driverGiven, bool calibrated = true)
+    CameraAlignmentWizard& open(Protocol* driverGiven, bool calibrated = true, int deviceIndex = 0)
     {
         wizard = std::make_unique<CameraAlignmentWizard>(*window);
         wizard->setRoad(road());
         wizard->setDriver(driverGiven);
         wizard->setCamera(&rig.service);
-        wizard->setDeviceIndex(0);
+        wizard->setDeviceIndex(deviceIndex);
         wizard->setModeValue(5.0f);
         if (calibrated)
             wizard->setLensModel(trueLens(scene.lens()));
@@ -135,6 +138,18 @@ protected:
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     bool waitForPage(int page) { return QTest::qWaitFor([&] { return wizard->currentPage() == page; }, 10000); }
 
+    // The wizard's index of the camera: its place among every source's devices.
+    int deviceIndexOf(const QString& id)
+    {
+        int index = 0;
+        for (VisionDeviceSource* source : rig.service.sources().sources())
+            for (const auto& device : source->devices()) {
+                if (device->id() == id)
+                    return index;
+                ++index;
+            }
+        return -1;
+    }
     // The marks' true places in the corrected still, as the view's world points.
     static QPointF worldOf(const SyntheticCameraScene& scene, cv::Point2d bedMm)
     {
@@ -290,6 +305,34 @@ TEST_F(CameraAlignmentWizardTest, TheWalkBurnsCapturesAndStoresTheOlderSettings)
         const cv::Point2d p = through(projection, scene.bedToUndistortedPixel(marks[k]));
         const cv::Point2d q = through(projection, scene.bedToUndistortedPixel(marks[(k + 1) % 4]));
         EXPECT_NEAR(cv::norm(p - q), 244.8, 1.0) << "marks " << k + 1 << " and " << (k + 1) % 4 + 1;
+    }
+}
+
+// The still is undistorted with the lens calibration, so it is taken at a
+// mode the calibration is known to hold for: not at a larger mode the camera
+// does not say how it makes (a cut of the sensor as likely as a scale), but at
+// the calibration's own; at the larger one once the camera places both.
+TEST_F(CameraAlignmentWizardTest, TheStillIsTakenAtAModeTheLensCalibrationHoldsFor)
+{
+    const QRect sensor(0, 0, 2560, 1920);
+    int run = 0;
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "the camera places its modes" : "the camera says nothing of its modes");
+        const QString id = QStringLiteral("overhead-modes-%1").arg(++run);
+        FakeCaptureBackend::Camera camera = FakeCaptureBackend::camera(id, QStringLiteral("Modes"));
+        const auto window = placed ? std::optional(SensorWindow{sensor}) : std::nullopt;
+        camera.formats = {{QStringLiteral("NV12"), {{QSize(2560, 1920), {{1, 5}}, window},
+                                                    {QSize(1280, 960), {{1, 5}}, window}}}};
+        rig.backend->plug(camera);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.device(id) != nullptr; }, UsbCameraRig::waitMs));
+        open(nullptr, true, deviceIndexOf(id));
+        click("pbNext");
+        ASSERT_EQ(wizard->currentPage(), CameraAlignmentWizard::Capture);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>("pbCapture")->isEnabled(); }, 10000));
+        click("pbCapture");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->capturedStill().isNull(); }, 10000));
+        EXPECT_EQ(wizard->capturedStill().size(), placed ? QSize(2560, 1920) : QSize(1280, 960));
+        wizard.reset();
     }
 }
 

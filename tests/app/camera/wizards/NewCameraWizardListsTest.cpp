@@ -65,14 +65,36 @@ const char* const tickIcon = ":/res/icons/icoAlertTick64.png";
 const char* const warningIcon = ":/res/icons/icoAlertWarning64.png";
 const char* const criticalIcon = ":/res/icons/icoAlertCritical64.png";
 
+// Where a camera's modes lie on its 1920 x 1080 sensor: 1280 x 720 shows it
+// all scaled down, 640 x 480 the 4:3 middle of it.
+const QRect wholeSensor(0, 0, 1920, 1080);
+SensorModes cameraModes()
+{
+    SensorModes modes;
+    modes.add(QSize(1920, 1080), SensorWindow{wholeSensor});
+    modes.add(QSize(1280, 720), SensorWindow{wholeSensor});
+    modes.add(QSize(640, 480), SensorWindow{QRect(240, 0, 1440, 1080)});
+    return modes;
+}
+
+// A USB camera of those modes, streaming its largest.
+FakeCaptureBackend::Camera modeCamera(const QString& id, const QString& name)
+{
+    FakeCaptureBackend::Camera camera = FakeCaptureBackend::camera(id, name, u"NV12"_s, fullHd, 15);
+    QList<CaptureFormatSizes::Size> sizes;
+    for (const QSize size : {QSize(1920, 1080), QSize(1280, 720), QSize(640, 480)})
+        sizes.append({size, {{1, 15}}, cameraModes().window(size)});
+    camera.formats = {{u"NV12"_s, sizes}};
+    return camera;
+}
+
 // The lists of a USB camera record that the test fills, on a wizard whose
 // player has no stream unless a test opens one.
 class NewCameraWizardListsTest : public NewCameraWizardRig
 {
 protected:
     NewCameraWizardListsTest()
-        : NewCameraWizardRig({FakeCaptureBackend::camera(u"usb-a"_s, u"Bench Cam"_s, u"NV12"_s, fullHd, 15),
-                              FakeCaptureBackend::camera(u"usb-b"_s, u"Side Cam"_s, u"NV12"_s, fullHd, 15)})
+        : NewCameraWizardRig({modeCamera(u"usb-a"_s, u"Bench Cam"_s), modeCamera(u"usb-b"_s, u"Side Cam"_s)})
     {
     }
     // A record of its own on the player, its lists shown.
@@ -172,6 +194,7 @@ TEST_F(NewCameraWizardListsTest, CalibrationOfAnotherResolutionIsGreyWithAWarnin
               {alignment(u"Bed"_s, u"Full"_s)});
     emit player->streamResolutionChanged(fullHd); // no stream runs: nothing may warn
     ASSERT_EQ(wizard->streamResolution(), fullHd);
+    player->setSensorModes(cameraModes()); // as a stream of the camera would
     CameraMessageBoxes boxes;
 
     selectCalibration(1);
@@ -419,13 +442,14 @@ TEST_F(NewCameraWizardResolutionTest, MismatchWarnsOncePerSourceChoice)
     EXPECT_EQ(boxes.shown.size(), 2);
 }
 
-// A calibration of another aspect ratio than the streaming mode's is not
-// applied, and the wizard says why where the calibration and the mode are
-// chosen: the lens page, its message, the source page's information.
-TEST_F(NewCameraWizardResolutionTest, ACalibrationOfAnotherAspectRatioIsNotAppliedAndSaysWhy)
+// A calibration made on a mode that shows less of the sensor than the
+// streaming one (the 4:3 middle) is not applied, and the wizard says why where
+// the calibration and the mode are chosen: the lens page, its message, the
+// source page's information.
+TEST_F(NewCameraWizardResolutionTest, ACalibrationOfAPartOfThePictureIsNotAppliedAndSaysWhy)
 {
     CameraMessageBoxes boxes;
-    const QString why = u"This calibration was made at 640 \u00d7 480 (4:3). Calibrate the lens again for 1920 \u00d7 1080."_s;
+    const QString why = u"This calibration was made at 640 \u00d7 480. Calibrate the lens again for 1920 \u00d7 1080."_s;
     pickLens(3);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0], u"Calibration Not Applied | "_s + why);
