@@ -545,8 +545,14 @@ void MainWindow::fillWindowMenu()
     ui->menuWindow->addSeparator();
     for (QDockWidget* dock : std::initializer_list<QDockWidget*>{artBrowserDock, camerasDock, consoleDock, ui->dwCuts, ui->dwLaser, laserFilesDock,
                               macroDock, cutLibraryDock, moveDock, shapePropertiesDock, variableTextDock})
-        if (dock)
+        if (dock) {
             ui->menuWindow->addAction(dock->toggleViewAction());
+            // A dock the user opens comes to the front of the tabs it joins.
+            connect(dock->toggleViewAction(), &QAction::triggered, dock, [dock](bool shown) {
+                if (shown)
+                    dock->raise();
+            });
+        }
     giveViewTogglesTheirIcons(*this);
 }
 

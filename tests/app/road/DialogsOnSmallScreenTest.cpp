@@ -894,7 +894,8 @@ TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
 // menu opened and closed again from the menu (one shown at the start closed
 // and opened again); after each click the window's frame, title bar
 // included, and its status line lie on the screen, and so would its smallest
-// frame, in the copy the test above starts.
+// frame; an opened dock is in front of the tabs it joins, in the copy the
+// test above starts.
 TEST(DialogsOnSmallScreenChild, WalkEachDockOfAGrblMachine)
 {
     if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
@@ -929,6 +930,9 @@ TEST(DialogsOnSmallScreenChild, WalkEachDockOfAGrblMachine)
             ASSERT_TRUE(QTest::qWaitFor([&] { return dock->isVisible() == open; }, 5000)) << dock->windowTitle().toStdString();
             EXPECT_EQ(windowOffTheScreen(window, area).join('\n').toStdString(), "")
                 << "after " << (open ? "opening " : "closing ") << dock->windowTitle().toStdString();
+            // A tab behind another is laid out off the window, its region empty.
+            if (open)
+                EXPECT_FALSE(dock->visibleRegion().isEmpty()) << dock->windowTitle().toStdString() << " opened behind other tabs";
         }
     }
     for (const char* dock : {"Art Library", "File List", "Laser"})
