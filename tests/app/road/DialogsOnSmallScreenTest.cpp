@@ -34,6 +34,7 @@
 #include "commands/CommandTable.h"
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/NewDeviceWizard.h"
+#include "dialogs/SettingsDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
 #include "ui_MainWindow.h"
@@ -56,6 +57,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
@@ -706,6 +708,16 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTableOfAGalvoMarker)
     const QRect area = window.screen()->availableGeometry();
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsGalvo(); }, 20000));
     Ui::MainWindow& form = MainWindowTestAccess::form(window);
+    // No layer is chosen yet: the layer fields show no number, the interval
+    // none either, also once Edit > Settings > OK has set its units again.
+    EXPECT_EQ(form.sbInterval->text().trimmed().toStdString(), "") << "the interval of no layer";
+    {
+        ModalDialogDriver settings({ModalDialogDriver::on<SettingsDialog>(
+            "Settings: OK", [](SettingsDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); })});
+        clickMenus(*window.menuBar(), {form.menuEdit}, *form.actionSettingsMenu);
+        walk(settings);
+    }
+    EXPECT_EQ(form.sbInterval->text().trimmed().toStdString(), "") << "the interval of no layer, after the settings";
     ModalDialogChecks checks(area);
     const QStringList walked = importAndWalk(window, checks, QStringLiteral("laser-panel-galvo-1280x720"));
     // The galvo layer fields below the list (frequency, pulse width) are reached too.
