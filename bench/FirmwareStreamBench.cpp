@@ -1,10 +1,6 @@
 #include "BenchApplication.h"
+#include "GrblBenchLink.h"
 #include "GrblSimulator.h"
-#include "WaitUntil.h"
-#include "device/UserDevice.h"
-#include "laser/gcode/Protocol_GRBL.h"
-#include "laser/transport/Connection_Serial_Async.h"
-#include "machinehead/ToolState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,21 +54,13 @@ static void BM_GrblFirmwareShortSegments(benchmark::State& state)
         state.SkipWithError("the firmware did not come up on its pty");
         return;
     }
-    UserDevice record;
-    record.HomeOnStartup = false;
-    record.Settings.insert("EnableDTR", true);
-    record.Width = 200.0f;
-    record.Height = 200.0f;
-    ToolState tools;
-    Connection_Serial_Async serial;
-    auto driver = std::make_unique<Protocol_GRBL>();
-    driver->setToolState(&tools);
-    driver->ApplySettings(&record);
-    serial.setPortSpec(firmware.devicePath());
-    driver->LoadConnectionSettings(&serial);
+    GrblBenchLink link;
+    link.record.Width = 200.0f;
+    link.record.Height = 200.0f;
+    Protocol_GRBL* driver = link.driver.get();
     // A stock board has laser mode off, which the start refuses to run a laser job with.
-    if (!driver->Connect() || !waitUntil([&] { return driver->IsIdle(); }, 20000) ||
-        !driver->SendCommand("$32=1\n", true) || !waitUntil([&] { return driver->IsIdle(); }, 20000)) {
+    if (!link.connect(firmware.devicePath(), 20000) || !driver->SendCommand("$32=1\n", true) ||
+        !waitUntil([&] { return driver->IsIdle(); }, 20000)) {
         state.SkipWithError("driver did not connect");
         return;
     }
@@ -100,9 +88,5 @@ static void BM_GrblFirmwareShortSegments(benchmark::State& state)
     state.counters["motion_s"] = motion;
     std::printf("%d segments to Grbl's firmware: %.2f s for %.1f s of motion at the feed\n", kSegments,
                 seconds / double(state.iterations()), motion);
-    driver->stopThreads();
-    driver.reset();
-    serial.ClosePort();
-    firmware.stop();
 }
 BENCHMARK(BM_GrblFirmwareShortSegments)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,11 +1,7 @@
 #include "BenchApplication.h"
 #include "FakeGcodeController.h"
+#include "GrblBenchLink.h"
 #include "ThreadCosts.h"
-#include "WaitUntil.h"
-#include "device/UserDevice.h"
-#include "laser/gcode/Protocol_GRBL.h"
-#include "laser/transport/Connection_Serial_Async.h"
-#include "machinehead/ToolState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,20 +35,13 @@ static void BM_GrblLinkAtRest(benchmark::State& state)
         return;
     }
     fake.setReply("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,128]", "ok"});
-    UserDevice record;
-    record.HomeOnStartup = false;
-    ToolState tools;
-    Connection_Serial_Async serial;
-    auto driver = std::make_unique<Protocol_GRBL>();
-    driver->setToolState(&tools);
+    GrblBenchLink grbl;
     const QSet<QString> before = threadcosts::threadIds();
-    driver->ApplySettings(&record);
-    serial.setPortSpec(fake.devicePath());
-    driver->LoadConnectionSettings(&serial);
-    if (!driver->Connect() || !waitUntil([&] { return driver->IsIdle(); }, 10000)) {
+    if (!grbl.connect(fake.devicePath())) {
         state.SkipWithError("driver did not connect");
         return;
     }
+    Protocol_GRBL* driver = grbl.driver.get();
     const QSet<QString> link = threadcosts::threadIds() - before;
     if (driver->SendJob("G0 X10 Y10\nG1 X20 S100 F600\nG0 X0 Y0\n", 0, false) != TransferOk ||
         !waitUntil([&] { return driver->done.load() && !driver->IsBusy(); }, 60000)) {
@@ -71,8 +60,6 @@ static void BM_GrblLinkAtRest(benchmark::State& state)
     state.counters["wakeups_per_s"] = double(rest.waits) / kRestSeconds;
     std::printf("GRBL link at rest: %.4f s of processor time in %d s over %lld threads, %.0f wake-ups a second\n",
                 rest.cpuSeconds, kRestSeconds, static_cast<long long>(link.size()), double(rest.waits) / kRestSeconds);
-    driver.reset();
-    serial.ClosePort();
     if (rest.cpuSeconds >= kRestCpuLimitSeconds)
         state.SkipWithError("the link at rest takes more than 0.05 s of processor time in 10 s");
 }
