@@ -1,5 +1,4 @@
 #include "BenchApplication.h"
-#include "FakeGcodeController.h"
 #include "GrblBenchLink.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
@@ -32,11 +31,8 @@ static void BM_GrblBufferedStreamAt115200(benchmark::State& state)
 {
     ensureApplication();
     FakeGcodeController fake;
-    if (!fake.start()) {
-        state.SkipWithError("socat pty pair not available");
+    if (!startGrblFake(fake, state))
         return;
-    }
-    fake.setReply("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,128]", "ok"});
     fake.setReceiveBuffer(128);
     fake.setLinkRate(kLinkBytesPerSecond);
 

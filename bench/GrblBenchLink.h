@@ -1,12 +1,27 @@
 #pragma once
 
+#include "FakeGcodeController.h"
 #include "WaitUntil.h"
 #include "device/UserDevice.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolState.h"
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
+
+// Starts the fake controller as a GRBL 1.1h board with a 128-byte receive
+// buffer ("$I"); false, the row skipped, where no pty pair can be made.
+inline bool startGrblFake(FakeGcodeController& fake, benchmark::State& state)
+{
+    if (!fake.start()) {
+        state.SkipWithError("socat pty pair not available");
+        return false;
+    }
+    fake.setReply("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,128]", "ok"});
+    return true;
+}
 
 // The G-code benchmarks' link: a GRBL driver on the streaming serial
 // transport, to the controller behind a pty (the fake controller, Grbl's own

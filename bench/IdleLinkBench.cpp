@@ -1,5 +1,4 @@
 #include "BenchApplication.h"
-#include "FakeGcodeController.h"
 #include "GrblBenchLink.h"
 #include "ThreadCosts.h"
 
@@ -30,11 +29,8 @@ static void BM_GrblLinkAtRest(benchmark::State& state)
 {
     ensureApplication();
     FakeGcodeController fake;
-    if (!fake.start()) {
-        state.SkipWithError("socat pty pair not available");
+    if (!startGrblFake(fake, state))
         return;
-    }
-    fake.setReply("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,128]", "ok"});
     GrblBenchLink grbl;
     const QSet<QString> before = threadcosts::threadIds();
     if (!grbl.connect(fake.devicePath())) {

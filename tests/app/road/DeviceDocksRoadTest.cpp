@@ -39,7 +39,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fake.start());
-        writeOneMachinePrefs(home.filePath(QStringLiteral("settings")), grblRecord("Bench", "docks-bench", fake.devicePath()));
+        writeOneMachinePrefs(home.filePath(QStringLiteral("settings")),
+                             grblMachineRecord(QStringLiteral("Bench"), QStringLiteral("docks-bench"), port()));
         freshProcessState();
         session = startShownProgram();
         ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 20000));
@@ -50,13 +51,7 @@ protected:
         freshProcessState();
     }
 
-    static QJsonObject grblRecord(const char* name, const char* guid, const QString& port)
-    {
-        return QJsonObject{{"Name", "GRBL"},  {"DisplayName", name}, {"Type", "Serial"},
-                           {"GUID", guid},    {"Width", 400.0},      {"Height", 300.0},
-                           {"Settings", QJsonObject{{"CommPort", port}}}};
-    }
-
+    QJsonObject port() const { return QJsonObject{{"CommPort", fake.devicePath()}}; }
     MainWindow& window() { return session->window(); }
     Ui::MainWindow& form() { return MainWindowTestAccess::form(window()); }
 
@@ -119,8 +114,8 @@ TEST_F(DeviceDocksRoad, AnotherMachineShowsItsOwnDocksAndTheFirstGetsBackThoseTh
     QDockWidget* art = MainWindowTestAccess(window()).artBrowserDock();
     toggleFromTheMenu(*art, true);
     session->preferences().DeviceList.append(new UserDevice);
-    session->preferences().DeviceList.last()->ReadJson(grblRecord("Shop", "docks-shop", fake.devicePath()),
-                                                       connectionKindNames());
+    session->preferences().DeviceList.last()->ReadJson(
+        grblMachineRecord(QStringLiteral("Shop"), QStringLiteral("docks-shop"), port()), connectionKindNames());
     sendLaserEvent(LE_DeviceProfilesChanged);
     ASSERT_TRUE(driverOf(QStringLiteral("Bench"), nullptr));
     EXPECT_TRUE(art->isVisible()) << "the device list changed, the machine did not";

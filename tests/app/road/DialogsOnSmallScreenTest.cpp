@@ -759,13 +759,8 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
     const QString cameraUrl = startDoorCamera(camera);
     const QJsonObject record = doorCameraRecord(cameraUrl);
     writeOneMachinePrefs(home.filePath(QStringLiteral("settings")),
-                         QJsonObject{{"Name", "GRBL"},
-                                     {"DisplayName", "Bench"},
-                                     {"Type", "Serial"},
-                                     {"GUID", "camera-bench"},
-                                     {"Width", 400.0},
-                                     {"Height", 300.0},
-                                     {"Settings", QJsonObject{{"Cameras", QJsonArray{record}}}}});
+                         grblMachineRecord(QStringLiteral("Bench"), QStringLiteral("camera-bench"),
+                                           QJsonObject{{"Cameras", QJsonArray{record}}}));
     const DesktopUrlSink pages;
     std::unique_ptr<ProgramSession> session = startOnTheSmallScreen();
     MainWindow& window = session->window();
@@ -869,9 +864,7 @@ TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
     dragRightDocksSeparator(window, 10);
     session->preferences().DeviceList.append(new UserDevice);
     session->preferences().DeviceList.last()->ReadJson(
-        QJsonObject{{"Name", "GRBL"}, {"DisplayName", "Bench"}, {"Type", "Serial"}, {"GUID", "walk-bench"},
-                    {"Width", 400.0}, {"Height", 300.0}, {"Settings", QJsonObject{}}},
-        connectionKindNames());
+        grblMachineRecord(QStringLiteral("Bench"), QStringLiteral("walk-bench")), connectionKindNames());
     sendLaserEvent(LE_DeviceProfilesChanged);
     chooseByKeys(form.cbDeviceList, QStringLiteral("Bench"));
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && !currentProtocol()->IsGalvo(); }, 20000));
@@ -916,13 +909,8 @@ TEST(DialogsOnSmallScreenChild, WalkEachDockOfAGrblMachine)
     FakeGcodeController fake;
     ASSERT_TRUE(fake.start());
     writeOneMachinePrefs(home.filePath(QStringLiteral("settings")),
-                         QJsonObject{{"Name", "GRBL"},
-                                     {"DisplayName", "Bench"},
-                                     {"Type", "Serial"},
-                                     {"GUID", "dock-walk-bench"},
-                                     {"Width", 400.0},
-                                     {"Height", 300.0},
-                                     {"Settings", QJsonObject{{"CommPort", fake.devicePath()}}}});
+                         grblMachineRecord(QStringLiteral("Bench"), QStringLiteral("dock-walk-bench"),
+                                           QJsonObject{{"CommPort", fake.devicePath()}}));
     const DesktopUrlSink pages;
     std::unique_ptr<ProgramSession> session = startOnTheSmallScreen();
     MainWindow& window = session->window();
