@@ -23,15 +23,15 @@ void IoWake::notify()
     }
 }
 
-bool IoWake::wait(int fd, short events, int timeoutMs)
+short IoWake::wait(int fd, short events, int timeoutMs)
 {
     pollfd waits[2] = {{m_fd, POLLIN, 0}, {fd, events, 0}};
     if (::poll(waits, 2, timeoutMs) <= 0)
-        return false;
+        return 0;
     if (waits[0].revents != 0) {
         std::uint64_t count = 0;
         while (::read(m_fd, &count, sizeof count) < 0 && errno == EINTR) {
         }
     }
-    return fd >= 0 && waits[1].revents != 0;
+    return fd >= 0 ? waits[1].revents : short(0);
 }

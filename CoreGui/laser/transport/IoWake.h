@@ -16,8 +16,9 @@ public:
     void notify();
     // Waits until the descriptor `fd` is ready for `events` (no descriptor:
     // a negative one), a notification came, or `timeoutMs` passed; takes the
-    // notifications. Whether the descriptor is ready.
-    bool wait(int fd, short events, int timeoutMs);
+    // notifications. What the descriptor is ready for (poll's revents, a
+    // hang-up included); 0 when it is not.
+    short wait(int fd, short events, int timeoutMs);
 
 private:
     int m_fd;

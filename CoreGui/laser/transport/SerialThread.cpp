@@ -50,7 +50,10 @@ void SerialThread::waitForWork()
         return;
     }
     const short events = POLLIN | (m_port->bytesToWrite() > 0 ? POLLOUT : 0);
-    m_wake.wait(static_cast<int>(m_port->handle()), events, kRestWaitMs);
+    // A hung-up descriptor is ready at once, every time: the next turn closes it
+    // (as a read error does), rather than the thread waking on it without end.
+    if (m_wake.wait(static_cast<int>(m_port->handle()), events, kRestWaitMs) & (POLLHUP | POLLERR | POLLNVAL))
+        m_deviceGone = true;
 }
 
 void SerialThread::run()
