@@ -21,11 +21,13 @@ inline constexpr char config[] = R"({"screens": [
   {"name": "bench-ratio-2", "x": 3200, "y": 0, "width": 6400, "height": 3600, "logicalDpi": 96}]})";
 inline constexpr char factors[] = "bench-ratio-1=1;bench-ratio-2=2";
 
-// Chooses the offscreen platform with the two screens, unless the run chose a platform itself.
-// The platform reads the file while the application starts; it is removed afterwards.
+// Chooses the offscreen platform with the two screens, unless the run chose a platform of its
+// own: a plain "offscreen" (as the tests' environment sets it) gets the two screens too, so that
+// the rows that need them run. The platform reads the file while the application starts; it is
+// removed afterwards.
 inline QString choosePlatform()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qgetenv("QT_QPA_PLATFORM") != "offscreen")
         return {};
     const QString path = QDir::temp().filePath(QStringLiteral("corvane-bench-screens-%1.json")
                                                    .arg(QCoreApplication::applicationPid()));

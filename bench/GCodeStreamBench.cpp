@@ -1,11 +1,6 @@
 #include "BenchApplication.h"
-#include "laser/transport/Connection_Serial_Async.h"
-#include "FakeGcodeController.h"
+#include "GrblBenchLink.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
-#include "laser/gcode/Protocol_GRBL.h"
-#include "machinehead/ToolState.h"
-#include "device/UserDevice.h"
-#include "WaitUntil.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,28 +31,17 @@ static void BM_GrblBufferedStreamAt115200(benchmark::State& state)
 {
     ensureApplication();
     FakeGcodeController fake;
-    if (!fake.start()) {
-        state.SkipWithError("socat pty pair not available");
+    if (!startGrblFake(fake, state))
         return;
-    }
-    fake.setReply("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,128]", "ok"});
     fake.setReceiveBuffer(128);
     fake.setLinkRate(kLinkBytesPerSecond);
 
-    UserDevice record;
-    record.HomeOnStartup = false;
-    record.Settings.insert("EnableDTR", true);
-    ToolState tools;
-    Connection_Serial_Async serial;
-    auto driver = std::make_unique<Protocol_GRBL>();
-    driver->setToolState(&tools);
-    driver->ApplySettings(&record);
-    serial.setPortSpec(fake.devicePath());
-    driver->LoadConnectionSettings(&serial);
-    if (!driver->Connect() || !waitUntil([&] { return driver->IsIdle(); }, 10000)) {
+    GrblBenchLink link;
+    if (!link.connect(fake.devicePath())) {
         state.SkipWithError("driver did not connect");
         return;
     }
+    Protocol_GRBL* driver = link.driver.get();
 
     const QByteArray job = engravingJob(int(state.range(0)));
     double seconds = 0.0;
@@ -77,7 +61,5 @@ static void BM_GrblBufferedStreamAt115200(benchmark::State& state)
     state.counters["overflow_bytes"] = fake.overflowBytes();
     std::printf("G-code stream at %d baud: %.0f characters/s, %.1f %% of the link's %d characters/s\n", kBaud,
                 rate, 100.0 * rate / kLinkBytesPerSecond, kLinkBytesPerSecond);
-    driver.reset();
-    serial.ClosePort();
 }
 BENCHMARK(BM_GrblBufferedStreamAt115200)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

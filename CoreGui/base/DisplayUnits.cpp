@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-// The disambiguation comments are part of the translation keys: keep them as they are.
+// The disambiguation comments are part of the translation keys: a change asks every translation again.
 QString unitText(const char* source, const char* comment)
 {
     return QCoreApplication::translate("QObject", source, comment);
@@ -16,14 +16,12 @@ QString mmAbbrev() { return unitText("mm", "abbreviation for millimeters"); }
 QString mmName() { return unitText("millimeters", "metric unit of measurement"); }
 QString inAbbrev() { return unitText("in", "abbreviation for inches"); }
 QString inName() { return unitText("inches", "imperial unit of measurement"); }
-QString mmPerSec() { return unitText("mm/sec", "abbreviation for millmeters per second"); }
+QString mmPerSec() { return unitText("mm/sec", "abbreviation for millimeters per second"); }
 QString mmPerSecShort() { return unitText("mm/s", "abbreviation for millimeters per second, but shorter than mm/sec"); }
-QString mmPerMin() { return unitText("mm/min", "abbreviation for millmeters per minute"); }
-QString mmPerMinShort() { return unitText("mm/m", "abbreviation for millmeters per minute, but shorter than mm/min"); }
+QString mmPerMin() { return unitText("mm/min", "abbreviation for millimeters per minute"); }
 QString inPerSec() { return unitText("in/sec", "abbreviation for inches per second"); }
 QString inPerSecShort() { return unitText("in/s", "abbreviation for inches per second, but shorter than in/sec"); }
 QString inPerMin() { return unitText("in/min", "abbreviation for inches per minute"); }
-QString inPerMinShort() { return unitText("in/m", "abbreviation for inches per minute, but shorter than in/min"); }
 
 constexpr float perInch = 1.0f / 25.4f;
 
@@ -40,11 +38,12 @@ void DisplayUnits::setMode(int newMode)
     const bool inchDistances = newMode >= 2;
     switch (newMode) {
     case 0: speedFactor = 1.0f; speedUnit = mmPerSec(); speedUnitShort = mmPerSecShort(); break;
-    case 1: speedFactor = 60.0f; speedUnit = mmPerMin(); speedUnitShort = mmPerMinShort(); break;
+    // Per minute has no shorter form: "mm/m" reads as millimetres per metre.
+    case 1: speedFactor = 60.0f; speedUnit = mmPerMin(); speedUnitShort = mmPerMin(); break;
     case 2: speedFactor = perInch; speedUnit = inPerSec(); speedUnitShort = inPerSecShort(); break;
-    case 3: speedFactor = 60.0f / 25.4f; speedUnit = inPerMin(); speedUnitShort = inPerMinShort(); break;
+    case 3: speedFactor = 60.0f / 25.4f; speedUnit = inPerMin(); speedUnitShort = inPerMin(); break;
     case 4: speedFactor = 1.0f; speedUnit = mmPerSec(); speedUnitShort = mmPerSecShort(); break;
-    case 5: speedFactor = 60.0f; speedUnit = mmPerMin(); speedUnitShort = mmPerMinShort(); break;
+    case 5: speedFactor = 60.0f; speedUnit = mmPerMin(); speedUnitShort = mmPerMin(); break;
     default: return; // unknown modes keep the previous factors and texts
     }
     distanceFactor = inchDistances ? perInch : 1.0f;

@@ -172,6 +172,8 @@ void DeviceController::releaseDevice()
 
 void DeviceController::selectDevice(UserDevice* device, const QString& port, bool connect)
 {
+    keepDockStates();
+    docksShownFor = device ? device->GUID : QString();
     releaseDevice();
     ui->pbRescan->hide();
     if (!device) {
@@ -183,10 +185,12 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
         emit cleared();
         return;
     }
-    widgets.docks.apply(device);
-    if (!devices->create(device))
+    if (!devices->create(device)) {
+        widgets.docks.apply(device);
         return; // an unknown kind: nothing to drive, the controls stay as released
+    }
     Protocol* driver = devices->protocol();
+    showDockStates(*device, driver);
     applyWorkspaceAndUnits(*device);
     controls->apply(driver, *device);
     context.machine().tools().settings().loadFromDevice(*device);
@@ -220,6 +224,29 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     emit selected();
     emit context.project().repaintRequested();
     emit context.project().layerListChanged();
+}
+
+void DeviceController::keepDockStates()
+{
+    const Preferences* prefs = context.preferences();
+    if (!prefs || docksShownFor.isEmpty())
+        return;
+    for (UserDevice* record : prefs->DeviceList)
+        if (record && record->GUID == docksShownFor) {
+            widgets.docks.store(record);
+            return;
+        }
+}
+
+// A machine shows at first the docks it can use: its console and macros, the
+// file list of a controller that stores files; the device controls hide what
+// it cannot use.
+void DeviceController::showDockStates(const UserDevice& device, Protocol* driver)
+{
+    const bool console = driver->SupportsConsole();
+    widgets.docks.apply(&device, {{QStringLiteral("DockState_Console"), console},
+                                  {QStringLiteral("DockState_Macros"), console},
+                                  {QStringLiteral("DockState_LaserFiles"), driver->CanUploadFiles()}});
 }
 
 void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)

@@ -69,7 +69,9 @@ public:
     DeviceSelection& selection() { return *devices; }
     // Makes the record the current machine (null: none): its driver and
     // transport are created, configured and, with connect, connected; the
-    // device controls follow what the driver can do.
+    // device controls follow what the driver can do. The docks as the user
+    // left them go into the record of the machine they were shown for first,
+    // the same one chosen again included; the chosen machine's then show.
     void selectDevice(UserDevice* device, const QString& port, bool connect);
     void releaseDevice();
     void syncRotaryState(bool connected);
@@ -178,6 +180,8 @@ private:
     void fillPortBox(const QList<PortChoice>& choices, const QString& remembered);
     void addUnknownDeviceEntries();
     void announceImportedDevice();
+    void keepDockStates();
+    void showDockStates(const UserDevice& device, Protocol* driver);
 
     AppContext& context;
     Widgets widgets;
@@ -187,4 +191,7 @@ private:
     StartFromBox* startFrom = nullptr; // children
     VexlarTools* vexlar = nullptr;
     bool triggersUnsupported = true;
+    // The identifier of the machine whose docks the window shows: the
+    // device list replaces the records with copies on OK.
+    QString docksShownFor;
 };

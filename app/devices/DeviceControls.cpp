@@ -112,11 +112,13 @@ void DeviceControls::apply(Protocol* driver, UserDevice& device)
     ui->gbCutInfoBox->layout()->invalidate();
     ui->pbGotoUserOrigin->setVisible(driver->SupportsUserOrigin() && !simple);
     ui->actionGet_Controller_Info->setVisible(driver->HasControllerInfo());
+    // Hidden for a machine without a console; otherwise as its docks are (DockVisibility).
     const bool console = driver->SupportsConsole();
     for (QDockWidget* dock : {docks.console, docks.macro})
         if (dock) {
             dock->setEnabled(console);
-            dock->setVisible(console);
+            if (!console)
+                dock->hide();
         }
     ui->actionFocus_Test->setVisible(driver->HasZAxis());
     ui->pbOFrame->setVisible(driver->SupportsOutlineFrame());
@@ -243,11 +245,11 @@ void DeviceControls::applyMachineControls(bool simple, bool advanced, QDockWidge
     ui->pbSendFile->setVisible(storeFiles || saveFile);
     setButtonEnabled(ui->pbSendFile, storeFiles || saveFile);
     ui->cbAskForSentName->setVisible(storeFiles);
-    // The controller's file list exists only for a driver that stores files.
+    // The controller's file list holds files only for a driver that stores them; the dock shows
+    // as the user left it (a machine that stores files shows it at first, DockVisibility).
     if (auto* files = qobject_cast<LaserFilesWidget*>(docks.laserFiles)) {
         files->updateLaserWindowControls(storeFiles);
         files->updateRunButtonText(driver);
-        files->setVisible(storeFiles);
     }
 
     const bool machine = driver && !galvo && comms;

@@ -319,11 +319,14 @@ void MachinePanel::applyConsoleDock()
 {
     Protocol* driver = context.machine().driver();
     const bool console = driver && driver->SupportsConsole();
+    // Shown as the user left them on the machine (DockVisibility); hidden without a console.
     consoleWidget->setContentsEnabled(console);
-    consoleWidget->setVisible(console);
+    if (!console)
+        consoleWidget->hide();
     if (macroDock) {
         macroDock->setEnabled(console);
-        macroDock->setVisible(console);
+        if (!console)
+            macroDock->hide();
     }
     if (!console)
         return;

@@ -334,10 +334,11 @@ void MainWindow::showInitialState()
     title->update(true);
     // Every dialog opens within the screen, its buttons reachable.
     new DialogsOnScreen(this);
-    // On a small screen the side panels scroll rather than make the window taller than the screen.
-    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
-        if (dock)
-            scrollDockContents(*dock);
+    // On a small screen every dock scrolls rather than make the window taller than the screen: a
+    // dock's contents would otherwise add their least height to its column's (the Art Library
+    // tabbed beside the layer list above the laser panel ran the status line off a 720 px screen).
+    for (QDockWidget* dock : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+        scrollDockContents(*dock);
     // The side docks' tabs are never cut short by a column too narrow for them.
     new DockTabsFit(*this);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
@@ -544,8 +545,14 @@ void MainWindow::fillWindowMenu()
     ui->menuWindow->addSeparator();
     for (QDockWidget* dock : std::initializer_list<QDockWidget*>{artBrowserDock, camerasDock, consoleDock, ui->dwCuts, ui->dwLaser, laserFilesDock,
                               macroDock, cutLibraryDock, moveDock, shapePropertiesDock, variableTextDock})
-        if (dock)
+        if (dock) {
             ui->menuWindow->addAction(dock->toggleViewAction());
+            // A dock the user opens comes to the front of the tabs it joins.
+            connect(dock->toggleViewAction(), &QAction::triggered, dock, [dock](bool shown) {
+                if (shown)
+                    dock->raise();
+            });
+        }
     giveViewTogglesTheirIcons(*this);
 }
 

@@ -35,7 +35,7 @@ void MainWindow::createMachinePanel()
     ConsoleWidget* console = machinePanel->console();
     consoleDock = console;
     // The console and the macros are shown while the driver takes text
-    // commands. Both are tabbed with the layer list, as the default layout has
+    // commands, as the user left them on the machine. Both are tabbed with the layer list, as the default layout has
     // them, so that they take no height from it or from the laser panel.
     addDockWidget(Qt::RightDockWidgetArea, console);
     tabifyDockWidget(ui->dwCuts, console);
@@ -47,6 +47,7 @@ void MainWindow::createMachinePanel()
     tabifyDockWidget(ui->dwCuts, macros);
     macros->hide();
     macros->setEnabled(false);
+    dockVisibility.add(QStringLiteral("DockState_Console"), console);
     dockVisibility.add(QStringLiteral("DockState_Macros"), macros);
     machinePanel->setMacroDock(macros);
     connect(machinePanel, &MachinePanel::reselectDeviceRequested, this,

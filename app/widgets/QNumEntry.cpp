@@ -101,8 +101,15 @@ QString QNumEntry::formatted(float shown) const
     return text + suffix;
 }
 
+void QNumEntry::clear()
+{
+    QAbstractSpinBox::clear();
+    cleared = true;
+}
+
 void QNumEntry::setValue(float newValue)
 {
+    cleared = false;
     const QSignalBlocker blocker(this);
     const UnitLimits& lim = limits();
     value = qBound(lim.minimum, newValue, lim.maximum);
@@ -119,6 +126,7 @@ float QNumEntry::commitText(bool reformat)
         return value;
     value = result;
     hasValue = true;
+    cleared = false;
     const UnitLimits& lim = limits();
     const float clamped = qBound(lim.minimum, result, lim.maximum);
     if (reformat) {
@@ -134,7 +142,8 @@ float QNumEntry::commitText(bool reformat)
 void QNumEntry::setSuffix(const QString& newSuffix)
 {
     suffix = newSuffix;
-    setValue(value);
+    if (!cleared)
+        setValue(value);
     if (!keepMinimumWidth)
         updateMinimumWidth(unitMode);
 }
@@ -272,7 +281,10 @@ void QNumEntry::setUnits(int mode, const QString* newSuffix)
     }
     if (newSuffix)
         suffix = *newSuffix;
-    setValue(shown);
+    if (cleared)
+        value = shown; // in the new units, shown once a value is written
+    else
+        setValue(shown);
 }
 
 void QNumEntry::setValueInUnits(float shown, int unit)
@@ -286,6 +298,7 @@ void QNumEntry::setValueInUnits(float shown, int unit)
             const QSignalBlocker blocker(this);
             value = qBound(0.0f, shown, 100.0f);
             hasValue = true;
+            cleared = false;
             lineEdit()->setText(QLocale().toString(double(value), 'f', 1) + u'%');
             return;
         }

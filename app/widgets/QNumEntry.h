@@ -37,6 +37,9 @@ public:
 
     // Clamps the value to the current limits and shows it (signals blocked).
     void setValue(float value);
+    // Shows no number (no layer chosen) until a value is set or typed: a
+    // change of units, limits or suffix meanwhile shows none either.
+    void clear() override;
     // Reads the text into the value and returns it; with reformat the text
     // becomes the formatted value (a text with "%" only while
     // reformatPercentText is set).
@@ -110,6 +113,7 @@ private:
     UnitLimits inchLimits{0.0f, 1000000.0f, 0.0625f, 4};
     float value = 0.0f;
     bool hasValue = false;
+    bool cleared = false; // by clear(), until the next value
     bool keepMinimumWidth = false;
     bool shortcutOverrideResult = false;
     int unitMode = Millimetres;

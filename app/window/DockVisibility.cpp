@@ -21,13 +21,14 @@ void DockVisibility::add(const QString& key, QDockWidget* dock)
     docks.insert(key, dock);
 }
 
-void DockVisibility::apply(const UserDevice* device) const
+void DockVisibility::apply(const UserDevice* device, const QMap<QString, bool>& machineDefaults) const
 {
     if (!device)
         return;
     for (auto entry = docks.cbegin(); entry != docks.cend(); ++entry) {
         const QJsonValue stored = device->Settings.value(entry.key());
-        const bool visible = stored.isBool() ? stored.toBool() : defaults().value(entry.key(), true);
+        const bool fallback = machineDefaults.value(entry.key(), defaults().value(entry.key(), true));
+        const bool visible = stored.isBool() ? stored.toBool() : fallback;
         if (entry.value()->isVisible() != visible)
             entry.value()->setVisible(visible);
     }
@@ -35,7 +36,9 @@ void DockVisibility::apply(const UserDevice* device) const
 
 void DockVisibility::store(UserDevice* device) const
 {
-    if (!device)
+    // A floating dock is a window of its own; its parent is the main window.
+    const QWidget* window = docks.isEmpty() ? nullptr : docks.first()->parentWidget();
+    if (!device || !window || !window->isVisible())
         return;
     for (auto entry = docks.cbegin(); entry != docks.cend(); ++entry)
         device->Settings.insert(entry.key(), entry.value()->isVisible());

@@ -141,8 +141,17 @@ TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)
 {
     windowParts(*window).uiTimerTick();
     EXPECT_TRUE(statusLine().startsWith("Disconnected"));
+    // The switch's steps hide the console only for a driver without one; for
+    // one with a console it stays as the user left it (shown at first by the
+    // device's dock memory, DeviceController::selectDevice).
+    QDockWidget* console = windowParts(*window).machinePanel()->console();
+    console->show();
     select();
-    EXPECT_TRUE(windowParts(*window).machinePanel()->console()->isVisible()) << "a console driver shows the console dock";
+    EXPECT_TRUE(console->isVisible()) << "a console driver keeps the console dock shown";
+    console->hide();
+    windowParts(*window).deviceSwitchSteps().apply();
+    EXPECT_FALSE(console->isVisible()) << "closed by the user, the console stays closed";
+    console->show();
     connect();
     ASSERT_TRUE(tickUntil([&] { return statusLine().startsWith("Ready"); })) << statusLine().toStdString();
 

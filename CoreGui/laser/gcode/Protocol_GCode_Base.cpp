@@ -239,10 +239,14 @@ ToolState* Protocol_GCode_Base::toolState() const
 
 void Protocol_GCode_Base::handOverPending(bool job)
 {
-    QMutexLocker lock(&handOverMutex);
-    pendingIsJob.store(job);
-    done.store(false);
-    commandPending.store(true);
+    {
+        QMutexLocker lock(&handOverMutex);
+        pendingIsJob.store(job);
+        done.store(false);
+        commandPending.store(true);
+    }
+    if (thread)
+        thread->wakeUp();
 }
 
 void Protocol_GCode_Base::finishCommand()

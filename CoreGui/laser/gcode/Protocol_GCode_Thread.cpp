@@ -105,8 +105,17 @@ bool Protocol_GCode_Thread::isRealtimeByte(quint8 byte) const
 
 void Protocol_GCode_Thread::QueueRealtimeByte(quint8 byte)
 {
-    QMutexLocker lock(&realtimeMutex);
-    realtimeQueue.append(char(byte));
+    {
+        QMutexLocker lock(&realtimeMutex);
+        realtimeQueue.append(char(byte));
+    }
+    wakeUp();
+}
+
+void Protocol_GCode_Thread::wakeUp()
+{
+    if (Connection* link = wakeTarget.load())
+        link->WakeReader();
 }
 
 void Protocol_GCode_Thread::queueAbort(quint8 byte)
@@ -376,6 +385,7 @@ void Protocol_GCode_Thread::run()
     busy.store(false);
     deviceWorking.store(false);
     waiter.fulfil(false);
+    wakeTarget.store(nullptr); // the transport may go once the driver lets it
 }
 
 void Protocol_GCode_Thread::turnDisconnected()
@@ -461,7 +471,7 @@ void Protocol_GCode_Thread::turnReady(bool polling)
                 pollStatus();
             statusPollTimer.restart();
         } else {
-            ReadReplies();
+            ReadReplies(restWaitMs(polling));
         }
     } else if (!owner->pendingIsJob.load()) {
         DetectJobUnits();
@@ -469,6 +479,15 @@ void Protocol_GCode_Thread::turnReady(bool polling)
     } else {
         runJob(polling);
     }
+}
+
+int Protocol_GCode_Thread::restWaitMs(bool polling) const
+{
+    // A bound, not the pace: a reply line and every hand-over end the wait.
+    constexpr qint64 kRestBoundMs = 500;
+    if (!polling || !statusPollTimer.isValid())
+        return int(kRestBoundMs);
+    return int(std::clamp<qint64>(statusPollMs + 1 - statusPollTimer.elapsed(), 1, kRestBoundMs));
 }
 
 void Protocol_GCode_Thread::pollStatus()
@@ -871,7 +890,7 @@ bool Protocol_GCode_Thread::awaitingWakeUpAnswers() const
     return wakeUpAnswers < wakeUpsSent && lastWakeUp.isValid() && lastWakeUp.elapsed() < kWakeUpAnswerMs;
 }
 
-void Protocol_GCode_Thread::ReadReplies()
+void Protocol_GCode_Thread::ReadReplies(int restMs)
 {
     bool any = false;
     QByteArray line;
@@ -908,8 +927,12 @@ void Protocol_GCode_Thread::ReadReplies()
         if (line.startsWith('[') || line.startsWith('A'))
             handleBracketLine(line);
     }
-    if (!any)
-        msleep(5);
+    if (any)
+        return;
+    if (connection)
+        connection->WaitForReplyLine(restMs);
+    else
+        msleep(static_cast<unsigned long>(std::min(restMs, kReplyWaitMs)));
 }
 
 bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
@@ -934,6 +957,7 @@ void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)
 void Protocol_GCode_Thread::attachTransport()
 {
     connection = owner->transport();
+    wakeTarget.store(connection);
     if (connection)
         connection->setLineReplies(true);
 }

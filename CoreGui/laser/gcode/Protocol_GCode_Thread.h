@@ -60,7 +60,14 @@ public:
 
     static RealtimeTable baseRealtimeTable();
 
-    void requestStop() { stopRequest.store(true); }
+    void requestStop()
+    {
+        stopRequest.store(true);
+        wakeUp();
+    }
+    // The thread looks at once for what was handed to it (a command, a
+    // realtime byte, a stop) rather than at the end of its wait. Any thread.
+    void wakeUp();
     // The scripted driver's dialect decides the dialect flags instead of its
     // kind (Marlin, RepRap, Smoothie, WeCreat).
     void setCustomFlavour(GCodeDialect flavour);
@@ -190,7 +197,10 @@ protected:
     // Whether the connect still waits for the answers of its wake-up lines:
     // a board that was booting lost them, so the wait has a limit.
     bool awaitingWakeUpAnswers() const;
-    void ReadReplies();
+    // Reads and handles the reply lines there are; with none, waits up to
+    // `restMs` for one (or a wake-up).
+    void ReadReplies(int restMs = kReplyWaitMs);
+    static constexpr int kReplyWaitMs = 5;
     // One reply line from the transport (false: none whole yet); says what
     // the transport dropped as too long for a line.
     bool readReplyLine(QByteArray& line);
@@ -207,6 +217,8 @@ protected:
     Protocol_GCode_Base* const owner;
     ToolState* const tools; // where reported positions go
     Connection* connection = nullptr;
+    // The transport whose reader wait wakeUp ends, while the thread runs.
+    std::atomic<Connection*> wakeTarget{nullptr};
     std::atomic<bool> stopRequest{false};
     std::atomic<int> synchronousMode{0};
     bool verboseEcho = false;
@@ -241,6 +253,9 @@ private:
     void beginStream();
     // Takes the driver's transport, which this thread reads by lines.
     void attachTransport();
+    // How long the ready thread waits at rest for a reply line: until its
+    // next status poll is due, within a bound.
+    int restWaitMs(bool polling) const;
     void reportDroppedReplyBytes();
     // Connected, and no hard link failure since the stream began.
     bool linkUp() const;

@@ -1,5 +1,7 @@
 #include "laser/transport/ByteRing.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -55,7 +57,27 @@ int ByteRing::writeReceived(const char* source, int n)
         m_head = m_tail = m_count = 0;
         m_drop = Drop::Line;
     }
+    if (taken > 0)
+        m_received.wakeAll();
     return taken;
+}
+
+bool ByteRing::waitForLine(int timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_readerWoken && !holdsLineEnd())
+        if (!m_received.wait(&m_mutex, deadline))
+            return false;
+    m_readerWoken = false;
+    return true;
+}
+
+void ByteRing::wakeReader()
+{
+    QMutexLocker lock(&m_mutex);
+    m_readerWoken = true;
+    m_received.wakeAll();
 }
 
 int ByteRing::dropLineRest(const char* source, int n)

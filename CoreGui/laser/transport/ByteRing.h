@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QWaitCondition>
 
 #include <vector>
 
 // Fixed-capacity circular byte buffer shared by a transport and its I/O thread.
-// Every operation holds the ring's mutex for its whole duration and never calls
-// out, so the two sides can use it from different threads without further locks.
+// Every operation holds the ring's mutex for its whole duration (a line
+// reader's wait gives it up while it waits) and never calls out, so the two
+// sides can use it from different threads without further locks.
 class ByteRing
 {
 public:
@@ -53,6 +55,12 @@ public:
     // Appends everything held to `out`; returns the number of bytes appended.
     int appendTo(QByteArray& out);
 
+    // A line reader's wait (Connection::WaitForReplyLine): up to `timeoutMs`
+    // until the ring holds a line end (writeReceived wakes it) or wakeReader
+    // was called since the last wait; false when the time ran out.
+    bool waitForLine(int timeoutMs);
+    void wakeReader();
+
     int count() const;
     int capacity() const { return m_capacity; }
     int freeSpace() const;
@@ -70,6 +78,8 @@ private:
     enum class Drop { None, Line, LineEnd };
 
     mutable QMutex m_mutex;
+    QWaitCondition m_received;
+    bool m_readerWoken = false;
     std::vector<char> m_data;
     const int m_capacity;
     int m_head = 0;

@@ -5,6 +5,9 @@
 
 #include <QDebug>
 #include <QMutex>
+#include <QThread>
+
+#include <algorithm>
 
 std::optional<ConnectionKind> connectionKindFromNumber(int number)
 {
@@ -62,6 +65,12 @@ bool UserDevice::usesNetworkConnection() const
 {
     const std::optional<::ConnectionKind> kind = connectionKindFromNumber(ConnectionKind);
     return kind && isNetworkConnectionKind(*kind);
+}
+
+void Connection::WaitForReplyLine(int timeoutMs)
+{
+    constexpr int kReplyPollMs = 5;
+    QThread::msleep(static_cast<unsigned long>(std::clamp(timeoutMs, 0, kReplyPollMs)));
 }
 
 bool isNetworkConnection(const Connection* connection)

@@ -74,6 +74,14 @@ public:
     virtual bool Receive(QByteArray& bytes) = 0;
     // One complete line (the relay: one packet); true only when one was taken.
     virtual bool ReadLine(QByteArray& line) = 0;
+    // A line reader's wait: up to `timeoutMs` until a whole line waits to be
+    // read or WakeReader was called since the last wait, so a reader at rest
+    // waits on its link rather than on a clock. A kind without a receive
+    // ring sleeps a short poll's time (5 ms at most).
+    virtual void WaitForReplyLine(int timeoutMs);
+    // Ends the reader's current or next WaitForReplyLine at once: it has
+    // other work (a command, a realtime byte, a stop). Any thread.
+    virtual void WakeReader() {}
     virtual int ReplyTimeout() const { return 1000; }
     virtual int LongReplyTimeout() const { return 3000; }
     virtual int PollInterval() const { return 200; }

@@ -49,6 +49,8 @@ qint64 Connection_Serial_Async::Send(const char* bytes, int length)
             break;
         stored += k;
     }
+    if (stored > 0 && m_link.thread)
+        m_link.thread->wake();
     return stored;
 }
 
@@ -57,6 +59,7 @@ void Connection_Serial_Async::Drain(int timeoutMs)
     if (!m_link.thread)
         return;
     m_link.thread->drainPending = true;
+    m_link.thread->wake();
     pollUntil([this] { return !m_link.thread->drainPending || !IsConnected(); }, std::abs(timeoutMs), kDrainPollMs);
 }
 
@@ -83,14 +86,18 @@ bool Connection_Serial_Async::ReadWithTimeout(QByteArray& line, int timeoutMs)
 void Connection_Serial_Async::FlushInput()
 {
     m_receiveRing.clear();
-    if (m_link.thread)
+    if (m_link.thread) {
         m_link.thread->flushRequested = true;
+        m_link.thread->wake();
+    }
 }
 
 void Connection_Serial_Async::Interrupt()
 {
-    if (m_link.thread)
+    if (m_link.thread) {
         m_link.thread->resetRequested = true;
+        m_link.thread->wake();
+    }
 }
 
 void Connection_Serial_Async::stopThread(bool finishFirst)
@@ -100,10 +107,12 @@ void Connection_Serial_Async::stopThread(bool finishFirst)
             m_link.thread->finishRequested = true;
         else
             m_link.thread->stopRequested = true;
+        m_link.thread->wake();
         if (!m_link.thread->wait(QDeadlineTimer(kJoinWaitMs))) {
-            // Every wait of the thread watches the stop flag, so it ends promptly now.
+            // Every wait of the thread ends on a wake-up, so it ends promptly now.
             qDebug() << "Serial I/O thread still busy after" << kJoinWaitMs << "ms; stopping it";
             m_link.thread->stopRequested = true;
+            m_link.thread->wake();
             m_link.thread->wait();
         }
         m_link.thread.reset();

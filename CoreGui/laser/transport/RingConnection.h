@@ -28,6 +28,8 @@ public:
         pollUntil([&] { return m_sendRing.freeSpace() >= bytes || !IsConnected(); }, m_roomWaitMs, kRoomPollMs);
     }
     bool Receive(QByteArray& bytes) override { return m_receiveRing.appendTo(bytes) > 0; }
+    void WaitForReplyLine(int timeoutMs) override { m_receiveRing.waitForLine(timeoutMs); }
+    void WakeReader() override { m_receiveRing.wakeReader(); }
     void setLineReplies(bool on) override { m_receiveRing.setLineMode(on); }
     Connection::DroppedReplyBytes takeDroppedReplyBytes(bool evenIfOngoing) override
     {

@@ -7,7 +7,10 @@
 #include "laser/transport/SerialPortSearch.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QSerialPort>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <utility>
@@ -15,6 +18,8 @@
 namespace {
 constexpr int kSearchRetryMs = 250;
 constexpr int kSerialReadMax = 1024;
+// A bound of the wait at rest, not its pace: every request of the owner wakes it.
+constexpr int kRestWaitMs = 500;
 } // namespace
 
 SerialThread::SerialThread(Connection_Serial_Async* owner, ByteRing* receiveRing, ByteRing* sendRing,
@@ -27,8 +32,28 @@ SerialThread::~SerialThread() = default;
 
 void SerialThread::sleepUnlessStopped(int ms)
 {
-    for (int slept = 0; slept < ms && !stopping(); slept += 10)
-        QThread::msleep(static_cast<unsigned long>(std::min(10, ms - slept)));
+    const QDeadlineTimer deadline(ms);
+    while (!stopping() && !deadline.hasExpired())
+        m_wake.wait(-1, 0, static_cast<int>(deadline.remainingTime()));
+}
+
+// Until the port has bytes, or room for what waits to leave it, or the owner
+// wakes the thread (bytes to send, a request).
+void SerialThread::waitForWork()
+{
+    if (!m_port || m_deviceGone)
+        return; // the next turn searches or closes
+    // Bytes the receive ring had no room for wait in the port's buffer, where
+    // its descriptor no longer shows them: the reader makes room meanwhile.
+    if (m_port->bytesAvailable() > 0) {
+        QThread::msleep(1);
+        return;
+    }
+    const short events = POLLIN | (m_port->bytesToWrite() > 0 ? POLLOUT : 0);
+    // A hung-up descriptor is ready at once, every time: the next turn closes it
+    // (as a read error does), rather than the thread waking on it without end.
+    if (m_wake.wait(static_cast<int>(m_port->handle()), events, kRestWaitMs) & (POLLHUP | POLLERR | POLLNVAL))
+        m_deviceGone = true;
 }
 
 void SerialThread::run()
@@ -77,7 +102,7 @@ void SerialThread::run()
         if (readPort() > 0)
             active = true;
         if (!active)
-            QThread::msleep(1);
+            waitForWork();
     }
     if (m_port && m_port->bytesToWrite() > 0)
         m_port->waitForBytesWritten(500);
@@ -201,8 +226,10 @@ int SerialThread::readPort()
         closePort();
         return 0;
     }
+    // Without an event loop the port takes in what its descriptor holds only
+    // inside a wait; the thread's own wait (waitForWork) is on the descriptor.
     if (m_port->bytesAvailable() == 0)
-        m_port->waitForReadyRead(1);
+        m_port->waitForReadyRead(0);
     const auto error = m_port->error();
     if (error == QSerialPort::TimeoutError) {
         m_port->clearError();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/transport/Connection_Serial.h"
+#include "laser/transport/IoWake.h"
 #include "laser/transport/SerialPortList.h"
 
 #include <QThread>
@@ -18,8 +19,10 @@ class QSerialPort;
 // opens), moves bytes between the port and the transport's two rings, pulses
 // DTR on request, reopens a port whose device vanished, and on a finish request
 // sends what is queued before it stops. The owner talks to it only through the
-// flags below and the rings; every wait of the thread is short or watches the
-// stop flags, so the owner can always join it.
+// flags below and the rings, and wakes it after each change (wake). At rest
+// the thread waits on its port and on that wake-up, not on a clock; every
+// wait of the thread is short or ends on a wake-up, so the owner can always
+// join it.
 class SerialThread : public QThread
 {
 public:
@@ -33,6 +36,9 @@ public:
     std::atomic<bool> flushRequested{false};  // push the port's pending output out
     std::atomic<bool> connected{false};       // a port is open and prepared
     std::atomic<bool> openFailed{false};      // a search ended without a port (stays set)
+
+    // Any thread, after queuing bytes or setting a flag: the thread looks again.
+    void wake() { m_wake.notify(); }
 
 protected:
     void run() override;
@@ -48,6 +54,7 @@ private:
     void writeChunkToPort(int toSend, bool& active);
     void loseLink(const QString& reason);
     void sleepUnlessStopped(int ms);
+    void waitForWork();
 
     Connection_Serial_Async* m_owner;
     ByteRing* m_receiveRing;
@@ -56,6 +63,7 @@ private:
     SerialSettings m_settings; // copy taken at each search
     std::unique_ptr<QSerialPort> m_port;
     std::vector<char> m_transfer;
+    IoWake m_wake;
     bool m_deviceGone = false; // a read found the device hung up
     // The link was lost: bytes queued while it went belong to the old link.
     bool m_reopenAfterLoss = false;

@@ -14,9 +14,9 @@ TEST(DisplayUnits, ModesSetFactorsAndTexts)
         const char* speedShort;
     };
     const Case cases[] = {
-        {0, 25.4, 10.0, "mm", "mm/sec", "mm/s"},        {1, 25.4, 600.0, "mm", "mm/min", "mm/m"},
-        {2, 1.0, 0.3937008, "in", "in/sec", "in/s"},     {3, 1.0, 23.622048, "in", "in/min", "in/m"},
-        {4, 1.0, 10.0, "in", "mm/sec", "mm/s"},          {5, 1.0, 600.0, "in", "mm/min", "mm/m"},
+        {0, 25.4, 10.0, "mm", "mm/sec", "mm/s"},        {1, 25.4, 600.0, "mm", "mm/min", "mm/min"},
+        {2, 1.0, 0.3937008, "in", "in/sec", "in/s"},     {3, 1.0, 23.622048, "in", "in/min", "in/min"},
+        {4, 1.0, 10.0, "in", "mm/sec", "mm/s"},          {5, 1.0, 600.0, "in", "mm/min", "mm/min"},
     };
     for (const Case& c : cases) {
         DisplayUnits u;

@@ -60,7 +60,7 @@ TEST_F(ReverseIntervalItemEntryTest, ShowsAndTakesDisplayUnits)
     EXPECT_NEAR(b.shift->value(), 0.01, 1e-9);
     EXPECT_NEAR(b.start->value(), -0.1, 1e-9);
     EXPECT_EQ(b.shift->decimals(), 5);
-    EXPECT_EQ(dialog.findChild<QLabel*>("lblSpeedUnits")->text(), "in/m");
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblSpeedUnits")->text(), "in/min");
     EXPECT_EQ(dialog.findChild<QLabel*>("lblStartOffsetUnits")->text(), "in");
 
     // Unchanged values come back up to the boxes' decimals.

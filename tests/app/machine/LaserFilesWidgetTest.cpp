@@ -80,8 +80,12 @@ protected:
         for (int position : positions)
             list->topLevelItem(position)->setSelected(true);
     }
+    // The switch's steps that concern the dock; they switch its contents and
+    // leave it shown, as the device's dock memory showed it for a machine
+    // that stores files (DockVisibility, DeviceDocksRoad) or the user opened it.
     void useDriver(Protocol* driver)
     {
+        dock()->show();
         setCurrentProtocol(driver);
         windowParts(*window).deviceSwitchSteps().apply();
     }
@@ -173,14 +177,13 @@ TEST_F(IndexedFileList, TheButtonsFollowTheSelection)
         EXPECT_EQ(button("pbRun")->isEnabled(), c.run);
         EXPECT_EQ(button("pbCalcTime")->isEnabled(), c.calcTime);
     }
-    EXPECT_TRUE(dock()->isVisible()) << "the driver stores files";
     EXPECT_FALSE(button("pbDownload")->isVisible());
     EXPECT_TRUE(saveScreenshot(*dock(), QStringLiteral("LaserFilesDock")));
 
     Protocol_Dummy streaming;
     useDriver(&streaming);
-    EXPECT_FALSE(dock()->isVisible()) << "a driver that stores no files has no file list";
-    EXPECT_FALSE(dock()->filePanel()->isEnabled());
+    EXPECT_TRUE(dock()->isVisible()) << "the switch leaves the dock as the user left it";
+    EXPECT_FALSE(dock()->filePanel()->isEnabled()) << "a driver that stores no files lists none";
 }
 
 // The window's switch of the dock: the list and its buttons follow it, Run
@@ -217,6 +220,7 @@ TEST_F(FileListDock, SelectingADeviceSwitchesTheControls)
     Protocol* driver = windowParts(*window).protocol();
     ASSERT_TRUE(driver);
     ASSERT_TRUE(driver->CanUploadFiles());
+    EXPECT_TRUE(dock()->isVisibleTo(window.get())) << "a machine that stores files shows its file list at first";
     EXPECT_TRUE(dock()->filePanel()->isEnabled());
     EXPECT_TRUE(button("pbRun")->isEnabled());
     EXPECT_FALSE(button("pbUpload")->isHidden());

@@ -34,6 +34,7 @@
 #include "commands/CommandTable.h"
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/NewDeviceWizard.h"
+#include "dialogs/SettingsDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
 #include "ui_MainWindow.h"
@@ -56,6 +57,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
@@ -66,6 +68,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QScreen>
 #include <QStyle>
 #include <QSet>
@@ -474,6 +477,40 @@ QStringList sideDockFaults(MainWindow& window)
     return faults;
 }
 
+// A window manager's title bar above a window's client area (the offscreen
+// platform's frame is 2 px on each side).
+constexpr int titleBarHeight = 20;
+
+// What of the main window the user cannot reach on the screen: its frame,
+// title bar included, past the screen's free area, the status line (where
+// every job message appears) hidden or below it, and a least size of the
+// window's layout (the docks' least heights among it) that the free area
+// does not hold under a title bar: the window would grow past its bottom.
+QStringList windowOffTheScreen(QMainWindow& window, const QRect& area)
+{
+    settleLayouts();
+    QStringList faults;
+    const QRect frame = window.frameGeometry();
+    if (!area.contains(frame))
+        faults << QStringLiteral("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    const QWidget* status = window.statusBar();
+    const QRect line(status->mapToGlobal(QPoint(0, 0)), status->size());
+    if (!status->isVisible() || !area.contains(line))
+        faults << QStringLiteral("status line at %1,%2 %3x%4%5")
+                      .arg(line.x())
+                      .arg(line.y())
+                      .arg(line.width())
+                      .arg(line.height())
+                      .arg(status->isVisible() ? "" : " (hidden)");
+    const QRect client = window.geometry();
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const int height = std::max(client.top() - frame.top(), titleBarHeight) + least.height() + frame.bottom() - client.bottom();
+    const int width = least.width() + frame.width() - client.width();
+    if (height > area.height() || width > area.width())
+        faults << QStringLiteral("least frame %1x%2 with a %3 px title bar").arg(width).arg(height).arg(titleBarHeight);
+    return faults;
+}
+
 // Clicks the tab of that text among the window's dock tabs; false when none shows it.
 bool clickDockTab(MainWindow& window, const QString& text)
 {
@@ -585,6 +622,11 @@ TEST(DialogsOnSmallScreen, TheDocksAfterAGalvoStartAndTheDefaultLayoutFitA1280x7
     walkInAChild("WalkTheDocksAfterAGalvoStart");
 }
 
+TEST(DialogsOnSmallScreen, EachDockOpenedAndClosedKeepsTheWindowAndItsStatusLineOnA1280x720Screen)
+{
+    walkInAChild("WalkEachDockOfAGrblMachine");
+}
+
 // The walk on the small screen, in the copy the test above starts.
 TEST(DialogsOnSmallScreenChild, WalkTheCommandTable)
 {
@@ -666,6 +708,16 @@ TEST(DialogsOnSmallScreenChild, WalkTheCommandTableOfAGalvoMarker)
     const QRect area = window.screen()->availableGeometry();
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsGalvo(); }, 20000));
     Ui::MainWindow& form = MainWindowTestAccess::form(window);
+    // No layer is chosen yet: the layer fields show no number, the interval
+    // none either, also once Edit > Settings > OK has set its units again.
+    EXPECT_EQ(form.sbInterval->text().trimmed().toStdString(), "") << "the interval of no layer";
+    {
+        ModalDialogDriver settings({ModalDialogDriver::on<SettingsDialog>(
+            "Settings: OK", [](SettingsDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); })});
+        clickMenus(*window.menuBar(), {form.menuEdit}, *form.actionSettingsMenu);
+        walk(settings);
+    }
+    EXPECT_EQ(form.sbInterval->text().trimmed().toStdString(), "") << "the interval of no layer, after the settings";
     ModalDialogChecks checks(area);
     const QStringList walked = importAndWalk(window, checks, QStringLiteral("laser-panel-galvo-1280x720"));
     // The galvo layer fields below the list (frequency, pulse width) are reached too.
@@ -707,13 +759,8 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
     const QString cameraUrl = startDoorCamera(camera);
     const QJsonObject record = doorCameraRecord(cameraUrl);
     writeOneMachinePrefs(home.filePath(QStringLiteral("settings")),
-                         QJsonObject{{"Name", "GRBL"},
-                                     {"DisplayName", "Bench"},
-                                     {"Type", "Serial"},
-                                     {"GUID", "camera-bench"},
-                                     {"Width", 400.0},
-                                     {"Height", 300.0},
-                                     {"Settings", QJsonObject{{"Cameras", QJsonArray{record}}}}});
+                         grblMachineRecord(QStringLiteral("Bench"), QStringLiteral("camera-bench"),
+                                           QJsonObject{{"Cameras", QJsonArray{record}}}));
     const DesktopUrlSink pages;
     std::unique_ptr<ProgramSession> session = startOnTheSmallScreen();
     MainWindow& window = session->window();
@@ -784,7 +831,8 @@ TEST(DialogsOnSmallScreenChild, WalkTheCameraWizards)
 // box, and after Window > Reset to Default Layout, no dock tab is cut short,
 // the laser panel stands alone below the tabs and the cameras dock is among
 // them; Window > Art Library and then Window > File List leave the drawing a
-// third of the window and no tab cut short, in the copy the test above starts.
+// third of the window, no tab cut short and the window and its status line on
+// the screen, in the copy the test above starts.
 TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
 {
     if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
@@ -816,9 +864,7 @@ TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
     dragRightDocksSeparator(window, 10);
     session->preferences().DeviceList.append(new UserDevice);
     session->preferences().DeviceList.last()->ReadJson(
-        QJsonObject{{"Name", "GRBL"}, {"DisplayName", "Bench"}, {"Type", "Serial"}, {"GUID", "walk-bench"},
-                    {"Width", 400.0}, {"Height", 300.0}, {"Settings", QJsonObject{}}},
-        connectionKindNames());
+        grblMachineRecord(QStringLiteral("Bench"), QStringLiteral("walk-bench")), connectionKindNames());
     sendLaserEvent(LE_DeviceProfilesChanged);
     chooseByKeys(form.cbDeviceList, QStringLiteral("Bench"));
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && !currentProtocol()->IsGalvo(); }, 20000));
@@ -840,6 +886,7 @@ TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
         clickMenus(*window.menuBar(), {form.menuWindow}, *dock->toggleViewAction());
         ASSERT_TRUE(QTest::qWaitFor([dock] { return dock->isVisible(); }, 5000));
         EXPECT_EQ(sideDockFaults(window).join('\n').toStdString(), "");
+        EXPECT_EQ(windowOffTheScreen(window, window.screen()->availableGeometry()).join('\n').toStdString(), "");
         EXPECT_GE(window.centralWidget()->width() * 3, window.width())
             << "the drawing is " << window.centralWidget()->width() << " px of " << window.width();
     }
@@ -848,4 +895,51 @@ TEST(DialogsOnSmallScreenChild, WalkTheDocksAfterAGalvoStart)
     freshProcessState();
 }
 
+// A GRBL machine connected (the fake controller): each dock of the Window
+// menu opened and closed again from the menu (one shown at the start closed
+// and opened again); after each click the window's frame, title bar
+// included, and its status line lie on the screen, and so would its smallest
+// frame; an opened dock is in front of the tabs it joins, in the copy the
+// test above starts.
+TEST(DialogsOnSmallScreenChild, WalkEachDockOfAGrblMachine)
+{
+    if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
+        GTEST_SKIP() << "runs in a copy of the test program on a screen of its own";
+    FreshHome home;
+    FakeGcodeController fake;
+    ASSERT_TRUE(fake.start());
+    writeOneMachinePrefs(home.filePath(QStringLiteral("settings")),
+                         grblMachineRecord(QStringLiteral("Bench"), QStringLiteral("dock-walk-bench"),
+                                           QJsonObject{{"CommPort", fake.devicePath()}}));
+    const DesktopUrlSink pages;
+    std::unique_ptr<ProgramSession> session = startOnTheSmallScreen();
+    MainWindow& window = session->window();
+    Ui::MainWindow& form = MainWindowTestAccess::form(window);
+    const QRect area = window.screen()->availableGeometry();
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 20000));
+    EXPECT_EQ(windowOffTheScreen(window, area).join('\n').toStdString(), "") << "after the start";
+    QStringList walked;
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+        QAction* toggle = dock->toggleViewAction();
+        if (!form.menuWindow->actions().contains(toggle) || !toggle->isVisible() || !toggle->isEnabled())
+            continue;
+        walked << dock->windowTitle();
+        const bool shown = dock->isVisible();
+        for (const bool open : {!shown, shown}) {
+            clickMenus(*window.menuBar(), {form.menuWindow}, *toggle);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dock->isVisible() == open; }, 5000)) << dock->windowTitle().toStdString();
+            EXPECT_EQ(windowOffTheScreen(window, area).join('\n').toStdString(), "")
+                << "after " << (open ? "opening " : "closing ") << dock->windowTitle().toStdString();
+            // A tab behind another is laid out off the window, its region empty.
+            if (open)
+                EXPECT_FALSE(dock->visibleRegion().isEmpty()) << dock->windowTitle().toStdString() << " opened behind other tabs";
+        }
+    }
+    for (const char* dock : {"Art Library", "File List", "Laser"})
+        EXPECT_TRUE(walked.contains(QLatin1String(dock))) << dock << " not walked; walked: " << walked.join(", ").toStdString();
+    session.reset();
+    freshProcessState();
+}
+
 #include "DialogsOnSmallScreenTest.moc"
+

@@ -1,6 +1,7 @@
 // A first job, end to end, as a new user walks it in the program's own window
-// (built as main builds it): the first start's questions, a GRBL machine added
-// through the device list and its wizard, an SVG imported, two layers set,
+// (built as main builds it) and the README tells it: the first start's
+// questions, a GRBL machine added through the device list and its wizard, its
+// port's path typed into the port box, an SVG imported, two layers set,
 // the preview and Start, the fake controller's whole program read back by
 // LinuxCNC's interpreter, the same job saved as a G-code file, the project
 // saved, the program quit and started again, the project reopened from the
@@ -143,6 +144,16 @@ protected:
         return nullptr;
     }
 
+    // README.md's "A first job", its spaces made single.
+    static QString readmeFirstJob()
+    {
+        QFile readme(testpaths::testData(QStringLiteral("../../README.md")));
+        EXPECT_TRUE(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll()).simplified();
+        const qsizetype start = text.indexOf(QLatin1String("## A first job"));
+        return start < 0 ? QString() : text.mid(start, text.indexOf(QLatin1String("## "), start + 3) - start);
+    }
+
     void clickRow(QTreeWidgetItem* row)
     {
         ASSERT_NE(row, nullptr);
@@ -210,10 +221,16 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
     }));
 
     ASSERT_TRUE(stage("connect the machine", [&] {
-        // No system list shows a pty; the record remembers it by path, as it
-        // does a udev link, and the device list's change notice reselects it.
-        machine->Settings.insert(QStringLiteral("CommPort"), fake.devicePath());
-        sendLaserEvent(LE_DeviceProfilesChanged);
+        // No system list shows a pty, which is no USB bridge: the port box
+        // offers "(Auto)" alone, and the README's step 2 types its path.
+        QComboBox* ports = form().cbSerialPort;
+        ASSERT_EQ(ports->count(), 1);
+        EXPECT_EQ(ports->itemText(0), "(Auto)");
+        ASSERT_NE(ports->lineEdit(), nullptr) << "the port box takes a typed path";
+        EXPECT_TRUE(readmeFirstJob().contains(QLatin1String("it shows just \"(Auto)\"; type the port's path into the box")));
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), fake.devicePath());
+        QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
         ASSERT_TRUE(fake.waitForLine("$#", kEventWaitMs)) << "the connect queries reach the controller";
         ASSERT_NE(currentProtocol(), nullptr);
         ASSERT_TRUE(waitUntil([] { return currentProtocol()->IsIdle(); }, 10000));
@@ -240,6 +257,12 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         QTreeWidgetItem* line = rowOf(lineLayer);
         clickRow(line);
+        // The modes of a vector layer, as the README's step 3 names them.
+        QStringList modes;
+        for (int i = 0; i < cutComboBox(form().tvCutSettings, line)->count(); ++i)
+            modes << cutComboBox(form().tvCutSettings, line)->itemText(i);
+        EXPECT_EQ(modes, QStringList({"Line", "Fill", "Offset Fill"}));
+        EXPECT_TRUE(readmeFirstJob().contains(QStringLiteral("mode (%1, %2 or %3;").arg(modes.value(0), modes.value(1), modes.value(2))));
         chooseByKeys(cutComboBox(form().tvCutSettings, line), cutTypeDisplayName(CutType_Cut));
         const double speedFactor = form().sbSpeed->value() / double(lineLayer->ConstParams().speed);
         typeInto(form().sbSpeed, QString::number(lineFeed / 60.0 * speedFactor));

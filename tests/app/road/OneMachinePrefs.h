@@ -9,6 +9,14 @@
 #include <QJsonObject>
 #include <QString>
 
+// A GRBL machine on a serial port with a 400 x 300 mm bed, of that name and
+// identifier, its settings those given.
+inline QJsonObject grblMachineRecord(const QString& name, const QString& guid, const QJsonObject& settings = {})
+{
+    return QJsonObject{{"Name", "GRBL"}, {"DisplayName", name}, {"Type", "Serial"}, {"GUID", guid},
+                       {"Width", 400.0},  {"Height", 300.0},   {"Settings", settings}};
+}
+
 // The preferences of a program that has one machine, `device`, as its current
 // one, the agreement accepted, and its web services at a closed loopback port
 // with no update check, so it looks up no outside name, and the extra

@@ -179,6 +179,17 @@ TEST_F(QNumEntryTest, UnitsAndSuffix)
     EXPECT_EQ(editOf(entry)->text(), "2.0000in");
     entry.setValueInUnits(30.0f, QNumEntry::Percent);
     EXPECT_EQ(editOf(entry)->text(), "30.0%");
+
+    // Cleared (no layer chosen), it shows no number through a change of
+    // units or suffix, until the next value.
+    entry.setValue(25.4f);
+    entry.clear();
+    entry.setUnits(QNumEntry::Millimetres);
+    entry.setUnits(QNumEntry::Millimetres);
+    entry.setSuffix("mm");
+    EXPECT_EQ(editOf(entry)->text(), "");
+    entry.setValueInUnits(0.1f, QNumEntry::Millimetres);
+    EXPECT_EQ(editOf(entry)->text(), "0.10mm");
 }
 
 TEST_F(QNumEntryTest, ShiftTabGoesToTheBackTabTarget)

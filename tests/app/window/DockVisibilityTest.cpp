@@ -62,3 +62,25 @@ TEST_F(DockVisibilityTest, EachDeviceKeepsItsOwnChoice)
     visibility.apply(nullptr);
     EXPECT_TRUE(docks["DockState_Console"]->isVisible()) << "no device: nothing changes";
 }
+
+TEST_F(DockVisibilityTest, AMachinesDefaultsStandInForTheTablesOnlyWhereTheRecordHasNoChoice)
+{
+    UserDevice console;
+    console.Settings.insert("DockState_Macros", false);
+    visibility.apply(&console, {{"DockState_Console", true}, {"DockState_Macros", true}});
+    EXPECT_TRUE(docks["DockState_Console"]->isVisible()) << "the machine's default";
+    EXPECT_FALSE(docks["DockState_Macros"]->isVisible()) << "the record's choice";
+    EXPECT_FALSE(docks["DockState_ArtBrowser"]->isVisible()) << "the table's default";
+}
+
+TEST_F(DockVisibilityTest, AHiddenWindowStoresNothing)
+{
+    UserDevice device;
+    docks["DockState_Move"]->show();
+    window.hide();
+    visibility.store(&device);
+    EXPECT_TRUE(device.Settings.isEmpty()) << "a hidden window's docks all read hidden";
+    window.show();
+    visibility.store(&device);
+    EXPECT_TRUE(device.Settings.value("DockState_Move").toBool());
+}

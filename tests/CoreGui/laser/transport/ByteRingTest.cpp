@@ -1,8 +1,11 @@
 #include "laser/transport/ByteRing.h"
 
+#include "TestWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 void put(ByteRing& ring, const std::string& bytes)
@@ -147,4 +150,29 @@ TEST(ByteRing, AnOngoingDropIsCountedOnceAndKeptUntilItsLineEndOrAsked)
     EXPECT_FALSE(rest.ongoing);
     EXPECT_EQ(takeLine(ring), "ok\n") << "the line end went with the dropped line";
     EXPECT_EQ(ring.takeDropped(true).bytes, 0);
+}
+
+// The line reader's wait: a line end another thread writes ends it, a part
+// of a line does not, and a wake-up ends the current wait or the next one.
+TEST(ByteRing, TheLineWaitEndsOnALineEndOrAWakeUpOnly)
+{
+    ByteRing ring(64);
+    const std::string part = "<Idle|MPos:0";
+    ring.writeReceived(part.data(), int(part.size()));
+    EXPECT_FALSE(ring.waitForLine(20)) << "part of a line";
+
+    std::thread writer([&] {
+        const std::string rest = ",0,0>\r\n";
+        ring.writeReceived(rest.data(), int(rest.size()));
+    });
+    EXPECT_TRUE(ring.waitForLine(kEventWaitMs)) << "the line's end";
+    writer.join();
+    EXPECT_EQ(takeLine(ring), part + ",0,0>\r\n");
+
+    ring.wakeReader(); // before the wait: the wait ends at once
+    EXPECT_TRUE(ring.waitForLine(kEventWaitMs));
+    EXPECT_FALSE(ring.waitForLine(20)) << "a wake-up ends one wait";
+    std::thread waker([&] { ring.wakeReader(); });
+    EXPECT_TRUE(ring.waitForLine(kEventWaitMs));
+    waker.join();
 }

@@ -3,6 +3,8 @@
 #include "MessageCapture.h"
 #include "PtyPair.h"
 #include "PtyPeer.h"
+#include "TestWaits.h"
+#include "ThreadCosts.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,37 @@ TEST_F(SerialAsync, ClosesPromptlyWhileThePeerReadsNothing)
     EXPECT_FALSE(serial.IsConnected());
     serial.Reset();
     serial.Disconnect();
+}
+
+// At rest the I/O thread waits on its port, not on a clock: over a rest and
+// a few exchanges it wakes for each request and each reply (a few times
+// each) and otherwise only at its wait's bound, however long they take; a
+// thread that polls every millisecond wakes a thousand times a second.
+TEST_F(SerialAsync, AtRestTheThreadWaitsOnThePortAndWakesForEachRequest)
+{
+    const QSet<QString> before = threadcosts::threadIds();
+    ASSERT_TRUE(serial.Connect(5000));
+    const QSet<QString> io = threadcosts::threadIds() - before;
+    ASSERT_FALSE(io.isEmpty()) << "the transport's I/O thread";
+    constexpr int exchanges = 5;
+    constexpr int wakeUpsPerExchange = 8; // the request, writing, the reply
+    constexpr int restBoundMs = 500;      // the thread's wait at rest ends by this at the latest
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 waitsBefore = threadcosts::costOf(io).waits;
+    QThread::msleep(200); // a rest: no request, no reply
+    for (int i = 0; i < exchanges; ++i) {
+        ASSERT_EQ(serial.Send(QByteArray("?\n")), 2);
+        serial.Drain(kEventWaitMs);
+        ASSERT_EQ(peer.readExactly(2, kEventWaitMs), QByteArray("?\n"));
+        ASSERT_TRUE(peer.writeAll("<Idle>\r\n"));
+        QByteArray line;
+        ASSERT_TRUE(serial.ReadWithTimeout(line, kEventWaitMs));
+        EXPECT_EQ(line, QByteArray("<Idle>\r\n"));
+    }
+    const qint64 waits = threadcosts::costOf(io).waits - waitsBefore;
+    EXPECT_LE(waits, exchanges * wakeUpsPerExchange + clock.elapsed() / restBoundMs + 2)
+        << waits << " wake-ups in " << clock.elapsed() << " ms";
 }
 
 TEST(SerialAsyncOpen, MissingPortFailsAndBusyPortIsReported)
