@@ -1,6 +1,9 @@
 #include "job/CutBuilder.h"
 
 #include "CoreGui/job/CutPlanFixtures.h"
+#include "job/CutPlanChecks.h"
+
+#include "base/DisplayUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,7 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         float kerf;
         bool lead;
         QStringList expectedStarts; // the messages, in order
+        float machineMax = 0.0f;    // the controller's fastest axis (mm/s); 0: it told nothing
     };
     const QList<Case> cases{
         {"min power 0 on a G-code machine", false, true, false, 0, false, {}},
@@ -83,12 +87,15 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         {"an RF tube fires at 0", true, false, true, 0, false, {}},
         {"kerf on an open path", false, false, false, 0.1f, false, {"The following layer(s) have a non-zero Kerf"}},
         {"lead of zero length", false, false, false, 0, true, {"Layer 3 (C03) has Lead In/Out enabled"}},
+        {"faster than the machine", false, true, false, 0, false, {"Layer 3 (C03) asks for a speed of 100 "}, 8.5f},
+        {"as fast as the machine", false, true, false, 0, false, {}, 100.0f},
     };
     for (const Case& c : cases) {
         Layer layer(3, 3, {CutType_Cut});
         layer.setting.Params().minPower = 0.0f;
         layer.setting.Params().kerf = c.kerf;
         layer.setting.Params().leadIn = c.lead;
+        layer.setting.Params().speed = 100.0f;
         Document doc;
         doc.add({{0, 0}, {10, 0}}, false, layer);
         UserDevice device;
@@ -97,6 +104,10 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         driver.minPower = c.dsp;
         driver.gcode = c.gcode;
         driver.attach(&device);
+        if (c.machineMax > 0.0f) {
+            driver.motion = MotionSimSettings();
+            driver.motion->maxSpeed = {c.machineMax, c.machineMax / 2, 1.0f};
+        }
         for (bool yes : {true, false}) {
             Questions q;
             q.yes = yes;
@@ -116,4 +127,25 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         }
         driver.attach(nullptr);
     }
+}
+
+// The warning names the layer's fastest sub-layer and the machine's fastest
+// axis in the control units, once for copies of one layer.
+TEST(CutBuilderChecks, SpeedAboveTheMachinesIsNamedInTheControlUnits)
+{
+    Layer layer(2, 2, {CutType_Cut, CutType_Scan});
+    layer.sub(0).speed = 5.0f;
+    layer.sub(1).speed = 100.0f;
+    Layer slow(4, 4, {CutType_Cut});
+    slow.sub(0).speed = 5.0f;
+    MotionSimSettings machine;
+    machine.maxSpeed = {500.0f / 60.0f, 400.0f / 60.0f, 1.0f};
+    const int mode = controlUnits().mode;
+    controlUnits().setMode(1); // mm/min
+    const QStringList warnings =
+        CutPlanChecks::speedLimitWarnings({&layer.setting, &slow.setting, &layer.setting}, machine);
+    controlUnits().setMode(mode);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first().toStdString(), "Layer 2 (C02) asks for a speed of 6000 mm/min, but the machine moves "
+                                              "at most 500 mm/min: it runs slower, and the job takes longer.");
 }
