@@ -203,9 +203,6 @@ QStringList CutPlanChecks::speedLimitWarnings(const QList<const CutSetting*>& la
 
 bool CutPlanChecks::checkLayers(Protocol* driver)
 {
-    // The machine's own rates, where its controller told them.
-    if (MotionSimSettings machine; driver && driver->KnownMotionParams(machine))
-        plan.warnings += speedLimitWarnings({plan.layerCopies.cbegin(), plan.layerCopies.cend()}, machine);
     for (const CutSetting* c : std::as_const(plan.layerCopies)) {
         if (!c || c->subLayers.isEmpty())
             continue;

@@ -26,7 +26,8 @@ public:
 
     // One warning for each layer that asks for a speed above what the
     // machine's fastest axis runs (the controller's own rates, mm/s), in the
-    // control units: the machine runs it slower, the job takes longer.
+    // control units: the machine runs it slower, the job takes longer. The
+    // job road asks with them once a start's checks have read the rates again.
     static QStringList speedLimitWarnings(const QList<const CutSetting*>& layers, const MotionSimSettings& machine);
 
 private:

@@ -23,7 +23,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-
 namespace {
 
 constexpr float unitControlsDefaultMaxSpeed = 15000.0f;

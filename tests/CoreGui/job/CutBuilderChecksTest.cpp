@@ -4,6 +4,7 @@
 #include "job/CutPlanChecks.h"
 
 #include "base/DisplayUnits.h"
+#include "device/MotionSimSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,6 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         float kerf;
         bool lead;
         QStringList expectedStarts; // the messages, in order
-        float machineMax = 0.0f;    // the controller's fastest axis (mm/s); 0: it told nothing
     };
     const QList<Case> cases{
         {"min power 0 on a G-code machine", false, true, false, 0, false, {}},
@@ -87,15 +87,12 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         {"an RF tube fires at 0", true, false, true, 0, false, {}},
         {"kerf on an open path", false, false, false, 0.1f, false, {"The following layer(s) have a non-zero Kerf"}},
         {"lead of zero length", false, false, false, 0, true, {"Layer 3 (C03) has Lead In/Out enabled"}},
-        {"faster than the machine", false, true, false, 0, false, {"Layer 3 (C03) asks for a speed of 100 "}, 8.5f},
-        {"as fast as the machine", false, true, false, 0, false, {}, 100.0f},
     };
     for (const Case& c : cases) {
         Layer layer(3, 3, {CutType_Cut});
         layer.setting.Params().minPower = 0.0f;
         layer.setting.Params().kerf = c.kerf;
         layer.setting.Params().leadIn = c.lead;
-        layer.setting.Params().speed = 100.0f;
         Document doc;
         doc.add({{0, 0}, {10, 0}}, false, layer);
         UserDevice device;
@@ -104,10 +101,6 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         driver.minPower = c.dsp;
         driver.gcode = c.gcode;
         driver.attach(&device);
-        if (c.machineMax > 0.0f) {
-            driver.motion = MotionSimSettings();
-            driver.motion->maxSpeed = {c.machineMax, c.machineMax / 2, 1.0f};
-        }
         for (bool yes : {true, false}) {
             Questions q;
             q.yes = yes;

@@ -9,11 +9,8 @@
 #include "RecordingProgress.h"
 #include "base/UserQuestions.h"
 
-#include "device/MotionSimSettings.h"
-
 #include <functional>
 #include <memory>
-#include <optional>
 
 // Layers, drivers and documents for the cut plan tests.
 namespace {
@@ -29,14 +26,6 @@ public:
     bool SupportsMinPower() override { return minPower; }
     bool IsGCodeDevice() override { return gcode; }
     bool SupportsOverscanPercent() override { return gcode; }
-    // The rates its controller told, if any.
-    std::optional<MotionSimSettings> motion;
-    bool KnownMotionParams(MotionSimSettings& params) override
-    {
-        if (motion)
-            params = *motion;
-        return motion.has_value();
-    }
     // The device record the driver reads (mirroring, reverse intervals, tab pulse).
     void attach(UserDevice* record) { device.store(record); }
 };

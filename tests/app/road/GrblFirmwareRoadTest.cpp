@@ -4,8 +4,8 @@
 // with its own seams and hooks, every question answered by clicking the real
 // message box or file dialog. The stock board reports a 200 x 200 mm travel,
 // moves at most 500 mm/min and has laser mode off, so the road meets the size
-// notice, the warning that the layer asks for more than the board moves and
-// the laser-mode question. What the firmware's planner executed is read back
+// notice, the laser-mode question and the warning that the layer asks for
+// more than the board moves. What the firmware's planner executed is read back
 // and held against the drawing.
 #include "app/road/RoadDrawing.h"
 #include "app/road/RoadSteps.h"
@@ -257,12 +257,12 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 10.0f, 0.01f);
     }));
 
-    ASSERT_TRUE(stage("start: the layer's speed, then laser mode on", [&] {
+    ASSERT_TRUE(stage("start: laser mode on, then the layer's speed", [&] {
         ModalDialogDriver steps(
-            {answerBox(QStringLiteral("Troubleshooting"), QStringLiteral("Yes"),
+            {answerBox(QStringLiteral("Laser mode off"), QStringLiteral("Yes")),
+             answerBox(QStringLiteral("Speed above the machine's"), QStringLiteral("Yes"),
                        QStringLiteral("but the machine moves at most %1 ")
-                           .arg(QString::number(stockRate * controlUnits().speedFactor, 'g', 6))),
-             answerBox(QStringLiteral("Laser mode off"), QStringLiteral("Yes"))});
+                           .arg(QString::number(stockRate * controlUnits().speedFactor, 'g', 6)))});
         pressStartAndWaitForTheEnd(steps);
         EXPECT_TRUE(firmware.sentLines().contains("$32=1"));
         EXPECT_EQ(listedSetting("$32"), "1") << "the firmware lists laser mode on";
