@@ -27,6 +27,8 @@ set(corvane_own_process_suites
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
   GrblFirmwareText GrblFirmwareStop
+  # The time estimate against the firmware's clock, which a loaded machine does not stretch: beside the rest.
+  JobTimeOnGrblFirmware
   # Stop and the ways out under faults: SIGTERM to this process among them.
   Rows/StopReachesTheMachine
   # Commands after every Stop, on Grbl's own firmware.

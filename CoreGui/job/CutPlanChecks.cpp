@@ -12,8 +12,11 @@
 #include "undo/UndoUngroupSingleShapes.h"
 #include "device/UserDevice.h"
 #include "base/UserQuestions.h"
+#include "base/DisplayUnits.h"
+#include "device/MotionSimSettings.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,8 @@ namespace {
 constexpr float duplicateBoundsTolerance = 0.025f;
 constexpr float duplicateShapeTolerance = 0.0125f;
 constexpr float minLeadLength = 0.01f;
+// A speed this much above the machine's is no rounding of it.
+constexpr float speedLimitTolerance = 1.0001f;
 
 QString tr(const char* text)
 {
@@ -168,6 +173,32 @@ void CutPlanChecks::showCulprits(QList<Shape*> culprits, const QString& undoName
     if (group)
         history->endGroup();
     plan.stoppedForReview = true;
+}
+
+QStringList CutPlanChecks::speedLimitWarnings(const QList<const CutSetting*>& layers, const MotionSimSettings& machine)
+{
+    const float fastest = std::max(machine.maxSpeed.x, machine.maxSpeed.y);
+    const DisplayUnits& units = controlUnits();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto shown = [&](float speed) { return locale.toString(double(speed * units.speedFactor), 'g', 6); };
+    QStringList warnings;
+    for (const CutSetting* c : layers) {
+        if (!c)
+            continue;
+        float asked = 0.0f;
+        for (const SubLayer& s : c->subLayers)
+            asked = std::max(asked, s.speed);
+        if (!(asked > fastest * speedLimitTolerance))
+            continue;
+        const QString warning = tr("Layer %1 (%2) asks for a speed of %3 %4, but the machine moves at most %5 %4: "
+                                   "it runs slower, and the job takes longer.")
+                                    .arg(layerIndex(c))
+                                    .arg(c->name, shown(asked), units.speedUnit, shown(fastest));
+        if (!warnings.contains(warning))
+            warnings.append(warning);
+    }
+    return warnings;
 }
 
 bool CutPlanChecks::checkLayers(Protocol* driver)

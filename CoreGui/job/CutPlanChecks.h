@@ -5,8 +5,10 @@
 #include <QList>
 #include <QString>
 
+class CutSetting;
 class Protocol;
 class Shape;
+struct MotionSimSettings;
 
 // The pre-flight checks of a build: duplicate shapes and open shapes on fill
 // layers right after gathering, doubtful layer settings before finishing.
@@ -21,6 +23,12 @@ public:
     // Collects the plan's warnings and asks whether to go on; the build's
     // progress closes for the question.
     bool checkLayers(Protocol* driver);
+
+    // One warning for each layer that asks for a speed above what the
+    // machine's fastest axis runs (the controller's own rates, mm/s), in the
+    // control units: the machine runs it slower, the job takes longer. The
+    // job road asks with them once a start's checks have read the rates again.
+    static QStringList speedLimitWarnings(const QList<const CutSetting*>& layers, const MotionSimSettings& machine);
 
 private:
     void showCulprits(QList<Shape*> culprits, const QString& undoName);

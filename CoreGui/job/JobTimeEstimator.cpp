@@ -49,7 +49,7 @@ float normalisedAngle(float degrees)
 
 void JobTimeEstimator::loadSettings(const UserDevice* device)
 {
-    galvo = jumpSpeed = false;
+    galvo = jumpSpeed = controllerRates = false;
     overscanModel = true;
     if (!device)
         return;
@@ -80,6 +80,8 @@ void JobTimeEstimator::loadSettings(const UserDevice* device)
 void JobTimeEstimator::loadMachine(const UserDevice* device, Protocol* driver)
 {
     loadSettings(device);
+    if (driver && driver->SupportsOverscanPercent())
+        overscanModel = false;
     if (MotionSimSettings controller; driver && driver->KnownMotionParams(controller))
         useControllerMotion(controller);
 }
@@ -90,6 +92,7 @@ void JobTimeEstimator::useControllerMotion(const MotionSimSettings& controller)
     settings.maxAccel = controller.maxAccel;
     settings.scanAccel = controller.scanAccel;
     settings.rapidSpeed = controller.rapidSpeed;
+    controllerRates = true;
 }
 
 float JobTimeEstimator::remainingFromProgress(float estimate, float elapsed, float progress)
@@ -319,14 +322,15 @@ void JobTimeEstimator::queuePass(int pass)
 }
 
 // Raster lines along an axis: the head runs up to speed before each line and
-// slows down after it, the ramp length v² / 2a outside the line.
+// slows down after it, the ramp length v² / 2a outside the line, v the speed
+// the head reaches along the scan axis (the cut speed, at most the axis's own).
 void JobTimeEstimator::queueScanRuns(const PathShape& path, int pass)
 {
     const auto& prims = path.prims.items();
     const bool alongX = std::abs(std::abs(normalisedAngle(path.scanAngle)) - 90.0f) >= axisAngleTolerance;
     auto scanOf = [&](const Point2& p) { return alongX ? p.x : p.y; };
     auto lineOf = [&](const Point2& p) { return alongX ? p.y : p.x; };
-    const float v = paths[pathIndex].layer->ConstParams().speed;
+    const float v = std::min(cutSpeed, alongX ? settings.maxSpeed.x : settings.maxSpeed.y);
     const float a = alongX ? accel.x : accel.y;
     const float ramp = v * v / (2.0f * a);
     Point2 at = pending.empty() ? plannerPosition : pending.back().target;

@@ -47,7 +47,10 @@ public:
     // record's (the corner model and the factors stay).
     void useControllerMotion(const MotionSimSettings& controller);
     // The device record's model, then the controller's own rates where the
-    // driver (if any) has read them: they are the truth.
+    // driver (if any) has read them: they are the truth. A driver that writes
+    // the scan lines' run-up into the job itself (the layers' overscan, as
+    // the G-code family does) has its controller run just the moves sent:
+    // no overscan model then.
     void loadMachine(const UserDevice* device, Protocol* driver);
     // Seconds left of a running job from its progress (0..1): the estimate's
     // share still to run, else the elapsed time's extrapolation; never below
@@ -81,6 +84,7 @@ public:
     bool galvo = false;
     bool jumpSpeed = false;
     bool overscanModel = true; // raster lines accelerate outside the image
+    bool controllerRates = false; // the controller's own rates are in the model
     QString error;
 
     float time = 0.0f;

@@ -11,6 +11,7 @@
 #include "device/WorkspaceExtents.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
+#include "job/CutPlanChecks.h"
 #include "job/JobTimeEstimator.h"
 #include "laser/framework/Protocol.h"
 #include "shapes/path/PathShape.h"
@@ -123,10 +124,16 @@ void PreviewDialog::buildForm()
     actionRow->addWidget(saveButton);
     actionRow->addWidget(closeButton);
 
+    speedLimitLabel = new QLabel(this);
+    speedLimitLabel->setObjectName(QStringLiteral("speedLimitLabel"));
+    speedLimitLabel->setWordWrap(true);
+    speedLimitLabel->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view, 1);
     layout->addLayout(playRow);
     layout->addLayout(optionRow);
+    layout->addWidget(speedLimitLabel);
     layout->addLayout(actionRow);
 }
 
@@ -172,9 +179,18 @@ void PreviewDialog::startEstimate()
     estimator = std::make_unique<JobTimeEstimator>();
     estimator->loadMachine(context.currentDevice(), context.machine().driver());
     estimator->startPosition = jobOrigin;
-    for (Shape* shape : job.output)
+    QList<const CutSetting*> layers;
+    for (Shape* shape : job.output) {
         if (shape && shape->GetType() == ShapeKind::Path && shape->cutSetting)
             estimator->addPath(static_cast<PathShape*>(shape), shape->cutSetting);
+        if (shape && shape->cutSetting && !layers.contains(shape->cutSetting))
+            layers.append(shape->cutSetting);
+    }
+    // The estimate runs them at the machine's speed; the window says why it is longer.
+    const QStringList slower =
+        estimator->controllerRates ? CutPlanChecks::speedLimitWarnings(layers, estimator->settings) : QStringList();
+    speedLimitLabel->setText(slower.join(QLatin1Char('\n')));
+    speedLimitLabel->setVisible(!slower.isEmpty());
     estimator->error.clear();
     estimator->restart(true);
     estimateTimer.setInterval(0);

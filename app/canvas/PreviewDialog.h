@@ -124,6 +124,7 @@ private:
     QLabel* timeLabel = nullptr;
     QLabel* infoLabel = nullptr;
     QLabel* startLabel = nullptr;
+    QLabel* speedLimitLabel = nullptr; // the layers the machine runs slower than asked
     QPushButton* startButton = nullptr;
     QPushButton* sendButton = nullptr;
     QPushButton* saveButton = nullptr;

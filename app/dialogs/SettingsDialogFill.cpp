@@ -72,10 +72,10 @@ void SettingsDialog::fill()
     ui->cbAutoReuseCorvane->setChecked(instance && instance->reuseSingleInstance());
     showCommandPortProblem();
 
-    if (prefs.BypassSystemDialogs)
-        ui->rbBypassSystemDialogs->setChecked(true);
-    else
-        (prefs.UseExternalFileDialog ? ui->rbExternalDialogs : ui->rbInternalDialogs)->setChecked(true);
+    // No dialog program of the product's own exists here: the external choice
+    // would do what the system's does, so it is not offered (its key is kept).
+    ui->rbExternalDialogs->setVisible(false);
+    (prefs.BypassSystemDialogs ? ui->rbBypassSystemDialogs : ui->rbInternalDialogs)->setChecked(true);
 
     showShxPath();
     ui->pbClearSHXFonts->setEnabled(!prefs.SHXPath.isEmpty());

@@ -28,6 +28,7 @@
 #include "document/ProjectDocument.h"
 #include "document/VariableTextOutput.h"
 #include "job/CutBuilder.h"
+#include "job/CutPlanChecks.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
 #include "laser/dsp/Protocol_Ruida.h"
@@ -490,6 +491,19 @@ void JobRoad::estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& devic
     driver.SetEstimatedTime(estimator.estimate());
 }
 
+bool JobRoad::confirmMachineSpeeds(const CutBuilder& cuts, Protocol& driver) const
+{
+    MotionSimSettings machine;
+    if (!driver.KnownMotionParams(machine))
+        return true; // nothing told, nothing to say
+    const QStringList slower =
+        CutPlanChecks::speedLimitWarnings({cuts.layerCopies.cbegin(), cuts.layerCopies.cend()}, machine);
+    return slower.isEmpty() ||
+           showWarningMessage(tr("Speed above the machine's"),
+                              slower.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + tr("Do you wish to continue?"),
+                              true, false, context.dialogParent());
+}
+
 void JobRoad::fillJobSettings(JobSettings& job, int mode, const Point2& origin, float zStart,
                               const Rect2& bounds) const
 {
@@ -605,6 +619,8 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     // A start's checks first (a G-code board's state, its laser mode): what
     // they read again gives the estimate its rates.
     if (type == Run && driver->PrepareJobStart() != TransferOk)
+        return false;
+    if ((type == Run || type == Send) && !confirmMachineSpeeds(cuts, *driver))
         return false;
     estimateTime(cuts, *driver, *device);
     if (driver->IsGalvo() && (settings.rotaryEnabled || settings.splitMarking)) {

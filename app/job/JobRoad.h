@@ -151,6 +151,9 @@ private:
     void setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, const JobRequest& job) const;
     bool checkBounds(CutBuilder& cuts, Protocol& driver, const JobRequest& job, bool filtered);
     void estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& device) const;
+    // Names the layers that ask for more than the machine moves, by the
+    // rates its controller told, and asks whether to go on; true when none does.
+    bool confirmMachineSpeeds(const CutBuilder& cuts, Protocol& driver) const;
     bool deliver(const JobRequest& job, const QByteArray& data);
     bool preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shapes, const Rect2& bounds,
                  const JobRequest& job);

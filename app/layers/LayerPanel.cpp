@@ -648,6 +648,11 @@ void LayerPanel::editLayers(const QModelIndex& index)
                           editor->takeLiveTabSteps());
 }
 
+double LayerPanel::shownSpeed() const
+{
+    return quickCuts->shownSpeed();
+}
+
 void LayerPanel::redrawQuickCutSettings()
 {
     quickCuts->redraw(context.machine().driver(), context.currentDevice());

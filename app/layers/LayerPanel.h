@@ -127,6 +127,8 @@ public:
     void incLayerPriority();
     void decLayerPriority();
     void redrawQuickCutSettings();
+    // The speed (mm/s) the quick speed box stands for; 0 with no layer chosen.
+    double shownSpeed() const;
     void reloadQuickCutTabs(CutSetting* setting);
     // The shapes of the selected layer become the selection (one undo step).
     void selectLayerVectors();

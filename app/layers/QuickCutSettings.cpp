@@ -5,6 +5,7 @@
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/QNumEntry.h"
+#include "widgets/UnitSpinBoxes.h"
 
 #include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
@@ -368,13 +369,22 @@ void QuickCutSettings::laserEnabledChanged(int state, const UserDevice* device)
     history.endGroup();
 }
 
+double QuickCutSettings::shownSpeed() const
+{
+    const CutSetting* setting = selected();
+    return setting ? shownSubLayer(*setting).speed : 0.0;
+}
+
 void QuickCutSettings::speedEdited()
 {
     CutSetting* setting = editable();
     if (!setting || !quickValueEdited(w.sbSpeed))
         return;
-    const float speed = float(w.sbSpeed->value() / units().speedFactor);
-    if (speed != shownSubLayer(*setting).speed)
+    // The unit switch sets the box up anew: its number may be the stored speed's own.
+    const float stored = shownSubLayer(*setting).speed;
+    const float factor = units().speedFactor;
+    const float speed = float(w.sbSpeed->value() / factor);
+    if (speed != stored && !showsStoredValue(*w.sbSpeed, stored, factor))
         push(new UndoChangeCutSetting(setting, CutField_Speed, speed, subLayerIndex));
     w.sbSpeed->setProperty(shownValueProperty, w.sbSpeed->value());
 }
@@ -477,7 +487,10 @@ void QuickCutSettings::materialHeightEdited()
     ProjectDocument* document = context.document();
     if (*initializing || showingHeight || !document)
         return;
-    const float height = float(w.sbMaterialHeight->value() / units().distanceFactor);
+    const float factor = units().distanceFactor;
+    if (showsStoredValue(*w.sbMaterialHeight, document->MaterialHeight, factor))
+        return;
+    const float height = float(w.sbMaterialHeight->value() / factor);
     if (height != document->MaterialHeight)
         push(new UndoEditMaterialHeight(height, document->MaterialHeight));
 }
@@ -485,8 +498,7 @@ void QuickCutSettings::materialHeightEdited()
 void QuickCutSettings::showMaterialHeight(double tolerance)
 {
     const ProjectDocument* document = context.document();
-    const double shown =
-        document ? double(document->MaterialHeight * context.project().designUnits().distanceFactor) : 0.0;
+    const double shown = document ? double(document->MaterialHeight * units().distanceFactor) : 0.0;
     if (std::abs(w.sbMaterialHeight->value() - shown) <= tolerance)
         return;
     showingHeight = true;
@@ -497,9 +509,10 @@ void QuickCutSettings::showMaterialHeight(double tolerance)
 void QuickCutSettings::supportHeightEdited()
 {
     Preferences* preferences = context.preferences();
-    if (*initializing || !preferences)
+    const float factor = units().distanceFactor;
+    if (*initializing || !preferences || showsStoredValue(*w.sbSupportHeight, preferences->supportHeight(), factor))
         return;
-    preferences->setSupportHeight(float(w.sbSupportHeight->value() / units().distanceFactor));
+    preferences->setSupportHeight(float(w.sbSupportHeight->value() / factor));
 }
 
 void QuickCutSettings::applyDevice(bool galvo)

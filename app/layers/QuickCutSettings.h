@@ -70,6 +70,9 @@ public:
     void laserClicked(bool laser2, bool checked);
     void laserEnabledChanged(int state, const UserDevice* device);
 
+    // The speed (mm/s) of the parameter set the boxes show; 0 with no layer.
+    double shownSpeed() const;
+
     void speedEdited();
     void maxPowerEdited(bool finished);
     void minPowerEdited(bool finished);
@@ -78,8 +81,9 @@ public:
     void pulseWidthEdited();
     void intervalEdited();
     void materialHeightEdited();
-    // Shows the project's material height (0 without a project) unless the
-    // box is within `tolerance` of it; the box's change handler ignores it.
+    // Shows the project's material height (0 without a project) in the
+    // control units, as the box's label names them, unless the box is within
+    // `tolerance` of it; the box's change handler ignores it.
     void showMaterialHeight(double tolerance);
     void supportHeightEdited();
 

@@ -35,6 +35,7 @@ void installCameraStreamLook(const AppContext& context)
             // Within the settings box's range; a stored value outside it keeps the default.
             if (prefs->CameraPreviewFps >= 0.0f && prefs->CameraPreviewFps <= maxPreviewFps)
                 look.previewFps = prefs->CameraPreviewFps;
+            look.previewQuality = prefs->CameraPreviewQuality;
         }
         look.themeColour = appTheme().workspaceColor(WorkspaceColorRole::GridMajor);
         return look;

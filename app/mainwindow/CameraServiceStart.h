@@ -10,8 +10,9 @@ class AppContext;
 // the program's statistics store and starts it again.
 void restartCameraService(bool useDefaultCapture);
 // New camera streams take the context's preferences ("DarkBackground",
-// "CameraModeFps", "CameraPreviewFps") and the theme's major grid colour, read
-// as each stream is made and as a panel starts its preview.
+// "CameraModeFps", "CameraPreviewFps", "CameraPreviewQuality") and the theme's
+// major grid colour, read as each stream is made, as a panel starts its
+// preview and as it renders a preview frame.
 void installCameraStreamLook(const AppContext& context);
 // Stops the sources and joins their threads, and forgets the look.
 void shutdownCameraService();

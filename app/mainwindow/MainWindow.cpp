@@ -628,7 +628,8 @@ void MainWindow::createWindowControls()
                               .materialLabel = ui->lblMaterialHeight,
                               .radius = toolBarButtons->radiusEntry(),
                               .lengths = {selectionBar->sizeControl(), selectionBar->positionControl()},
-                              .movePanel = moveDock->panel()},
+                              .movePanel = moveDock->panel(),
+                              .layerSpeed = [this] { return layers ? layers->shownSpeed() : 0.0; }},
         initializing);
     simpleModeView = std::make_unique<SimpleMode>(
         *this, *deviceController,

@@ -33,6 +33,7 @@
 #include "widgets/MultiActionButton.h"
 #include "widgets/NumberLocale.h"
 #include "widgets/QNumEntry.h"
+#include "widgets/UnitSpinBoxes.h"
 #include "window/DisplayChecks.h"
 #include "window/InterfaceSizes.h"
 #include "window/LanguageMenu.h"
@@ -359,7 +360,10 @@ bool WindowPreferences::savePreferences()
     if (!prefs)
         return false;
     storeDeviceLayerSettings(context.currentDevice(), prefs);
-    prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / context.machine().controlUnits().distanceFactor);
+    // A typed height not stored yet is kept; the shown one is the stored one.
+    const float factor = context.machine().controlUnits().distanceFactor;
+    if (!showsStoredValue(*ui.sbSupportHeight, prefs->supportHeight(), factor))
+        prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / factor);
     prefs->LockAspect = ui.actionLock_Aspect->isChecked();
     host.anchorSelector()->getOrigin(prefs->AnchorH, prefs->AnchorV);
     return savePreferencesWithBackup(*prefs);
@@ -695,8 +699,6 @@ void WindowPreferences::showSettingsDialog()
     Preferences* prefs = context.preferences();
     if (!prefs)
         return;
-    const double supportHeight = ui.sbSupportHeight->value();
-    const float oldFactor = context.machine().controlUnits().distanceFactor;
     const bool simple = prefs->SimpleMode;
     const bool defaultCapture = prefs->UseDefaultCameraCapture;
     const bool paletteLabels = prefs->ShowPaletteLabels;
@@ -739,16 +741,8 @@ void WindowPreferences::showSettingsDialog()
         emit context.project().layerListChanged();
     }
     setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
-    {
-        const bool wasInitializing = host.isInitializing();
-        host.setInitializing(true);
-        const float newFactor = context.machine().controlUnits().distanceFactor;
-        ui.sbSupportHeight->setValue(supportHeight / oldFactor * newFactor);
-        const ProjectDocument* project = context.document();
-        ui.sbMaterialHeight->setValue(project ? project->MaterialHeight * newFactor : 0.0);
-        host.setInitializing(wasInitializing);
-    }
     ui.pbStart->setFocusPolicy(prefs->NoStartKeyboardFocus ? Qt::NoFocus : Qt::StrongFocus);
+    // The unit switch sets every unit box up from the value it stands for.
     host.setUnits(prefs->units());
 }
 

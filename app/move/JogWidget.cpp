@@ -95,12 +95,9 @@ void JogWidget::applyUnits()
 {
     const DisplayUnits& units = machine.controlUnits();
     const ToolSettings& settings = machine.tools().settings();
-    setupDistanceSpinBox(units, distance, 0, 100, 1, 1);
-    distance->setValue(settings.jogStepXY() * units.distanceFactor);
-    setupDistanceSpinBox(units, zDistance, 0, 10, 1, 1);
-    zDistance->setValue(settings.jogStepZ() * units.distanceFactor);
-    setupSpeedSpinBox(units, speed, 0, 1000, 0.8333, 1);
-    speed->setValue(settings.jogSpeedXY() * units.speedFactor);
+    setupDistanceSpinBox(units, distance, settings.jogStepXY(), 0, 100, 1, 1);
+    setupDistanceSpinBox(units, zDistance, settings.jogStepZ(), 0, 10, 1, 1);
+    setupSpeedSpinBox(units, speed, settings.jogSpeedXY(), 0, 1000, 0.8333, 1);
     distanceUnit->setText(units.unitAbbrev);
     zDistanceUnit->setText(units.unitAbbrev);
     speedUnit->setText(units.speedUnitShort);

@@ -149,27 +149,24 @@ void MoveLaserWidget::refreshUnits()
 {
     QScopedValueRollback guard(updating, true);
     const DisplayUnits& units = machine.controlUnits();
-    setupSpeedSpinBox(units, ui->sbJogSpeed, 0, 1000, 0.8333, 1);
-    setupSpeedSpinBox(units, ui->sbJogZSpeed, 0, 100, 0.8333, 1);
-    setupDistanceSpinBox(units, ui->sbJogDistance, 0, 10000, 10, 2);
-    setupDistanceSpinBox(units, ui->sbJogZDistance, 0, 5000, 10, 2);
+    const ToolSettings& s = jogSettings();
+    setupSpeedSpinBox(units, ui->sbJogSpeed, s.jogSpeedXY(), 0, 1000, 0.8333, 1);
+    setupSpeedSpinBox(units, ui->sbJogZSpeed, s.jogSpeedZ(), 0, 100, 0.8333, 1);
+    setupDistanceSpinBox(units, ui->sbJogDistance, s.jogStepXY(), 0, 10000, 10, 2);
+    setupDistanceSpinBox(units, ui->sbJogZDistance, s.jogStepZ(), 0, 5000, 10, 2);
+    // The head's position where it is known, else the go-to coordinates kept.
     // Machine positions may be negative (controllers homed at the far corner).
-    setupDistanceSpinBox(units, ui->sbXCoord, -10000, 10000, 1, 2);
-    setupDistanceSpinBox(units, ui->sbYCoord, -10000, 10000, 1, 2);
+    const ToolPosition here = displayPosition();
+    const ToolPosition go = s.gotoPosition();
+    const auto shownAxis = [&](int axis) {
+        return here.has(axis) ? here.value(axis) : go.has(axis) ? go.value(axis) : 0.0f;
+    };
+    setupDistanceSpinBox(units, ui->sbXCoord, shownAxis(ToolPosition::X), -10000, 10000, 1, 2);
+    setupDistanceSpinBox(units, ui->sbYCoord, shownAxis(ToolPosition::Y), -10000, 10000, 1, 2);
     ui->lbDistUnit->setText(units.unitAbbrev);
     ui->lbDistUnit_2->setText(units.unitAbbrev);
     ui->lbSpeedUnit->setText(units.speedUnitShort);
     ui->lbZSpeedUnit->setText(units.speedUnitShort);
-    const ToolSettings& s = jogSettings();
-    ui->sbJogSpeed->setValue(s.jogSpeedXY() * units.speedFactor);
-    ui->sbJogZSpeed->setValue(s.jogSpeedZ() * units.speedFactor);
-    ui->sbJogDistance->setValue(s.jogStepXY() * units.distanceFactor);
-    ui->sbJogZDistance->setValue(s.jogStepZ() * units.distanceFactor);
-    const ToolPosition here = displayPosition();
-    if (here.has(ToolPosition::X))
-        ui->sbXCoord->setValue(here.value(ToolPosition::X) * units.distanceFactor);
-    if (here.has(ToolPosition::Y))
-        ui->sbYCoord->setValue(here.value(ToolPosition::Y) * units.distanceFactor);
 }
 
 void MoveLaserWidget::updateJogButtons(bool continuous)

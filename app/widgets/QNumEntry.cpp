@@ -119,8 +119,12 @@ void QNumEntry::setValue(float newValue)
 
 float QNumEntry::commitText(bool reformat)
 {
-    hasValue = false;
     const QString text = lineEdit()->text();
+    // Untouched, the text stands for the value it was made from: read back,
+    // its rounding would change it (0.1 mm shown as 0.0039 in is 0.09906 mm).
+    if (hasValue && text == formatted(value))
+        return value;
+    hasValue = false;
     float result = 0.0f;
     if (!evaluate(text, result))
         return value;

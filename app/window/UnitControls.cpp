@@ -23,8 +23,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 constexpr float unitControlsDefaultMaxSpeed = 15000.0f;
@@ -83,38 +81,31 @@ void UnitControls::update()
     float maxSpeed = unitControlsDefaultMaxSpeed;
     if (const UserDevice* device = context.currentDevice(); driver && driver->IsGalvo() && device)
         readJsonFloat(device->Settings, QLatin1StringView("MaxSpeed"), maxSpeed);
-    setupSpeedSpinBox(control, widgets.speed, 0.02, maxSpeed, 5, 2);
+    updateNumberBoxes(control, maxSpeed);
     // Modes 4 and 5 keep the scan interval in millimetres.
     const bool intervalMm = control.mode < unitModeFirstImperial || control.mode >= 4;
     widgets.interval->setUnits(intervalMm ? QNumEntry::Millimetres : QNumEntry::Inches);
     widgets.intervalLabel->setText(control.mode >= 4 ? windowTr("Interval (mm)")
                                                      : windowTr("Interval (%1)").arg(control.unitAbbrev));
-    setupDistanceSpinBox(control, widgets.supportHeight, 0, 50, 0.1, 1);
-    setupDistanceSpinBox(control, widgets.materialHeight, 0, 300, 0.1, 1);
     widgets.radius->setUnits(inches ? QNumEntry::Inches : QNumEntry::Millimetres);
     for (QXYControl* lengths : std::as_const(widgets.lengths))
         lengths->setUnits(inches);
     widgets.speedLabel->setText(windowTr("Speed (%1)").arg(control.speedUnit));
     widgets.supportLabel->setText(windowTr("Support (%1)").arg(control.unitAbbrev));
     widgets.materialLabel->setText(windowTr("Material (%1)").arg(control.unitAbbrev));
-    updateHeightBoxes();
     if (raisedInitializing)
         initializing = false;
     widgets.movePanel->refreshUnits();
 }
 
-void UnitControls::updateHeightBoxes()
+void UnitControls::updateNumberBoxes(const DisplayUnits& control, float maxSpeed)
 {
-    const float factor = context.machine().controlUnits().distanceFactor;
+    const double speed = widgets.layerSpeed ? widgets.layerSpeed() : 0.0;
+    setupSpeedSpinBox(control, widgets.speed, speed, 0.02, maxSpeed, 5, 2);
     Preferences* prefs = context.preferences();
-    const double support = prefs ? prefs->supportHeight() * factor : 0.0;
     const ProjectDocument* project = context.document();
-    const double material = project ? project->MaterialHeight * factor : 0.0;
-    const std::pair<QDoubleSpinBox*, double> boxes[] = {{widgets.supportHeight, support},
-                                                        {widgets.materialHeight, material}};
-    for (const auto& [box, value] : boxes)
-        if (std::abs(box->value() - value) > 1e-4)
-            box->setValue(value);
+    setupDistanceSpinBox(control, widgets.supportHeight, prefs ? prefs->supportHeight() : 0.0, 0, 50, 0.1, 1);
+    setupDistanceSpinBox(control, widgets.materialHeight, project ? project->MaterialHeight : 0.0, 0, 300, 0.1, 1);
 }
 
 void UnitControls::setUnits(int mode)
@@ -161,6 +152,9 @@ void UnitControls::switchUnits()
     Preferences* prefs = context.preferences();
     if (!prefs)
         return;
-    prefs->setSupportHeight(static_cast<float>(widgets.supportHeight->value()) / context.machine().controlUnits().distanceFactor);
+    // A typed height not stored yet is kept; the shown one is the stored one.
+    const float factor = context.machine().controlUnits().distanceFactor;
+    if (!showsStoredValue(*widgets.supportHeight, prefs->supportHeight(), factor))
+        prefs->setSupportHeight(float(widgets.supportHeight->value() / factor));
     setUnits(prefs->units() < unitModeFirstImperial ? unitModeDefaultImperial : unitModeDefaultMetric);
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class AppContext;
 class MoveLaserWidget;
 class QDoubleSpinBox;
@@ -11,6 +13,7 @@ class QNumEntry;
 class QRadioButton;
 class QToolBar;
 class QXYControl;
+struct DisplayUnits;
 
 // The mm / in switch of the numeric edit bar and the controls whose units
 // follow the design and control units: the laser panel's speed, interval,
@@ -34,12 +37,16 @@ public:
         QNumEntry* radius = nullptr;
         QList<QXYControl*> lengths; // switched between mm and in with the design units
         MoveLaserWidget* movePanel = nullptr;
+        // hook-given: by the window, from its layer panel (built after this): the
+        // speed (mm/s) the speed box stands for, 0 while no layer is chosen.
+        std::function<double()> layerSpeed;
     };
     // `initializing` is the window's switch that makes its controls ignore
     // their own value changes; it is raised while the boxes are set.
     UnitControls(AppContext& context, const Widgets& widgets, bool& initializing, QObject* parent = nullptr);
 
-    // The switch shows the units preference and every control its units.
+    // The switch shows the units preference and every control its units,
+    // each box set from the value it stands for (never from what it showed).
     void update();
     // Takes the units mode (base/DisplayUnits.h) for design and, on a
     // machine that links them, control units: each family goes back to
@@ -53,7 +60,7 @@ public:
 
 private:
     void createSwitch();
-    void updateHeightBoxes();
+    void updateNumberBoxes(const DisplayUnits& control, float maxSpeed);
 
     AppContext& context;
     Widgets widgets;

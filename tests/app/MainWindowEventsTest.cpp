@@ -149,7 +149,7 @@ TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndAnnouncedOnceAsItsSignal)
     EXPECT_TRUE(sendLaserEvent(LE_Reserved1021));
 }
 
-TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
+TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInControlUnits)
 {
     currentDocument()->MaterialHeight = 12.5f;
     currentDocument()->modified = false;

@@ -210,7 +210,8 @@ public:
     Cancellable undistortLumaAsync(const VisionFrame& frame, MatrixCallback callback);
     Cancellable alignAsync(const VisionFrame& frame, ImageCallback callback);
     Cancellable alignLumaAsync(const VisionFrame& frame, MatrixCallback callback);
-    Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback);
+    Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback,
+                                  Qt::TransformationMode mode = Qt::SmoothTransformation);
     // The aligned frame with the 10 mm grid in the grid colour and a head
     // camera's tile area over it; placeholders and frames without a valid
     // alignment get neither. A frame without a picture is answered with a

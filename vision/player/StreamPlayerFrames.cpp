@@ -31,9 +31,10 @@ Cancellable StreamPlayer::alignLumaAsync(const VisionFrame& frame, MatrixCallbac
     return currentStream ? currentStream->alignLumaAsync(frame, std::move(callback)) : Cancellable();
 }
 
-Cancellable StreamPlayer::previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback)
+Cancellable StreamPlayer::previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback,
+                                            Qt::TransformationMode mode)
 {
-    return currentStream ? currentStream->previewImageAsync(frame, size, std::move(callback)) : Cancellable();
+    return currentStream ? currentStream->previewImageAsync(frame, size, std::move(callback), mode) : Cancellable();
 }
 
 bool StreamPlayer::drawsGridOn(bool placeholder, QSize frameSize) const

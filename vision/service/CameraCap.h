@@ -85,15 +85,16 @@ public:
     void DestroyCamera(const std::shared_ptr<VisionDevice>& device);
 
     // A live preview of the device's entry modeIndex in the label, scaled on
-    // queue to the label's size (scaleMode 1: in device pixels, fast; 2: in
-    // device pixels, smooth; else logical pixels, fast), never enlarged. A
+    // queue to the label's size (scaleMode: a preview quality, previewScaling
+    // in service/StreamAppearance.h), never enlarged. A
     // frame that comes while a job runs is dropped. Cancelling stops the
     // updates at once; a label destroyed meanwhile gets nothing.
     std::shared_ptr<VisionStreamer> Preview(const std::shared_ptr<VisionDevice>& device, int modeIndex, float fps,
                                             float maxRate, QLabel* label, int scaleMode, TaskQueue* queue,
                                             Cancellable cancel);
     // Starts the device, then switches the stack to page 1 and previews in
-    // the first label of that page; the subscription goes to onStreamer.
+    // the first label of that page at the appearance's preview quality; the
+    // subscription goes to onStreamer.
     void StartPreview(const std::shared_ptr<VisionDevice>& device, int modeIndex, float fps, float maxRate,
                       QStackedWidget* stack, TaskQueue* queue, Cancellable cancel, StreamerCallback onStreamer);
 

@@ -53,9 +53,9 @@ std::shared_ptr<VisionStreamer> CameraCap::Preview(const std::shared_ptr<VisionD
         // One job at a time: a frame that comes while one runs is dropped.
         if (cancel.isCancelled() || !target || !jobs->isIdle())
             return;
-        const bool devicePixels = scaleMode == 1 || scaleMode == 2;
-        const QSize size = devicePixels ? target->size() * target->devicePixelRatioF() : target->size();
-        const Qt::TransformationMode mode = scaleMode == 2 ? Qt::SmoothTransformation : Qt::FastTransformation;
+        const PreviewScaling scaling = previewScaling(scaleMode);
+        const QSize size = scaling.devicePixels ? target->size() * target->devicePixelRatioF() : target->size();
+        const Qt::TransformationMode mode = scaling.mode;
         jobs->enqueue([frame, size, mode, cancel]() -> std::any { return scaledPreview(frame, size, mode, cancel); },
                       [target, cancel](std::any result, bool error, quint32) {
                           const QImage* image = std::any_cast<QImage>(&result);
@@ -90,7 +90,9 @@ void CameraCap::StartPreview(const std::shared_ptr<VisionDevice>& device, int mo
         QLabel* label = previewPage ? previewPage->findChild<QLabel*>() : nullptr;
         if (!label)
             return;
-        auto streamer = self->Preview(started, modeIndex, fps, maxRate, label, 0, queue, cancel);
+        // At the program's preview quality.
+        auto streamer = self->Preview(started, modeIndex, fps, maxRate, label, self->streamAppearance().previewQuality,
+                                      queue, cancel);
         if (onStreamer)
             onStreamer(std::move(streamer));
     });

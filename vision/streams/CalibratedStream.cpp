@@ -89,7 +89,11 @@ ModeEntry* CalibratedStream::chooseMode(const ModeList& modes, const std::option
 
 void CalibratedStream::startDeviceMode(const CameraTarget& target, ModeCallback onMode)
 {
-    startDeviceMode(target.resolution, target.pixelFormat, target.rate, std::move(onMode));
+    // A camera with no rate of its own runs at the configured camera mode
+    // rate (the preference "CameraModeFps"): the mode's frame interval is
+    // what the capture sets, and so the exposure the camera can take.
+    startDeviceMode(target.resolution, target.pixelFormat, target.rate.value_or(canvas.cameraModeRate),
+                    std::move(onMode));
 }
 
 void CalibratedStream::startDeviceMode(std::optional<QSize> resolution, std::optional<QString> format,

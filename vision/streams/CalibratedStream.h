@@ -129,7 +129,8 @@ public:
     Cancellable alignAsync(const VisionFrame& frame, ImageCallback callback);
     Cancellable alignLumaAsync(const VisionFrame& frame, MatrixCallback callback);
     // No callback for a frame without a picture.
-    Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback);
+    Cancellable previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback,
+                                  Qt::TransformationMode mode = Qt::SmoothTransformation);
     bool isProcessingIdle() const { return queue.isIdle(); }
     // A job of the caller's own on the stream's queue, working on what the
     // stream holds now (its lens copy, canvas, alignment). The callback runs

@@ -154,9 +154,11 @@ Cancellable CalibratedStream::alignLumaAsync(const VisionFrame& frame, MatrixCal
                          std::move(callback));
 }
 
-Cancellable CalibratedStream::previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback)
+Cancellable CalibratedStream::previewImageAsync(const VisionFrame& frame, QSize size, ImageCallback callback,
+                                                Qt::TransformationMode mode)
 {
-    return post<QImage>([frame, size] { return FrameProcessing::preview(frame, size); }, std::move(callback));
+    return post<QImage>([frame, size, mode] { return FrameProcessing::preview(frame, size, mode); },
+                        std::move(callback));
 }
 
 } // namespace Vision

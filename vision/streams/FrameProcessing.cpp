@@ -116,16 +116,16 @@ std::optional<QPointF> FrameProcessing::imageCentreOnCanvas() const
     return Vision::imageCentreOnCanvas(alignment.get(), mountType, canvas);
 }
 
-std::optional<QImage> FrameProcessing::preview(const VisionFrame& frame, QSize size)
+std::optional<QImage> FrameProcessing::preview(const VisionFrame& frame, QSize size, Qt::TransformationMode mode)
 {
     const QImage picture = frame.toImage();
     if (picture.isNull())
         return std::nullopt;
     if (size.isEmpty() || size == picture.size())
         return picture;
-    // Smoothed: a line one pixel wide (a grid's, a target's) would vanish
-    // between the pixels a fast scaling samples.
-    return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Smoothed, a line one pixel wide (a grid's, a target's) survives; a
+    // fast scaling samples pixels and may lose it.
+    return picture.scaled(size, Qt::KeepAspectRatio, mode);
 }
 
 } // namespace Vision

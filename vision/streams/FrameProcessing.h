@@ -44,9 +44,10 @@ struct FrameProcessing {
     QImage align(const VisionFrame& frame) const;
     cv::Mat alignLuma(const VisionFrame& frame) const;
     std::optional<QPointF> imageCentreOnCanvas() const;
-    // The picture fitted into size (kept for an empty size or its own);
-    // nothing for a frame without a picture.
-    static std::optional<QImage> preview(const VisionFrame& frame, QSize size);
+    // The picture fitted into size (kept for an empty size or its own) by
+    // the scaling mode; nothing for a frame without a picture.
+    static std::optional<QImage> preview(const VisionFrame& frame, QSize size,
+                                         Qt::TransformationMode mode = Qt::SmoothTransformation);
 
 private:
     bool aligns(const VisionFrame& frame) const;

@@ -20,7 +20,7 @@ struct StreamConfig {
     std::function<QPointF(QPointF)> axisMapping;
     std::function<std::optional<QPointF>()> headPosition;
     QColor themeColour;
-    float cameraModeRate = 1.0f;
+    float cameraModeRate = 1.0f; // the capture rate of a camera with no rate of its own
 };
 
 } // namespace Vision

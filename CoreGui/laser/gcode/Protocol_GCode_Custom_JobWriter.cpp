@@ -280,9 +280,10 @@ void Protocol_GCode_Custom::estimateEntryTimes(CutBuilder& cuts)
     lastRemaining = 9.0e9f;
     if (!SupportsProgressOutput())
         return;
-    // The job's time line: the motion model's estimate of every path.
+    // The job's time line: the motion model's estimate of every path, with
+    // the controller's own rates where it reported them.
     JobTimeEstimator estimator;
-    estimator.loadSettings(device.load());
+    estimator.loadMachine(device.load(), this);
     QList<int> estimated; // output entry of each estimated path
     for (int i = 0; i < cuts.output.size(); ++i) {
         Shape* shape = cuts.output.at(i);

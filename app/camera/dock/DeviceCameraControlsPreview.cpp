@@ -6,6 +6,8 @@
 #include "camera/dock/CameraPreviewQueue.h"
 
 #include "player/StreamPlayer.h"
+#include "service/CameraCap.h"
+#include "service/StreamAppearance.h"
 #include "widgets/AspectQLabel.h"
 
 #include <QPointer>
@@ -35,16 +37,21 @@ void DeviceCameraControls::dispatchPreview(const VisionFrame& frame)
         });
         return;
     }
-    const double ratio = preview->devicePixelRatioF();
+    // At the preference's preview quality (Fast, Mid, Smooth).
+    const PreviewScaling scaling = previewScaling(cameraServiceOf().streamAppearance().previewQuality);
+    const double ratio = scaling.devicePixels ? preview->devicePixelRatioF() : 1.0;
     const QSize target(int(std::lround(preview->width() * ratio)), int(std::lround(preview->height() * ratio)));
     QPointer<DeviceCameraControls> self(this);
     // Without a stream nothing renders and nothing answers: the preview must not wait for it.
     if (!player->stream())
         return;
-    previewQueue->started(player->previewImageAsync(frame, target, [self](QImage image) {
-        if (self)
-            self->onPreviewRendered(std::move(image));
-    }));
+    previewQueue->started(player->previewImageAsync(
+        frame, target,
+        [self](QImage image) {
+            if (self)
+                self->onPreviewRendered(std::move(image));
+        },
+        scaling.mode));
 }
 
 void DeviceCameraControls::onPreviewRendered(QImage image)

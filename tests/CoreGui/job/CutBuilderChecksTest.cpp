@@ -1,6 +1,10 @@
 #include "job/CutBuilder.h"
 
 #include "CoreGui/job/CutPlanFixtures.h"
+#include "job/CutPlanChecks.h"
+
+#include "base/DisplayUnits.h"
+#include "device/MotionSimSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +120,25 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         }
         driver.attach(nullptr);
     }
+}
+
+// The warning names the layer's fastest sub-layer and the machine's fastest
+// axis in the control units, once for copies of one layer.
+TEST(CutBuilderChecks, SpeedAboveTheMachinesIsNamedInTheControlUnits)
+{
+    Layer layer(2, 2, {CutType_Cut, CutType_Scan});
+    layer.sub(0).speed = 5.0f;
+    layer.sub(1).speed = 100.0f;
+    Layer slow(4, 4, {CutType_Cut});
+    slow.sub(0).speed = 5.0f;
+    MotionSimSettings machine;
+    machine.maxSpeed = {500.0f / 60.0f, 400.0f / 60.0f, 1.0f};
+    const int mode = controlUnits().mode;
+    controlUnits().setMode(1); // mm/min
+    const QStringList warnings =
+        CutPlanChecks::speedLimitWarnings({&layer.setting, &slow.setting, &layer.setting}, machine);
+    controlUnits().setMode(mode);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first().toStdString(), "Layer 2 (C02) asks for a speed of 6000 mm/min, but the machine moves "
+                                              "at most 500 mm/min: it runs slower, and the job takes longer.");
 }

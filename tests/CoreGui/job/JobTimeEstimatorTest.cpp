@@ -4,6 +4,9 @@
 #include "MessageCapture.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "device/UserDevice.h"
+#include "laser/framework/Protocol_Dummy.h"
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -157,14 +160,57 @@ TEST(JobTimeEstimator, FastWhiteScanAtZeroUsesTheRapidSpeed)
     EXPECT_LT(travel[1], travel[0]);
 }
 
+// A controller that runs up to speed outside the lines goes as far as the
+// speed it reaches needs: the layer's, or the scan axis's maximum below it.
 TEST(JobTimeEstimator, ScanLinesRunOutPastTheirEnds)
 {
-    Job job(CutType_Scan, 100.0f);
-    job.add({{0, 0}, {10, 0}});
-    job.estimate();
-    const float ramp = 100.0f * 100.0f / (2 * 3000.0f);
-    EXPECT_NEAR(job.estimator.distance, 10 + 2 * ramp + ramp, 1e-4f); // back out, line, run out
-    EXPECT_NEAR(job.estimator.cutDistance, 10, 1e-4f);
+    for (const auto& [axisMaximum, reached] : {std::pair{500.0f, 100.0f}, std::pair{10.0f, 10.0f}}) {
+        SCOPED_TRACE(axisMaximum);
+        Job job(CutType_Scan, 100.0f);
+        job.estimator.settings.maxSpeed.x = axisMaximum;
+        job.add({{0, 0}, {10, 0}});
+        job.estimate();
+        const float ramp = reached * reached / (2 * 3000.0f);
+        EXPECT_NEAR(job.estimator.distance, 10 + 2 * ramp + ramp, 1e-4f); // back out, line, run out
+        EXPECT_NEAR(job.estimator.cutDistance, 10, 1e-4f);
+    }
+}
+
+// A driver that writes the run-up into the job (the layers' overscan, the
+// G-code family) has its controller run the moves as sent: no ramp is added.
+// Its controller's rates, where it read them, replace the record's.
+TEST(JobTimeEstimator, TheMachineIsTheDriversWhereItTells)
+{
+    struct RatesDriver : Protocol_Dummy {
+        bool writesRunUp = false;
+        std::optional<MotionSimSettings> known;
+        bool SupportsOverscanPercent() override { return writesRunUp; }
+        bool KnownMotionParams(MotionSimSettings& params) override
+        {
+            if (known)
+                params = *known;
+            return known.has_value();
+        }
+    };
+    UserDevice device;
+    MotionSimSettings slow;
+    slow.maxSpeed = {10.0f, 10.0f, 5.0f};
+    const struct {
+        bool writesRunUp;
+        std::optional<MotionSimSettings> known;
+        bool overscanModel;
+        float maxSpeedX;
+    } cases[] = {{false, std::nullopt, true, 500.0f}, {true, std::nullopt, false, 500.0f}, {true, slow, false, 10.0f}};
+    for (const auto& c : cases) {
+        RatesDriver driver;
+        driver.writesRunUp = c.writesRunUp;
+        driver.known = c.known;
+        JobTimeEstimator estimator;
+        estimator.loadMachine(&device, &driver);
+        EXPECT_EQ(estimator.overscanModel, c.overscanModel) << c.writesRunUp;
+        EXPECT_EQ(estimator.controllerRates, c.known.has_value());
+        EXPECT_EQ(estimator.settings.maxSpeed.x, c.maxSpeedX);
+    }
 }
 
 TEST(JobTimeEstimator, ZeroSpeedIsRefusedAndAnEmptyRingHasNoPosition)

@@ -197,7 +197,8 @@ TEST_F(PreviewDialogTest, DrawsEverySegmentAndTravelOfTheCutList)
 }
 
 // A Ruida whose registers were read lends its rates to the estimate: slower
-// axes give the longer time the controller will take.
+// axes give the longer time the controller will take, and the dialog names
+// the layers that ask for more than the machine runs.
 TEST_F(PreviewDialogTest, TheEstimateTakesTheRatesTheControllerGave)
 {
     ConnectedRuida ruida;
@@ -221,6 +222,13 @@ TEST_F(PreviewDialogTest, TheEstimateTakesTheRatesTheControllerGave)
         direct.addPath(static_cast<PathShape*>(s), s->cutSetting);
     EXPECT_FLOAT_EQ(float(slow.estimatedSeconds()), direct.estimate());
     EXPECT_GT(slow.estimatedSeconds(), dialog->estimatedSeconds());
+    const QLabel* slower = slow.findChild<QLabel*>(QStringLiteral("speedLimitLabel"));
+    ASSERT_NE(slower, nullptr);
+    EXPECT_FALSE(slower->isHidden());
+    EXPECT_EQ(slower->text().count(QStringLiteral("but the machine moves at most 5 mm/sec")), 3)
+        << slower->text().toStdString();
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("speedLimitLabel"))->isHidden())
+        << "nothing told: nothing said";
 }
 
 TEST_F(PreviewDialogTest, PickedPointAndStartBeginTheJobThere)

@@ -454,23 +454,27 @@ TEST_F(SettingsDialogTest, EditedValuesAreWrittenInTheirStoredForm)
     click("rb_dxf_ft");
     keys("cbGridContrast", Qt::Key_Up); // "Low Contrast" -> "Off"
     click("cbDisplaySanityCheck");
-    click("rbExternalDialogs");
+    click("rbBypassSystemDialogs");
     okAndClose();
     EXPECT_FLOAT_EQ(prefs->DisplayTolerance, 1.5f);
     EXPECT_EQ(prefs->AutoSaveSeconds, 180);
     EXPECT_EQ(prefs->DXFUnits, 5);
     EXPECT_EQ(prefs->GridShade, 255);
     EXPECT_TRUE(prefs->WindowScaleIgnoreChecks);
-    EXPECT_TRUE(prefs->UseExternalFileDialog);
-    EXPECT_FALSE(prefs->BypassSystemDialogs);
+    EXPECT_FALSE(prefs->UseExternalFileDialog);
+    EXPECT_TRUE(prefs->BypassSystemDialogs);
 }
 
 // Controls whose setting nothing here can act on are not offered: the monitor
 // switch where the display's power cannot be read, the high-DPI drawing switch
-// always (the canvas draws at the screen's resolution). Their keys are kept.
+// always (the canvas draws at the screen's resolution), the external file
+// dialogs always (no dialog program of the product's own exists here: the
+// internal choice, which the external one would do, shows checked). Their keys
+// are kept.
 TEST_F(SettingsDialogTest, ControlsWithoutAReaderAreHidden)
 {
     prefs->IgnoreStartIfMonitorOff = true;
+    prefs->UseExternalFileDialog = true;
     host.displayPowerKnown = false;
     const auto shown = [&](const char* name) {
         QWidget* control = child(name);
@@ -480,9 +484,14 @@ TEST_F(SettingsDialogTest, ControlsWithoutAReaderAreHidden)
     open();
     EXPECT_FALSE(shown("cbIgnoreStartIfMonitorOff"));
     EXPECT_FALSE(shown("cbDPIDrawEnable"));
-    EXPECT_TRUE(shown("cbReduceMotion"));
+    EXPECT_FALSE(shown("rbExternalDialogs"));
+    EXPECT_TRUE(child<QRadioButton>("rbInternalDialogs")->isChecked());
+    // The camera controls act: the preview's scaling and the capture's rate.
+    for (const char* acting : {"cbReduceMotion", "hsCameraPreviewQuality", "sbCameraModeFps"})
+        EXPECT_TRUE(shown(acting)) << acting;
     okAndClose();
     EXPECT_TRUE(prefs->IgnoreStartIfMonitorOff);
+    EXPECT_TRUE(prefs->UseExternalFileDialog);
     host.displayPowerKnown = true;
     open();
     EXPECT_TRUE(shown("cbIgnoreStartIfMonitorOff"));

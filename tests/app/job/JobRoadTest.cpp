@@ -128,6 +128,34 @@ TEST_F(JobStart, TheTimeEstimateTakesTheRatesReadAgainAtStart)
     EXPECT_LT(driver->estimatedTime.load(), 100.0f) << "the estimate of the rates read at connect";
 }
 
+// A layer that asks for more than the board moves, by the rates a start reads
+// again, is named before anything is sent: No sends nothing, Yes runs it.
+TEST_F(JobStart, ALayerFasterThanTheMachineIsNamedBeforeTheJobGoes)
+{
+    for (const int rate : {110, 111})
+        fake.setGrblSetting(rate, "500"); // a stock board's 8.33 mm/s
+    for (const int acceleration : {120, 121})
+        fake.setGrblSetting(acceleration, "10");
+    fake.setGrblSetting(32, "1");
+    connectGrbl();
+    layerSettings()[0]->Params().speed = 100.0f;
+    addSquare(10.0f, 10.0f, 5.0f);
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        fake.clearRecord();
+        MessageBoxDriver boxes({MessageBoxDriver::key(goOn ? Qt::Key_Y : Qt::Key_N)});
+        EXPECT_EQ(windowParts(*window).jobPanel()->confirmStart(), goOn);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Speed above the machine's");
+        EXPECT_TRUE(boxes.seen()[0].text.contains("asks for a speed of")) << boxes.seen()[0].text.toStdString();
+        EXPECT_TRUE(boxes.seen()[0].text.contains("but the machine moves at most")) << boxes.seen()[0].text.toStdString();
+        if (goOn)
+            EXPECT_FALSE(targets(received(4), true).isEmpty()) << "the job streams";
+        else
+            EXPECT_TRUE(targets(commands(), true).isEmpty()) << joinedLines(commands());
+    }
+}
+
 // "Ignore 'Start' Button if Monitor is Off / Asleep": a Start pressed while the
 // display was off, or by the key that woke it, is refused with the reason in
 // the status line; once the display has been lit a while, Start streams.

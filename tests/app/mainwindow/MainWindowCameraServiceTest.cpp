@@ -102,10 +102,12 @@ TEST_F(MainWindowCameraService, NewCameraStreamsTakeThePreferencesAndTheTheme)
 {
     prefs->DarkBackground = true;
     prefs->CameraModeFps = 7;
+    prefs->CameraPreviewQuality = 2;
     window = std::make_unique<MainWindow>();
     const StreamAppearance look = cameraService().streamAppearance();
     EXPECT_TRUE(look.darkBackground);
     EXPECT_FLOAT_EQ(look.cameraModeFps, 7);
+    EXPECT_EQ(look.previewQuality, 2);
     EXPECT_EQ(look.themeColour, appTheme().workspaceColor(WorkspaceColorRole::GridMajor));
     const Vision::StreamConfig config = Vision::StreamPlayer::createStreamConfig();
     EXPECT_EQ(config.background, (std::array<double, 4>{72, 72, 72, 255}));

@@ -133,17 +133,7 @@ protected:
         return lines;
     }
 
-    // The layer list's row of a layer.
-    QTreeWidgetItem* rowOf(const CutSetting* layer)
-    {
-        QTreeWidget* tree = form().tvCutSettings;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            if (rowSetting(tree->topLevelItem(i)) == layer)
-                return tree->topLevelItem(i);
-        ADD_FAILURE() << "no row for the layer";
-        return nullptr;
-    }
-
+    QTreeWidgetItem* rowOf(const CutSetting* layer) { return layerRow(form().tvCutSettings, layer); }
     // README.md's "A first job", its spaces made single.
     static QString readmeFirstJob()
     {
@@ -154,14 +144,7 @@ protected:
         return start < 0 ? QString() : text.mid(start, text.indexOf(QLatin1String("## "), start + 3) - start);
     }
 
-    void clickRow(QTreeWidgetItem* row)
-    {
-        ASSERT_NE(row, nullptr);
-        QTreeWidget* tree = form().tvCutSettings;
-        tree->scrollToItem(row);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
-        ASSERT_TRUE(row->isSelected());
-    }
+    void clickRow(QTreeWidgetItem* row) { road::clickRow(form().tvCutSettings, row); }
 
     FreshHome home;
     FakeGcodeController fake;

@@ -2,10 +2,11 @@
 // firmware (its simulator, from a fresh settings store) answers on a pty like
 // a stock board on USB; the program runs in this process as `main` builds it,
 // with its own seams and hooks, every question answered by clicking the real
-// message box or file dialog. The stock board reports a 200 x 200 mm travel
-// and has laser mode off, so the road meets the size notice and the
-// laser-mode question. What the firmware's planner executed is read back and
-// held against the drawing.
+// message box or file dialog. The stock board reports a 200 x 200 mm travel,
+// moves at most 500 mm/min and has laser mode off, so the road meets the size
+// notice, the laser-mode question and the warning that the layer asks for
+// more than the board moves. What the firmware's planner executed is read back
+// and held against the drawing.
 #include "app/road/RoadDrawing.h"
 #include "app/road/RoadSteps.h"
 
@@ -29,7 +30,9 @@
 #include "console/ConsoleWidget.h"
 #include "ui_MainWindow.h"
 
+#include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
+#include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "geometry/Rect2.h"
@@ -47,6 +50,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <iostream>
 
@@ -58,6 +62,7 @@ constexpr int connectTimeoutMs = 20000;
 // The firmware runs in real time at a stock board's 500 mm/min; a loaded machine slows it further.
 constexpr int jobTimeoutMs = 360000;
 constexpr double bedMm = 200.0; // the stock board's $130 and $131
+constexpr float stockRate = 500.0f / 60.0f; // the stock board's $110 and $111, mm/s
 constexpr double lengthTolerance = 0.01; // of the outlines' length
 const QString machineName = QStringLiteral("Diode laser");
 const QString streamEnd = QStringLiteral("Stream completed in");
@@ -71,11 +76,16 @@ bool isMessageBox(QWidget& widget, const QString& title)
     return box && box->windowTitle() == title;
 }
 
-// A message box step: the box with that title, answered by its button.
-ModalDialogDriver::Step answerBox(const QString& title, const QString& button)
+// A message box step: the box with that title, answered by its button; its
+// text, when one is given, holds `saying`.
+ModalDialogDriver::Step answerBox(const QString& title, const QString& button, const QString& saying = {})
 {
     return {QStringLiteral("%1: %2").arg(title, button), [title](QWidget& w) { return isMessageBox(w, title); },
-            [button](QWidget& w) { clickMessageButton(static_cast<QMessageBox&>(w), button); }};
+            [button, saying](QWidget& w) {
+                auto& box = static_cast<QMessageBox&>(w);
+                EXPECT_TRUE(box.text().contains(saying)) << box.text().toStdString();
+                clickMessageButton(box, button);
+            }};
 }
 
 // The lines the program sent that the firmware's G-code parser reads: the
@@ -247,8 +257,12 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 10.0f, 0.01f);
     }));
 
-    ASSERT_TRUE(stage("start: turn laser mode on", [&] {
-        ModalDialogDriver steps({answerBox(QStringLiteral("Laser mode off"), QStringLiteral("Yes"))});
+    ASSERT_TRUE(stage("start: laser mode on, then the layer's speed", [&] {
+        ModalDialogDriver steps(
+            {answerBox(QStringLiteral("Laser mode off"), QStringLiteral("Yes")),
+             answerBox(QStringLiteral("Speed above the machine's"), QStringLiteral("Yes"),
+                       QStringLiteral("but the machine moves at most %1 ")
+                           .arg(QString::number(stockRate * controlUnits().speedFactor, 'g', 6)))});
         pressStartAndWaitForTheEnd(steps);
         EXPECT_TRUE(firmware.sentLines().contains("$32=1"));
         EXPECT_EQ(listedSetting("$32"), "1") << "the firmware lists laser mode on";
@@ -282,6 +296,13 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         EXPECT_TRUE(whole.unplaced.isEmpty()) << whole.unplaced.join('\n').toStdString();
         EXPECT_NEAR(whole.lineLength, drawing.outlineLength(layer), lengthTolerance * drawing.outlineLength(layer))
             << "every outline is burnt once";
+    }));
+
+    ASSERT_TRUE(stage("the layer at the board's speed", [&] {
+        const RoadDrawing drawing = RoadDrawing::of(*currentDocument());
+        clickRow(form().tvCutSettings, layerRow(form().tvCutSettings, drawing.layers().first()));
+        enterNumber(form().sbSpeed, QString::number(stockRate * controlUnits().speedFactor, 'f', 2));
+        EXPECT_LE(drawing.layers().first()->ConstParams().speed, stockRate);
     }));
 
     ASSERT_TRUE(stage("a second start asks nothing", [&] {

@@ -22,6 +22,9 @@
 #include "laser/transport/SerialPortList.h"
 #include "cutsettings/LayerTables.h"
 #include "machinehead/ToolModel.h"
+#include "layers/CutSettingTreeItem.h"
+
+#include <QTreeWidget>
 
 #include <QDialogButtonBox>
 #include <QScrollBar>
@@ -129,6 +132,23 @@ void enterNumber(QAbstractSpinBox* box, const QString& text)
     box->selectAll();
     QTest::keyClicks(box, text);
     QTest::keyClick(box, Qt::Key_Return);
+}
+
+QTreeWidgetItem* layerRow(QTreeWidget* list, const CutSetting* layer)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (rowSetting(list->topLevelItem(i)) == layer)
+            return list->topLevelItem(i);
+    ADD_FAILURE() << "no row for the layer";
+    return nullptr;
+}
+
+void clickRow(QTreeWidget* list, QTreeWidgetItem* row)
+{
+    ASSERT_NE(row, nullptr);
+    list->scrollToItem(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    ASSERT_TRUE(row->isSelected());
 }
 
 void chooseByKeys(QComboBox* box, const QString& text)

@@ -18,7 +18,10 @@
 #include <functional>
 #include <memory>
 
+class CutSetting;
 class NewDeviceWizard;
+class QTreeWidget;
+class QTreeWidgetItem;
 class ProgramSession;
 class QMessageBox;
 class QPushButton;
@@ -61,6 +64,10 @@ void typeInto(QWidget* field, const QString& text);
 void enterNumber(QAbstractSpinBox* box, const QString& text);
 // Moves a combo box to the entry with that text by keys.
 void chooseByKeys(QComboBox* box, const QString& text);
+// The layer list's row of a layer; a failure and null when it has none.
+QTreeWidgetItem* layerRow(QTreeWidget* list, const CutSetting* layer);
+// Clicks the row, scrolled into view, and checks it is selected.
+void clickRow(QTreeWidget* list, QTreeWidgetItem* row);
 
 // The new-device wizard's road for a GRBL controller on a serial port with
 // that name and work area; the other pages keep their defaults.

@@ -152,6 +152,27 @@ TEST_F(QNumEntryTest, UnchangedTextIsNotWrittenAgain)
     EXPECT_EQ(changed.last().at(0).toString(), "12.00");
 }
 
+// An untouched text stands for the value shown, not for its rounding: 0.1 mm
+// reads 0.0039 in, which back in millimetres is 0.09906. Return and a unit
+// switch there and back keep the value; a typed text is read as typed.
+TEST_F(QNumEntryTest, UntouchedTextKeepsTheValueItShows)
+{
+    QNumEntry entry;
+    entry.setUnits(QNumEntry::Inches);
+    entry.setValueInUnits(0.1f, QNumEntry::Millimetres);
+    ASSERT_EQ(editOf(entry)->text(), "0.0039");
+    QTest::keyClick(&entry, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(entry.valueInUnits(QNumEntry::Millimetres, true), 0.1f);
+    entry.setUnits(QNumEntry::Millimetres);
+    entry.setUnits(QNumEntry::Inches);
+    entry.setUnits(QNumEntry::Millimetres);
+    EXPECT_FLOAT_EQ(entry.currentValue(), 0.1f);
+
+    entry.setUnits(QNumEntry::Inches);
+    enter(entry, "0.004");
+    EXPECT_NEAR(entry.valueInUnits(QNumEntry::Millimetres, true), 0.1016f, 1e-6f);
+}
+
 TEST_F(QNumEntryTest, AssignmentsInATextChangeNoUnitFactor)
 {
     QNumEntry entry;

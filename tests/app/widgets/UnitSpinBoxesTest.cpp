@@ -51,3 +51,25 @@ TEST(UnitSpinBoxes, SetupClampsSilentlyAndRestoresBlocking)
     EXPECT_DOUBLE_EQ(box.value(), 10);
     EXPECT_TRUE(box.signalsBlocked());
 }
+
+// A box set up again takes the value it stands for: set up twice in mm/min
+// it still shows 6000 for 100 mm/s (converting its shown value gave 360000),
+// and it tells the stored value's own number, clamped, from a typed one.
+TEST(UnitSpinBoxes, SetUpAgainFromTheStoredValue)
+{
+    DisplayUnits perMinute;
+    perMinute.setMode(1);
+    QDoubleSpinBox box;
+    for (int i = 0; i < 2; ++i)
+        setupSpeedSpinBox(perMinute, &box, 100, 0.02, 15000, 5, 2);
+    EXPECT_DOUBLE_EQ(box.value(), 6000);
+    EXPECT_TRUE(showsStoredValue(box, 100, perMinute.speedFactor));
+    box.setValue(6060);
+    EXPECT_FALSE(showsStoredValue(box, 100, perMinute.speedFactor));
+
+    DisplayUnits inches;
+    inches.setMode(3);
+    setupSpeedSpinBox(inches, &box, 100, 0.02, 50, 5, 2);
+    EXPECT_DOUBLE_EQ(box.value(), 118.11) << "clamped to 50 mm/s in in/min";
+    EXPECT_TRUE(showsStoredValue(box, 100, inches.speedFactor));
+}

@@ -668,6 +668,11 @@ TEST(FrameJobs, PreviewsAndPlaceholders)
         EXPECT_LT(qGray(small->pixel(line / 3, 50)), 200) << "a column of the grid vanished";
         EXPECT_LT(qGray(small->pixel(50, line / 3)), 200) << "a row of the grid vanished";
     }
+    // The fast scaling a "Fast" preview asks for samples pixels: the grid's lines fall between them.
+    const std::optional<QImage> fast = FrameProcessing::preview(cameraFrame(grid), QSize(100, 100), Qt::FastTransformation);
+    ASSERT_TRUE(fast && fast->size() == QSize(100, 100));
+    EXPECT_EQ(*fast, grid.scaled(100, 100, Qt::KeepAspectRatio, Qt::FastTransformation));
+    EXPECT_NE(*fast, *small);
 
     // A placeholder is neither undistorted nor aligned.
     const QImage status = numberedSquares(QSize(640, 480), 8);

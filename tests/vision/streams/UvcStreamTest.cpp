@@ -4,6 +4,9 @@
 #include "cameras/VisionDevice.h"
 #include "controls/VisionControl.h"
 
+#include "capture/CaptureBackend.h"
+#include "streams/StreamConfig.h"
+
 #include "FakeVisionDeviceSource.h"
 #include "MessageCapture.h"
 #include "ScriptedVisionWorker.h"
@@ -13,6 +16,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using namespace Vision;
 
@@ -135,6 +140,40 @@ TEST(UvcStream, StartsPausesResumesAndStopsOnTheFakeCamera)
     EXPECT_TRUE(stream.isDeviceStopped());
     EXPECT_TRUE(rig.device("usb-front")) << "a USB stream leaves its device in the list";
     EXPECT_EQ(rig.device("usb-front")->state(), VisionDevice::State::Idle);
+}
+
+// A camera with no rate of its own is captured at the configured camera mode
+// rate ("CameraModeFps"): the nearest of its mode's frame intervals is the one
+// the capture opens with; one with a rate keeps it.
+TEST(UvcStream, TheCameraModeRateReachesTheCapture)
+{
+    struct Case {
+        std::optional<float> targetRate;
+        float cameraModeRate;
+        quint32 denominator; // of the interval opened, 1/denominator s
+    };
+    const Case cases[] = {{std::nullopt, 28.0f, 30}, {std::nullopt, 16.0f, 15}, {14.0f, 28.0f, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cameraModeRate);
+        UsbCameraRig rig{{frontCamera()}};
+        ASSERT_TRUE(rig.listed);
+        WinUvcStream stream(nullptr, rig.service);
+        StreamConfig config;
+        config.cameraModeRate = c.cameraModeRate;
+        stream.setConfig(config);
+        QSignalSpy established(&stream, &CalibratedStream::connectionEstablished);
+        CameraTarget target = usbStreamTarget("usb-front");
+        target.rate = c.targetRate;
+        stream.startStream(target, 60, {}, {});
+        ASSERT_TRUE(established.wait(UsbCameraRig::waitMs));
+        const QList<CaptureMode> opened = rig.backend->openedModes();
+        ASSERT_FALSE(opened.isEmpty());
+        EXPECT_EQ(opened.last().size, QSize(32, 16));
+        EXPECT_EQ(opened.last().intervalNumerator, 1u);
+        EXPECT_EQ(opened.last().intervalDenominator, c.denominator);
+        stream.stopStream();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stream.isDeviceStopped(); }, UsbCameraRig::waitMs));
+    }
 }
 
 TEST(UvcStream, TargetsWithoutACameraReportWhy)

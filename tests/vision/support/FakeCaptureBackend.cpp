@@ -23,6 +23,7 @@ struct FakeCaptureBackend::Shared {
     int nextObserver = 0;
     FrameMaker maker;
     Counts counts;
+    QList<CaptureMode> opened;
     int alive = 0;
     QStringList writes;
     QMap<QString, std::shared_ptr<std::atomic<bool>>> present; // per camera id, read by its streams
@@ -357,6 +358,12 @@ FakeCaptureBackend::Counts FakeCaptureBackend::counts() const
     return shared->counts;
 }
 
+QList<CaptureMode> FakeCaptureBackend::openedModes() const
+{
+    QMutexLocker lock(&shared->mutex);
+    return shared->opened;
+}
+
 QStringList FakeCaptureBackend::controlWrites() const
 {
     QMutexLocker lock(&shared->mutex);
@@ -410,6 +417,7 @@ std::shared_ptr<CaptureStream> FakeCaptureBackend::open(const QString& id, int m
     {
         QMutexLocker lock(&shared->mutex);
         ++shared->counts.opened;
+        shared->opened.append(list[modeIndex]);
         // Let go before the stream's thread starts, so its first frame is delivered.
         if (auto left = shared->stalledOpens.find(id); left != shared->stalledOpens.end() && --*left <= 0) {
             shared->stalledOpens.erase(left);

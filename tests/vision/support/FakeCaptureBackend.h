@@ -75,6 +75,8 @@ public:
     void failCapture(const QString& id, bool on);
     void setFrameMaker(FrameMaker maker);
     Counts counts() const;
+    // The modes of the streams opened, in order: the frame interval a V4L2 stream sets.
+    QList<CaptureMode> openedModes() const;
     QStringList controlWrites() const;
     int observersRunning() const;
 

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMap>
+
+#include "service/StreamAppearance.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +237,34 @@ public:
         EXPECT_EQ(shownCentre(panel), QColor(Qt::blue));
     }
 
+    // Fast and Smooth render a grid of lines one pixel wide differently:
+    // the fast scaling samples pixels, the smooth one keeps every line.
+    void previewQuality()
+    {
+        DeviceCameraControls& panel = quietPreview();
+        Vision::StreamPlayer& player = *panel.streamPlayer();
+        QImage grid(640, 480, QImage::Format_RGB32);
+        grid.fill(Qt::white);
+        for (int line = 1; line < 640; line += 7)
+            for (int along = 0; along < 480; ++along)
+                grid.setPixel(line, along, qRgb(0, 0, 0));
+        QMap<int, QImage> shown;
+        for (const int quality : {0, 2}) {
+            usb.service.setStreamAppearanceSource([quality] {
+                StreamAppearance look;
+                look.previewQuality = quality;
+                return look;
+            });
+            emit player.visionFrameReady(VisionFrame(std::make_shared<VisionFrameData>(grid)));
+            ASSERT_TRUE(waitRendered(panel));
+            shown[quality] = panel.previewLabel()->pixmap().toImage();
+        }
+        usb.service.setStreamAppearanceSource({});
+        ASSERT_FALSE(shown[0].isNull());
+        EXPECT_EQ(shown[0].size(), shown[2].size());
+        EXPECT_NE(shown[0], shown[2]) << "Fast and Smooth rendered alike";
+    }
+
     void statusFrameDropsTheRender()
     {
         DeviceCameraControls& panel = quietPreview();
@@ -265,6 +296,7 @@ TEST_F(DeviceCameraControlsDetailsTest, PanelDetails)
         {"stream dot", &DeviceCameraControlsDetailsTest::streamDot},
         {"three frames during one render", &DeviceCameraControlsDetailsTest::newestFrameWaits},
         {"a status frame during a render", &DeviceCameraControlsDetailsTest::statusFrameDropsTheRender},
+        {"preview quality Fast and Smooth", &DeviceCameraControlsDetailsTest::previewQuality},
     };
     for (const auto& [name, run] : cases) {
         SCOPED_TRACE(name);
