@@ -26,7 +26,7 @@ set(corvane_own_process_suites
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
-  GrblFirmwareText GrblFirmwareStop
+  GrblFirmwareText GrblFirmwareStop GrblSimulatorSerial
   # Stop and the ways out under faults: SIGTERM to this process among them.
   Rows/StopReachesTheMachine
   # Commands after every Stop, on Grbl's own firmware.
