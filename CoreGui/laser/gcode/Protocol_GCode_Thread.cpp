@@ -211,6 +211,24 @@ void Protocol_GCode_Thread::checkReplyWait()
 }
 
 bool Protocol_GCode_Thread::fellSilent() const
+void Protocol_GCode_Thread::endAwaitedCommandForStop()
+{
+    if (state() != AwaitingReply || !userAbort.load() || owner->pendingIsJob.load())
+        return;
+    // An abort byte went with the realtime queue and ended the wait already;
+    // a flavour without an abort leaves the command to its answer.
+    const QByteArray abort = owner->abortLine();
+    if (abort.isEmpty() || Protocol_GCode_Base::IsRealtimeCommand(this, abort))
+        return;
+    debugLog(QStringLiteral("Stop: the command's answer is no longer awaited"));
+    replyWait.invalidate();
+    homingSent = false;
+    owner->lastReplyOk.store(false);
+    busy.store(false);
+    owner->finishCommand();
+    setState(Ready);
+}
+
 {
     return probesStatus() && lastHeard.isValid() && lastHeard.elapsed() >= replyLimitMs;
 }
@@ -360,6 +378,7 @@ void Protocol_GCode_Thread::run()
             ReadReplies();
             checkReplyWait();
             break;
+            endAwaitedCommandForStop();
         case JobStarting:
             setState(Ready);
             break;

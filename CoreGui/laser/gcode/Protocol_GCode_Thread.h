@@ -323,6 +323,9 @@ private:
     void checkReplyWait();
     // True when the board said nothing at all for replyLimitMs although polled.
     bool fellSilent() const;
+    // A Stop whose abort is a line ends the wait for the command under way,
+    // whose answer may never come: the abort goes next (turnReady).
+    void endAwaitedCommandForStop();
     // True when every report for replyLimitMs has said Idle, with no answer
     // to a line meanwhile.
     bool idleForReplyLimit() const;

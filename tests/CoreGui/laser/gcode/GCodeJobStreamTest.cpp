@@ -592,3 +592,54 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
         serial.ClosePort();
     }
 }
+
+// A Stop whose abort is a line, pressed while a console command waits for an
+// answer that was lost: the abort reaches the controller within a second,
+// whether the driver polls or not, and the driver is free again. The wait
+// for that answer had no end before, and the abort waited behind it.
+TEST(BusyStop, ALineAbortGoesPastACommandWhoseAnswerWasLost)
+{
+    using Firmware = FakeGcodeController::Firmware;
+    const struct {
+        const char* kind;
+        Firmware firmware;
+        QByteArray abort;
+    } kinds[] = {
+        {"Marlin", Firmware::Marlin, "M410"},
+        {"SnapMaker", Firmware::Marlin, "M410"},
+        {"xTool", Firmware::XTool, "M108"},
+        {"Vexlar Pro", Firmware::Grbl, "M25"},
+    };
+    constexpr qint64 kAbortWithinMs = 1000;
+    for (const auto& kind : kinds) {
+        for (const bool polls : {false, true}) {
+            SCOPED_TRACE(std::string(kind.kind) + (polls ? ", polls on" : ", polls off"));
+            FakeGcodeController fake(kind.firmware);
+            ASSERT_TRUE(fake.start());
+            fake.setReply("G4 P1", {}); // its answer lost
+            UserDevice record;
+            record.HomeOnStartup = false;
+            record.PositionTimerEnable = polls;
+            Connection_Serial_Async serial;
+            ProtocolMessageQueue messages;
+            ToolState tools;
+            std::unique_ptr<Protocol_GCode_Base> driver(qobject_cast<Protocol_GCode_Base*>(createProtocol(kind.kind)));
+            ASSERT_TRUE(driver);
+            aimAtFake(*driver, record, serial, fake, messages, tools);
+            ASSERT_TRUE(driver->Connect());
+            ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+
+            ASSERT_TRUE(driver->SendCommand("G4 P1\n", false));
+            ASSERT_TRUE(fake.waitForLine("G4 P1", kEventWaitMs));
+            ASSERT_TRUE(driver->IsBusy()) << "the command waits for its answer";
+            const qint64 pressed = fake.now();
+            EXPECT_TRUE(driver->Stop());
+            ASSERT_TRUE(fake.waitForLine(kind.abort, kEventWaitMs)) << "the abort never went";
+            EXPECT_LE(fake.arrivalTimes(kind.abort).last() - pressed, kAbortWithinMs) << "the abort came late";
+            EXPECT_TRUE(waitUntil([&] { return !driver->StopPending() && !driver->IsBusy(); }, kEventWaitMs))
+                << "the driver stayed busy";
+            driver.reset();
+            serial.ClosePort();
+        }
+    }
+}
