@@ -52,6 +52,7 @@ Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base* driver)
     : owner(driver), tools(driver->toolState()), metricCommand(driver->MetricModeCommand()), imperialCommand(driver->ImperialModeCommand()),
       realtimeTable(baseRealtimeTable())
 {
+    threadClock.start();
     grblDialect = driver->SupportsSettingsFetch();
     const GCodeDialectFlags flavour = driver->dialect();
     axisListReports = flavour.axisListReports;
@@ -439,7 +440,8 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
     if (responded) {
         wakeUpsSent = 0;
         wakeUpAnswers = 0;
-        greetingOwed = false; // a board reset by the port's opening has greeted by now
+        resetWrittenMs = -1; // a board reset by the port's opening has greeted by now
+        linkedBefore = true;
         setState(Ready);
         portFailureReported = false;
         // A Stop whose machine was not seen at rest: the board that answers
@@ -506,6 +508,8 @@ void Protocol_GCode_Thread::pollStatus()
 void Protocol_GCode_Thread::runStartupStep()
 {
     switch (startup.load()) {
+    if (startup.load() == 3)
+        reconnecting = false; // the reconnect's start-up ends with this step
     case 0:
         if (grblDialect || weCreat) {
             debugLog(QStringLiteral("issuing buffer check"));
@@ -649,6 +653,7 @@ void Protocol_GCode_Thread::dropPendingAfterLinkLoss()
 void Protocol_GCode_Thread::noteDisconnected()
 {
     dropPendingAfterLinkLoss();
+    reconnecting = linkedBefore;
     if (connection)
         linkLossesAtConnect = connection->linkLossCount();
     setState(Disconnected);
@@ -756,7 +761,7 @@ bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
         if (*entry & RealtimeCycleResume)
             paused.store(false);
         if (*entry & RealtimeSoftReset) {
-            greetingOwed = true; // its greeting is no restart of the controller's own
+            resetWrittenMs = threadClock.elapsed(); // its greeting is no restart of the controller's own
             // The controller drops what it was doing: no answer comes for it.
             if (state() == AwaitingReply)
                 setState(Ready);
@@ -902,8 +907,8 @@ void Protocol_GCode_Thread::ReadReplies()
             continue;
         if (!identified)
             identify(line);
-        if (state() != Connecting && unaskedGreeting(line))
-            noteRestartOutsideStream(line);
+        if (isGrblWelcome(line))
+            noteGreeting(line);
         if (wakeUpAnswer) {
             responded = true; // the controller answers; no command waits for it
             continue;
@@ -935,7 +940,11 @@ bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
 {
     if (!isGrblWelcome(line))
         return false;
-    if (std::exchange(greetingOwed, false))
+    // The line came after the last read that found nothing waiting: owed if
+    // that read was soon enough after the reset.
+    const bool owed = resetWrittenMs >= 0 && lastEmptyReadMs - resetWrittenMs < kGreetingAfterResetMs;
+    resetWrittenMs = -1;
+    if (owed)
         return false;
     // An owed abort goes again until the board is seen at rest, and two soft
     // resets close together may each earn a greeting.
@@ -943,6 +952,20 @@ bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
 }
 
 void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)
+bool Protocol_GCode_Thread::connecting() const { return state() == Connecting || !startupDone(); }
+
+void Protocol_GCode_Thread::noteGreeting(const QByteArray& line)
+{
+    if (!unaskedGreeting(line))
+        return;
+    // A board greets as the connect opens its port, also after its start-up
+    // queries when it is slow to boot; a board that greets on a reconnect
+    // was reset with the link, or lost its power with it.
+    if (connecting() && !reconnecting)
+        return;
+    noteRestartOutsideStream(line);
+}
+
 {
     debugLog(QStringLiteral("The controller restarted: ") + QString::fromLatin1(line));
     positionMayBeLost.store(true);
@@ -962,7 +985,10 @@ bool Protocol_GCode_Thread::readReplyLine(QByteArray& line)
     if (!connection)
         return false;
     reportDroppedReplyBytes();
-    return connection->ReadLine(line);
+    if (connection->ReadLine(line))
+        return true;
+    lastEmptyReadMs = threadClock.elapsed();
+    return false;
 }
 
 void Protocol_GCode_Thread::reportDroppedReplyBytes()

@@ -276,8 +276,8 @@ private:
     // stream's own: the controller restarted, lost the lines it held, its
     // modal state and maybe its position; the stream halts (true).
     bool takeRestart(const QByteArray& line);
-    // A Grbl-family greeting that no reset of the program's, and no connect,
-    // explains (the owed one is taken).
+    // A Grbl-family greeting that no reset of the program's explains (the
+    // owed one is taken).
     bool unaskedGreeting(const QByteArray& line);
     // Outside a stream, or after it halted: a controller that restarted on
     // its own (power, its reset button) lost its position and work offsets;
@@ -293,6 +293,11 @@ private:
     virtual bool wantsSettingsQuery() const;
     virtual bool wantsOffsetsQuery() const;
     void homeOnConnect();
+    // A greeting read outside a stream: the first connect's own (before its
+    // start-up is done), or a restart that made the position doubtful.
+    void noteGreeting(const QByteArray& line);
+    // The connect under way, up to the end of its start-up queries.
+    bool connecting() const;
     void pollStatus();
     void runJob(bool polling);
     void userAbortSequence();
@@ -356,11 +361,21 @@ private:
     int replyLimitMs = 5000;
     bool answersLost = false; // of the present stream, as streamAnswersLost found
     QElapsedTimer droppingSince; // stream thread only: a drop without line end goes on
-    // Stream thread only: a soft reset the program sent (Stop, a way out, the
-    // controller's own request) is followed by a greeting, which is no restart
-    // of the controller's own; cleared by that greeting, the connect's end and
-    // a stream's start.
-    bool greetingOwed = false;
+    // Stream thread only, on its own clock: a soft reset the program sent
+    // (Stop, a way out, the controller's own request) is followed by a
+    // greeting within kGreetingAfterResetMs, which is no restart of the
+    // controller's own; -1 once that greeting came, at the connect's end and
+    // a stream's start. A greeting that may have come later (the last read
+    // that found nothing waiting was later than that) is a restart: a board
+    // that was off when it was reset greets when it is switched on.
+    QElapsedTimer threadClock;
+    qint64 resetWrittenMs = -1;
+    qint64 lastEmptyReadMs = -1;
+    // Stream thread only: the board answered on this thread's link before
+    // (a connect since is a reconnect), and the connect under way is one: a
+    // board that greets on it restarted, with the cable or on its own.
+    bool linkedBefore = false;
+    bool reconnecting = false;
     bool homingSent = false;     // a homing command awaits its acknowledgement
     mutable QMutex dataMutex; // guards the settings table and the capture buffer
     QMap<int, float> settingsTable;

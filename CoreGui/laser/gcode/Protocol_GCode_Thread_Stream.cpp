@@ -145,7 +145,7 @@ void Protocol_GCode_Thread::beginStream()
     progress.store(totalBytes > 0 ? float(bytesBefore) / float(totalBytes) : 0.0f);
     // The waits of this stream count from its start.
     answersLost = false;
-    greetingOwed = false;
+    resetWrittenMs = -1;
     lastHeard.restart();
     lastProbe.invalidate();
     idleSince.invalidate();

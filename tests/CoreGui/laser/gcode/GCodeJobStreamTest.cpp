@@ -533,6 +533,95 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
         // out of the line stream as Grbl does.
         {"Smoothieware", Firmware::Grbl, {"\x18", "M5"}, false},
         {"FabKit", Firmware::Grbl, {"\x18", "M5"}, false},
+namespace {
+// How a board greets when no reset of the program's explains it, and
+// whether the next Start must ask about the position.
+enum class Greeting {
+    // Switched off, reset by an idle Stop (its greeting never came), switched on later.
+    SilentBoardResetByAStopGreetsLater,
+    // The reset's greeting lost on the way; a power cycle's greeting later.
+    ResetGreetingLostThenAPowerCycle,
+    // The cable pulled out and put back: the board greets on the new link.
+    OnAReconnect,
+    // A board slow to boot greets after the connect's listings: its connect's own.
+    AfterTheSettingsListingAtConnect,
+    AfterTheOffsetsListingAtConnect,
+};
+struct GreetingCase {
+    const char* name;
+    Greeting greeting;
+    bool asks;
+};
+void PrintTo(const GreetingCase& c, std::ostream* out) { *out << c.name; }
+
+class GrblJobGreeting : public GrblJob, public ::testing::WithParamInterface<GreetingCase>
+{
+};
+
+constexpr char kGreeting[] = "Grbl 1.1h ['$' for help]";
+// Longer after a reset than any board takes to greet (the program allows it 1 s).
+constexpr qint64 kLateGreetingMs = 1500;
+} // namespace
+
+TEST_P(GrblJobGreeting, OnlyARestartNobodyCausedMakesTheNextStartAsk)
+{
+    const GreetingCase& c = GetParam();
+    if (c.greeting == Greeting::AfterTheSettingsListingAtConnect)
+        fake.setReply("$$", {"$32=1", "$22=0", "ok", kGreeting});
+    if (c.greeting == Greeting::AfterTheOffsetsListingAtConnect)
+        fake.setReply("$#", {"[G54:0.000,0.000,0.000]", "ok", kGreeting});
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    QStringList asked;
+    setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
+        asked << title;
+        return 1; // Start Anyway
+    });
+    const QString restarted = "The controller restarted; its position and work offsets may be lost.";
+    switch (c.greeting) {
+    case Greeting::SilentBoardResetByAStopGreetsLater:
+    case Greeting::ResetGreetingLostThenAPowerCycle: {
+        if (c.greeting == Greeting::SilentBoardResetByAStopGreetsLater)
+            fake.stopAnswering();
+        else
+            fake.setWelcome(""); // the reset's greeting never comes
+        ASSERT_TRUE(driver->Stop());
+        ASSERT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
+        const qint64 reset = fake.now();
+        ASSERT_TRUE(waitUntil([&] { return fake.now() - reset >= kLateGreetingMs; }));
+        fake.stopAnswering(false);
+        fake.setWelcome(kGreeting);
+        fake.sendLines({kGreeting});
+        break;
+    }
+    case Greeting::OnAReconnect:
+        fake.unplug();
+        ASSERT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
+        ASSERT_TRUE(fake.replug()); // the board greets before its next answer
+        ASSERT_TRUE(fake.waitForLine("$I", kEventWaitMs, 2)) << "the reconnect's start-up";
+        break;
+    case Greeting::AfterTheSettingsListingAtConnect:
+    case Greeting::AfterTheOffsetsListingAtConnect:
+        break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kEventWaitMs));
+    // A line answered after the greeting: it has been read by then.
+    ASSERT_TRUE(driver->SendCommand("G4 P0\n", true));
+    EXPECT_EQ(messagesAt(MsgError).contains(restarted), c.asks) << messagesAt(MsgError).join(" | ").toStdString();
+    EXPECT_EQ(driver->PrepareJobStart(), TransferOk);
+    EXPECT_EQ(asked.size(), c.asks ? 1 : 0) << "Start asked about the position";
+    setThreeWayQuestionHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, GrblJobGreeting,
+    ::testing::Values(GreetingCase{"ASilentBoardResetByAStopGreetsLater", Greeting::SilentBoardResetByAStopGreetsLater, true},
+                      GreetingCase{"TheResetsGreetingLostThenAPowerCycle", Greeting::ResetGreetingLostThenAPowerCycle, true},
+                      GreetingCase{"OnAReconnect", Greeting::OnAReconnect, true},
+                      GreetingCase{"AfterTheSettingsListingAtConnect", Greeting::AfterTheSettingsListingAtConnect, false},
+                      GreetingCase{"AfterTheOffsetsListingAtConnect", Greeting::AfterTheOffsetsListingAtConnect, false}),
+    [](const ::testing::TestParamInfo<GreetingCase>& info) { return std::string(info.param.name); });
+
         // Marlin's quick stop drops the planned moves.
         {"Marlin", Firmware::Marlin, {"M410", "M106 S0"}, false},
         {"SnapMaker", Firmware::Marlin, {"M410", "M05"}, false},
