@@ -211,7 +211,6 @@ void Protocol_GCode_Thread::checkReplyWait()
     setState(Ready);
 }
 
-bool Protocol_GCode_Thread::fellSilent() const
 void Protocol_GCode_Thread::endAwaitedCommandForStop()
 {
     if (state() != AwaitingReply || !userAbort.load() || owner->pendingIsJob.load())
@@ -230,6 +229,7 @@ void Protocol_GCode_Thread::endAwaitedCommandForStop()
     setState(Ready);
 }
 
+bool Protocol_GCode_Thread::fellSilent() const
 {
     return probesStatus() && lastHeard.isValid() && lastHeard.elapsed() >= replyLimitMs;
 }
@@ -378,8 +378,8 @@ void Protocol_GCode_Thread::run()
             FlushRealtimeQueue();
             ReadReplies();
             checkReplyWait();
-            break;
             endAwaitedCommandForStop();
+            break;
         case JobStarting:
             setState(Ready);
             break;
@@ -442,6 +442,7 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
         wakeUpAnswers = 0;
         resetWrittenMs = -1; // a board reset by the port's opening has greeted by now
         linkedBefore = true;
+        countProofRefused = false; // the board may be another one
         setState(Ready);
         portFailureReported = false;
         // A Stop whose machine was not seen at rest: the board that answers
@@ -507,9 +508,9 @@ void Protocol_GCode_Thread::pollStatus()
 
 void Protocol_GCode_Thread::runStartupStep()
 {
-    switch (startup.load()) {
     if (startup.load() == 3)
         reconnecting = false; // the reconnect's start-up ends with this step
+    switch (startup.load()) {
     case 0:
         if (grblDialect || weCreat) {
             debugLog(QStringLiteral("issuing buffer check"));
@@ -652,8 +653,8 @@ void Protocol_GCode_Thread::dropPendingAfterLinkLoss()
 
 void Protocol_GCode_Thread::noteDisconnected()
 {
-    dropPendingAfterLinkLoss();
     reconnecting = linkedBefore;
+    dropPendingAfterLinkLoss();
     if (connection)
         linkLossesAtConnect = connection->linkLossCount();
     setState(Disconnected);
@@ -951,7 +952,6 @@ bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
     return !(abortOwed.load() && abortWritten.isValid() && abortWritten.elapsed() < kGreetingAfterResetMs);
 }
 
-void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)
 bool Protocol_GCode_Thread::connecting() const { return state() == Connecting || !startupDone(); }
 
 void Protocol_GCode_Thread::noteGreeting(const QByteArray& line)
@@ -966,6 +966,7 @@ void Protocol_GCode_Thread::noteGreeting(const QByteArray& line)
     noteRestartOutsideStream(line);
 }
 
+void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)
 {
     debugLog(QStringLiteral("The controller restarted: ") + QString::fromLatin1(line));
     positionMayBeLost.store(true);

@@ -3,7 +3,7 @@
 #include "laser/framework/StatusWaiter.h"
 #include "laser/gcode/CustomGCodeDialects.h"
 #include "laser/gcode/StopOutcomeWait.h"
-#include "laser/gcode/StreamCountDoubt.h"
+#include "laser/gcode/StreamCountProof.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -160,12 +160,14 @@ protected:
         // An alarm or a restart resets the controller, which drops the
         // lines it held: none of those is answered any more.
         bool linesDropped = false;
-        // An acknowledgement came with no line in flight: what the
-        // controller ran no longer follows from the count.
+        // An acknowledgement came with no line in flight, or before the
+        // report of a query that proves the count: what the controller ran
+        // no longer follows from the count.
         bool outOfStep = false;
-        // Lines answered together beyond what the margin absorbs: no line
-        // goes until the count is proven (StreamCountDoubt).
-        StreamCountDoubt doubt;
+        // A query's report proved answers lost on the way: what became of
+        // their lines is not known.
+        bool answersMissed = false;
+        StreamCountProof proof{0, false};
         int held() const { return inFlight.isEmpty() ? 0 : bytesInFlight + lastReleased; }
     };
     // Character counting: keeps the controller's receive buffer filled up to
@@ -174,6 +176,16 @@ protected:
     // One line at a time, each after the previous one's acknowledgement.
     void StreamSynchronous(const QByteArray& text);
     void ProcessStreamReplies(StreamCounters& counters);
+    // The stream's own query that proves the count, when it is due and fits.
+    bool writeCountProof(StreamCounters& counters, bool allWritten, int limit);
+    // The oldest counted entry, answered; what it was (nothing: none in flight).
+    std::optional<StreamCountProof::Answered> releaseOldest(StreamCounters& counters, bool answersALine);
+    // A report of the parser state: the query it answers proves the count.
+    void takeCountProof(StreamCounters& counters);
+    // Takes a line that answers the stream's query (its report, or the
+    // refusal of its first): true when the line was such an answer.
+    bool takeCountProofAnswer(StreamCounters& counters, const QByteArray& line);
+    void putOutOfStep(StreamCounters& counters);
     // Whether the stream still waits for answers of lines it sent.
     bool awaitingAnswers(const StreamCounters& counters) const;
     // True when the line was acknowledged ("ok", error or alarm).
@@ -262,9 +274,11 @@ private:
     bool endNeedsConfirming() const;
     bool awaitLateAnswers(const std::function<void()>& turn);
     // Whether the stream's end stands confirmed: not when answers were lost;
-    // a user job whose every line was answered once an idle report came
-    // (turn reads and keeps the stream going meanwhile).
-    bool endConfirmed(bool allAnswered, const std::function<void()>& turn);
+    // a user job whose every line was answered once an idle report came, or
+    // without the poll once the count stood proven to its end, else once the
+    // reply limit passed without an answer too many (turn reads and keeps
+    // the stream going meanwhile).
+    bool endConfirmed(bool allAnswered, bool proven, const std::function<void()>& turn);
     // WeCreat acknowledges its "M14 S1" twice.
     bool answeredTwice(const QByteArray& line) const;
     // Reads what came while no line of a synchronous stream awaits its
@@ -279,6 +293,11 @@ private:
     // A Grbl-family greeting that no reset of the program's explains (the
     // owed one is taken).
     bool unaskedGreeting(const QByteArray& line);
+    // A greeting read outside a stream: the first connect's own (before its
+    // start-up is done), or a restart that made the position doubtful.
+    void noteGreeting(const QByteArray& line);
+    // The connect under way, up to the end of its start-up queries.
+    bool connecting() const;
     // Outside a stream, or after it halted: a controller that restarted on
     // its own (power, its reset button) lost its position and work offsets;
     // the next start asks.
@@ -293,11 +312,6 @@ private:
     virtual bool wantsSettingsQuery() const;
     virtual bool wantsOffsetsQuery() const;
     void homeOnConnect();
-    // A greeting read outside a stream: the first connect's own (before its
-    // start-up is done), or a restart that made the position doubtful.
-    void noteGreeting(const QByteArray& line);
-    // The connect under way, up to the end of its start-up queries.
-    bool connecting() const;
     void pollStatus();
     void runJob(bool polling);
     void userAbortSequence();
@@ -309,6 +323,9 @@ private:
     void dropPendingAfterLinkLoss();
     // Writes a command text and awaits its reply (the body of SendPendingCommand).
     void writeCommand(const QByteArray& text);
+    // A Stop whose abort is a line ends the wait for the command under way,
+    // whose answer may never come: the abort goes next (turnReady).
+    void endAwaitedCommandForStop();
     void writeAll(const QByteArray& text);
     // After a status report: settles or repeats an owed abort, and notes
     // whether the board works on something (the waits below).
@@ -328,9 +345,6 @@ private:
     void checkReplyWait();
     // True when the board said nothing at all for replyLimitMs although polled.
     bool fellSilent() const;
-    // A Stop whose abort is a line ends the wait for the command under way,
-    // whose answer may never come: the abort goes next (turnReady).
-    void endAwaitedCommandForStop();
     // True when every report for replyLimitMs has said Idle, with no answer
     // to a line meanwhile.
     bool idleForReplyLimit() const;
@@ -360,6 +374,9 @@ private:
     QElapsedTimer idleSince;
     int replyLimitMs = 5000;
     bool answersLost = false; // of the present stream, as streamAnswersLost found
+    // Stream thread only: the controller refused the query that proves a
+    // stream's count; none goes to it until the next connect.
+    bool countProofRefused = false;
     QElapsedTimer droppingSince; // stream thread only: a drop without line end goes on
     // Stream thread only, on its own clock: a soft reset the program sent
     // (Stop, a way out, the controller's own request) is followed by a
