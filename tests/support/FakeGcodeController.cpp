@@ -194,6 +194,12 @@ qint64 FakeGcodeController::starvedMs() const
     return starved;
 }
 
+int FakeGcodeController::starvedSpells() const
+{
+    std::lock_guard lock(mutex);
+    return spellsStarved;
+}
+
 qint64 FakeGcodeController::longestStarvedMs() const
 {
     std::lock_guard lock(mutex);
@@ -270,8 +276,10 @@ void FakeGcodeController::clearRecord()
     answeredAt.clear();
     overflow = 0;
     maxFill = 0;
+    tookALine = false;
     starvedSince = -1;
     starved = 0;
+    spellsStarved = 0;
     longestStarved = 0;
 }
 
@@ -402,6 +410,7 @@ void FakeGcodeController::handleByte(char byte)
             if (starvedSince >= 0 && line.toUpper() != "$G") {
                 const qint64 spell = clock.elapsed() - starvedSince;
                 starved += spell;
+                ++spellsStarved;
                 longestStarved = std::max(longestStarved, spell);
                 starvedSince = -1;
             }
@@ -424,7 +433,7 @@ void FakeGcodeController::takeBufferedLines()
             // GRBL answers "$G" from its parser, with no move to plan: it takes no turn.
             const bool parserQuery = !buffered.isEmpty() && firmware == Firmware::Grbl && buffered.first().toUpper() == "$G";
             const bool turn = clock.elapsed() >= nextTakeAt;
-            if (lineIntervalMs > 0 && turn && starvedSince < 0 && !held &&
+            if (lineIntervalMs > 0 && tookALine && turn && starvedSince < 0 && !held &&
                 std::none_of(buffered.begin(), buffered.end(), [](const QByteArray& l) { return l.toUpper() != "$G"; }))
                 starvedSince = std::max(nextTakeAt, qint64(0));
             if (buffered.isEmpty() || held || (!turn && !parserQuery) ||
@@ -433,8 +442,10 @@ void FakeGcodeController::takeBufferedLines()
             line = buffered.takeFirst();
             bufferedDueUs.removeFirst();
             bufferedBytes -= int(line.size()) + 1;
-            if (!parserQuery)
+            if (!parserQuery) {
                 nextTakeAt = clock.elapsed() + lineIntervalMs;
+                tookALine = true;
+            }
         }
         handleLine(line);
     }

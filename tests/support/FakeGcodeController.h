@@ -134,11 +134,12 @@ public:
     int overflowBytes() const;
     int maxBuffered() const;
     int bufferedLines() const;
-    // With a line interval: how long the board had its turn with no line
-    // to take (a "$G" is none, it plans nothing), summed over the spells
-    // that a line ended, and the longest of them: a board starved by its
-    // sender.
+    // With a line interval, since the first line taken after start or the
+    // last clearRecord: how long the board had its turn with no line to take
+    // (a "$G" is none, it plans nothing), summed over the spells that a line
+    // ended, their number and the longest: a board starved by its sender.
     qint64 starvedMs() const;
+    int starvedSpells() const;
     qint64 longestStarvedMs() const;
 
     // Bytes taken in and dealt with (answered, or buffered), and bytes
@@ -244,8 +245,10 @@ private:
     qint64 linkClockUs = 0;
     int bufferedBytes = 0;
     qint64 nextTakeAt = 0;
+    bool tookALine = false;
     qint64 starvedSince = -1; // a line's turn came with none to take
     qint64 starved = 0;
+    int spellsStarved = 0;
     qint64 longestStarved = 0;
     QMap<QByteArray, QList<qint64>> answeredAt;
     bool held = false;

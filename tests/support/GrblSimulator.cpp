@@ -280,7 +280,8 @@ bool GrblSimulator::start(int timeoutMs)
     socat->setStandardOutputFile(QProcess::nullDevice());
     socat->setStandardErrorFile(folder.filePath(QStringLiteral("serial.trace")));
     // -n: replies without the simulator's comment prefix; -s: the per-step
-    // trace, not needed; -b: one line per planned block. The simulator polls
+    // trace (-r: its interval), not needed unless asked for; -b: one line
+    // per planned block. The simulator polls
     // its input with select() but reads it through stdio, whose buffer would
     // hold the rest of a chunk until more bytes arrive (a board's UART has
     // no such buffer): stdbuf makes its input unbuffered.
@@ -291,8 +292,11 @@ bool GrblSimulator::start(int timeoutMs)
     // root, as in CI), the simulator runs ahead of the other processes to
     // keep that rare.
     const QString priority = ::geteuid() == 0 ? QStringLiteral("nice -n -10 ") : QString();
-    const QString firmware = QStringLiteral("%1stdbuf -i0 -o0 %2 -n -s /dev/null -b %3")
-                                 .arg(priority, executable(), folder.filePath(QStringLiteral("blocks.txt")));
+    const QString steps = stepTraceSeconds > 0.0
+                              ? QStringLiteral("-r %1 -s %2").arg(stepTraceSeconds).arg(folder.filePath(QStringLiteral("steps.txt")))
+                              : QStringLiteral("-s /dev/null");
+    const QString firmware = QStringLiteral("%1stdbuf -i0 -o0 %2 -n %3 -b %4")
+                                 .arg(priority, executable(), steps, folder.filePath(QStringLiteral("blocks.txt")));
     socat->start(QStringLiteral("socat"),
                  {QStringLiteral("-x"), QStringLiteral("PTY,link=%1,raw,echo=0").arg(devicePath()),
                   QStringLiteral("EXEC:\"%1\",pty,raw,echo=0").arg(firmware)});
@@ -419,4 +423,23 @@ QList<GrblSimulator::Block> GrblSimulator::blocks() const
                        fields.at(2).trimmed().toDouble() / stepsPerMm});
     }
     return result;
+}
+
+QList<double> GrblSimulator::stepTraceTimes() const
+{
+    QList<double> times;
+    QFile file(folder.filePath(QStringLiteral("steps.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return times;
+    // "   12.34567 x, y, z, power" while a block runs; "# block number n" between blocks.
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty() || text.startsWith('#'))
+            continue;
+        bool ok = false;
+        const double at = text.left(text.indexOf(' ')).toDouble(&ok);
+        if (ok)
+            times.append(at);
+    }
+    return times;
 }
