@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr int kBaud = 115200;
@@ -156,6 +157,8 @@ struct EmptySpells {
     double seconds = 0.0;
     int count = 0;
     double longestMs = 0.0;
+    // The firmware's: from its first block's start to its last one's end on its clock.
+    double motionSeconds = 0.0;
 };
 
 // Gaps in the step log longer than two of its intervals: the planner was empty.
@@ -170,27 +173,39 @@ EmptySpells plannerEmpty(const QList<double>& times)
         ++spells.count;
         spells.longestMs = std::max(spells.longestMs, 1000.0 * gap);
     }
+    if (times.size() > 1)
+        spells.motionSeconds = times.last() - times.first();
     return spells;
 }
 
-void reportFigures(benchmark::State& state, const char* board, int bunchMs, double seconds, const EmptySpells& empty)
+// How the relay hands answers on, for the output.
+QString bunching(int periodMs, int packetBytes)
+{
+    if (periodMs == 0)
+        return QStringLiteral("as they come");
+    const QString every = QStringLiteral("in bunches every %1 ms").arg(periodMs);
+    return packetBytes > 0 ? every + QStringLiteral(" or %1 bytes").arg(packetBytes) : every;
+}
+
+void reportFigures(benchmark::State& state, const char* board, double seconds, const EmptySpells& empty)
 {
     state.counters["job_s"] = seconds;
     state.counters["empty_s"] = empty.seconds;
     state.counters["empty_spells"] = empty.count;
     state.counters["longest_empty_ms"] = empty.longestMs;
-    std::printf("Raster to %s, answers %s: %.3f s, empty %.3f s in %d spells (longest %.0f ms)\n", board,
-                bunchMs > 0 ? qPrintable(QStringLiteral("in bunches every %1 ms").arg(bunchMs)) : "as they come",
-                seconds, empty.seconds, empty.count, empty.longestMs);
+    const QString motion = empty.motionSeconds > 0.0 ? QStringLiteral(" (moving %1 s)").arg(empty.motionSeconds, 0, 'f', 3) : QString();
+    std::printf("Raster to %s, answers %s: %.3f s%s, empty %.3f s in %d spells (longest %.0f ms)\n", board,
+                qPrintable(bunching(int(state.range(0)), int(state.range(1)))), seconds, qPrintable(motion),
+                empty.seconds, empty.count, empty.longestMs);
 }
 } // namespace
 
 // The fake takes a line every 3 ms from its 128-byte buffer, fed no faster
-// than 115200 baud carry bytes; the relay bunches its answers (0: none).
+// than 115200 baud carry bytes; the relay bunches its answers every period
+// (0: none), sooner where a packet's bytes wait (0: never).
 static void BM_GrblRasterToTheFakeThroughABunchingLink(benchmark::State& state)
 {
     ensureApplication();
-    const int bunchMs = int(state.range(0));
     FakeGcodeController fake;
     FaultyControllerLink link;
     if (!fake.start() || !link.start(fake.devicePath())) {
@@ -199,7 +214,7 @@ static void BM_GrblRasterToTheFakeThroughABunchingLink(benchmark::State& state)
     }
     fake.setReceiveBuffer(128, kFakeLineMs);
     fake.setLinkRate(kLinkBytesPerSecond);
-    link.bunchReplies(bunchMs);
+    link.bunchReplies(int(state.range(0)), int(state.range(1)));
     BenchDriver bench;
     if (!bench.connect(link.devicePath())) {
         state.SkipWithError("driver did not connect");
@@ -221,10 +236,16 @@ static void BM_GrblRasterToTheFakeThroughABunchingLink(benchmark::State& state)
         empty.longestMs = std::max(empty.longestMs, double(fake.longestStarvedMs()));
     }
     const double runs = double(state.iterations());
-    reportFigures(state, "the fake", bunchMs, seconds / runs,
+    reportFigures(state, "the fake", seconds / runs,
                   {empty.seconds / runs, int(empty.count / runs + 0.5), empty.longestMs});
 }
-BENCHMARK(BM_GrblRasterToTheFakeThroughABunchingLink)->Arg(0)->Arg(16)->Arg(40)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+// Answers as they come; in bunches every 16 and 40 ms; and so, or sooner once an FTDI chip's packet is full.
+static void bunchings(benchmark::internal::Benchmark* bench)
+{
+    for (const auto& [periodMs, packetBytes] : {std::pair{0, 0}, {16, 0}, {40, 0}, {16, 62}, {40, 62}})
+        bench->Args({periodMs, packetBytes});
+}
+BENCHMARK(BM_GrblRasterToTheFakeThroughABunchingLink)->Apply(bunchings)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Grbl 1.1's own firmware (its simulator: serial timing at 115200 baud, its
 // planner of 16 blocks) set up as a laser (6000 mm/min, 1000 mm/s²) behind
@@ -232,7 +253,6 @@ BENCHMARK(BM_GrblRasterToTheFakeThroughABunchingLink)->Arg(0)->Arg(16)->Arg(40)-
 static void BM_GrblRasterToTheFirmwareThroughABunchingLink(benchmark::State& state)
 {
     ensureApplication();
-    const int bunchMs = int(state.range(0));
     QString why;
     if (!GrblSimulator::available(why) || !GrblSimulator::build(why)) {
         state.SkipWithError(qPrintable(why));
@@ -250,7 +270,7 @@ static void BM_GrblRasterToTheFirmwareThroughABunchingLink(benchmark::State& sta
             state.SkipWithError("the firmware did not come up");
             return;
         }
-        link.bunchReplies(bunchMs);
+        link.bunchReplies(int(state.range(0)), int(state.range(1)));
         BenchDriver bench;
         if (!bench.connect(link.devicePath())) {
             state.SkipWithError("driver did not connect");
@@ -273,9 +293,11 @@ static void BM_GrblRasterToTheFirmwareThroughABunchingLink(benchmark::State& sta
         empty.seconds += run.seconds;
         empty.count += run.count;
         empty.longestMs = std::max(empty.longestMs, run.longestMs);
+        empty.motionSeconds += run.motionSeconds;
     }
     const double runs = double(state.iterations());
-    reportFigures(state, "the firmware", bunchMs, seconds / runs,
-                  {empty.seconds / runs, int(empty.count / runs + 0.5), empty.longestMs});
+    state.counters["moving_s"] = empty.motionSeconds / runs;
+    reportFigures(state, "the firmware", seconds / runs,
+                  {empty.seconds / runs, int(empty.count / runs + 0.5), empty.longestMs, empty.motionSeconds / runs});
 }
-BENCHMARK(BM_GrblRasterToTheFirmwareThroughABunchingLink)->Arg(0)->Arg(16)->Arg(40)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_GrblRasterToTheFirmwareThroughABunchingLink)->Apply(bunchings)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();

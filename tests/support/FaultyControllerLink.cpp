@@ -242,8 +242,8 @@ void FaultyControllerLink::deliverDueReplies()
         qsizetype waiting = 0;
         for (const Pending& reply : pending)
             waiting += reply.dueMs <= now ? reply.bytes.size() : 0;
-        constexpr qsizetype kUsbPacketPayload = 62;
-        if (now < nextBunchAt && waiting < kUsbPacketPayload)
+        const int packet = bunchBytes.load();
+        if (now < nextBunchAt && (packet == 0 || waiting < packet))
             return;
         nextBunchAt = (now / bunch + 1) * bunch;
     }
@@ -281,7 +281,11 @@ void FaultyControllerLink::injectStrays(int count, int apartMs)
         injected.append({clock.elapsed() + qint64(i) * apartMs, QByteArrayLiteral("ok\r\n"), true});
 }
 
-void FaultyControllerLink::bunchReplies(int periodMs) { bunchMs.store(periodMs); }
+void FaultyControllerLink::bunchReplies(int periodMs, int packetBytes)
+{
+    bunchBytes.store(packetBytes);
+    bunchMs.store(periodMs);
+}
 
 QList<qint64> FaultyControllerLink::additionTimes() const
 {

@@ -66,9 +66,10 @@ public:
     // the link's clock (0: all in one write, read together), the first at once.
     void injectStrays(int count, int apartMs);
     // The controller's bytes reach the program in bunches, at every tick of
-    // `periodMs` or once a USB packet's 62 bytes wait (a USB serial adapter's
-    // latency timer; 0: as they come).
-    void bunchReplies(int periodMs);
+    // `periodMs` (a USB serial adapter's latency timer; 0: as they come), or
+    // sooner once `packetBytes` wait (an FTDI chip sends a full USB packet's
+    // 62 at once; 0: never sooner).
+    void bunchReplies(int periodMs, int packetBytes = 0);
 
     // The program's port vanishes, and comes back (the controller keeps running).
     void unplug();
@@ -113,6 +114,7 @@ private:
     };
     QList<Pending> pending; // serving thread only
     std::atomic<int> bunchMs{0};
+    std::atomic<int> bunchBytes{0};
     qint64 nextBunchAt = 0; // serving thread only
     mutable QMutex mutex;   // guards everything below
     QList<qint64> aborts;

@@ -744,6 +744,33 @@ TEST_F(MarlinJob, PausingWritesTheLaserOffLineAndResumingNothing)
     EXPECT_TRUE(driver->lastReplyOk.load()) << "the laser-off line is counted and acknowledged";
 }
 
+namespace {
+// A driver of a kind by its name, connected to a fake and idle.
+struct DriverOfKind {
+    UserDevice record;
+    Connection_Serial_Async serial;
+    ProtocolMessageQueue messages;
+    ToolState tools;
+    std::unique_ptr<Protocol_GCode_Base> driver;
+
+    bool connect(const char* kind, const FakeGcodeController& fake, bool polls = false)
+    {
+        record.HomeOnStartup = false;
+        record.PositionTimerEnable = polls;
+        driver.reset(qobject_cast<Protocol_GCode_Base*>(createProtocol(kind)));
+        if (!driver)
+            return false;
+        aimAtFake(*driver, record, serial, fake, messages, tools);
+        return driver->Connect() && waitUntil([&] { return driver->IsIdle(); }, 10000);
+    }
+    ~DriverOfKind()
+    {
+        driver.reset();
+        serial.ClosePort();
+    }
+};
+} // namespace
+
 // A Stop while a job streams, per driver: what the controller receives after
 // the last job line. The abort and the laser-off are lines of their own (never
 // run together, as "M25M5" once was); a realtime abort goes as its byte alone.
@@ -792,16 +819,9 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
             row.prepare(fake);
         ASSERT_TRUE(fake.start());
         fake.setReceiveBuffer(128, 10);
-        UserDevice record;
-        record.HomeOnStartup = false;
-        Connection_Serial_Async serial;
-        ProtocolMessageQueue messages;
-        ToolState tools;
-        std::unique_ptr<Protocol_GCode_Base> driver(qobject_cast<Protocol_GCode_Base*>(createProtocol(row.kind)));
-        ASSERT_TRUE(driver);
-        aimAtFake(*driver, record, serial, fake, messages, tools);
-        ASSERT_TRUE(driver->Connect());
-        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+        DriverOfKind connected;
+        ASSERT_TRUE(connected.connect(row.kind, fake));
+        Protocol_GCode_Base* const driver = connected.driver.get();
         fake.clearRecord();
 
         const QList<QByteArray> lines = jobLines(200);
@@ -830,12 +850,10 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
         EXPECT_EQ(after, row.afterJob) << after.join(" | ").toStdString();
 
         QStringList errors;
-        while (auto message = messages.takeNext())
+        while (auto message = connected.messages.takeNext())
             if (message->level == MsgError)
                 errors << message->text;
         EXPECT_EQ(!errors.filter("buffer will still run").isEmpty(), row.buffersRunOn) << errors.join(" | ").toStdString();
-        driver.reset();
-        serial.ClosePort();
     }
 }
 
@@ -863,17 +881,9 @@ TEST(BusyStop, ALineAbortGoesPastACommandWhoseAnswerWasLost)
             FakeGcodeController fake(kind.firmware);
             ASSERT_TRUE(fake.start());
             fake.setReply("G4 P1", {}); // its answer lost
-            UserDevice record;
-            record.HomeOnStartup = false;
-            record.PositionTimerEnable = polls;
-            Connection_Serial_Async serial;
-            ProtocolMessageQueue messages;
-            ToolState tools;
-            std::unique_ptr<Protocol_GCode_Base> driver(qobject_cast<Protocol_GCode_Base*>(createProtocol(kind.kind)));
-            ASSERT_TRUE(driver);
-            aimAtFake(*driver, record, serial, fake, messages, tools);
-            ASSERT_TRUE(driver->Connect());
-            ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+            DriverOfKind connected;
+            ASSERT_TRUE(connected.connect(kind.kind, fake, polls));
+            Protocol_GCode_Base* const driver = connected.driver.get();
 
             ASSERT_TRUE(driver->SendCommand("G4 P1\n", false));
             ASSERT_TRUE(fake.waitForLine("G4 P1", kEventWaitMs));
@@ -884,8 +894,6 @@ TEST(BusyStop, ALineAbortGoesPastACommandWhoseAnswerWasLost)
             EXPECT_LE(fake.arrivalTimes(kind.abort).last() - pressed, kAbortWithinMs) << "the abort came late";
             EXPECT_TRUE(waitUntil([&] { return !driver->StopPending() && !driver->IsBusy(); }, kEventWaitMs))
                 << "the driver stayed busy";
-            driver.reset();
-            serial.ClosePort();
         }
     }
 }
