@@ -127,7 +127,8 @@ QImage twoStepAlign(const Vision::FrameProcessing& p, const VisionFrame& frame)
         cv::Mat(bgr.height(), bgr.width(), CV_8UC3, const_cast<uchar*>(bgr.constBits()), size_t(bgr.bytesPerLine()))
             .clone();
     Vision::CanvasProjection projection = Vision::computeCanvasProjection(
-        matrix, *p.alignment, p.mountType, p.canvas.origin(p.mountType), true, p.canvas);
+        matrix, *p.alignment, p.lens ? p.lens->sensorModes : SensorModes(), p.mountType, p.canvas.origin(p.mountType), true,
+        p.canvas);
     Vision::projectImageToCanvas(matrix, projection, p.mountType);
     cv::Mat& c = projection.canvas;
     cv::cvtColor(c, c, cv::COLOR_BGR2RGB);

@@ -26,7 +26,7 @@ set(corvane_own_process_suites
   RotarySetupRoad
   FeederSetupRoad
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
-  GrblFirmwareText GrblFirmwareStop
+  GrblFirmwareText GrblFirmwareStop GrblSimulatorSerial
   # The time estimate against the firmware's clock, which a loaded machine does not stretch: beside the rest.
   JobTimeOnGrblFirmware
   # Stop and the ways out under faults: SIGTERM to this process among them.

@@ -188,6 +188,36 @@ int FakeGcodeController::bufferedLines() const
     return int(buffered.size());
 }
 
+qint64 FakeGcodeController::starvedMs() const
+{
+    std::lock_guard lock(mutex);
+    return starved;
+}
+
+int FakeGcodeController::starvedSpells() const
+{
+    std::lock_guard lock(mutex);
+    return spellsStarved;
+}
+
+qint64 FakeGcodeController::longestStarvedMs() const
+{
+    std::lock_guard lock(mutex);
+    return longestStarved;
+}
+
+int FakeGcodeController::linesFrom(qint64 since) const
+{
+    std::lock_guard lock(mutex);
+    return int(std::count_if(receivedAt.begin(), receivedAt.end(), [since](qint64 at) { return at >= since; }));
+}
+
+QList<qint64> FakeGcodeController::answerTimes(const QByteArray& line) const
+{
+    std::lock_guard lock(mutex);
+    return answeredAt.value(line);
+}
+
 QList<QByteArray> FakeGcodeController::lines() const
 {
     std::lock_guard lock(mutex);
@@ -243,8 +273,14 @@ void FakeGcodeController::clearRecord()
     receivedAt.clear();
     realtime.clear();
     arrivals.clear();
+    answeredAt.clear();
     overflow = 0;
     maxFill = 0;
+    tookALine = false;
+    starvedSince = -1;
+    starved = 0;
+    spellsStarved = 0;
+    longestStarved = 0;
 }
 
 bool FakeGcodeController::isRealtime(char byte) const
@@ -371,6 +407,13 @@ void FakeGcodeController::handleByte(char byte)
             answerNow = false;
             if (buffered.isEmpty())
                 nextTakeAt = std::max(nextTakeAt, clock.elapsed());
+            if (starvedSince >= 0 && line.toUpper() != "$G") {
+                const qint64 spell = clock.elapsed() - starvedSince;
+                starved += spell;
+                ++spellsStarved;
+                longestStarved = std::max(longestStarved, spell);
+                starvedSince = -1;
+            }
             buffered << line;
             bufferedDueUs << linkClockUs;
             bufferedBytes += int(line.size()) + 1;
@@ -387,13 +430,22 @@ void FakeGcodeController::takeBufferedLines()
         QByteArray line;
         {
             std::lock_guard lock(mutex);
-            if (buffered.isEmpty() || held || clock.elapsed() < nextTakeAt ||
+            // GRBL answers "$G" from its parser, with no move to plan: it takes no turn.
+            const bool parserQuery = !buffered.isEmpty() && firmware == Firmware::Grbl && buffered.first().toUpper() == "$G";
+            const bool turn = clock.elapsed() >= nextTakeAt;
+            if (lineIntervalMs > 0 && tookALine && turn && starvedSince < 0 && !held &&
+                std::none_of(buffered.begin(), buffered.end(), [](const QByteArray& l) { return l.toUpper() != "$G"; }))
+                starvedSince = std::max(nextTakeAt, qint64(0));
+            if (buffered.isEmpty() || held || (!turn && !parserQuery) ||
                 clock.nsecsElapsed() / 1000 < bufferedDueUs.first())
                 return;
             line = buffered.takeFirst();
             bufferedDueUs.removeFirst();
             bufferedBytes -= int(line.size()) + 1;
-            nextTakeAt = clock.elapsed() + lineIntervalMs;
+            if (!parserQuery) {
+                nextTakeAt = clock.elapsed() + lineIntervalMs;
+                tookALine = true;
+            }
         }
         handleLine(line);
     }
@@ -411,6 +463,10 @@ void FakeGcodeController::handleLine(const QByteArray& line)
         }
     }
     answer << answerFor(line);
+    {
+        std::lock_guard lock(mutex);
+        answeredAt[line] << clock.elapsed();
+    }
     int lag = 0;
     {
         std::lock_guard lock(mutex);
@@ -439,6 +495,8 @@ QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line)
         return *answer;
     if (firmware == Firmware::Grbl && line == "$$")
         return grblSettingsDump();
+    if (firmware == Firmware::Grbl && line.toUpper() == "$G")
+        return {"[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]", "ok"};
     if (stockGrbl)
         noteStockStateChange(line);
     if (firmware == Firmware::Grbl)

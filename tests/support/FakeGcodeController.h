@@ -37,13 +37,15 @@
 // setByteReply scripts the lines that follow the byte; the line feed after it
 // is then answered as an empty line ("ok").
 //
-// Settings: GRBL keeps a table that "$$" lists and "$<n>=<value>" changes;
-// Marlin answers "M503 S0" with a settings dump.
+// Settings: GRBL keeps a table that "$$" lists and "$<n>=<value>" changes,
+// and answers "$G" with its parser state ("[GC:...]" and "ok"); Marlin
+// answers "M503 S0" with a settings dump.
 //
 // Receive buffer (optional, setReceiveBuffer): lines wait in a buffer of the
 // given size (which "$I" then reports) and are taken out one per interval,
 // each answered as it is taken, as GRBL answers a line once its parser has
-// it. A feed hold stops taking lines until the cycle resumes; a soft reset
+// it ("$G", which plans no move, without waiting for its turn). A feed hold
+// stops taking lines until the cycle resumes; a soft reset
 // empties the buffer. The fake counts every byte that arrives while the
 // buffer is full (an overflow a real controller would lose). A single line
 // longer than the buffer counts only when other lines wait before it: the
@@ -114,6 +116,12 @@ public:
     QList<QByteArray> lines() const;
     int count(const QByteArray& line) const;
     QList<qint64> arrivalTimes(const QByteArray& line) const;
+    // When the fake answered each occurrence of the line (it answers a
+    // buffered line as it takes it), and its clock now.
+    QList<qint64> answerTimes(const QByteArray& line) const;
+    qint64 now() const { return clock.elapsed(); }
+    // Lines that arrived at `since` or later.
+    int linesFrom(qint64 since) const;
     QByteArray realtimeBytes() const;
     // Lines and realtime bytes (each a one-byte entry) in the order they came.
     QList<QByteArray> traffic() const;
@@ -126,6 +134,13 @@ public:
     int overflowBytes() const;
     int maxBuffered() const;
     int bufferedLines() const;
+    // With a line interval, since the first line taken after start or the
+    // last clearRecord: how long the board had its turn with no line to take
+    // (a "$G" is none, it plans nothing), summed over the spells that a line
+    // ended, their number and the longest: a board starved by its sender.
+    qint64 starvedMs() const;
+    int starvedSpells() const;
+    qint64 longestStarvedMs() const;
 
     // Bytes taken in and dealt with (answered, or buffered), and bytes
     // written, since start; and whether it still owes output of its own
@@ -230,6 +245,12 @@ private:
     qint64 linkClockUs = 0;
     int bufferedBytes = 0;
     qint64 nextTakeAt = 0;
+    bool tookALine = false;
+    qint64 starvedSince = -1; // a line's turn came with none to take
+    qint64 starved = 0;
+    int spellsStarved = 0;
+    qint64 longestStarved = 0;
+    QMap<QByteArray, QList<qint64>> answeredAt;
     bool held = false;
     int overflow = 0;
     int maxFill = 0;

@@ -228,15 +228,69 @@ void FaultyControllerLink::forwardToProgram(const QByteArray& bytes)
 
 void FaultyControllerLink::deliverDueReplies()
 {
-    const qint64 now = clock.elapsed();
-    while (!pending.isEmpty() && pending.first().dueMs <= now) {
-        const Pending due = pending.takeFirst();
-        writeAllWaiting(programFd.load(), due.bytes);
-        if (due.added) {
-            QMutexLocker lock(&mutex);
-            additionAt = clock.elapsed();
+    {
+        QMutexLocker lock(&mutex);
+        for (const Pending& stray : std::exchange(injected, {})) {
+            const auto at = std::upper_bound(pending.begin(), pending.end(), stray.dueMs,
+                                             [](qint64 due, const Pending& reply) { return due < reply.dueMs; });
+            pending.insert(at, stray);
         }
     }
+    const qint64 now = clock.elapsed();
+    const int bunch = bunchMs.load();
+    if (bunch > 0) {
+        qsizetype waiting = 0;
+        for (const Pending& reply : pending)
+            waiting += reply.dueMs <= now ? reply.bytes.size() : 0;
+        const int packet = bunchBytes.load();
+        if (now < nextBunchAt && (packet == 0 || waiting < packet))
+            return;
+        nextBunchAt = (now / bunch + 1) * bunch;
+    }
+    // What is due goes in one write: read together, as a bunch is.
+    QByteArray bytes;
+    bool added = false;
+    while (!pending.isEmpty() && pending.first().dueMs <= now) {
+        const Pending due = pending.takeFirst();
+        bytes += due.bytes;
+        added = added || due.added;
+        if (bunch == 0) { // one write each
+            writeAllWaiting(programFd.load(), std::exchange(bytes, QByteArray()));
+            if (std::exchange(added, false))
+                noteAddition();
+        }
+    }
+    if (bytes.isEmpty())
+        return;
+    writeAllWaiting(programFd.load(), bytes);
+    if (added)
+        noteAddition();
+}
+
+void FaultyControllerLink::noteAddition()
+{
+    QMutexLocker lock(&mutex);
+    additionAt = clock.elapsed();
+    additions.append(additionAt);
+}
+
+void FaultyControllerLink::injectStrays(int count, int apartMs)
+{
+    QMutexLocker lock(&mutex);
+    for (int i = 0; i < count; ++i)
+        injected.append({clock.elapsed() + qint64(i) * apartMs, QByteArrayLiteral("ok\r\n"), true});
+}
+
+void FaultyControllerLink::bunchReplies(int periodMs, int packetBytes)
+{
+    bunchBytes.store(packetBytes);
+    bunchMs.store(periodMs);
+}
+
+QList<qint64> FaultyControllerLink::additionTimes() const
+{
+    QMutexLocker lock(&mutex);
+    return additions;
 }
 
 int FaultyControllerLink::programLinesFrom(qint64 since) const

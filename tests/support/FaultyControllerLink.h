@@ -51,14 +51,25 @@ public:
     qint64 firstAbortFrom(qint64 since) const;
     // Lines of the program that reached the controller at `since` or later.
     int programLinesFrom(qint64 since) const;
-    // When the faults last added bytes to a reply, -1 before they did.
+    // When the faults last added bytes to a reply, -1 before they did; and
+    // when each addition (a stray answer below among them) reached the program.
     qint64 lastAdditionAt() const;
+    QList<qint64> additionTimes() const;
     // Lines the controller answered ("ok", "error:") so far, as it wrote them.
     int answeredLines() const;
     // Its alarm lines ("ALARM:3") so far, as it wrote them.
     int alarms() const;
     // The most the controller's receive buffer held at once (see above).
     int peakUnansweredBytes() const;
+
+    // Stray answers: `count` lone "ok" lines of no line's, `apartMs` apart on
+    // the link's clock (0: all in one write, read together), the first at once.
+    void injectStrays(int count, int apartMs);
+    // The controller's bytes reach the program in bunches, at every tick of
+    // `periodMs` (a USB serial adapter's latency timer; 0: as they come), or
+    // sooner once `packetBytes` wait (an FTDI chip sends a full USB packet's
+    // 62 at once; 0: never sooner).
+    void bunchReplies(int periodMs, int packetBytes = 0);
 
     // The program's port vanishes, and comes back (the controller keeps running).
     void unplug();
@@ -83,6 +94,7 @@ private:
     void countByteToController(char byte, bool fromProgram); // mutex held
     void countControllerLine(const QByteArray& line);
     void deliverDueReplies();
+    void noteAddition();
     bool openProgramPeer();
 
     PtyPair programSide;
@@ -101,10 +113,15 @@ private:
         bool added;
     };
     QList<Pending> pending; // serving thread only
+    std::atomic<int> bunchMs{0};
+    std::atomic<int> bunchBytes{0};
+    qint64 nextBunchAt = 0; // serving thread only
     mutable QMutex mutex;   // guards everything below
     QList<qint64> aborts;
     QList<qint64> programLineTimes;
     qint64 additionAt = -1;
+    QList<qint64> additions;
+    QList<Pending> injected; // strays on their way to the serving thread's pending list
     int partialLine = 0;          // bytes of the line the controller is taking
     QList<int> unansweredLines;   // their sizes, oldest first
     int unansweredBytes = 0;

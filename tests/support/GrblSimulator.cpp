@@ -9,6 +9,8 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <initializer_list>
+
 #include <unistd.h>
 
 namespace {
@@ -30,21 +32,18 @@ QString buildScript()
     return sourceCopy() + QStringLiteral("/build");
 }
 
-// On the board, the firmware's realtime flags are set and cleared with
-// interrupts off, so the stepper's "cycle stop" and the main loop's clearing
-// of a status-report request never overlap. The simulator runs the
-// interrupts on a thread of their own and its interrupt switch stops nothing,
-// so on a loaded machine a cycle stop could be written over and the machine
-// then reported Run at a standstill for ever. Worse, the switch itself is a
-// byte both threads save and restore: an interrupt handler (the serial
-// reader's, on every "?") that saved it while the main loop had it off wrote
-// "off" back after the main loop had switched it on again, and no interrupt,
-// the stepper's included, ever ran again: Run at a standstill once more. The
-// copy makes those few writes atomic, as they are on the board, and leaves
-// the switch alone around them; the firmware is otherwise untouched.
-bool makeFlagWritesAtomic(QString& error)
+// One text edit of the copy: the plain text, found `count` times, and what replaces it.
+struct SourceEdit {
+    const char* plain;
+    const char* replacement;
+    int count;
+};
+
+// Applies the edits to one file of the copy; false, with `error`, when the
+// file no longer holds a text as often as the edit expects.
+bool editSource(const QString& relative, std::initializer_list<SourceEdit> edits, QString& error)
 {
-    const QString path = sourceCopy() + QStringLiteral("/grbl/system.c");
+    const QString path = sourceCopy() + QLatin1Char('/') + relative;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read %1").arg(path);
@@ -52,25 +51,6 @@ bool makeFlagWritesAtomic(QString& error)
     }
     QByteArray text = file.readAll();
     file.close();
-    // Each flag written once; each of the eight handlers saves, switches off
-    // and restores the interrupt switch once.
-    struct Edit {
-        const char* plain;
-        const char* replacement;
-        int count;
-    };
-    constexpr int flagHandlers = 8;
-    static const Edit edits[] = {
-        {"sys_rt_exec_state |= (mask);", "__atomic_fetch_or(&sys_rt_exec_state, (mask), __ATOMIC_SEQ_CST);", 1},
-        {"sys_rt_exec_state &= ~(mask);",
-         "__atomic_fetch_and(&sys_rt_exec_state, (uint8_t)~(mask), __ATOMIC_SEQ_CST);", 1},
-        {"sys_rt_exec_motion_override |= (mask);",
-         "__atomic_fetch_or(&sys_rt_exec_motion_override, (mask), __ATOMIC_SEQ_CST);", 1},
-        {"sys_rt_exec_accessory_override |= (mask);",
-         "__atomic_fetch_or(&sys_rt_exec_accessory_override, (mask), __ATOMIC_SEQ_CST);", 1},
-        {"  uint8_t sreg = SREG;\n  cli();\n", "", flagHandlers},
-        {"  SREG = sreg;\n", "", flagHandlers},
-    };
     for (const auto& [plain, replacement, count] : edits) {
         if (text.count(plain) != count) {
             error = QStringLiteral("%1 no longer holds \"%2\" %3 times").arg(path, QLatin1String(plain)).arg(count);
@@ -85,12 +65,122 @@ bool makeFlagWritesAtomic(QString& error)
     return true;
 }
 
-// A fresh copy when there is none or the tools folder changed since.
+// On the board, the firmware's realtime flags are set and cleared with
+// interrupts off, so the stepper's "cycle stop" and the main loop's clearing
+// of a status-report request never overlap. The simulator runs the
+// interrupts on a thread of their own and its interrupt switch stops nothing,
+// so on a loaded machine a cycle stop could be written over and the machine
+// then reported Run at a standstill for ever. Worse, the switch itself is a
+// byte both threads save and restore: an interrupt handler (the serial
+// reader's, on every "?") that saved it while the main loop had it off wrote
+// "off" back after the main loop had switched it on again, and no interrupt,
+// the stepper's included, ever ran again: Run at a standstill once more. The
+// copy makes those few writes atomic, as they are on the board, and leaves
+// the switch alone around them; the firmware is otherwise untouched.
+bool makeFlagWritesAtomic(QString& error)
+{
+    // Each flag written once; each of the eight handlers saves, switches off
+    // and restores the interrupt switch once.
+    constexpr int flagHandlers = 8;
+    return editSource(
+        QStringLiteral("grbl/system.c"),
+        {
+            {"sys_rt_exec_state |= (mask);", "__atomic_fetch_or(&sys_rt_exec_state, (mask), __ATOMIC_SEQ_CST);", 1},
+            {"sys_rt_exec_state &= ~(mask);",
+             "__atomic_fetch_and(&sys_rt_exec_state, (uint8_t)~(mask), __ATOMIC_SEQ_CST);", 1},
+            {"sys_rt_exec_motion_override |= (mask);",
+             "__atomic_fetch_or(&sys_rt_exec_motion_override, (mask), __ATOMIC_SEQ_CST);", 1},
+            {"sys_rt_exec_accessory_override |= (mask);",
+             "__atomic_fetch_or(&sys_rt_exec_accessory_override, (mask), __ATOMIC_SEQ_CST);", 1},
+            {"  uint8_t sreg = SREG;\n  cli();\n", "", flagHandlers},
+            {"  SREG = sreg;\n", "", flagHandlers},
+        },
+        error);
+}
+
+#define RING_LOAD(index) "__atomic_load_n(&" index ", __ATOMIC_ACQUIRE)"
+#define RING_STORE(index, value) "__atomic_store_n(&" index ", " value ", __ATOMIC_RELEASE);"
+
+// The serial rings are shared the same way: the main loop fills the transmit
+// ring and empties the receive ring, the interrupt thread the other way
+// round, each side moving its own index after the byte and reading the other
+// side's to see what is there. On the board an interrupt runs whole between
+// two instructions of the main loop; here the two threads run at once, and
+// with plain stores and loads nothing kept a byte's store before its index's,
+// nor the index's load before the byte's: a line could be read with a byte
+// of the ring's past in it. The copy moves each index with a release store
+// and reads the other side's with an acquire load. The simulator's own
+// receive-room check wrapped its index at the buffer's size where the ring
+// holds one byte more, so it now and then read a byte into a full ring,
+// which the firmware then dropped. And its transmit loop read the handler's
+// "data register empty" switch, which the main loop and the handler both
+// rewrite: a switch set again just after the ring ran empty sent the ring's
+// stale bytes round once more. It now sends while the ring holds bytes.
+bool orderTheSerialRings(QString& error)
+{
+    return editSource(
+               QStringLiteral("grbl/serial.c"),
+               {
+                   {"  if (serial_rx_buffer_head >= rtail) { return(RX_BUFFER_SIZE - (serial_rx_buffer_head-rtail)); }\n"
+                    "  return((rtail-serial_rx_buffer_head-1));",
+                    "  uint8_t rhead = " RING_LOAD("serial_rx_buffer_head") ";\n"
+                    "  if (rhead >= rtail) { return(RX_BUFFER_SIZE - (rhead-rtail)); }\n"
+                    "  return((rtail-rhead-1));",
+                    1},
+                   {"  if (serial_rx_buffer_head >= rtail) { return(serial_rx_buffer_head-rtail); }\n"
+                    "  return (RX_BUFFER_SIZE - (rtail-serial_rx_buffer_head));",
+                    "  uint8_t rhead = " RING_LOAD("serial_rx_buffer_head") ";\n"
+                    "  if (rhead >= rtail) { return(rhead-rtail); }\n"
+                    "  return (RX_BUFFER_SIZE - (rtail-rhead));",
+                    1},
+                   {"  uint8_t ttail = serial_tx_buffer_tail;", "  uint8_t ttail = " RING_LOAD("serial_tx_buffer_tail") ";", 1},
+                   {"  while (next_head == serial_tx_buffer_tail) {",
+                    "  while (next_head == " RING_LOAD("serial_tx_buffer_tail") ") {", 1},
+                   {"  serial_tx_buffer_head = next_head;", "  " RING_STORE("serial_tx_buffer_head", "next_head"), 1},
+                   {"  serial_tx_buffer_tail = tail;", "  " RING_STORE("serial_tx_buffer_tail", "tail"), 1},
+                   {"  if (tail == serial_tx_buffer_head) {", "  if (tail == " RING_LOAD("serial_tx_buffer_head") ") {", 1},
+                   {"  if (serial_rx_buffer_head == tail) {", "  if (" RING_LOAD("serial_rx_buffer_head") " == tail) {", 1},
+                   {"    serial_rx_buffer_tail = tail;", "    " RING_STORE("serial_rx_buffer_tail", "tail"), 1},
+                   {"        if (next_head != serial_rx_buffer_tail) {",
+                    "        if (next_head != " RING_LOAD("serial_rx_buffer_tail") ") {", 1},
+                   {"          serial_rx_buffer_head = next_head;", "          " RING_STORE("serial_rx_buffer_head", "next_head"), 1},
+                   {"  serial_rx_buffer_tail = serial_rx_buffer_head;",
+                    "  " RING_STORE("serial_rx_buffer_tail", RING_LOAD("serial_rx_buffer_head")), 1},
+               },
+               error) &&
+           editSource(QStringLiteral("grbl-sim/serial.c"),
+                      {
+                          // Declared as the firmware defines them.
+                          {"extern volatile uint8_t serial_rx_buffer_head;", "extern uint8_t serial_rx_buffer_head;", 1},
+                          {"//prototypes for overridden functions",
+                           "extern uint8_t serial_tx_buffer_head;\nextern volatile uint8_t serial_tx_buffer_tail;\n\n"
+                           "//prototypes for overridden functions",
+                           1},
+                          {"  while (UCSR0B & (1<<UDRIE0)){",
+                           "  while (serial_tx_buffer_tail != " RING_LOAD("serial_tx_buffer_head") "){", 1},
+                          {"  if (head==RX_BUFFER_SIZE) { head = 0; }\n  if (head!=serial_rx_buffer_tail) {",
+                           "  if (head==RX_BUFFER_SIZE+1) { head = 0; }\n  if (head!=" RING_LOAD("serial_rx_buffer_tail") ") {", 1},
+                      },
+                      error);
+}
+
+#undef RING_LOAD
+#undef RING_STORE
+
+// The edits above, by number: a copy made under other edits is made afresh.
+constexpr int kSourceEdits = 2;
+
+// A fresh copy when there is none, the tools folder changed since, or the
+// copy was edited otherwise.
 bool prepareSources(QString& error)
 {
     const QString stamp = sourceCopy() + QStringLiteral("/SOURCES");
+    const QString editsStamp = sourceCopy() + QStringLiteral("/EDITS");
     const QFileInfo original(testpaths::grblSimulatorSources() + QStringLiteral("/SOURCES"));
-    if (QFileInfo(stamp).exists() && QFileInfo(stamp).lastModified() >= original.lastModified())
+    QFile edits(editsStamp);
+    const bool editedAlike = edits.open(QIODevice::ReadOnly) && edits.readAll().trimmed() == QByteArray::number(kSourceEdits);
+    edits.close();
+    if (QFileInfo(stamp).exists() && QFileInfo(stamp).lastModified() >= original.lastModified() && editedAlike)
         return true;
     QDir(sourceCopy()).removeRecursively();
     QProcess copy;
@@ -102,7 +192,14 @@ bool prepareSources(QString& error)
     }
     // Writable, whatever the tools folder's own modes.
     QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), sourceCopy()});
-    return makeFlagWritesAtomic(error);
+    if (!makeFlagWritesAtomic(error) || !orderTheSerialRings(error))
+        return false;
+    // Written last: a copy cut short is made afresh.
+    if (!edits.open(QIODevice::WriteOnly | QIODevice::Truncate) || edits.write(QByteArray::number(kSourceEdits)) <= 0) {
+        error = QStringLiteral("cannot write %1").arg(editsStamp);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -183,7 +280,8 @@ bool GrblSimulator::start(int timeoutMs)
     socat->setStandardOutputFile(QProcess::nullDevice());
     socat->setStandardErrorFile(folder.filePath(QStringLiteral("serial.trace")));
     // -n: replies without the simulator's comment prefix; -s: the per-step
-    // trace, not needed; -b: one line per planned block. The simulator polls
+    // trace (-r: its interval), not needed unless asked for; -b: one line
+    // per planned block. The simulator polls
     // its input with select() but reads it through stdio, whose buffer would
     // hold the rest of a chunk until more bytes arrive (a board's UART has
     // no such buffer): stdbuf makes its input unbuffered.
@@ -194,8 +292,11 @@ bool GrblSimulator::start(int timeoutMs)
     // root, as in CI), the simulator runs ahead of the other processes to
     // keep that rare.
     const QString priority = ::geteuid() == 0 ? QStringLiteral("nice -n -10 ") : QString();
-    const QString firmware = QStringLiteral("%1stdbuf -i0 -o0 %2 -n -s /dev/null -b %3")
-                                 .arg(priority, executable(), folder.filePath(QStringLiteral("blocks.txt")));
+    const QString steps = stepTraceSeconds > 0.0
+                              ? QStringLiteral("-r %1 -s %2").arg(stepTraceSeconds).arg(folder.filePath(QStringLiteral("steps.txt")))
+                              : QStringLiteral("-s /dev/null");
+    const QString firmware = QStringLiteral("%1stdbuf -i0 -o0 %2 -n %3 -b %4")
+                                 .arg(priority, executable(), steps, folder.filePath(QStringLiteral("blocks.txt")));
     socat->start(QStringLiteral("socat"),
                  {QStringLiteral("-x"), QStringLiteral("PTY,link=%1,raw,echo=0").arg(devicePath()),
                   QStringLiteral("EXEC:\"%1\",pty,raw,echo=0").arg(firmware)});
@@ -322,4 +423,23 @@ QList<GrblSimulator::Block> GrblSimulator::blocks() const
                        fields.at(2).trimmed().toDouble() / stepsPerMm});
     }
     return result;
+}
+
+QList<double> GrblSimulator::stepTraceTimes() const
+{
+    QList<double> times;
+    QFile file(folder.filePath(QStringLiteral("steps.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return times;
+    // "   12.34567 x, y, z, power" while a block runs; "# block number n" between blocks.
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.isEmpty() || text.startsWith('#'))
+            continue;
+        bool ok = false;
+        const double at = text.left(text.indexOf(' ')).toDouble(&ok);
+        if (ok)
+            times.append(at);
+    }
+    return times;
 }

@@ -35,6 +35,9 @@ public:
     static bool build(QString& error);
     static bool build(QString& error, const QString& lockFolder);
 
+    // Before start: the simulator logs the machine's position every
+    // `intervalSeconds` of its clock while a motion block runs (0: no log).
+    void setStepTrace(double intervalSeconds) { stepTraceSeconds = intervalSeconds; }
     // Starts the firmware behind a new pty; false when the link does not appear.
     bool start(int timeoutMs = 10000);
     void stop();
@@ -63,6 +66,10 @@ public:
         double z = 0.0;
     };
     QList<Block> blocks() const;
+    // The times (seconds on the simulator's clock) of the step log's
+    // entries: gaps longer than the interval are spells with the planner
+    // empty, as the log is silent while no block runs.
+    QList<double> stepTraceTimes() const;
 
 private:
     void readTrace(QByteArray& toFirmware, QByteArray& fromFirmware) const;
@@ -70,4 +77,5 @@ private:
 
     QTemporaryDir folder;
     std::unique_ptr<QProcess> socat;
+    double stepTraceSeconds = 0.0;
 };

@@ -1,6 +1,7 @@
 #include "laser/gcode/GCodeReplies.h"
 
 #include <QList>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +42,17 @@ bool isGrblWelcome(const QByteArray& line)
     // Grbl and Grbl_ESP32 "Grbl 1.1h ['$' for help]", grblHAL "GrblHAL 1.1f
     // ['$' or '$HELP' for help]", FluidNC "Grbl 3.7 [FluidNC v3.7.8 (wifi) '$'
     // for help]": the name, a version, and a bracketed help hint at the end.
-    if (!line.startsWith("Grbl ") && !line.startsWith("GrblHAL "))
+    // A line that merely names Grbl ("Grbl is ready [type '$' for help]")
+    // has no version: no greeting.
+    const qsizetype name = line.indexOf(' ');
+    if (name < 0 || (line.left(name) != "Grbl" && line.left(name) != "GrblHAL"))
         return false;
-    const qsizetype hint = line.indexOf(" [");
-    return hint > 0 && line.endsWith(" for help]");
+    const qsizetype hint = line.indexOf(" [", name);
+    if (hint < 0 || !line.endsWith(" for help]"))
+        return false;
+    const QByteArray version = line.mid(name + 1, hint - name - 1);
+    static const QRegularExpression versionForm(QStringLiteral("^[0-9]+\\.[0-9]+[0-9A-Za-z.]*$"));
+    return versionForm.match(QLatin1String(version)).hasMatch();
 }
 
 void stripReplyPrefix(QByteArray& line)

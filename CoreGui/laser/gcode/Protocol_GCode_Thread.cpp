@@ -52,6 +52,7 @@ Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base* driver)
     : owner(driver), tools(driver->toolState()), metricCommand(driver->MetricModeCommand()), imperialCommand(driver->ImperialModeCommand()),
       realtimeTable(baseRealtimeTable())
 {
+    threadClock.start();
     grblDialect = driver->SupportsSettingsFetch();
     const GCodeDialectFlags flavour = driver->dialect();
     axisListReports = flavour.axisListReports;
@@ -219,6 +220,24 @@ void Protocol_GCode_Thread::checkReplyWait()
     setState(Ready);
 }
 
+void Protocol_GCode_Thread::endAwaitedCommandForStop()
+{
+    if (state() != AwaitingReply || !userAbort.load() || owner->pendingIsJob.load())
+        return;
+    // An abort byte went with the realtime queue and ended the wait already;
+    // a flavour without an abort leaves the command to its answer.
+    const QByteArray abort = owner->abortLine();
+    if (abort.isEmpty() || Protocol_GCode_Base::IsRealtimeCommand(this, abort))
+        return;
+    debugLog(QStringLiteral("Stop: the command's answer is no longer awaited"));
+    replyWait.invalidate();
+    homingSent = false;
+    owner->lastReplyOk.store(false);
+    busy.store(false);
+    owner->finishCommand();
+    setState(Ready);
+}
+
 bool Protocol_GCode_Thread::fellSilent() const
 {
     return probesStatus() && lastHeard.isValid() && lastHeard.elapsed() >= replyLimitMs;
@@ -368,6 +387,7 @@ void Protocol_GCode_Thread::run()
             FlushRealtimeQueue();
             ReadReplies();
             checkReplyWait();
+            endAwaitedCommandForStop();
             break;
         case JobStarting:
             setState(Ready);
@@ -430,7 +450,9 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
     if (responded) {
         wakeUpsSent = 0;
         wakeUpAnswers = 0;
-        greetingOwed = false; // a board reset by the port's opening has greeted by now
+        resetWrittenMs = -1; // a board reset by the port's opening has greeted by now
+        linkedBefore = true;
+        countProofRefused = false; // the board may be another one
         setState(Ready);
         portFailureReported = false;
         // A Stop whose machine was not seen at rest: the board that answers
@@ -505,6 +527,8 @@ void Protocol_GCode_Thread::pollStatus()
 
 void Protocol_GCode_Thread::runStartupStep()
 {
+    if (startup.load() == 3)
+        reconnecting = false; // the reconnect's start-up ends with this step
     switch (startup.load()) {
     case 0:
         if (grblDialect || weCreat) {
@@ -648,6 +672,7 @@ void Protocol_GCode_Thread::dropPendingAfterLinkLoss()
 
 void Protocol_GCode_Thread::noteDisconnected()
 {
+    reconnecting = linkedBefore;
     dropPendingAfterLinkLoss();
     if (connection)
         linkLossesAtConnect = connection->linkLossCount();
@@ -756,7 +781,7 @@ bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
         if (*entry & RealtimeCycleResume)
             paused.store(false);
         if (*entry & RealtimeSoftReset) {
-            greetingOwed = true; // its greeting is no restart of the controller's own
+            resetWrittenMs = threadClock.elapsed(); // its greeting is no restart of the controller's own
             // The controller drops what it was doing: no answer comes for it.
             if (state() == AwaitingReply)
                 setState(Ready);
@@ -902,8 +927,8 @@ void Protocol_GCode_Thread::ReadReplies(int restMs)
             continue;
         if (!identified)
             identify(line);
-        if (state() != Connecting && unaskedGreeting(line))
-            noteRestartOutsideStream(line);
+        if (isGrblWelcome(line))
+            noteGreeting(line);
         if (wakeUpAnswer) {
             responded = true; // the controller answers; no command waits for it
             continue;
@@ -939,11 +964,29 @@ bool Protocol_GCode_Thread::unaskedGreeting(const QByteArray& line)
 {
     if (!isGrblWelcome(line))
         return false;
-    if (std::exchange(greetingOwed, false))
+    // The line came after the last read that found nothing waiting: owed if
+    // that read was soon enough after the reset.
+    const bool owed = resetWrittenMs >= 0 && lastEmptyReadMs - resetWrittenMs < kGreetingAfterResetMs;
+    resetWrittenMs = -1;
+    if (owed)
         return false;
     // An owed abort goes again until the board is seen at rest, and two soft
     // resets close together may each earn a greeting.
     return !(abortOwed.load() && abortWritten.isValid() && abortWritten.elapsed() < kGreetingAfterResetMs);
+}
+
+bool Protocol_GCode_Thread::connecting() const { return state() == Connecting || !startupDone(); }
+
+void Protocol_GCode_Thread::noteGreeting(const QByteArray& line)
+{
+    if (!unaskedGreeting(line))
+        return;
+    // A board greets as the connect opens its port, also after its start-up
+    // queries when it is slow to boot; a board that greets on a reconnect
+    // was reset with the link, or lost its power with it.
+    if (connecting() && !reconnecting)
+        return;
+    noteRestartOutsideStream(line);
 }
 
 void Protocol_GCode_Thread::noteRestartOutsideStream(const QByteArray& line)
@@ -967,7 +1010,10 @@ bool Protocol_GCode_Thread::readReplyLine(QByteArray& line)
     if (!connection)
         return false;
     reportDroppedReplyBytes();
-    return connection->ReadLine(line);
+    if (connection->ReadLine(line))
+        return true;
+    lastEmptyReadMs = threadClock.elapsed();
+    return false;
 }
 
 void Protocol_GCode_Thread::reportDroppedReplyBytes()

@@ -3,7 +3,7 @@
 #include "laser/framework/StatusWaiter.h"
 #include "laser/gcode/CustomGCodeDialects.h"
 #include "laser/gcode/StopOutcomeWait.h"
-#include "laser/gcode/StreamCountDoubt.h"
+#include "laser/gcode/StreamCountProof.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -167,12 +167,14 @@ protected:
         // An alarm or a restart resets the controller, which drops the
         // lines it held: none of those is answered any more.
         bool linesDropped = false;
-        // An acknowledgement came with no line in flight: what the
-        // controller ran no longer follows from the count.
+        // An acknowledgement came with no line in flight, or before the
+        // report of a query that proves the count: what the controller ran
+        // no longer follows from the count.
         bool outOfStep = false;
-        // Lines answered together beyond what the margin absorbs: no line
-        // goes until the count is proven (StreamCountDoubt).
-        StreamCountDoubt doubt;
+        // A query's report proved answers lost on the way: what became of
+        // their lines is not known.
+        bool answersMissed = false;
+        StreamCountProof proof{0, false};
         int held() const { return inFlight.isEmpty() ? 0 : bytesInFlight + lastReleased; }
     };
     // Character counting: keeps the controller's receive buffer filled up to
@@ -181,6 +183,16 @@ protected:
     // One line at a time, each after the previous one's acknowledgement.
     void StreamSynchronous(const QByteArray& text);
     void ProcessStreamReplies(StreamCounters& counters);
+    // The stream's own query that proves the count, when it is due and fits.
+    bool writeCountProof(StreamCounters& counters, bool allWritten, int limit);
+    // The oldest counted entry, answered; what it was (nothing: none in flight).
+    std::optional<StreamCountProof::Answered> releaseOldest(StreamCounters& counters, bool answersALine);
+    // A report of the parser state: the query it answers proves the count.
+    void takeCountProof(StreamCounters& counters);
+    // Takes a line that answers the stream's query (its report, or the
+    // refusal of its first): true when the line was such an answer.
+    bool takeCountProofAnswer(StreamCounters& counters, const QByteArray& line);
+    void putOutOfStep(StreamCounters& counters);
     // Whether the stream still waits for answers of lines it sent.
     bool awaitingAnswers(const StreamCounters& counters) const;
     // True when the line was acknowledged ("ok", error or alarm).
@@ -277,9 +289,11 @@ private:
     bool endNeedsConfirming() const;
     bool awaitLateAnswers(const std::function<void()>& turn);
     // Whether the stream's end stands confirmed: not when answers were lost;
-    // a user job whose every line was answered once an idle report came
-    // (turn reads and keeps the stream going meanwhile).
-    bool endConfirmed(bool allAnswered, const std::function<void()>& turn);
+    // a user job whose every line was answered once an idle report came, or
+    // without the poll once the count stood proven to its end, else once the
+    // reply limit passed without an answer too many (turn reads and keeps
+    // the stream going meanwhile).
+    bool endConfirmed(bool allAnswered, bool proven, const std::function<void()>& turn);
     // WeCreat acknowledges its "M14 S1" twice.
     bool answeredTwice(const QByteArray& line) const;
     // Reads what came while no line of a synchronous stream awaits its
@@ -291,9 +305,14 @@ private:
     // stream's own: the controller restarted, lost the lines it held, its
     // modal state and maybe its position; the stream halts (true).
     bool takeRestart(const QByteArray& line);
-    // A Grbl-family greeting that no reset of the program's, and no connect,
-    // explains (the owed one is taken).
+    // A Grbl-family greeting that no reset of the program's explains (the
+    // owed one is taken).
     bool unaskedGreeting(const QByteArray& line);
+    // A greeting read outside a stream: the first connect's own (before its
+    // start-up is done), or a restart that made the position doubtful.
+    void noteGreeting(const QByteArray& line);
+    // The connect under way, up to the end of its start-up queries.
+    bool connecting() const;
     // Outside a stream, or after it halted: a controller that restarted on
     // its own (power, its reset button) lost its position and work offsets;
     // the next start asks.
@@ -319,6 +338,9 @@ private:
     void dropPendingAfterLinkLoss();
     // Writes a command text and awaits its reply (the body of SendPendingCommand).
     void writeCommand(const QByteArray& text);
+    // A Stop whose abort is a line ends the wait for the command under way,
+    // whose answer may never come: the abort goes next (turnReady).
+    void endAwaitedCommandForStop();
     void writeAll(const QByteArray& text);
     // After a status report: settles or repeats an owed abort, and notes
     // whether the board works on something (the waits below).
@@ -367,12 +389,25 @@ private:
     QElapsedTimer idleSince;
     int replyLimitMs = 5000;
     bool answersLost = false; // of the present stream, as streamAnswersLost found
+    // Stream thread only: the controller refused the query that proves a
+    // stream's count; none goes to it until the next connect.
+    bool countProofRefused = false;
     QElapsedTimer droppingSince; // stream thread only: a drop without line end goes on
-    // Stream thread only: a soft reset the program sent (Stop, a way out, the
-    // controller's own request) is followed by a greeting, which is no restart
-    // of the controller's own; cleared by that greeting, the connect's end and
-    // a stream's start.
-    bool greetingOwed = false;
+    // Stream thread only, on its own clock: a soft reset the program sent
+    // (Stop, a way out, the controller's own request) is followed by a
+    // greeting within kGreetingAfterResetMs, which is no restart of the
+    // controller's own; -1 once that greeting came, at the connect's end and
+    // a stream's start. A greeting that may have come later (the last read
+    // that found nothing waiting was later than that) is a restart: a board
+    // that was off when it was reset greets when it is switched on.
+    QElapsedTimer threadClock;
+    qint64 resetWrittenMs = -1;
+    qint64 lastEmptyReadMs = -1;
+    // Stream thread only: the board answered on this thread's link before
+    // (a connect since is a reconnect), and the connect under way is one: a
+    // board that greets on it restarted, with the cable or on its own.
+    bool linkedBefore = false;
+    bool reconnecting = false;
     bool homingSent = false;     // a homing command awaits its acknowledgement
     mutable QMutex dataMutex; // guards the settings table and the capture buffer
     QMap<int, float> settingsTable;

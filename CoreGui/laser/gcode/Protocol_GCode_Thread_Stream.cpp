@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -73,6 +74,13 @@ QString outOfStepText()
 {
     return QCoreApplication::translate("gcode_thread", "The controller acknowledged more lines than it was sent: "
                                                        "which of them it ran is not known.");
+}
+
+QString answersMissedText(int lines)
+{
+    return QCoreApplication::translate("gcode_thread", "The answers to %1 lines were lost on the way: whether the "
+                                                       "controller ran them is not known.")
+        .arg(lines);
 }
 } // namespace
 
@@ -145,7 +153,7 @@ void Protocol_GCode_Thread::beginStream()
     progress.store(totalBytes > 0 ? float(bytesBefore) / float(totalBytes) : 0.0f);
     // The waits of this stream count from its start.
     answersLost = false;
-    greetingOwed = false;
+    resetWrittenMs = -1;
     lastHeard.restart();
     lastProbe.invalidate();
     idleSince.invalidate();
@@ -279,19 +287,24 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
     elapsedTime.store(0.0f);
 
     StreamCounters counters;
+    // The Grbl family answers the query that proves the count. A job that
+    // fits in the buffer cannot overfill it, whatever answers come: it goes
+    // without.
+    counters.proof = StreamCountProof(limit, grblDialect && !countProofRefused && text.size() > limit);
     PauseState pause;
     pause.timer = &timer;
     qsizetype pos = 0;
     const auto writeCounted = [&](const QByteArray& line) {
         writeStreamLine(line);
         counters.inFlight.append(int(line.size()));
-        counters.doubt.lineWritten();
+        counters.proof.lineWritten(int(line.size()));
         counters.bytesInFlight += int(line.size());
         ++counters.linesSent;
     };
 
     while (!streamStopped()) {
-        if ((pos >= text.size() && counters.inFlight.isEmpty()) || !linkUp())
+        const bool allWritten = pos >= text.size();
+        if ((allWritten && counters.inFlight.isEmpty() && !counters.proof.due(true)) || !linkUp())
             break;
         if (!paused.load() && !pause.applied) {
             updateStreamTimes(timer, pause.offset, false);
@@ -301,8 +314,10 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
         FlushRealtimeQueue();
 
         bool sent = false;
-        const bool counted = !counters.doubt.holds(!counters.inFlight.isEmpty());
-        if (!paused.load() && counters.held() < limit && counted) {
+        if (!paused.load() && counters.proof.due(allWritten)) {
+            // No line goes before the query that is due; it goes once it fits.
+            sent = writeCountProof(counters, allWritten, limit);
+        } else if (!paused.load() && counters.held() < limit) {
             qsizetype end = 0;
             const QByteArray line = nextLine(text, pos, end);
             const int size = int(line.size()) + 1;
@@ -325,12 +340,15 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
                         // buffer and gets its own acknowledgement, "$"
                         // commands and control lines included.
                         counters.inFlight.append(size);
-                        counters.doubt.lineWritten();
+                        if (counters.proof.enabled() && StreamCountProof::isQuery(line))
+                            counters.proof.queryWritten(true); // its report proves the count too
+                        else
+                            counters.proof.lineWritten(size);
                         counters.bytesInFlight += size;
                     }
                     if (answeredTwice(line)) {
                         counters.inFlight.append(0); // acknowledged twice
-                        counters.doubt.lineWritten();
+                        counters.proof.lineWritten(0);
                         ++counters.linesSent;
                     }
                     if (debugLogFlag())
@@ -364,15 +382,31 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
         ProcessStreamReplies(counters);
         QThread::msleep(1);
     }
-    const bool confirmed = endConfirmed(pos >= text.size() && counters.inFlight.isEmpty(), [&] {
+    const bool allAnswered = pos >= text.size() && counters.inFlight.isEmpty();
+    const bool confirmed = endConfirmed(allAnswered, counters.proof.provenToTheEnd(), [&] {
         FlushRealtimeQueue();
         ProcessStreamReplies(counters);
         updateStreamTimes(timer, pause.offset, false);
     });
     const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
     totalStreamTime.store(totalStreamTime.load() + elapsed);
+    const bool countBroken = counters.outOfStep || counters.answersMissed;
     endStream(pos < text.size(), !counters.inFlight.isEmpty(), elapsed,
-              counters.linesSent == counters.okCount && !counters.outOfStep, false, !confirmed || counters.outOfStep);
+              counters.linesSent == counters.okCount && !countBroken, false, !confirmed || countBroken);
+}
+
+bool Protocol_GCode_Thread::writeCountProof(StreamCounters& counters, bool allWritten, int limit)
+{
+    const QByteArray query = StreamCountProof::query();
+    if (!counters.proof.due(allWritten) || (counters.held() + int(query.size()) >= limit && !counters.inFlight.isEmpty()))
+        return false;
+    // Not echoed: the console shows the job's lines, not the stream's own.
+    FlushRealtimeQueue();
+    writeAll(query);
+    counters.inFlight.append(int(query.size()));
+    counters.bytesInFlight += int(query.size());
+    counters.proof.queryWritten(false);
+    return true;
 }
 
 bool Protocol_GCode_Thread::streamAnswersLost(bool allSent)
@@ -392,13 +426,16 @@ bool Protocol_GCode_Thread::streamAnswersLost(bool allSent)
     return answersLost;
 }
 
-bool Protocol_GCode_Thread::endConfirmed(bool allAnswered, const std::function<void()>& turn)
+bool Protocol_GCode_Thread::endConfirmed(bool allAnswered, bool proven, const std::function<void()>& turn)
 {
     if (answersLost)
         return false;
     if (!allAnswered || !endNeedsConfirming())
         return true;
-    return probesStatus() ? confirmJobEnd(turn) : awaitLateAnswers(turn);
+    if (probesStatus())
+        return confirmJobEnd(turn);
+    // A report after the last line proved that no answer stood in for another.
+    return proven || awaitLateAnswers(turn);
 }
 
 bool Protocol_GCode_Thread::endNeedsConfirming() const
@@ -453,54 +490,104 @@ bool Protocol_GCode_Thread::awaitingAnswers(const StreamCounters& counters) cons
     return deviceWorking.load() || !counters.inFlight.isEmpty();
 }
 
+std::optional<StreamCountProof::Answered> Protocol_GCode_Thread::releaseOldest(StreamCounters& counters,
+                                                                               bool answersALine)
+{
+    if (counters.inFlight.isEmpty()) {
+        if (answersALine && !m100Device)
+            putOutOfStep(counters);
+        return std::nullopt;
+    }
+    const int size = counters.inFlight.takeFirst();
+    counters.bytesInFlight -= size;
+    counters.lastReleased = size;
+    if (debugLogFlag())
+        trace(QStringLiteral("R:%1 TB:%2 OK:%3 RC:%4")
+                  .arg(size)
+                  .arg(counters.bytesInFlight)
+                  .arg(counters.okCount)
+                  .arg(counters.acknowledgements));
+    return counters.proof.entryAnswered();
+}
+
+void Protocol_GCode_Thread::putOutOfStep(StreamCounters& counters)
+{
+    if (std::exchange(counters.outOfStep, true))
+        return;
+    report(MsgControllerError, outOfStepText());
+}
+
+void Protocol_GCode_Thread::takeCountProof(StreamCounters& counters)
+{
+    const std::optional<int> lost = counters.proof.reported();
+    if (!lost) {
+        putOutOfStep(counters); // a report that no query of the stream awaits
+        return;
+    }
+    // Every line before the query was answered: the answers the count still
+    // waits for were lost on the way, and with them whether a line was refused.
+    for (int i = 0; i < *lost && !counters.inFlight.isEmpty(); ++i)
+        counters.bytesInFlight -= counters.inFlight.takeFirst();
+    if (*lost > 0) {
+        counters.answersMissed = true;
+        report(MsgControllerError, answersMissedText(*lost));
+    }
+}
+
+bool Protocol_GCode_Thread::takeCountProofAnswer(StreamCounters& counters, const QByteArray& received)
+{
+    QByteArray line = received.trimmed();
+    stripReplyPrefix(line);
+    if (StreamCountProof::isReport(line)) {
+        HandleReplyLine(line, false, false); // the stream's own query: its report is not shown
+        takeCountProof(counters);
+        return true;
+    }
+    if (!line.startsWith("error") || !counters.proof.firstQueryAwaitsItsAnswer())
+        return false;
+    // A controller that does not know the query: the stream and the ones
+    // after it on this link go unproven, as a stream of other firmware does.
+    lastHeard.restart();
+    trace(QStringLiteral("The controller refused the count query: ") + QString::fromLatin1(line));
+    releaseOldest(counters, true);
+    counters.proof.disable();
+    countProofRefused = true;
+    return true;
+}
+
 void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
 {
     // An acknowledgement releases the oldest line; an alarm the lines the
     // controller dropped with its reset. A plain "ok" or an error answers a
-    // line: one with none in flight puts the stream out of step (an M100
-    // device also reports its work state in "ok:" lines of its own).
-    const auto release = [&](bool answersALine) {
-        if (counters.inFlight.isEmpty()) {
-            if (answersALine && !m100Device && !counters.outOfStep) {
-                counters.outOfStep = true;
-                report(MsgControllerError, outOfStepText());
-            }
-            return;
-        }
-        const int size = counters.inFlight.takeFirst();
-        counters.doubt.lineAnswered();
-        counters.bytesInFlight -= size;
-        counters.lastReleased = size;
-        if (debugLogFlag())
-            trace(QStringLiteral("R:%1 TB:%2 OK:%3 RC:%4")
-                      .arg(size)
-                      .arg(counters.bytesInFlight)
-                      .arg(counters.okCount)
-                      .arg(counters.acknowledgements));
-    };
+    // line: one with none in flight, or one before the report of the query
+    // it would answer, puts the stream out of step (an M100 device also
+    // reports its work state in "ok:" lines of its own).
+    using Answered = StreamCountProof::Answered;
     QByteArray line;
-    int answered = 0; // lines released by plain acknowledgements in this read
     while (readReplyLine(line)) {
+        if (counters.proof.enabled() && takeCountProofAnswer(counters, line))
+            continue;
         HandleReplyLine(line, false, true);
         if (line.isEmpty())
             continue;
         bool refused = false;
         if (line.startsWith("ok")) {
             const bool plain = line == "ok";
-            if (plain) {
+            const std::optional<Answered> answered = releaseOldest(counters, plain);
+            if (plain && answered && (*answered == Answered::Unreported || *answered == Answered::FirstQuery))
+                putOutOfStep(counters); // an answer came before the report of the query it would be
+            else if (plain && (!answered || *answered != Answered::Query)) {
                 ++counters.acknowledgements;
                 ++counters.okCount;
-                answered += counters.inFlight.isEmpty() ? 0 : 1;
             }
-            release(plain);
         } else if (line.startsWith("error") || (cannotRunIsError && line.startsWith("Cannot run"))) {
             ++counters.acknowledgements;
             refused = true;
-            release(true);
+            releaseOldest(counters, true);
         } else if (line.startsWith("ALARM:")) {
             counters.linesDropped = true;
             refused = true;
-            release(false);
+            releaseOldest(counters, false);
         } else if (takeRestart(line)) {
             counters.linesDropped = true;
         }
@@ -509,7 +596,6 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
             report(MsgError, QCoreApplication::translate("gcode_thread", "On or near line %1:").arg(counters.okCount + 1));
         }
     }
-    counters.doubt.noteAnswers(answered);
 }
 
 // --- Synchronous streaming ---
@@ -570,7 +656,7 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
             QThread::msleep(1);
     }
 
-    const bool confirmed = !outOfStep && endConfirmed(pos >= text.size() && acknowledged, [&] {
+    const bool confirmed = !outOfStep && endConfirmed(pos >= text.size() && acknowledged, false, [&] {
         FlushRealtimeQueue();
         takeUnaskedAnswers(outOfStep);
     });

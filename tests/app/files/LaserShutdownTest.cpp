@@ -61,6 +61,7 @@ QList<QByteArray> afterTheJob(const QList<QByteArray>& traffic)
     QList<QByteArray> rest = traffic.mid(start);
     rest.removeAll(QByteArray());
     rest.removeAll(QByteArray("?"));
+    rest.removeAll(QByteArray("$G")); // a query that proves the stream's count may follow its last line
     return rest;
 }
 

@@ -134,10 +134,13 @@ protected:
         })) << point.x << ", " << point.y;
     }
 
+    // What the controller got of the job: the stream's own queries that
+    // prove its count aside.
     QList<QByteArray> commands() const
     {
         QList<QByteArray> lines = fake.lines();
         lines.removeAll(QByteArray());
+        lines.removeAll(QByteArray("$G"));
         return lines;
     }
 

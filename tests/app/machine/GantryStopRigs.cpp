@@ -22,6 +22,8 @@
 #include <QHostAddress>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStopRigWaitMs = 20000;
@@ -123,6 +125,25 @@ public:
     }
     // Fewer bytes in flight than the buffer holds, by character counting.
     int streamingLinesPerBuffer() const override { return (kGrblReceiveBuffer - 1) / kStreamingLineBytes; }
+    bool injectStrays(int count, int apartMs) override
+    {
+        link.injectStrays(count, apartMs);
+        return true;
+    }
+    int additionsDelivered() const override { return int(link.additionTimes().size()); }
+    int linesAfterFirstAddition() const override
+    {
+        const QList<qint64> at = link.additionTimes();
+        return at.isEmpty() ? -1 : link.programLinesFrom(at.first());
+    }
+    // The margin absorbs one stray; each further one stands for a line.
+    int strayOverfill(int strays) const override { return std::max(0, strays - 1) * kStreamingLineBytes; }
+    // Two buffers' worth of lines, one line a stray, and the queries that prove the count.
+    int linesAfterStraysAtMost(int strays) const override
+    {
+        constexpr int kQueries = 2;
+        return 2 * kGrblReceiveBuffer / kStreamingLineBytes + strays + kQueries;
+    }
     QList<QByteArray> controllerLines() const override { return firmware.sentLines(); }
 
 private:

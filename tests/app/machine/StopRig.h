@@ -78,6 +78,18 @@ public:
     // its buffer holds.
     virtual int linesAfterAddition() const { return -1; }
     virtual int streamingLinesPerBuffer() const { return -1; }
+    // Stray answers of no line's: `count` lone ones, `apartMs` apart (0: read
+    // together); false where the family's link cannot add them. Additions
+    // that reached the program so far, and the lines that reached the
+    // controller after the first of them (-1 before it came).
+    virtual bool injectStrays(int /*count*/, int /*apartMs*/) { return false; }
+    virtual int additionsDelivered() const { return 0; }
+    virtual int linesAfterFirstAddition() const { return -1; }
+    // The bounds of the count's proof for the streaming job's lines, with
+    // `strays` stray answers: the bytes the controller's buffer may hold
+    // beyond its size, and the lines that may still go after the first stray.
+    virtual int strayOverfill(int /*strays*/) const { return 0; }
+    virtual int linesAfterStraysAtMost(int /*strays*/) const { return -1; }
     // The lines the controller took so far, realtime bytes aside (none
     // where the family's rig does not keep them).
     virtual QList<QByteArray> controllerLines() const { return {}; }

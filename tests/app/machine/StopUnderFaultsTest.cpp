@@ -55,6 +55,10 @@ enum class StopFault {
     // The greetings of the other Grbl-family firmwares the program drives.
     GrblHalWelcomeMidStream,
     FluidNcWelcomeMidStream,
+    // Lone stray answers, each read on its own (80 ms apart), or read together.
+    TwoStraysApart,
+    FiveStraysApart,
+    FiveStraysTogether,
 };
 enum class StopWay { StopPressed, Quit, Sigterm, DeviceChange };
 
@@ -71,11 +75,10 @@ constexpr int kRestWaitMs = 5000;
 constexpr int kWayOutGuardMs = 20000;
 // More than any receive buffer of the program's.
 constexpr qsizetype kFloodBytes = 40000;
-// Lines the controller answers after one extra "ok": the stream has refilled
-// its buffer more than once meanwhile.
-constexpr int kLinesAfterExtraOk = 4;
-// Lines the board answers, one a move, before three stray answers come.
+// Lines the board answers, one a move, before the stray answers come.
 constexpr int kLinesAtPace = 8;
+// How far apart lone strays come, on the link's clock.
+constexpr int kStraysApartMs = 80;
 
 bool isOk(const QByteArray& reply) { return reply.startsWith("ok"); }
 // What the program says when an answer comes with no line in flight.
@@ -89,10 +92,30 @@ bool isWelcome(StopFault fault)
     return fault == StopFault::WelcomeMidStream || fault == StopFault::GrblHalWelcomeMidStream ||
            fault == StopFault::FluidNcWelcomeMidStream;
 }
-bool streamsWhileFaulted(StopFault fault)
+// The stray answers a fault brings (0: none).
+int straysOf(StopFault fault)
 {
-    return fault == StopFault::ExtraOk || fault == StopFault::ThreeExtraOks || isWelcome(fault);
+    switch (fault) {
+    case StopFault::ExtraOk:
+        return 1;
+    case StopFault::TwoStraysApart:
+        return 2;
+    case StopFault::ThreeExtraOks:
+        return 3;
+    case StopFault::FiveStraysApart:
+    case StopFault::FiveStraysTogether:
+        return 5;
+    default:
+        return 0;
+    }
 }
+// Strays the link adds on its own, not as copies of an answer.
+bool injectsStrays(StopFault fault)
+{
+    return fault == StopFault::TwoStraysApart || fault == StopFault::FiveStraysApart ||
+           fault == StopFault::FiveStraysTogether;
+}
+bool streamsWhileFaulted(StopFault fault) { return straysOf(fault) > 0 || isWelcome(fault); }
 QByteArray welcomeOf(StopFault fault)
 {
     switch (fault) {
@@ -180,9 +203,12 @@ protected:
             EXPECT_TRUE(waitUntil([&] { takeShown(); return shown.contains(jobStoppedText()); }, kRestWaitMs))
                 << shown.join(QLatin1String(" | ")).toStdString();
         }
-        // Character counting's promise: fewer unanswered bytes than the buffer holds.
+        // Character counting's promise: fewer unanswered bytes than the buffer
+        // holds. The margin absorbs one stray; each further one overfills it
+        // by its line until the count's proof finds it out.
         if (rig->peakBuffered() >= 0)
-            EXPECT_LT(rig->peakBuffered(), rig->bufferSize()) << "the controller's buffer overflowed";
+            EXPECT_LT(rig->peakBuffered(), rig->bufferSize() + rig->strayOverfill(straysOf(row.fault)))
+                << "the controller's buffer overflowed";
         if (row.fault == StopFault::SilentController) {
             // Nothing the controller said confirms the stop: the program says
             // so, and never that the job stopped.
@@ -223,33 +249,22 @@ protected:
             })) << said();
             break;
         case StopFault::ExtraOk:
-        case StopFault::ThreeExtraOks: {
+        case StopFault::ThreeExtraOks:
+        case StopFault::TwoStraysApart:
+        case StopFault::FiveStraysApart:
+        case StopFault::FiveStraysTogether: {
             // The firmware moves on its own clock, which a busy machine
             // slows: these waits end on what it does, the guard only on a hang.
-            ASSERT_TRUE(waitUntil([&] { return timesStruck(fault) > struckBefore; }, kHangGuardMs)) << "no ok came twice";
-            // The count is one line short now. Either the stream goes on
-            // and refills the buffer more than once (a count one short would
-            // overfill it), or the board answers every line it holds before
-            // the stream sends more (a stream thread a busy machine kept
-            // waiting), the answer after them has no line, and the stream
-            // stops out of step. Which comes first is the machine's pace.
-            const int answered = rig->answeredLines();
+            ASSERT_TRUE(waitUntil([&] { return timesStruck(fault) > struckBefore; }, kHangGuardMs)) << "no stray came";
+            // The count is ahead of the board now. Its proof, the firmware's
+            // own answer to a query in the stream, finds that out: out of
+            // step, however the strays came, and within a bounded number of
+            // lines after the first of them.
             const auto outOfStep = [&] { takeShown(); return shown.contains(outOfStepText()); };
-            ASSERT_TRUE(waitUntil([&] { return outOfStep() || rig->answeredLines() >= answered + kLinesAfterExtraOk; },
-                                  kHangGuardMs))
-                << "the job neither went on nor stopped out of step after the extra ok: " << said();
-            // Answers that come together put the count in doubt: out of step
-            // before the job's end, whatever their number.
-            if (fault == StopFault::ThreeExtraOks) {
-                EXPECT_TRUE(outOfStep()) << "the stream went on after three stray answers: " << said();
-            }
-            if (outOfStep()) {
-                // Only lines under way as the extra ok came, which the count
-                // let go before it; and no end the program could vouch for.
-                EXPECT_LE(rig->linesAfterAddition(), rig->streamingLinesPerBuffer())
-                    << "lines went on after the stream was out of step";
-                EXPECT_TRUE(shows([](const QString& text) { return text == jobStateUnknownText(); })) << said();
-            }
+            ASSERT_TRUE(waitUntil(outOfStep, kHangGuardMs)) << "the stream went on after stray answers: " << said();
+            EXPECT_LE(rig->linesAfterFirstAddition(), rig->linesAfterStraysAtMost(straysOf(fault)))
+                << "lines went on after the stream was out of step";
+            EXPECT_TRUE(shows([](const QString& text) { return text == jobStateUnknownText(); })) << said();
             break;
         }
         case StopFault::WelcomeMidStream:
@@ -352,13 +367,19 @@ protected:
             faults.onlyReplies(&isOk);
             faults.repeatNext();
             break;
-        case StopFault::ThreeExtraOks: {
-            // Once the board answers at the pace of its moves: the stream's
-            // wait for a stray's late answer follows that pace.
+        case StopFault::ThreeExtraOks:
+        case StopFault::TwoStraysApart:
+        case StopFault::FiveStraysApart:
+        case StopFault::FiveStraysTogether: {
+            // Once the board answers at the pace of its moves.
             const int answered = rig->answeredLines();
             ASSERT_TRUE(waitUntil([&] { return rig->answeredLines() >= answered + kLinesAtPace; }, kHangGuardMs));
-            faults.onlyReplies(&isOk);
-            faults.repeatNext(1, 3);
+            if (injectsStrays(fault)) {
+                ASSERT_TRUE(rig->injectStrays(straysOf(fault), fault == StopFault::FiveStraysTogether ? 0 : kStraysApartMs));
+            } else {
+                faults.onlyReplies(&isOk);
+                faults.repeatNext(1, 3);
+            }
             break;
         }
         case StopFault::WelcomeMidStream:
@@ -393,6 +414,10 @@ protected:
         case StopFault::GrblHalWelcomeMidStream:
         case StopFault::FluidNcWelcomeMidStream:
             return rig->faults().addedCount();
+        case StopFault::TwoStraysApart:
+        case StopFault::FiveStraysApart:
+        case StopFault::FiveStraysTogether:
+            return rig->additionsDelivered();
         case StopFault::AlarmWhileConnected:
             break; // raised by the rig, which says whether it came
         }
@@ -484,7 +509,9 @@ QList<StopRow> stopRows()
     const QList<StopFault> lineFaults = {StopFault::ReplyLongerThanTheBuffer, StopFault::NoiseWithoutLineEnds,
                                          StopFault::ExtraOk, StopFault::WelcomeMidStream,
                                          StopFault::AlarmWhileConnected, StopFault::ThreeExtraOks,
-                                         StopFault::GrblHalWelcomeMidStream, StopFault::FluidNcWelcomeMidStream};
+                                         StopFault::GrblHalWelcomeMidStream, StopFault::FluidNcWelcomeMidStream,
+                                         StopFault::TwoStraysApart, StopFault::FiveStraysApart,
+                                         StopFault::FiveStraysTogether};
     for (const auto& [family, maker] : lineFamilies)
         for (const StopFault fault : lineFaults)
             rows.append({family, maker, fault, StopWay::StopPressed});
@@ -520,7 +547,10 @@ std::string stopRowName(const ::testing::TestParamInfo<int>& info)
                                              "AlarmWhileConnected",
                                              "ThreeExtraOks",
                                              "GrblHalWelcomeMidStream",
-                                             "FluidNcWelcomeMidStream"};
+                                             "FluidNcWelcomeMidStream",
+                                             "TwoStraysApart",
+                                             "FiveStraysApart",
+                                             "FiveStraysTogether"};
     const StopRow row = stopRows().at(info.param);
     return (QString::fromLatin1(row.family) + QLatin1Char('_') + QLatin1String(faultNames[int(row.fault)]) + QLatin1String(ways[int(row.way)]))
         .toStdString();

@@ -130,6 +130,7 @@ protected:
     {
         QList<QByteArray> lines = fake.lines();
         lines.removeAll(QByteArray()); // the status polls
+        lines.removeAll(QByteArray("$G")); // the stream's queries that prove its count
         return lines;
     }
 

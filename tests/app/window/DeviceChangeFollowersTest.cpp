@@ -43,7 +43,7 @@ protected:
         return std::make_unique<UnitControls>(
             context,
             UnitControls::Widgets{&bar, &speed, &speedLabel, &interval, &intervalLabel, &support, &supportLabel,
-                                  &material, &materialLabel, &radius, {}, &move},
+                                  &material, &materialLabel, &radius, {}, &move, {}},
             initializing);
     }
 

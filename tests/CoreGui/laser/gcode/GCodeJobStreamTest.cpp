@@ -51,9 +51,16 @@ protected:
         ConnectedDriver::TearDown();
     }
 
-    void connectIdle()
+    // Without the status poll; replyLimitMs: how long an unproven end waits
+    // for an answer too many (0: the driver's own).
+    void connectIdle(int replyLimitMs = 0)
     {
-        connect(false);
+        connect(false, [replyLimitMs](Protocol_GRBL& grbl) {
+            GCodeTiming timing = grbl.commandTiming();
+            if (replyLimitMs > 0)
+                timing.replyLimitMs = replyLimitMs;
+            grbl.setTiming(timing);
+        });
         ASSERT_TRUE(waitForIdle());
         ASSERT_EQ(driver->streamThread()->bufferSize(), 128);
         fake.clearRecord();
@@ -72,11 +79,13 @@ protected:
         return driver->SendJob(jobText(lines), 0, false) == TransferOk && fake.waitForLine(lines.at(seen), kEventWaitMs);
     }
 
-    // What the controller received without the status and empty lines.
+    // What the controller received without the status and empty lines and
+    // the queries that prove the stream's count.
     QList<QByteArray> jobLinesReceived() const
     {
         QList<QByteArray> lines = fake.lines();
         lines.removeAll(QByteArray());
+        lines.removeAll(QByteArray("$G"));
         return lines;
     }
 };
@@ -227,6 +236,110 @@ TEST_F(GrblJob, IdleReportsWhileTheAnswersStillComeLoseNothing)
     EXPECT_TRUE(driver->lastReplyOk.load());
 }
 
+// A job longer than the buffer carries the queries that prove its count:
+// one before the first line, one a buffer's worth of lines, one after the
+// last; the controller's reports to them stay out of the console. A job line
+// that is such a query proves the count too. A job that fits in the buffer
+// goes as it is.
+TEST_F(GrblJob, ALongJobCarriesTheQueriesThatProveItsCount)
+{
+    connectIdle(200); // an unproven end waits that long
+    QList<QByteArray> lines = jobLines(40);
+    lines.insert(20, "$G");
+    ASSERT_TRUE(startJob(lines, 1, 0));
+    ASSERT_TRUE(waitForJobEnd());
+    QList<QByteArray> withoutQueries = lines;
+    withoutQueries.removeAll("$G");
+    EXPECT_EQ(jobLinesReceived(), withoutQueries);
+    QList<QByteArray> received = fake.lines();
+    received.removeAll(QByteArray());
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_EQ(received.first(), "$G") << "the first query before any line";
+    EXPECT_EQ(received.last(), "$G") << "the last after the last line";
+    int bytesSinceQuery = 0;
+    for (const QByteArray& line : received) {
+        if (line == "$G") {
+            bytesSinceQuery = 0;
+            continue;
+        }
+        bytesSinceQuery += int(line.size()) + 1;
+        EXPECT_LT(bytesSinceQuery, 128 + int(line.size()) + 1) << "no query for more than a buffer's worth of lines";
+    }
+    EXPECT_EQ(messagesAt(MsgStatus).filter("Stream completed").size(), 1);
+    EXPECT_TRUE(messagesAt(MsgControllerError).isEmpty()) << messagesAt(MsgControllerError).join(" | ").toStdString();
+    EXPECT_TRUE(messagesAt(MsgInfo).filter("[GC:").isEmpty()) << "a report of the stream's own query was shown";
+    EXPECT_TRUE(driver->lastReplyOk.load());
+
+    fake.clearRecord();
+    const QList<QByteArray> shortJob = jobLines(3);
+    ASSERT_EQ(driver->SendJob(jobText(shortJob), 0, false), TransferOk);
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(fake.count("$G"), 0) << "a job that fits in the buffer cannot overfill it";
+}
+
+// A controller that does not know the query refuses the first one: the job
+// streams on unproven, as to other firmware, and so does the next job on
+// this link; the refusal is no error of the job's.
+TEST_F(GrblJob, AControllerThatRefusesTheQueryStreamsUnproven)
+{
+    connectIdle(200); // an unproven end waits that long
+    fake.setReply("$G", {"error:3"});
+    const QList<QByteArray> lines = jobLines(40);
+    int queries = 0;
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE(job);
+        fake.clearRecord();
+        ASSERT_TRUE(startJob(lines, 1, 0));
+        ASSERT_TRUE(waitForJobEnd());
+        EXPECT_EQ(jobLinesReceived(), lines);
+        EXPECT_EQ(messagesAt(MsgStatus).filter("Stream completed").size(), job + 1);
+        queries += fake.count("$G");
+    }
+    EXPECT_EQ(queries, 1) << "one refusal is enough";
+    EXPECT_TRUE(messagesAt(MsgControllerError).isEmpty()) << messagesAt(MsgControllerError).join(" | ").toStdString();
+    EXPECT_TRUE(driver->lastReplyOk.load());
+}
+
+// An answer lost on the way: the next query's report proves its line taken,
+// so the count frees its room and the job runs to its end; what became of
+// that line is not known, and the end says so.
+TEST_F(GrblJob, AnAnswerLostOnTheWayIsFoundByTheNextProof)
+{
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    fake.clearRecord();
+    const QList<QByteArray> lines = jobLines(60);
+    fake.setReply(lines.at(7), {}); // answered, but the answer never arrives
+    ASSERT_TRUE(startJob(lines, 1, 0));
+    ASSERT_TRUE(waitForJobEnd(20000));
+    EXPECT_EQ(jobLinesReceived(), lines) << "the job ran to its end";
+    EXPECT_TRUE(messagesAt(MsgControllerError)
+                    .contains("The answers to 1 lines were lost on the way: whether the controller ran them is not known."))
+        << messagesAt(MsgControllerError).join(" | ").toStdString();
+    const QStringList status = messagesAt(MsgStatus);
+    EXPECT_EQ(status.filter("Job state unknown").size(), 1) << status.join(" | ").toStdString();
+    EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << status.join(" | ").toStdString();
+    EXPECT_FALSE(driver->lastReplyOk.load());
+}
+
+// Without the status poll, a job whose last query's report came has its end
+// proven: it completes at once, without the reply limit's wait for an answer
+// a stray may have stood in for.
+TEST_F(GrblJob, WithoutPollsAProvenEndCompletesWithoutTheReplyLimitsWait)
+{
+    connect(false, [](Protocol_GRBL& grbl) {
+        GCodeTiming timing = grbl.commandTiming();
+        timing.replyLimitMs = 600000;
+        grbl.setTiming(timing);
+    });
+    ASSERT_TRUE(waitForIdle());
+    fake.clearRecord();
+    const QList<QByteArray> lines = jobLines(40);
+    ASSERT_TRUE(startJob(lines, 1, 0));
+    ASSERT_TRUE(waitForJobEnd(kEventWaitMs)) << "the end waited the reply limit";
+    EXPECT_EQ(messagesAt(MsgStatus).filter("Stream completed").size(), 1);
+}
+
 namespace {
 // A controller whose answers no longer follow the lines it was sent.
 struct OutOfStepCase {
@@ -238,20 +351,45 @@ struct OutOfStepCase {
     bool stopsSending;            // the rest of the job stays unsent
     bool lineByLine = false;      // streamed synchronously, not by character counting
     bool pollsOff = false;        // the device's position query off: no report tells the board idle
-    bool unaskedOk = false;       // one more "ok", on its own, while the job streams
+    int unaskedOks = 0;           // lone "ok" lines of no line's, while the job streams
+    bool together = false;        // those read together, else one at a time
+    int strays = 0;               // answers of no line's the case brings in all
 };
 
 void PrintTo(const OutOfStepCase& c, std::ostream* out) { *out << c.name; }
 
 class GrblJobOutOfStep : public GrblJob, public ::testing::WithParamInterface<OutOfStepCase>
 {
+protected:
+    // Lone strays as the case has them, 80 ms apart on the fake's clock or
+    // in one write; when the first came.
+    qint64 sendUnaskedOks(const OutOfStepCase& c)
+    {
+        const qint64 first = fake.now();
+        if (c.together) {
+            fake.sendLines(QList<QByteArray>(c.unaskedOks, "ok"));
+            return first;
+        }
+        for (int i = 0; i < c.unaskedOks; ++i) {
+            const qint64 due = first + 80 * i;
+            waitUntil([&] { return fake.now() >= due; });
+            fake.sendLines({"ok"});
+        }
+        return first;
+    }
 };
+
+constexpr int kJobLineBytes = 31;
+constexpr int kBuffer = 128;
 } // namespace
 
 // The answers tell how far the controller is, or that it no longer has the
-// lines: a stream that went out of step never reads "completed", and never
-// fills the controller's buffer past its size.
-TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
+// lines: a stream that went out of step never reads "completed". The margin
+// absorbs one stray answer; every further one overfills the controller's
+// buffer by a line until the count's proof (the controller's own answer to a
+// query in the stream) finds the count out of step, within two buffers'
+// worth of lines, one line a stray and the two queries after the first stray.
+TEST_P(GrblJobOutOfStep, NeitherCompletesNorGoesPastTheCountsProof)
 {
     const OutOfStepCase& c = GetParam();
     if (c.lineByLine)
@@ -264,15 +402,17 @@ TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
     const QList<QByteArray> lines = jobLines(60);
     fake.setReply(lines.at(c.line), c.answer);
     ASSERT_TRUE(startJob(lines, 5, c.line));
-    if (c.unaskedOk)
-        fake.sendLines({"ok"});
+    qint64 firstStray = -1;
+    if (c.unaskedOks > 0)
+        firstStray = sendUnaskedOks(c);
     ASSERT_TRUE(waitUntil([&] { return driver->done.load() || fake.lines().contains(lines.last()); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return fake.bufferedLines() == 0; }, 20000));
     fake.setStatusReport("<Idle|MPos:1.000,1.000,0.000|FS:0,0>");
     ASSERT_TRUE(waitForJobEnd(20000));
 
-    EXPECT_EQ(fake.overflowBytes(), 0) << "the controller's buffer overflowed";
-    EXPECT_LE(fake.maxBuffered(), 128);
+    const int overfill = std::max(0, c.strays - 1) * kJobLineBytes;
+    EXPECT_LE(fake.overflowBytes(), overfill) << "the controller's buffer overflowed";
+    EXPECT_LE(fake.maxBuffered(), kBuffer + overfill);
     EXPECT_TRUE(messagesAt(MsgControllerError).contains(QString::fromLatin1(c.error)))
         << messagesAt(MsgControllerError).join(" | ").toStdString();
     const QStringList status = messagesAt(MsgStatus);
@@ -283,6 +423,14 @@ TEST_P(GrblJobOutOfStep, NeitherOverfillsTheBufferNorCompletes)
     if (c.stopsSending) {
         EXPECT_LT(jobLinesReceived().size(), lines.size()) << "the rest went to a controller out of step";
     }
+    if (c.strays > 0 && !c.lineByLine) {
+        if (firstStray < 0)
+            firstStray = fake.answerTimes(lines.at(c.line)).value(0, -1);
+        ASSERT_GE(firstStray, 0);
+        constexpr int kQueries = 2;
+        EXPECT_LE(fake.linesFrom(firstStray), 2 * kBuffer / kJobLineBytes + c.strays + kQueries)
+            << "lines went on after the stray answers";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,32 +438,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutOfStepCase{"OneLineAnsweredTwice", 7, {"ok", "ok"},
                       "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
-                      "Job state unknown", false},
+                      "Job state unknown", true, false, false, 0, false, 1},
         OutOfStepCase{"AGreetingMidJob", 20, {"ok", "Grbl 1.1h ['$' for help]"},
                       "The controller restarted during the job; the job was stopped and its position may be lost.",
                       "Job halted after", true},
         OutOfStepCase{"OneLineAnsweredTwiceLineByLine", 7, {"ok", "ok"},
                       "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
                       "Job state unknown", true, true},
-        // Answers read together put the count in doubt: the lines in flight
-        // are answered before more go, and an answer after them is out of step.
+        // Answers read together: the proof finds them out as it does one.
         OutOfStepCase{"OneLineAnsweredThreeTimes", 7, {"ok", "ok", "ok"},
                       "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
-                      "Job state unknown", true},
+                      "Job state unknown", true, false, false, 0, false, 2},
         OutOfStepCase{"AGrblHalGreetingMidJob", 20, {"ok", "GrblHAL 1.1f ['$' or '$HELP' for help]"},
                       "The controller restarted during the job; the job was stopped and its position may be lost.",
                       "Job halted after", true},
         OutOfStepCase{"AFluidNcGreetingMidJob", 20, {"ok", "Grbl 3.7 [FluidNC v3.7.8 (wifi) '$' for help]"},
                       "The controller restarted during the job; the job was stopped and its position may be lost.",
                       "Job halted after", true},
-        // Without polls the end waits the reply limit for the answer the
-        // stray stood in for.
+        // Without polls the proof finds a lone stray out as with them.
         OutOfStepCase{"AnUnaskedOkWithoutPolls", 7, {"ok"},
                       "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
-                      "Job state unknown", false, false, true, true},
+                      "Job state unknown", true, false, true, 1, false, 1},
         OutOfStepCase{"AnUnaskedOkWithoutPollsLineByLine", 7, {"ok"},
                       "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
-                      "Job state unknown", false, true, true, true}),
+                      "Job state unknown", false, true, true, 1},
+        // Strays one to a read, spread out, and many read together.
+        OutOfStepCase{"TwoUnaskedOksApart", 7, {"ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", true, false, false, 2, false, 2},
+        OutOfStepCase{"FiveUnaskedOksApart", 7, {"ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", true, false, false, 5, false, 5},
+        OutOfStepCase{"FiveUnaskedOksTogether", 7, {"ok"},
+                      "The controller acknowledged more lines than it was sent: which of them it ran is not known.",
+                      "Job state unknown", true, false, false, 5, true, 5}),
     [](const ::testing::TestParamInfo<OutOfStepCase>& info) { return std::string(info.param.name); });
 
 // A Stop pressed once the job has completed finds nothing running: its soft
@@ -376,6 +532,95 @@ TEST_F(GrblJob, AGreetingWhileIdleMakesTheNextStartAskAboutThePosition)
     }
     setThreeWayQuestionHandler(nullptr);
 }
+
+namespace {
+// How a board greets when no reset of the program's explains it, and
+// whether the next Start must ask about the position.
+enum class Greeting {
+    // Switched off, reset by an idle Stop (its greeting never came), switched on later.
+    SilentBoardResetByAStopGreetsLater,
+    // The reset's greeting lost on the way; a power cycle's greeting later.
+    ResetGreetingLostThenAPowerCycle,
+    // The cable pulled out and put back: the board greets on the new link.
+    OnAReconnect,
+    // A board slow to boot greets after the connect's listings: its connect's own.
+    AfterTheSettingsListingAtConnect,
+    AfterTheOffsetsListingAtConnect,
+};
+struct GreetingCase {
+    const char* name;
+    Greeting greeting;
+    bool asks;
+};
+void PrintTo(const GreetingCase& c, std::ostream* out) { *out << c.name; }
+
+class GrblJobGreeting : public GrblJob, public ::testing::WithParamInterface<GreetingCase>
+{
+};
+
+constexpr char kGreeting[] = "Grbl 1.1h ['$' for help]";
+// Longer after a reset than any board takes to greet (the program allows it 1 s).
+constexpr qint64 kLateGreetingMs = 1500;
+} // namespace
+
+TEST_P(GrblJobGreeting, OnlyARestartNobodyCausedMakesTheNextStartAsk)
+{
+    const GreetingCase& c = GetParam();
+    if (c.greeting == Greeting::AfterTheSettingsListingAtConnect)
+        fake.setReply("$$", {"$32=1", "$22=0", "ok", kGreeting});
+    if (c.greeting == Greeting::AfterTheOffsetsListingAtConnect)
+        fake.setReply("$#", {"[G54:0.000,0.000,0.000]", "ok", kGreeting});
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    QStringList asked;
+    setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
+        asked << title;
+        return 1; // Start Anyway
+    });
+    const QString restarted = "The controller restarted; its position and work offsets may be lost.";
+    switch (c.greeting) {
+    case Greeting::SilentBoardResetByAStopGreetsLater:
+    case Greeting::ResetGreetingLostThenAPowerCycle: {
+        if (c.greeting == Greeting::SilentBoardResetByAStopGreetsLater)
+            fake.stopAnswering();
+        else
+            fake.setWelcome(""); // the reset's greeting never comes
+        ASSERT_TRUE(driver->Stop());
+        ASSERT_TRUE(fake.waitForRealtime('\x18', kEventWaitMs));
+        const qint64 reset = fake.now();
+        ASSERT_TRUE(waitUntil([&] { return fake.now() - reset >= kLateGreetingMs; }));
+        fake.stopAnswering(false);
+        fake.setWelcome(kGreeting);
+        fake.sendLines({kGreeting});
+        break;
+    }
+    case Greeting::OnAReconnect:
+        fake.unplug();
+        ASSERT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
+        ASSERT_TRUE(fake.replug()); // the board greets before its next answer
+        ASSERT_TRUE(fake.waitForLine("$I", kEventWaitMs, 2)) << "the reconnect's start-up";
+        break;
+    case Greeting::AfterTheSettingsListingAtConnect:
+    case Greeting::AfterTheOffsetsListingAtConnect:
+        break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kEventWaitMs));
+    // A line answered after the greeting: it has been read by then.
+    ASSERT_TRUE(driver->SendCommand("G4 P0\n", true));
+    EXPECT_EQ(messagesAt(MsgError).contains(restarted), c.asks) << messagesAt(MsgError).join(" | ").toStdString();
+    EXPECT_EQ(driver->PrepareJobStart(), TransferOk);
+    EXPECT_EQ(asked.size(), c.asks ? 1 : 0) << "Start asked about the position";
+    setThreeWayQuestionHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, GrblJobGreeting,
+    ::testing::Values(GreetingCase{"ASilentBoardResetByAStopGreetsLater", Greeting::SilentBoardResetByAStopGreetsLater, true},
+                      GreetingCase{"TheResetsGreetingLostThenAPowerCycle", Greeting::ResetGreetingLostThenAPowerCycle, true},
+                      GreetingCase{"OnAReconnect", Greeting::OnAReconnect, true},
+                      GreetingCase{"AfterTheSettingsListingAtConnect", Greeting::AfterTheSettingsListingAtConnect, false},
+                      GreetingCase{"AfterTheOffsetsListingAtConnect", Greeting::AfterTheOffsetsListingAtConnect, false}),
+    [](const ::testing::TestParamInfo<GreetingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GrblJob, AnErrorReplyHaltsTheJobAndNamesTheLine)
 {
@@ -499,6 +744,33 @@ TEST_F(MarlinJob, PausingWritesTheLaserOffLineAndResumingNothing)
     EXPECT_TRUE(driver->lastReplyOk.load()) << "the laser-off line is counted and acknowledged";
 }
 
+namespace {
+// A driver of a kind by its name, connected to a fake and idle.
+struct DriverOfKind {
+    UserDevice record;
+    Connection_Serial_Async serial;
+    ProtocolMessageQueue messages;
+    ToolState tools;
+    std::unique_ptr<Protocol_GCode_Base> driver;
+
+    bool connect(const char* kind, const FakeGcodeController& fake, bool polls = false)
+    {
+        record.HomeOnStartup = false;
+        record.PositionTimerEnable = polls;
+        driver.reset(qobject_cast<Protocol_GCode_Base*>(createProtocol(kind)));
+        if (!driver)
+            return false;
+        aimAtFake(*driver, record, serial, fake, messages, tools);
+        return driver->Connect() && waitUntil([&] { return driver->IsIdle(); }, 10000);
+    }
+    ~DriverOfKind()
+    {
+        driver.reset();
+        serial.ClosePort();
+    }
+};
+} // namespace
+
 // A Stop while a job streams, per driver: what the controller receives after
 // the last job line. The abort and the laser-off are lines of their own (never
 // run together, as "M25M5" once was); a realtime abort goes as its byte alone.
@@ -547,16 +819,9 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
             row.prepare(fake);
         ASSERT_TRUE(fake.start());
         fake.setReceiveBuffer(128, 10);
-        UserDevice record;
-        record.HomeOnStartup = false;
-        Connection_Serial_Async serial;
-        ProtocolMessageQueue messages;
-        ToolState tools;
-        std::unique_ptr<Protocol_GCode_Base> driver(qobject_cast<Protocol_GCode_Base*>(createProtocol(row.kind)));
-        ASSERT_TRUE(driver);
-        aimAtFake(*driver, record, serial, fake, messages, tools);
-        ASSERT_TRUE(driver->Connect());
-        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+        DriverOfKind connected;
+        ASSERT_TRUE(connected.connect(row.kind, fake));
+        Protocol_GCode_Base* const driver = connected.driver.get();
         fake.clearRecord();
 
         const QList<QByteArray> lines = jobLines(200);
@@ -576,6 +841,7 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
         EXPECT_LT(lastJobLine, lines.size() - 1) << "the job did not run to its end";
         QList<QByteArray> after = traffic.mid(lastJobLine + 1);
         after.removeAll(QByteArray());
+        after.removeAll("$G"); // a query that proves the count may follow the last line
         // The driver's status polls go on after the stop; on a loaded machine some arrive before
         // the traffic is read. After the laser-off they may stand, nothing else.
         const QList<QByteArray> polls = (driver->StatusQueryCommand() + driver->PositionQueryCommand()).split('\n');
@@ -584,11 +850,50 @@ TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
         EXPECT_EQ(after, row.afterJob) << after.join(" | ").toStdString();
 
         QStringList errors;
-        while (auto message = messages.takeNext())
+        while (auto message = connected.messages.takeNext())
             if (message->level == MsgError)
                 errors << message->text;
         EXPECT_EQ(!errors.filter("buffer will still run").isEmpty(), row.buffersRunOn) << errors.join(" | ").toStdString();
-        driver.reset();
-        serial.ClosePort();
+    }
+}
+
+// A Stop whose abort is a line, pressed while a console command waits for an
+// answer that was lost: the abort reaches the controller within a second,
+// whether the driver polls or not, and the driver is free again. The wait
+// for that answer had no end before, and the abort waited behind it.
+TEST(BusyStop, ALineAbortGoesPastACommandWhoseAnswerWasLost)
+{
+    using Firmware = FakeGcodeController::Firmware;
+    const struct {
+        const char* kind;
+        Firmware firmware;
+        QByteArray abort;
+    } kinds[] = {
+        {"Marlin", Firmware::Marlin, "M410"},
+        {"SnapMaker", Firmware::Marlin, "M410"},
+        {"xTool", Firmware::XTool, "M108"},
+        {"Vexlar Pro", Firmware::Grbl, "M25"},
+    };
+    constexpr qint64 kAbortWithinMs = 1000;
+    for (const auto& kind : kinds) {
+        for (const bool polls : {false, true}) {
+            SCOPED_TRACE(std::string(kind.kind) + (polls ? ", polls on" : ", polls off"));
+            FakeGcodeController fake(kind.firmware);
+            ASSERT_TRUE(fake.start());
+            fake.setReply("G4 P1", {}); // its answer lost
+            DriverOfKind connected;
+            ASSERT_TRUE(connected.connect(kind.kind, fake, polls));
+            Protocol_GCode_Base* const driver = connected.driver.get();
+
+            ASSERT_TRUE(driver->SendCommand("G4 P1\n", false));
+            ASSERT_TRUE(fake.waitForLine("G4 P1", kEventWaitMs));
+            ASSERT_TRUE(driver->IsBusy()) << "the command waits for its answer";
+            const qint64 pressed = fake.now();
+            EXPECT_TRUE(driver->Stop());
+            ASSERT_TRUE(fake.waitForLine(kind.abort, kEventWaitMs)) << "the abort never went";
+            EXPECT_LE(fake.arrivalTimes(kind.abort).last() - pressed, kAbortWithinMs) << "the abort came late";
+            EXPECT_TRUE(waitUntil([&] { return !driver->StopPending() && !driver->IsBusy(); }, kEventWaitMs))
+                << "the driver stayed busy";
+        }
     }
 }

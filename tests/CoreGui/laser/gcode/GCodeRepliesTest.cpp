@@ -145,6 +145,27 @@ TEST(GCodeReplies, GrblWelcomeNamesAndVariablePowerVersions)
         EXPECT_EQ(grblSupportsVariablePower(version), supported) << version;
 }
 
+// A greeting names the firmware with its version and ends in its help hint:
+// a line that only names Grbl is no restart.
+TEST(GCodeReplies, AGreetingHasAVersion)
+{
+    const std::pair<const char*, bool> lines[] = {
+        {"Grbl 1.1h ['$' for help]", true},
+        {"Grbl 0.9j ['$' for help]", true},
+        {"Grbl 1.3a ['$' for help]", true},
+        {"GrblHAL 1.1f ['$' or '$HELP' for help]", true},
+        {"Grbl 3.7 [FluidNC v3.7.8 (wifi) '$' for help]", true},
+        {"Grbl is ready [type '$' for help]", false},
+        {"Grbl  [ for help]", false},
+        {"Grbl 1.1h", false},
+        {"GrblHAL ['$' or '$HELP' for help]", false},
+        {"Grbl v1.1h ['$' for help]", false},
+        {"[MSG:Grbl 1.1h ['$' for help]]", false},
+    };
+    for (const auto& [line, greeting] : lines)
+        EXPECT_EQ(isGrblWelcome(line), greeting) << line;
+}
+
 TEST(GCodeReplies, DetectsJobUnits)
 {
     const QByteArray metric("G21"), imperial("G20");
