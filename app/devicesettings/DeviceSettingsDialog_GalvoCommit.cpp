@@ -9,7 +9,7 @@
 #include "devicesettings/GalvoSettingField.h"
 #include "devicesettings/GalvoZAxisPanel.h"
 #include "devicesettings/SimulationSettingsTab.h"
-#include "widgets/StoredValue.h"
+#include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
@@ -51,9 +51,10 @@ void DeviceSettingsDialog_Galvo::commitField()
 {
     if (!ProtocolDescriptor::sizeEditable(scope.kind))
         return;
-    if (!stillShowsStoredValue(*ui->sbPageWidth))
+    const float factor = scope.design->distanceFactor;
+    if (!showsStoredValue(*ui->sbPageWidth, device->Width, factor))
         device->Width = float(ui->sbPageWidth->value() / scope.design->distanceFactor);
-    if (!stillShowsStoredValue(*ui->sbPageHeight))
+    if (!showsStoredValue(*ui->sbPageHeight, device->Height, factor))
         device->Height = float(ui->sbPageHeight->value() / scope.design->distanceFactor);
 }
 

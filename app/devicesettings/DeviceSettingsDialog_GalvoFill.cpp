@@ -23,8 +23,6 @@ void DeviceSettingsDialog_Galvo::fillField()
     ui->sbPageHeight->setEnabled(false); // follows the width; always shown disabled
     ui->sbPageWidth->setValue(device->Width * scope.design->distanceFactor);
     ui->sbPageHeight->setValue(device->Height * scope.design->distanceFactor);
-    noteStoredValueShown(*ui->sbPageWidth);
-    noteStoredValueShown(*ui->sbPageHeight);
 }
 
 void DeviceSettingsDialog_Galvo::fillCorrection()

@@ -13,8 +13,6 @@ namespace {
 
 // The tool tip the box had before its widened range was noted in it.
 constexpr char storedValueOwnToolTip[] = "storedValueOwnToolTip";
-// The value the box showed for a stored number.
-constexpr char storedValueShown[] = "storedValueShown";
 
 // A bound as the box writes its numbers (its textFromValue is not public).
 QString boundText(const QAbstractSpinBox& box, const QString& number)
@@ -65,15 +63,4 @@ void showStoredValue(QSpinBox& box, double value)
     const int whole = std::isnan(value) ? box.value() : int(std::trunc(std::clamp(value, lowest, highest)));
     widenToTakeStored(box, whole);
     box.setValue(whole);
-}
-
-void noteStoredValueShown(QDoubleSpinBox& box)
-{
-    box.setProperty(storedValueShown, box.value());
-}
-
-bool stillShowsStoredValue(const QDoubleSpinBox& box)
-{
-    const QVariant shown = box.property(storedValueShown);
-    return shown.isValid() && shown.toDouble() == box.value();
 }

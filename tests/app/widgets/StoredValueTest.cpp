@@ -69,21 +69,3 @@ TEST(StoredValue, TheNoteIsMadeOnce)
     EXPECT_EQ(box.toolTip().count(QStringLiteral("usual range")), 1) << box.toolTip().toStdString();
     EXPECT_TRUE(box.toolTip().contains(QStringLiteral("0 to 100"))) << box.toolTip().toStdString();
 }
-
-// A box that shows a stored number rounded (110 mm in inches to three
-// decimals) tells whether it still shows that: a change, and only a change,
-// lets the dialog write the box's value in place of the stored number.
-TEST(StoredValue, ANotedBoxTellsWhetherItStillShowsTheStoredValue)
-{
-    QDoubleSpinBox box;
-    box.setDecimals(3);
-    box.setRange(0.0, 600.0);
-    EXPECT_FALSE(stillShowsStoredValue(box)) << "nothing was noted";
-    box.setValue(110.0 / 25.4);
-    noteStoredValueShown(box);
-    EXPECT_TRUE(stillShowsStoredValue(box));
-    box.setValue(4.332);
-    EXPECT_FALSE(stillShowsStoredValue(box));
-    box.setValue(4.331);
-    EXPECT_TRUE(stillShowsStoredValue(box)) << "changed back to what it showed";
-}
