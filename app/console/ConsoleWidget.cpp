@@ -12,12 +12,15 @@
 #include "laser/gcode/Protocol_GCode_Base.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,21 +33,39 @@ namespace {
 
 // A pasted entry may hold several lines: each goes as its own command, so the
 // driver waits for each one's answer before the next (one command of two
-// lines would take the second "ok" for the next command's). The first refused
-// line stops the rest. An entry with nothing to send still sends the lone
-// line end.
-// False when the driver took none of the lines (busy, or the link down).
-bool sendConsoleLines(Protocol& driver, const QList<QByteArray>& lines)
+// lines would take the second "ok" for the next command's). The driver takes
+// a command only once the one before it is answered, so a line after the
+// first is offered again while the driver is busy with it, for as long as
+// the driver itself waits for an earlier command. The first line refused
+// stops the rest. An entry with nothing to send still sends the lone line
+// end. The number of lines taken (empty ones count as taken).
+constexpr int kEarlierLineWaitMs = 1000;
+constexpr int kBusyPollMs = 5;
+
+bool sendAfterTheLineBefore(Protocol& driver, const QByteArray& line)
+{
+    const QDeadlineTimer deadline(kEarlierLineWaitMs);
+    while (!driver.SendCommand(line, false)) {
+        if (!driver.IsBusy() || deadline.hasExpired())
+            return false;
+        QThread::msleep(kBusyPollMs);
+    }
+    return true;
+}
+
+qsizetype sendConsoleLines(Protocol& driver, const QList<QByteArray>& lines)
 {
     bool sent = false;
-    for (const QByteArray& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
         if (line.isEmpty())
             continue;
-        if (!driver.SendCommand(line + '\n', false))
-            return sent;
+        const QByteArray command = line + '\n';
+        if (!(sent ? sendAfterTheLineBefore(driver, command) : driver.SendCommand(command, false)))
+            return sent ? i : 0;
         sent = true;
     }
-    return sent || driver.SendCommand(QByteArrayLiteral("\n"), false);
+    return sent || driver.SendCommand(QByteArrayLiteral("\n"), false) ? lines.size() : 0;
 }
 
 } // namespace
@@ -266,9 +287,18 @@ void ConsoleWidget::sendEntryLine()
             commandEcho(MsgError, tr("Not sent. %1").arg(checked.error));
         return;
     }
-    // A line the driver refused stays in the entry, unsent, for Enter again.
-    if (sendConsoleLines(*driver, checked.lines))
+    // A line the driver refused stays in the entry, unsent, for Enter again,
+    // with the lines after it.
+    const qsizetype taken = sendConsoleLines(*driver, checked.lines);
+    if (taken == checked.lines.size()) {
         leConsoleEntry->clear();
+    } else if (taken > 0) {
+        const QStringList userLines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        leConsoleEntry->setText(userLines.mid(taken).join(QLatin1Char('\n')));
+        if (commandEcho)
+            commandEcho(MsgError, tr("Not sent from line %1 on: the controller had not answered the line before.")
+                                      .arg(taken + 1));
+    }
 }
 
 void ConsoleWidget::on_teConsole_customContextMenuRequested(const QPoint& point)

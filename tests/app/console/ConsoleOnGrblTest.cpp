@@ -35,6 +35,20 @@ TEST_F(ConsoleOnGrbl, PastedLinesGoOutOneCommandEachInOrder)
     EXPECT_TRUE(console.entry()->text().isEmpty());
 }
 
+// A line whose answer never comes holds the lines after it: they stay in the
+// entry, unsent, and the console says so; none is dropped.
+TEST_F(ConsoleOnGrbl, LinesAfterAnUnansweredLineStayInTheEntry)
+{
+    QStringList said;
+    console.setEcho([&](int, const QString& text) { said << text; });
+    fake.setReply("G4 P1", {}); // its answer lost
+    enter(QStringLiteral("G4 P1\nG0 X1\r\nG0 Y1"));
+    EXPECT_EQ(console.entry()->text(), QStringLiteral("G0 X1\nG0 Y1"));
+    EXPECT_EQ(commands(), QList<QByteArray>{"G4 P1"});
+    EXPECT_TRUE(said.contains(QStringLiteral("Not sent from line 2 on: the controller had not answered the line before.")))
+        << said.join(" | ").toStdString();
+}
+
 // A pasted reset byte, or a realtime character typed outside a comment,
 // refuses the entry: GRBL would act on it wherever it stands. The program's
 // own buttons and status poll send those commands.
