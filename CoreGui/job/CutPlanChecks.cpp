@@ -175,10 +175,10 @@ void CutPlanChecks::showCulprits(QList<Shape*> culprits, const QString& undoName
     plan.stoppedForReview = true;
 }
 
-QStringList CutPlanChecks::speedLimitWarnings(const QList<const CutSetting*>& layers, const MotionSimSettings& machine)
+QStringList CutPlanChecks::speedLimitWarnings(const QList<const CutSetting*>& layers, const MotionSimSettings& machine,
+                                              const DisplayUnits& units)
 {
     const float fastest = std::max(machine.maxSpeed.x, machine.maxSpeed.y);
-    const DisplayUnits& units = controlUnits();
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const auto shown = [&](float speed) { return locale.toString(double(speed * units.speedFactor), 'g', 6); };

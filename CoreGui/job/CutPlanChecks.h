@@ -8,6 +8,7 @@
 class CutSetting;
 class Protocol;
 class Shape;
+struct DisplayUnits;
 struct MotionSimSettings;
 
 // The pre-flight checks of a build: duplicate shapes and open shapes on fill
@@ -26,9 +27,10 @@ public:
 
     // One warning for each layer that asks for a speed above what the
     // machine's fastest axis runs (the controller's own rates, mm/s), in the
-    // control units: the machine runs it slower, the job takes longer. The
-    // job road asks with them once a start's checks have read the rates again.
-    static QStringList speedLimitWarnings(const QList<const CutSetting*>& layers, const MotionSimSettings& machine);
+    // control units `units`: the machine runs it slower, the job takes longer.
+    // The job road asks with them once a start's checks have read the rates again.
+    static QStringList speedLimitWarnings(const QList<const CutSetting*>& layers, const MotionSimSettings& machine,
+                                          const DisplayUnits& units);
 
 private:
     void showCulprits(QList<Shape*> culprits, const QString& undoName);

@@ -187,8 +187,9 @@ void PreviewDialog::startEstimate()
             layers.append(shape->cutSetting);
     }
     // The estimate runs them at the machine's speed; the window says why it is longer.
-    const QStringList slower =
-        estimator->controllerRates ? CutPlanChecks::speedLimitWarnings(layers, estimator->settings) : QStringList();
+    const QStringList slower = estimator->controllerRates
+        ? CutPlanChecks::speedLimitWarnings(layers, estimator->settings, context.machine().controlUnits())
+        : QStringList();
     speedLimitLabel->setText(slower.join(QLatin1Char('\n')));
     speedLimitLabel->setVisible(!slower.isEmpty());
     estimator->error.clear();

@@ -12,7 +12,6 @@
 #include "laser/gcode/Protocol_GCode_Base.h"
 
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,7 +19,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,35 +31,17 @@ namespace {
 
 // A pasted entry may hold several lines: each goes as its own command, so the
 // driver waits for each one's answer before the next (one command of two
-// lines would take the second "ok" for the next command's). The driver takes
-// a command only once the one before it is answered, so a line after the
-// first is offered again while the driver is busy with it, for as long as
-// the driver itself waits for an earlier command. The first line refused
-// stops the rest. An entry with nothing to send still sends the lone line
-// end. The number of lines taken (empty ones count as taken).
-constexpr int kEarlierLineWaitMs = 1000;
-constexpr int kBusyPollMs = 5;
-
-bool sendAfterTheLineBefore(Protocol& driver, const QByteArray& line)
-{
-    const QDeadlineTimer deadline(kEarlierLineWaitMs);
-    while (!driver.SendCommand(line, false)) {
-        if (!driver.IsBusy() || deadline.hasExpired())
-            return false;
-        QThread::msleep(kBusyPollMs);
-    }
-    return true;
-}
-
+// lines would take the second "ok" for the next command's). The first line
+// the driver refuses (its answer to the line before did not come in the
+// driver's wait) stops the rest. An entry with nothing to send still sends
+// the lone line end. The number of lines taken (empty ones count as taken).
 qsizetype sendConsoleLines(Protocol& driver, const QList<QByteArray>& lines)
 {
     bool sent = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray& line = lines.at(i);
-        if (line.isEmpty())
+        if (lines.at(i).isEmpty())
             continue;
-        const QByteArray command = line + '\n';
-        if (!(sent ? sendAfterTheLineBefore(driver, command) : driver.SendCommand(command, false)))
+        if (!driver.SendCommand(lines.at(i) + '\n', false))
             return sent ? i : 0;
         sent = true;
     }

@@ -53,9 +53,9 @@ void DeviceSettingsDialog_Galvo::commitField()
         return;
     const float factor = scope.design->distanceFactor;
     if (!showsStoredValue(*ui->sbPageWidth, device->Width, factor))
-        device->Width = float(ui->sbPageWidth->value() / scope.design->distanceFactor);
+        device->Width = float(ui->sbPageWidth->value() / factor);
     if (!showsStoredValue(*ui->sbPageHeight, device->Height, factor))
-        device->Height = float(ui->sbPageHeight->value() / scope.design->distanceFactor);
+        device->Height = float(ui->sbPageHeight->value() / factor);
 }
 
 void DeviceSettingsDialog_Galvo::commitCorrection()

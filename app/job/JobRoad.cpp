@@ -497,7 +497,8 @@ bool JobRoad::confirmMachineSpeeds(const CutBuilder& cuts, Protocol& driver) con
     if (!driver.KnownMotionParams(machine))
         return true; // nothing told, nothing to say
     const QStringList slower =
-        CutPlanChecks::speedLimitWarnings({cuts.layerCopies.cbegin(), cuts.layerCopies.cend()}, machine);
+        CutPlanChecks::speedLimitWarnings({cuts.layerCopies.cbegin(), cuts.layerCopies.cend()}, machine,
+                                          context.machine().controlUnits());
     return slower.isEmpty() ||
            showWarningMessage(tr("Speed above the machine's"),
                               slower.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + tr("Do you wish to continue?"),

@@ -35,8 +35,9 @@ void MainWindow::createMachinePanel()
     ConsoleWidget* console = machinePanel->console();
     consoleDock = console;
     // The console and the macros are shown while the driver takes text
-    // commands, as the user left them on the machine. Both are tabbed with the layer list, as the default layout has
-    // them, so that they take no height from it or from the laser panel.
+    // commands, as the user left them on the machine. Both are tabbed with
+    // the layer list, as the default layout has them, so that they take no
+    // height from it or from the laser panel.
     addDockWidget(Qt::RightDockWidgetArea, console);
     tabifyDockWidget(ui->dwCuts, console);
     console->hide();

@@ -11,4 +11,3 @@ class QSpinBox;
 void showStoredValue(QDoubleSpinBox& box, double value);
 // As above for a whole-number box; the value is truncated toward zero.
 void showStoredValue(QSpinBox& box, double value);
-

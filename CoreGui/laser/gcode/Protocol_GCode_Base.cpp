@@ -316,7 +316,17 @@ bool Protocol_GCode_Base::SendCommand(const QByteArray& text, bool wait)
     QByteArray rest = text;
     if (ExtractRealtimeCommands(rest) && (rest.isEmpty() || rest == "\n"))
         return true;
-    return !IsBusy() && SendCommandLine(rest, wait);
+    return !refusesCommands() && SendCommandLine(rest, wait);
+}
+
+bool Protocol_GCode_Base::refusesCommands()
+{
+    // A single command awaiting its answer holds the next one only until that
+    // answer (waitForPreviousCommand), whether or not the thread has taken it
+    // yet; a job or a command sequence under way, or a reset owed, refuses it.
+    const bool commandAwaitsItsAnswer =
+        thread && thread->busy.load() && !thread->resetRequired.load() && !pendingIsJob.load() && !done.load();
+    return IsBusy() && !commandAwaitsItsAnswer;
 }
 
 RealtimeFamily Protocol_GCode_Base::realtimeFamily() const { return RealtimeFamily::None; }
@@ -457,7 +467,7 @@ void Protocol_GCode_Base::commandHandedOver(const QByteArray&) {}
 
 bool Protocol_GCode_Base::SendCommandLine(const QByteArray& text, bool wait, const QByteArray& echoText)
 {
-    if (IsBusy() || !IsConnected() || text.isEmpty())
+    if (refusesCommands() || !IsConnected() || text.isEmpty())
         return false;
     if (IsRealtimeCommand(thread.get(), text)) {
         thread->QueueRealtimeByte(quint8(text.at(0)));

@@ -312,6 +312,9 @@ protected:
     void settleAfterUpload();
     // Waits while an earlier command runs; false when it did not finish in time.
     bool waitForPreviousCommand();
+    // Busy with what no command may follow at once: a job, a command
+    // sequence, a reset owed (a single command's answer is waited for).
+    bool refusesCommands();
     // Waits while the thread's progress moves; false on a time-out of idleSteps polls.
     bool waitWithWatchdog(int idleSteps, bool processEvents);
     // Every command or job text the stream thread is handed (GUI thread), so

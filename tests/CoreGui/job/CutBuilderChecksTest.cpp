@@ -133,11 +133,10 @@ TEST(CutBuilderChecks, SpeedAboveTheMachinesIsNamedInTheControlUnits)
     slow.sub(0).speed = 5.0f;
     MotionSimSettings machine;
     machine.maxSpeed = {500.0f / 60.0f, 400.0f / 60.0f, 1.0f};
-    const int mode = controlUnits().mode;
-    controlUnits().setMode(1); // mm/min
+    DisplayUnits perMinute;
+    perMinute.setMode(1); // mm/min
     const QStringList warnings =
-        CutPlanChecks::speedLimitWarnings({&layer.setting, &slow.setting, &layer.setting}, machine);
-    controlUnits().setMode(mode);
+        CutPlanChecks::speedLimitWarnings({&layer.setting, &slow.setting, &layer.setting}, machine, perMinute);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings.first().toStdString(), "Layer 2 (C02) asks for a speed of 6000 mm/min, but the machine moves "
                                               "at most 500 mm/min: it runs slower, and the job takes longer.");
