@@ -604,7 +604,9 @@ TEST_P(GrblJobGreeting, OnlyARestartNobodyCausedMakesTheNextStartAsk)
     case Greeting::AfterTheOffsetsListingAtConnect:
         break;
     }
-    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, kEventWaitMs));
+    // Settled: an abort still owed (the board not yet seen at rest since the
+    // Stop) goes again, and the board's reset would drop the line below.
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle() && !driver->streamThread()->restOwed(); }, kEventWaitMs));
     // A line answered after the greeting: it has been read by then.
     ASSERT_TRUE(driver->SendCommand("G4 P0\n", true));
     EXPECT_EQ(messagesAt(MsgError).contains(restarted), c.asks) << messagesAt(MsgError).join(" | ").toStdString();
